@@ -1,0 +1,435 @@
+#include "platform/win/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/win/errors.h"
+#include "platform/win/files.h"
+#include "platform/win/text.h"
+
+namespace {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+
+struct Line {
+  std::u16string raw;
+  enum Kind { kOther, kSection, kEntry } kind = kOther;
+  std::u16string name;   // section name or entry key, trimmed
+  std::u16string value;  // entry value, trimmed (quotes kept)
+  bool hasEquals = false;
+};
+
+bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+
+std::u16string Trim(std::u16string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return std::u16string(s.substr(b, e - b));
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return QString::fromUtf16(a.data(), static_cast<qsizetype>(a.size()))
+             .compare(QString::fromUtf16(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive) == 0;
+}
+
+Line ParseLine(std::u16string raw) {
+  Line line;
+  line.raw = std::move(raw);
+  std::u16string t = Trim(line.raw);
+  if (t.empty() || t[0] == u';') return line;
+  if (t[0] == u'[') {
+    size_t close = t.find(u']');
+    line.kind = Line::kSection;
+    line.name = Trim(std::u16string_view(t).substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
+    return line;
+  }
+  line.kind = Line::kEntry;
+  size_t eq = t.find(u'=');
+  if (eq == std::u16string::npos) {
+    line.name = t;
+  } else {
+    line.hasEquals = true;
+    line.name = Trim(std::u16string_view(t).substr(0, eq));
+    line.value = Trim(std::u16string_view(t).substr(eq + 1));
+  }
+  return line;
+}
+
+// The path an INI file name stands for.
+std::string ResolveFile(LPCWSTR file) {
+  std::u16string name = file ? file : u"";
+  if (name.find(u'/') == std::u16string::npos && !name.empty()) {
+    std::string folder;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+      folder = std::string(xdg) + "/pagora";
+    } else {
+      const char* home = std::getenv("HOME");
+      folder = std::string(home ? home : "") + "/.config/pagora";
+    }
+    return folder + "/" + platform::FsPath(name);
+  }
+  return platform::FsPath(name);
+}
+
+class CIniFile {
+ public:
+  explicit CIniFile(LPCWSTR file) : m_path(ResolveFile(file)) {}
+
+  bool Load() {
+    m_lines.clear();
+    m_exists = false;
+    if (m_path.empty()) return false;
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    std::string bytes;
+    char buf[8192];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) bytes.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    if (n < 0) return false;
+    m_exists = true;
+    std::u16string text = Decode(bytes);
+    m_crlf = text.find(u"\r\n") != std::u16string::npos;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find(u'\n', start);
+      if (end == std::u16string::npos) end = text.size();
+      std::u16string raw = text.substr(start, end - start);
+      if (!raw.empty() && raw.back() == u'\r') raw.pop_back();
+      m_lines.push_back(ParseLine(std::move(raw)));
+      start = end + 1;
+    }
+    return true;
+  }
+
+  bool Save() {
+    std::u16string text;
+    const char16_t* eol = m_crlf ? u"\r\n" : u"\n";
+    for (const Line& l : m_lines) {
+      text += l.raw;
+      text += eol;
+    }
+    std::string bytes = Encode(text);
+    std::string temp = m_path + ".tmp." + std::to_string(::getpid());
+    mode_t mode = 0644;
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) {
+      platform::SetLastErrorFromErrno();
+      return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+      ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        ok = false;
+        break;
+      }
+      done += static_cast<size_t>(w);
+    }
+    if (ok) ok = ::fsync(fd) == 0;
+    if (!ok) platform::SetLastErrorFromErrno();
+    ::close(fd);
+    if (ok && ::rename(temp.c_str(), m_path.c_str()) != 0) {
+      platform::SetLastErrorFromErrno();
+      ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+  }
+
+  // Index of the section's header line, or -1.
+  int FindSection(std::u16string_view name) const {
+    for (size_t i = 0; i < m_lines.size(); ++i)
+      if (m_lines[i].kind == Line::kSection && SameName(m_lines[i].name, name)) return static_cast<int>(i);
+    return -1;
+  }
+  // The end of the section that starts at header (the index of the next section header).
+  size_t SectionEnd(int header) const {
+    size_t i = static_cast<size_t>(header) + 1;
+    while (i < m_lines.size() && m_lines[i].kind != Line::kSection) ++i;
+    return i;
+  }
+  int FindEntry(int header, std::u16string_view key) const {
+    if (header < 0) return -1;
+    for (size_t i = static_cast<size_t>(header) + 1, end = SectionEnd(header); i < end; ++i)
+      if (m_lines[i].kind == Line::kEntry && SameName(m_lines[i].name, key)) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::vector<Line>& Lines() { return m_lines; }
+  bool Exists() const { return m_exists; }
+  const char16_t* Eol() const { return m_crlf ? u"\r\n" : u"\n"; }
+
+  // Where a new entry of the section goes: after its last entry, before trailing blank lines.
+  size_t InsertPoint(int header) const {
+    size_t end = SectionEnd(header);
+    while (end > static_cast<size_t>(header) + 1 && Trim(m_lines[end - 1].raw).empty()) --end;
+    return end;
+  }
+
+  int AppendSection(std::u16string_view name) {
+    Line header;
+    header.kind = Line::kSection;
+    header.name = name;
+    header.raw = u"[" + std::u16string(name) + u"]";
+    m_lines.push_back(std::move(header));
+    return static_cast<int>(m_lines.size() - 1);
+  }
+
+  void EraseSection(int header) {
+    m_lines.erase(m_lines.begin() + header, m_lines.begin() + static_cast<long>(SectionEnd(header)));
+  }
+
+ private:
+  std::u16string Decode(const std::string& bytes) {
+    auto u8 = [](unsigned char c) { return c; };
+    if (bytes.size() >= 2 && u8(bytes[0]) == 0xFF && u8(bytes[1]) == 0xFE) {
+      m_encoding = Encoding::Utf16Le;
+      std::u16string s((bytes.size() - 2) / 2, u'\0');
+      for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<char16_t>(u8(bytes[2 + 2 * i]) | (u8(bytes[3 + 2 * i]) << 8));
+      return s;
+    }
+    if (bytes.size() >= 2 && u8(bytes[0]) == 0xFE && u8(bytes[1]) == 0xFF) {
+      m_encoding = Encoding::Utf16Be;
+      std::u16string s((bytes.size() - 2) / 2, u'\0');
+      for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<char16_t>((u8(bytes[2 + 2 * i]) << 8) | u8(bytes[3 + 2 * i]));
+      return s;
+    }
+    if (bytes.size() >= 3 && u8(bytes[0]) == 0xEF && u8(bytes[1]) == 0xBB && u8(bytes[2]) == 0xBF) {
+      m_encoding = Encoding::Utf8Bom;
+      return platform::Utf8ToUtf16(std::string_view(bytes).substr(3));
+    }
+    m_encoding = Encoding::Utf8;
+    // Text that is not UTF-8 was written in the ANSI code page.
+    int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (bytes.empty() || n > 0) return platform::Utf8ToUtf16(bytes);
+    return platform::AnsiToUtf16(bytes);
+  }
+
+  std::string Encode(const std::u16string& text) const {
+    switch (m_encoding) {
+      case Encoding::Utf16Le:
+      case Encoding::Utf16Be: {
+        bool le = m_encoding == Encoding::Utf16Le;
+        std::string out;
+        out.reserve(2 + text.size() * 2);
+        out += le ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t c : text) {
+          char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+          out += le ? lo : hi;
+          out += le ? hi : lo;
+        }
+        return out;
+      }
+      case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text);
+      case Encoding::Utf8: break;
+    }
+    return platform::Utf16ToUtf8(text);
+  }
+
+  std::string m_path;
+  std::vector<Line> m_lines;
+  bool m_exists = false;
+  bool m_crlf = false;
+  Encoding m_encoding = Encoding::Utf8;
+};
+
+// Copies a list of null-terminated strings ended by a second null. A list that does not fit is
+// cut and still ended by two nulls; the result is then size - 2.
+DWORD CopyList(const std::vector<std::u16string>& items, LPWSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  std::u16string all;
+  for (const auto& item : items) {
+    all += item;
+    all += u'\0';
+  }
+  if (all.size() + 1 <= size) {
+    std::copy(all.begin(), all.end(), buffer);
+    buffer[all.size()] = 0;
+    if (all.empty() && size >= 2) buffer[1] = 0;
+    return static_cast<DWORD>(all.size());
+  }
+  if (size < 2) {
+    buffer[0] = 0;
+    return 0;
+  }
+  std::copy(all.begin(), all.begin() + (size - 2), buffer);
+  buffer[size - 2] = 0;
+  buffer[size - 1] = 0;
+  return size - 2;
+}
+
+DWORD CopyValue(std::u16string_view value, LPWSTR buffer, DWORD size) {
+  if (!buffer || size == 0) return 0;
+  size_t n = std::min<size_t>(value.size(), size - 1);
+  std::copy(value.begin(), value.begin() + static_cast<long>(n), buffer);
+  buffer[n] = 0;
+  return static_cast<DWORD>(n);
+}
+
+std::u16string Unquote(const std::u16string& v) {
+  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText, LPWSTR buffer, DWORD size,
+                               LPCWSTR file) {
+  if (!buffer || size == 0) return 0;
+  CIniFile ini(file);
+  ini.Load();
+  if (!section) {
+    std::vector<std::u16string> names;
+    for (const Line& l : ini.Lines())
+      if (l.kind == Line::kSection) names.push_back(l.name);
+    return CopyList(names, buffer, size);
+  }
+  int header = ini.FindSection(section);
+  if (!key) {
+    std::vector<std::u16string> keys;
+    if (header >= 0)
+      for (size_t i = static_cast<size_t>(header) + 1, end = ini.SectionEnd(header); i < end; ++i)
+        if (ini.Lines()[i].kind == Line::kEntry) keys.push_back(ini.Lines()[i].name);
+    return CopyList(keys, buffer, size);
+  }
+  int entry = ini.FindEntry(header, key);
+  if (entry >= 0) return CopyValue(Unquote(ini.Lines()[static_cast<size_t>(entry)].value), buffer, size);
+  std::u16string def = defaultText ? defaultText : u"";
+  while (!def.empty() && def.back() == u' ') def.pop_back();
+  return CopyValue(def, buffer, size);
+}
+
+UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWSTR file) {
+  WCHAR buffer[30];
+  if (GetPrivateProfileStringW(section, key, u"", buffer, 30, file) == 0) return static_cast<UINT>(defaultValue);
+  std::u16string_view s(buffer);
+  size_t i = 0;
+  while (i < s.size() && IsBlank(s[i])) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  unsigned base = 10;
+  if (i + 1 < s.size() && s[i] == u'0') {
+    char16_t p = s[i + 1];
+    if (p == u'x' || p == u'X') base = 16;
+    else if (p == u'o' || p == u'O') base = 8;
+    else if (p == u'b' || p == u'B') base = 2;
+    if (base != 10) i += 2;
+  }
+  UINT value = 0;
+  for (; i < s.size(); ++i) {
+    int d = s[i] >= u'0' && s[i] <= u'9' ? s[i] - u'0'
+            : (s[i] >= u'a' && s[i] <= u'f') ? s[i] - u'a' + 10
+            : (s[i] >= u'A' && s[i] <= u'F') ? s[i] - u'A' + 10
+                                             : 99;
+    if (d >= static_cast<int>(base)) break;
+    value = value * base + static_cast<UINT>(d);
+  }
+  return negative ? static_cast<UINT>(0u - value) : value;
+}
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR text, LPCWSTR file) {
+  if (!section && !key && !text) return TRUE;  // only asks to flush; nothing is cached
+  if (!section || !file || !*file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  CIniFile ini(file);
+  if (!ini.Load()) {
+    platform::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  auto& lines = ini.Lines();
+  int header = ini.FindSection(section);
+  if (!key) {
+    if (header < 0) return TRUE;
+    ini.EraseSection(header);
+    return ini.Save() ? TRUE : FALSE;
+  }
+  int entry = ini.FindEntry(header, key);
+  if (!text) {
+    if (entry < 0) return TRUE;
+    lines.erase(lines.begin() + entry);
+    return ini.Save() ? TRUE : FALSE;
+  }
+  if (header < 0) header = ini.AppendSection(section);
+  if (entry >= 0) {
+    Line& l = lines[static_cast<size_t>(entry)];
+    l.value = Trim(text);
+    l.hasEquals = true;
+    l.raw = l.name + u"=" + std::u16string(text);
+  } else {
+    Line l;
+    l.kind = Line::kEntry;
+    l.name = Trim(key);
+    l.value = Trim(text);
+    l.hasEquals = true;
+    l.raw = std::u16string(key) + u"=" + std::u16string(text);
+    lines.insert(lines.begin() + static_cast<long>(ini.InsertPoint(header)), std::move(l));
+  }
+  return ini.Save() ? TRUE : FALSE;
+}
+
+DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCWSTR file) {
+  if (!buffer || size == 0) return 0;
+  CIniFile ini(file);
+  ini.Load();
+  std::vector<std::u16string> entries;
+  int header = section ? ini.FindSection(section) : -1;
+  if (header >= 0)
+    for (size_t i = static_cast<size_t>(header) + 1, end = ini.SectionEnd(header); i < end; ++i) {
+      const Line& l = ini.Lines()[i];
+      if (l.kind == Line::kEntry) entries.push_back(l.hasEquals ? l.name + u"=" + l.value : l.name);
+    }
+  return CopyList(entries, buffer, size);
+}
+
+BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR entries, LPCWSTR file) {
+  if (!section || !file || !*file) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  CIniFile ini(file);
+  if (!ini.Load()) {
+    platform::SetLastErrorFromErrno();
+    return FALSE;
+  }
+  auto& lines = ini.Lines();
+  int header = ini.FindSection(section);
+  if (!entries) {
+    if (header < 0) return TRUE;
+    ini.EraseSection(header);
+    return ini.Save() ? TRUE : FALSE;
+  }
+  if (header < 0) {
+    header = ini.AppendSection(section);
+  } else {
+    // Keep the header and drop the old entries (comments of the section go with them).
+    lines.erase(lines.begin() + header + 1, lines.begin() + static_cast<long>(ini.SectionEnd(header)));
+  }
+  size_t at = static_cast<size_t>(header) + 1;
+  for (LPCWSTR p = entries; *p; p += platform::WideLength(p) + 1) {
+    lines.insert(lines.begin() + static_cast<long>(at++), ParseLine(std::u16string(p)));
+  }
+  return ini.Save() ? TRUE : FALSE;
+}
+
+DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR file) {
+  return GetPrivateProfileStringW(nullptr, nullptr, nullptr, buffer, size, file);
+}

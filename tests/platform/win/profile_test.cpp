@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/profile.h"
+#include "platform/win/text.h"
+#include "support/environment.h"
+
+namespace {
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+class Profile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_path = testing_support::MakeTempFolder("ini") + "/settings.ini";
+    m_file = platform::Utf8ToUtf16(m_path);
+  }
+  std::u16string Get(const char16_t* section, const char16_t* key, const char16_t* def = u"", DWORD size = 255,
+                     DWORD* result = nullptr) {
+    std::u16string buf(size, u'#');
+    DWORD n = GetPrivateProfileStringW(section, key, def, buf.data(), size, m_file.c_str());
+    if (result) *result = n;
+    return buf.substr(0, n);
+  }
+  BOOL Put(const char16_t* section, const char16_t* key, const char16_t* text) {
+    return WritePrivateProfileStringW(section, key, text, m_file.c_str());
+  }
+
+  std::string m_path;
+  std::u16string m_file;
+};
+
+constexpr const char16_t* kLanguage = u"HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language";
+
+TEST_F(Profile, WritesSectionsNamedAfterRegistryKeys) {
+  ASSERT_TRUE(Put(kLanguage, u"LanguageID", u"1031"));
+  ASSERT_TRUE(Put(u"HKEY_LM\\Software\\KAVRA Technologies Inc.", u"Path", u"/opt/x"));
+  ASSERT_TRUE(Put(kLanguage, u"Code", u"de"));
+  EXPECT_EQ(ReadFile(m_path),
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\n"
+            "LanguageID=1031\n"
+            "Code=de\n"
+            "[HKEY_LM\\Software\\KAVRA Technologies Inc.]\n"
+            "Path=/opt/x\n");
+  EXPECT_EQ(Get(u"hkey_cu\\software\\kavra technologies inc.\\language", u"languageid"), u"1031");
+  EXPECT_EQ(GetPrivateProfileIntW(kLanguage, u"LanguageID", 7, m_file.c_str()), 1031u);
+  EXPECT_EQ(GetPrivateProfileIntW(kLanguage, u"Code", 7, m_file.c_str()), 0u) << "not a number";
+  EXPECT_EQ(GetPrivateProfileIntW(kLanguage, u"Missing", 7, m_file.c_str()), 7u);
+}
+
+TEST_F(Profile, ReadsTheWindowsFileLayout) {
+  WriteFile(m_path,
+            "; a comment\r\n"
+            "[ General ]\r\n"
+            "  Name =  \"quoted value\"  \r\n"
+            "Single='x'\r\n"
+            "Empty=\r\n"
+            "Hex=0x1F\r\n"
+            "Neg=-5\r\n"
+            "NoEquals\r\n"
+            "\r\n"
+            "[Other]\r\n"
+            "Name=second\r\n");
+  EXPECT_EQ(Get(u"General", u"Name"), u"quoted value");
+  EXPECT_EQ(Get(u"General", u"Single"), u"x");
+  DWORD n = 99;
+  EXPECT_EQ(Get(u"General", u"Empty", u"dflt", 255, &n), u"");
+  EXPECT_EQ(n, 0u) << "an empty entry is found, and empty";
+  EXPECT_EQ(GetPrivateProfileIntW(u"General", u"Empty", 3, m_file.c_str()), 3u);
+  EXPECT_EQ(GetPrivateProfileIntW(u"General", u"Hex", 0, m_file.c_str()), 31u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(u"General", u"Neg", 0, m_file.c_str())), -5);
+  EXPECT_EQ(Get(u"Other", u"Name"), u"second");
+  EXPECT_EQ(Get(u"General", u"Missing", u"abc  "), u"abc") << "trailing blanks of the default go";
+
+  // Lists: section names, keys, entries; each ends with a null and the list with another.
+  EXPECT_EQ(Get(nullptr, nullptr), std::u16string(u"General\0Other\0", 14));
+  EXPECT_EQ(Get(u"Other", nullptr), std::u16string(u"Name\0", 5));
+  std::u16string section(64, u'#');
+  DWORD got = GetPrivateProfileSectionW(u"General", section.data(), 64, m_file.c_str());
+  const char16_t expected[] = u"Name=\"quoted value\"\0Single='x'\0Empty=\0Hex=0x1F\0Neg=-5\0NoEquals\0";
+  EXPECT_EQ(section.substr(0, got + 1), std::u16string(expected, sizeof expected / 2));
+
+  // Changing a value keeps the rest of the file as it was, line ends included.
+  ASSERT_TRUE(Put(u"general", u"single", u"y"));
+  std::string text = ReadFile(m_path);
+  EXPECT_NE(text.find("; a comment\r\n[ General ]\r\n  Name =  \"quoted value\"  \r\nSingle=y\r\n"), std::string::npos)
+      << text;
+}
+
+TEST_F(Profile, CutsLongValuesAndListsToTheBuffer) {
+  std::u16string longText(300, u'a');
+  ASSERT_TRUE(Put(u"S", u"Long", longText.c_str()));
+  DWORD n = 0;
+  EXPECT_EQ(Get(u"S", u"Long", u"", 255, &n), std::u16string(254, u'a'));
+  EXPECT_EQ(n, 254u);
+  // A cut list still ends in two nulls, and answers size - 2.
+  ASSERT_TRUE(Put(u"S", u"Other", u"b"));
+  std::u16string buf(3, u'#');
+  EXPECT_EQ(GetPrivateProfileSectionW(u"S", buf.data(), 3, m_file.c_str()), 1u);
+  EXPECT_EQ(buf, std::u16string(u"L\0\0", 3));
+  EXPECT_EQ(GetPrivateProfileSectionW(u"Nothing", buf.data(), 3, m_file.c_str()), 0u);
+}
+
+TEST_F(Profile, DeletesEntriesAndSections) {
+  Put(u"A", u"x", u"1");
+  Put(u"A", u"y", u"2");
+  Put(u"A\\Sub", u"z", u"3");
+  Put(u"B", u"w", u"4");
+  ASSERT_TRUE(Put(u"A", u"X", nullptr));
+  EXPECT_EQ(Get(u"A", u"x", u"gone"), u"gone");
+  ASSERT_TRUE(Put(u"a", nullptr, nullptr));
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n[B]\nw=4\n") << "only that section goes";
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"B", u"k=v\0l=w\0", m_file.c_str()));
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n[B]\nk=v\nl=w\n");
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"B", nullptr, m_file.c_str()));
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n");
+  EXPECT_TRUE(Put(u"Missing", u"k", nullptr)) << "deleting what is not there succeeds";
+}
+
+TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
+  EXPECT_EQ(Get(u"S", u"k", u"dflt"), u"dflt");
+  EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));
+  std::u16string nowhere = platform::Utf8ToUtf16(testing_support::TestRoot() + "/no/such/folder/x.ini");
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", nowhere.c_str()));
+}
+
+TEST_F(Profile, KeepsTheEncodingOfUtf16Files) {
+  // "[S]\r\nk=\u00e9\r\n" in UTF-16LE with its byte-order mark.
+  std::u16string text = u"[S]\r\nk=\u00e9\r\n";
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  WriteFile(m_path, bytes);
+  EXPECT_EQ(Get(u"S", u"k"), u"\u00e9");
+  ASSERT_TRUE(Put(u"S", u"n", u"\u4e2d"));
+  std::string after = ReadFile(m_path);
+  ASSERT_GE(after.size(), 2u);
+  EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(Get(u"S", u"n"), u"\u4e2d");
+}
+
+}  // namespace
