@@ -1,0 +1,102 @@
+// Operations on files and folders through path values: tests, forced deletion, copying and moving,
+// whole-file reads and writes, ages and checksums, and folder trees. Nothing here throws or shows a
+// message; failures are the boolean or HRESULT results. Sizes are 32-bit: files of 2 GB and more
+// are not supported.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdio>
+#include <string>
+
+#include "core/files/path.h"
+#include "platform/com/hresult.h"
+
+// True for files and folders (and symbolic links, dangling ones included); false for an empty path.
+bool FileExists(const CFilePath& path);
+bool IsDirectoryPath(const CFilePath& path);
+bool IsSymbolicLink(const CFilePath& path);
+// True when the path does not exist, or exists and is not read-only; false when its attributes
+// cannot be read.
+bool IsFileWritable(const CFilePath& path);
+// Not a folder, and a program: a file with an execute permission, or one with the extension of a
+// Windows program (".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".scf").
+bool IsExecutableFile(const CFilePath& path);
+
+// fopen with a narrow mode such as "rb" or "wb" (close-on-exec); null when it fails.
+FILE* OpenFilePath(const CFilePath& path, const char* mode);
+
+// True for an empty or missing path; otherwise clears read-only and deletes the file (a symbolic
+// link itself, never its target).
+bool DeleteFileForced(const CFilePath& path);
+// Copies a file's bytes, permissions and modification time. An existing target is replaced in one
+// step (never truncated first); a read-only target makes the copy fail.
+bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfExists);
+// Renames a file or folder; fails when the target exists. Files move across file systems.
+bool MoveFilePath(const CFilePath& source, const CFilePath& target);
+bool CopyFileToFolder(const CFilePath& file, const CFolderPath& folder, bool failIfExists);
+
+// Reads the whole file; returns the number of bytes (0 with an empty array when the file cannot
+// be opened or is empty).
+DWORD ReadWholeFile(const CFilePath& path, QByteArray& bytes);
+// The text becomes the prefix (when given) followed by the file's bytes, cut at the first zero
+// byte. E_INVALIDARG for an empty path or a file that cannot be opened; E_UNEXPECTED when fewer
+// bytes than the file's size could be read.
+HRESULT ReadFileToString(const CFilePath& path, std::string& text, const char* prefix);
+// Writes the bytes as the file's new content (saved in one step). E_INVALIDARG for null bytes, a
+// count of 0, an empty path, or a file that cannot be written.
+HRESULT WriteBufferToFile(const CFilePath& path, const void* bytes, DWORD count);
+// The image checksum of the file's bytes (the 16-bit folded word sum plus the length, leaving out
+// the checksum field of a program image), used as a quick fingerprint; 0 when there is none.
+DWORD GetFileCheckSum(const CFilePath& path);
+// Whole days since the last modification, truncated toward zero; 0 when it cannot be read.
+int GetFileAgeDays(const CFilePath& path);
+int GetFolderAgeDays(const CFolderPath& folder);
+
+// True for an empty or relative path and for a missing folder; otherwise removes the empty folder.
+bool RemoveFolder(const CFolderPath& folder);
+// Creates the folder with every missing parent. True at once for an existing absolute path.
+bool CreateFolderTree(const CFolderPath& folder);
+bool DeleteFilesInFolder(const CFolderPath& folder, const QString& pattern);
+// Deletes every file inside and every subfolder tree whose name does not begin with "."; the folder
+// stays. Symbolic links are deleted as links, never followed. True.
+bool DeleteFolderContents(const CFolderPath& folder);
+// DeleteFolderContents and then RemoveFolder; answers whether the folder is gone.
+bool DeleteFolderTree(const CFolderPath& folder);
+// Copies (or with move set, moves) every file of the source into the target, created as needed,
+// and recurses into the subfolders (not through symbolic links). E_FAIL for an empty, relative or
+// missing source; a failed copy or move of one file is passed over.
+HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move);
+
+// Writes a file the way a save must: an existing target keeps its content until Commit has
+// flushed a temporary file beside it to disk and renamed it over the target; a new target is
+// created at once and removed again when the replacement is abandoned. A symbolic link as target
+// is written through.
+class CFileReplacement {
+ public:
+  CFileReplacement() = default;
+  ~CFileReplacement() { Abandon(); }
+  CFileReplacement(const CFileReplacement&) = delete;
+  CFileReplacement& operator=(const CFileReplacement&) = delete;
+
+  // False when the path is empty, names a folder or a read-only file, or the file cannot be
+  // created; with mustBeNew also when it exists.
+  bool Begin(const CFilePath& target, bool mustBeNew = false);
+  // The open file, readable and writable, positioned at 0.
+  FILE* File() const { return m_file; }
+  bool Write(const void* bytes, size_t count);
+  // Flushes, syncs and puts the file in place; permissions (when given, else the target's) and
+  // the modification time in milliseconds since 1970 (when not negative) are set first.
+  bool Commit(int permissions = -1, LONGLONG modifiedMs = -1);
+  void Abandon();
+
+ private:
+  bool Open(int fd, const std::string& target, const std::string& temporary, int permissions);
+  // Removes what was written (the temporary file, or the new target) and forgets the target.
+  void Discard();
+
+  FILE* m_file = nullptr;
+  std::string m_target;     // the file that receives the content
+  std::string m_temporary;  // the file written, when it is not the target itself
+  int m_permissions = -1;
+};

@@ -1,0 +1,273 @@
+#include "core/xml/xml_reader.h"
+
+#include <cstring>
+
+#include "core/files/file_system.h"
+#include "core/files/streams.h"
+#include "platform/win/numbers.h"
+
+namespace {
+
+constexpr std::string_view kBase64Prefix = "data:;base64,";
+constexpr std::string_view kFlashDataPrefix = "data:application/x-shockwave-flash;base64,";
+
+// The attribute's value; E_INVALIDARG for a null element or a missing attribute, E_FAIL for an
+// empty value unless empty values are allowed.
+HRESULT AttributeText(const TiXmlElement* element, const char* name, bool allowEmpty, const char** text) {
+  *text = element && name ? element->Attribute(name) : nullptr;
+  if (!*text) return E_INVALIDARG;
+  return **text || allowEmpty ? S_OK : E_FAIL;
+}
+
+const char* FirstText(const TiXmlElement* element) {
+  const TiXmlNode* first = element ? element->FirstChild() : nullptr;
+  return first && first->ToText() ? first->Value() : nullptr;
+}
+
+void RemoveAll(std::string& text, std::string_view what) {
+  for (size_t at; (at = text.find(what)) != std::string::npos;) text.erase(at, what.size());
+}
+
+std::string_view SkipPlusBlank(std::string_view text) {
+  return text.size() >= 2 && text[0] == '+' && text[1] == ' ' ? text.substr(2) : text;
+}
+
+// Decodes one group of four characters into out; the number of bytes (1 to 3), 0 for a bad group.
+int DecodeGroup(const char* group, BYTE out[3]) {
+  int v[4];
+  for (int i = 0; i < 4; ++i) v[i] = Base64DecodeChar(group[i]);
+  if (v[0] < 0 || v[1] < 0 || (v[2] < 0 && group[2] != '=') || (v[3] < 0 && group[3] != '=')) return 0;
+  for (int& value : v) value = value < 0 ? 0 : value;
+  out[0] = static_cast<BYTE>((v[0] << 2) | (v[1] >> 4));
+  out[1] = static_cast<BYTE>(((v[1] & 15) << 4) | (v[2] >> 2));
+  out[2] = static_cast<BYTE>(((v[2] & 3) << 6) | v[3]);
+  return group[2] == '=' ? 1 : group[3] == '=' ? 2 : 3;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+template <class Element>
+Element* FirstChildNamed(Element* element, const char* name) {
+  return element && name ? element->FirstChildElement(name) : nullptr;
+}
+
+}  // namespace
+
+HRESULT ParseXmlString(TiXmlDocument& document, const std::string& text) {
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  document.Clear();
+  document.ClearError();
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  return document.Error() ? E_INVALIDARG : S_OK;
+}
+
+HRESULT LoadXmlFile(TiXmlDocument& document, const CFilePath& path) {
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  std::string text;
+  if (FAILED(ReadFileToString(path, text, nullptr))) return E_INVALIDARG;
+  return ParseXmlString(document, text);
+}
+
+TiXmlElement* GetXmlRootElement(TiXmlDocument* document) { return document ? document->FirstChildElement() : nullptr; }
+
+const TiXmlElement* GetXmlRootElement(const TiXmlDocument* document) {
+  return document ? document->FirstChildElement() : nullptr;
+}
+
+TiXmlElement* GetXmlChildElement(TiXmlElement* element, const char* name) { return FirstChildNamed(element, name); }
+
+const TiXmlElement* GetXmlChildElement(const TiXmlElement* element, const char* name) {
+  return FirstChildNamed(element, name);
+}
+
+HRESULT GetXmlChildElements(TiXmlElement* element, std::vector<TiXmlElement*>& children) {
+  children.clear();
+  if (!element) return E_INVALIDARG;
+  for (TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+    children.push_back(child);
+  return S_OK;
+}
+
+HRESULT GetXmlAttributes(const TiXmlElement* element, std::vector<const TiXmlAttribute*>& attributes) {
+  if (!element) return E_INVALIDARG;
+  for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) attributes.push_back(a);
+  return S_OK;
+}
+
+HRESULT SelectXmlElements(TiXmlElement* root, std::vector<TiXmlElement*>& elements, std::string_view path) {
+  size_t slash = path.find('/');
+  if (slash == std::string_view::npos) return E_INVALIDARG;
+  std::vector<TiXmlElement*> set;
+  if (root) set.push_back(root);
+  while (slash != std::string_view::npos) {
+    size_t next = path.find('/', slash + 1);
+    std::string step(path.substr(slash + 1, next == std::string_view::npos ? std::string_view::npos : next - slash - 1));
+    std::vector<TiXmlElement*> reached;
+    for (TiXmlElement* element : set)
+      for (TiXmlElement* child = element->FirstChildElement(step.c_str()); child; child = child->NextSiblingElement(step.c_str()))
+        reached.push_back(child);
+    set = std::move(reached);
+    slash = next;
+  }
+  elements = std::move(set);
+  return S_OK;
+}
+
+HRESULT GetXmlElementName(const TiXmlElement* element, std::string& name) {
+  if (!element) return E_INVALIDARG;
+  name = element->Value();
+  return S_OK;
+}
+
+HRESULT GetXmlElementTextA(const TiXmlElement* element, std::string& text) {
+  const char* value = FirstText(element);
+  if (!value) return E_INVALIDARG;
+  text = value;
+  return S_OK;
+}
+
+HRESULT GetXmlTextChildA(const TiXmlElement* element, std::string& text) { return GetXmlElementTextA(element, text); }
+
+HRESULT GetXmlElementTextW(const TiXmlElement* element, QString& text) {
+  if (!element) return E_INVALIDARG;
+  if (const char* value = FirstText(element)) text = Utf8ToWide(value);
+  return S_OK;
+}
+
+HRESULT GetXmlAttributeA(const TiXmlElement* element, const char* name, std::string& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, true, &text);
+  if (SUCCEEDED(hr)) value = text;
+  return hr;
+}
+
+HRESULT GetXmlAttributeW(const TiXmlElement* element, const char* name, QString& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (SUCCEEDED(hr)) value = Utf8ToWide(text);
+  return hr;
+}
+
+HRESULT GetXmlIntAttribute(const TiXmlElement* element, const char* name, int& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (SUCCEEDED(hr)) value = platform::AtoI(std::string_view(text));
+  return hr;
+}
+
+HRESULT GetXmlBoolAttribute(const TiXmlElement* element, const char* name, bool& value) {
+  int number = 0;
+  HRESULT hr = GetXmlIntAttribute(element, name, number);
+  if (SUCCEEDED(hr)) value = number != 0;
+  return hr;
+}
+
+HRESULT GetXmlFloatAttribute(const TiXmlElement* element, const char* name, float& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (SUCCEEDED(hr)) value = static_cast<float>(platform::AtoF(std::string_view(text)));
+  return hr;
+}
+
+HRESULT GetXmlColorAttribute(const TiXmlElement* element, const char* name, LONG& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (FAILED(hr)) return hr;
+  if (std::strcmp(text, "none") == 0) {
+    value = -1;
+    return S_OK;
+  }
+  int component[3] = {};
+  if (*text == '#') {
+    const char* p = text + 1;
+    for (int& c : component) {
+      int digits = 0;
+      for (; digits < 2 && HexDigit(*p) >= 0; ++digits, ++p) c = c * 16 + HexDigit(*p);
+      if (digits == 0) break;
+    }
+  }
+  value = static_cast<LONG>(RGB(static_cast<BYTE>(component[0]), static_cast<BYTE>(component[1]),
+                                static_cast<BYTE>(component[2])));
+  return S_OK;
+}
+
+HRESULT GetXmlListAttribute(const TiXmlElement* element, const char* name, std::vector<std::string>& items) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, true, &text);
+  if (FAILED(hr)) return hr;
+  items.clear();
+  std::string_view rest = text;
+  for (size_t comma; (comma = rest.find(',')) != std::string_view::npos; rest.remove_prefix(comma + 1))
+    items.emplace_back(rest.substr(0, comma));
+  items.emplace_back(rest);
+  return S_OK;
+}
+
+HRESULT GetXmlBase64Attribute(const TiXmlElement* element, const char* name, std::string& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (FAILED(hr)) return hr;
+  std::string data = text;
+  if (data.find(kBase64Prefix) == std::string::npos) return E_FAIL;
+  RemoveAll(data, kBase64Prefix);
+  value = std::move(data);
+  return S_OK;
+}
+
+HRESULT GetXmlFlashDataAttribute(const TiXmlElement* element, const char* name, std::string& value) {
+  const char* text;
+  HRESULT hr = AttributeText(element, name, false, &text);
+  if (FAILED(hr)) return hr;
+  value = text;
+  if (!value.starts_with(kFlashDataPrefix)) return E_FAIL;
+  RemoveAll(value, kFlashDataPrefix);
+  RemoveAll(value, " ");
+  return S_OK;
+}
+
+int Base64DecodeChar(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+bool Base64Decode(std::string_view text, QByteArray& bytes) {
+  text = SkipPlusBlank(text);
+  if (text.empty()) return false;
+  QByteArray decoded;
+  decoded.reserve(static_cast<qsizetype>(text.size() / 4 * 3));
+  for (size_t i = 0; i + 4 <= text.size(); i += 4) {
+    BYTE out[3];
+    int n = DecodeGroup(text.data() + i, out);
+    if (n == 0) return false;
+    decoded.append(reinterpret_cast<const char*>(out), n);
+  }
+  bytes = std::move(decoded);
+  return true;
+}
+
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text) {
+  CFileReplacement file;
+  if (!file.Begin(path)) return E_INVALIDARG;
+  text = SkipPlusBlank(text);
+  BYTE buffer[4000];
+  size_t used = 0;
+  for (size_t i = 0; i + 4 <= text.size(); i += 4) {
+    int n = DecodeGroup(text.data() + i, buffer + used);
+    if (n == 0) return E_FAIL;
+    used += static_cast<size_t>(n);
+    if (used > 3990) {
+      if (!file.Write(buffer, used)) return E_FAIL;
+      used = 0;
+    }
+  }
+  return file.Write(buffer, used) && file.Commit() ? S_OK : E_FAIL;
+}

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <map>
+
+#include "core/files/file_system.h"
+#include "core/files/zip_package.h"
+#include "tests/core/files/file_helpers.h"
+#include "support/environment.h"
+
+namespace {
+
+using namespace files_test;
+using testing_support::MakeTempFolder;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+
+// Every file and folder below a folder, with the files' bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    std::string name = entry.path().string().substr(root.size());
+    tree[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+  }
+  return tree;
+}
+
+// An archive written entry by entry, names and attributes as given.
+struct RawEntry {
+  std::string name;
+  std::string data;
+  zip_uint32_t unixMode = 0100644;
+};
+
+std::string MakeArchive(const std::string& path, const std::vector<RawEntry>& entries) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const RawEntry& e : entries) {
+    zip_source_t* source = zip_source_buffer(archive, e.data.data(), e.data.size(), 0);
+    zip_int64_t index = zip_file_add(archive, e.name.c_str(), source, ZIP_FL_ENC_RAW);
+    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, e.unixMode << 16);
+  }
+  zip_close(archive);  // the entries' data lives until here
+  return path;
+}
+
+std::vector<std::string> EntryNames(const std::string& path) {
+  std::vector<std::string> names;
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  for (zip_int64_t i = 0; archive && i < zip_get_num_entries(archive, 0); ++i)
+    names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW));
+  if (archive) zip_discard(archive);
+  return names;
+}
+
+TEST(ZipPackages, FolderTreeRoundTripsByteExactWithNonAsciiNames) {
+  std::string source = MakeTempFolder();
+  WriteFile(source + "/imsmanifest.xml", "<manifest/>");
+  WriteFile(source + "/page1.svg", std::string("<svg>\0\xff</svg>", 13));
+  WriteFile(source + "/\xc3\x9c" "bersicht/\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab.png", std::string(70000, 'p'));
+  WriteFile(source + "/images/deep/\xc3\xa9t\xc3\xa9 1.jpg", "jpeg");
+  std::filesystem::create_directories(source + "/empty folder");
+  std::string archive = MakeTempFolder("zip") + "/doc.pagora";
+
+  ASSERT_TRUE(ZipFolder(F(source), P(archive)));
+  std::vector<std::string> names = EntryNames(archive);
+  EXPECT_EQ(names, (std::vector<std::string>{"imsmanifest.xml", "page1.svg", "empty folder/", "images/", "images/deep/",
+                                             "images/deep/\xc3\xa9t\xc3\xa9 1.jpg", "\xc3\x9c" "bersicht/",
+                                             "\xc3\x9c" "bersicht/\xe3\x83\x95\xe3\x82\xa1\xe3\x82\xa4\xe3\x83\xab.png"}));
+
+  std::string target = MakeTempFolder("unzipped");
+  ASSERT_TRUE(UnzipAll(P(archive), F(target)));
+  EXPECT_EQ(Tree(target), Tree(source));
+}
+
+TEST(ZipPackages, ArchivesAreReproducible) {
+  std::string source = MakeTempFolder();
+  WriteFile(source + "/a/b.txt", "same");
+  std::string first = MakeTempFolder() + "/1.zip", second = MakeTempFolder() + "/2.zip";
+  ASSERT_TRUE(ZipFolder(F(source), P(first)));
+  SetModifiedMs(source + "/a/b.txt", 1'000'000'000'000);
+  ::chmod((source + "/a/b.txt").c_str(), 0600);
+  ASSERT_TRUE(ZipFolder(F(source), P(second)));
+  EXPECT_EQ(ReadFile(first), ReadFile(second));
+}
+
+TEST(ZipPackages, ExtractionStaysInsideTheTargetFolder) {
+  std::string dir = MakeTempFolder();
+  std::string outside = dir + "/x";
+  struct Case {
+    const char* name;
+    zip_uint32_t mode;
+  } unsafe[] = {
+      {"../x", 0100644},         {"/etc/x", 0100644}, {"a/../../x", 0100644}, {"..\\x", 0100644},
+      {"C:\\Windows\\x", 0100644}, {"c:x", 0100644},  {"link", 0120777},
+  };
+  for (const Case& c : unsafe) {
+    SCOPED_TRACE(c.name);
+    std::string archive = MakeArchive(dir + "/bad.zip", {{"page1.svg", "<svg/>"}, {c.name, dir + "/x", c.mode}});
+    std::string target = MakeTempFolder("target");
+    EXPECT_FALSE(UnzipAll(P(archive), F(target)));
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists("/etc/x"));
+    EXPECT_EQ(ReadFile(target + "/page1.svg"), "<svg/>");  // the safe entries are still extracted
+    EXPECT_FALSE(std::filesystem::is_symlink(target + "/link"));
+  }
+
+  // A link planted in the target folder is not written through.
+  std::string target = MakeTempFolder("planted");
+  std::filesystem::create_directories(dir + "/elsewhere");
+  ASSERT_EQ(::symlink((dir + "/elsewhere").c_str(), (target + "/images").c_str()), 0);
+  ASSERT_EQ(::symlink((dir + "/victim").c_str(), (target + "/page.svg").c_str()), 0);
+  std::string archive = MakeArchive(dir + "/planted.zip", {{"images/a.png", "png"}, {"page.svg", "svg"}});
+  EXPECT_FALSE(UnzipAll(P(archive), F(target)));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/elsewhere/a.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/victim"));
+  EXPECT_EQ(ReadFile(target + "/page.svg"), "svg");
+
+  // Stored "\" separators are folders; a damaged archive is no archive.
+  std::string windows = MakeArchive(dir + "/windows.zip", {{"Images\\Pic.PNG", "png"}, {"./page.svg", "s"}});
+  std::string folder = MakeTempFolder("windows");
+  EXPECT_TRUE(UnzipAll(P(windows), F(folder)));
+  EXPECT_EQ(ReadFile(folder + "/Images/Pic.PNG"), "png");
+  EXPECT_EQ(ReadFile(folder + "/page.svg"), "s");
+  EXPECT_FALSE(UnzipAll(P(WriteFile(dir + "/junk.zip", "PK no archive")), F(folder)));
+  EXPECT_FALSE(UnzipAll(P(dir + "/missing.zip"), F(folder)));
+}
+
+TEST(ZipPackages, EntriesAreFoundWithoutCaseOrSeparatorKind) {
+  std::string dir = MakeTempFolder();
+  std::string archive = MakeArchive(dir + "/doc.pagora", {{"Images\\Pic.PNG", "picture"}, {"preview.png", "preview"}});
+  EXPECT_TRUE(ExtractZipEntryToFile(P(archive), u"images\\pic.png"_qs, P(dir + "/out/p.png")));
+  EXPECT_EQ(ReadFile(dir + "/out/p.png"), "picture");
+  EXPECT_TRUE(ExtractZipEntryToFile(P(archive), u"IMAGES/pic.png"_qs, P(dir + "/p2.png")));
+  EXPECT_FALSE(ExtractZipEntryToFile(P(archive), u"missing.png"_qs, P(dir + "/p3.png")));
+  EXPECT_FALSE(FileExists(P(dir + "/p3.png")));
+
+  QByteArray bytes("stale");
+  EXPECT_TRUE(ReadZipEntry(P(archive), u"PREVIEW.PNG"_qs, bytes));
+  EXPECT_EQ(bytes, QByteArray("preview"));
+  EXPECT_FALSE(ReadZipEntry(P(archive), u"nothing"_qs, bytes));
+  EXPECT_TRUE(bytes.isEmpty());
+  EXPECT_FALSE(ReadZipEntry(P(dir + "/missing.zip"), u"preview.png"_qs, bytes));
+
+  char buffer[4] = {};
+  EXPECT_TRUE(ExtractZipEntryToMemory(P(archive), u"preview.png"_qs, buffer, sizeof buffer));
+  EXPECT_EQ(std::string(buffer, 4), "prev");
+  EXPECT_FALSE(ExtractZipEntryToMemory(P(archive), u"nothing"_qs, buffer, sizeof buffer));
+  std::string empty = MakeArchive(dir + "/empty-entry.zip", {{"blank.txt", ""}});
+  EXPECT_FALSE(ExtractZipEntryToMemory(P(empty), u"blank.txt"_qs, buffer, sizeof buffer));
+}
+
+TEST(ZipPackages, FirstSoundEntry) {
+  std::string dir = MakeTempFolder();
+  std::string archive =
+      MakeArchive(dir + "/item.galleryitem", {{"page1.svg", "svg"}, {"sounds/", "", 040755}, {"sounds/ding.wav", "RIFF"}});
+  EXPECT_TRUE(ExtractFirstSoundEntry(P(archive), P(dir + "/sound.wav")));
+  EXPECT_EQ(ReadFile(dir + "/sound.wav"), "RIFF");
+  std::string silent = MakeArchive(dir + "/silent.zip", {{"sounds/", "", 040755}, {"Sounds/x.wav", "x"}});
+  EXPECT_FALSE(ExtractFirstSoundEntry(P(silent), P(dir + "/none.wav")));
+}
+
+TEST(ZipPackages, SingleFilesAndReplacedEntries) {
+  std::string dir = MakeTempFolder();
+  std::string log = WriteFile(dir + "/usage.log", "line\r\n");
+  std::string archive = dir + "/usage.zip";
+  EXPECT_TRUE(ZipSingleFile(P(log), P(archive)));
+  EXPECT_EQ(EntryNames(archive), std::vector<std::string>{"usage.log"});
+  EXPECT_FALSE(ZipSingleFile(P(dir + "/missing.log"), P(dir + "/other.zip")));
+  EXPECT_FALSE(FileExists(P(dir + "/other.zip")));
+
+  std::string update = WriteFile(dir + "/i18n.xml", "<i18n/>");
+  EXPECT_TRUE(AddFileToZip(P(archive), u"Usage.LOG"_qs, P(update)));
+  EXPECT_TRUE(AddFileToZip(P(archive), u"sub\\i18n.xml"_qs, P(update)));
+  EXPECT_EQ(EntryNames(archive), (std::vector<std::string>{"usage.log", "sub/i18n.xml"}));
+  QByteArray bytes;
+  ASSERT_TRUE(ReadZipEntry(P(archive), u"usage.log"_qs, bytes));
+  EXPECT_EQ(bytes, QByteArray("<i18n/>"));
+  EXPECT_FALSE(AddFileToZip(P(dir + "/missing.zip"), u"a"_qs, P(update)));
+  EXPECT_FALSE(AddFileToZip(P(archive), u"b"_qs, P(dir + "/missing.xml")));
+
+  std::string emptyFolder = MakeTempFolder();
+  EXPECT_TRUE(ZipFolder(F(emptyFolder), P(dir + "/empty.zip")));
+  EXPECT_TRUE(EntryNames(dir + "/empty.zip").empty());
+  EXPECT_TRUE(UnzipAll(P(dir + "/empty.zip"), F(MakeTempFolder())));
+  EXPECT_FALSE(ZipFolder(F(dir + "/missing"), P(dir + "/never.zip")));
+}
+
+}  // namespace
