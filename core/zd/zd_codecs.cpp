@@ -9,6 +9,8 @@
 
 #include "core/zd/zd_internal.h"
 
+using namespace Gdiplus;
+
 namespace zd_internal {
 
 namespace {
@@ -20,29 +22,29 @@ struct Kind {
 
 GUID RawFormatOf(const QByteArray& readerFormat) {
   static const Kind kinds[] = {
-      {"png", Gdiplus::ImageFormatPNG}, {"jpeg", Gdiplus::ImageFormatJPEG}, {"jpg", Gdiplus::ImageFormatJPEG},
-      {"gif", Gdiplus::ImageFormatGIF}, {"bmp", Gdiplus::ImageFormatBMP},   {"tiff", Gdiplus::ImageFormatTIFF},
-      {"tif", Gdiplus::ImageFormatTIFF}, {"ico", Gdiplus::ImageFormatIcon},
+      {"png", ImageFormatPNG}, {"jpeg", ImageFormatJPEG}, {"jpg", ImageFormatJPEG},
+      {"gif", ImageFormatGIF}, {"bmp", ImageFormatBMP},   {"tiff", ImageFormatTIFF},
+      {"tif", ImageFormatTIFF}, {"ico", ImageFormatIcon},
   };
   for (const Kind& k : kinds)
     if (readerFormat == k.readerFormat) return k.rawFormat;
-  return Gdiplus::ImageFormatMemoryBMP;
+  return ImageFormatMemoryBMP;
 }
 
 // The pixel format a decoded picture reports, by the layout the decoder gave it.
-Gdiplus::PixelFormat ReportedFormat(const QImage& decoded) {
+PixelFormat ReportedFormat(const QImage& decoded) {
   switch (decoded.format()) {
     case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: return Gdiplus::PixelFormat1bppIndexed;
+    case QImage::Format_MonoLSB: return PixelFormat1bppIndexed;
     case QImage::Format_Indexed8:
-    case QImage::Format_Grayscale8: return Gdiplus::PixelFormat8bppIndexed;
-    case QImage::Format_RGB16: return Gdiplus::PixelFormat16bppRGB565;
-    case QImage::Format_RGB555: return Gdiplus::PixelFormat16bppRGB555;
+    case QImage::Format_Grayscale8: return PixelFormat8bppIndexed;
+    case QImage::Format_RGB16: return PixelFormat16bppRGB565;
+    case QImage::Format_RGB555: return PixelFormat16bppRGB555;
     case QImage::Format_RGB32:
     case QImage::Format_RGB888:
-    case QImage::Format_BGR888: return Gdiplus::PixelFormat24bppRGB;
-    case QImage::Format_ARGB32_Premultiplied: return Gdiplus::PixelFormat32bppPARGB;
-    default: return decoded.hasAlphaChannel() ? Gdiplus::PixelFormat32bppARGB : Gdiplus::PixelFormat24bppRGB;
+    case QImage::Format_BGR888: return PixelFormat24bppRGB;
+    case QImage::Format_ARGB32_Premultiplied: return PixelFormat32bppPARGB;
+    default: return decoded.hasAlphaChannel() ? PixelFormat32bppARGB : PixelFormat24bppRGB;
   }
 }
 
@@ -52,10 +54,10 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
 }
 
 // One frame in at most 256 colours; pixels that are mostly transparent take a transparent entry.
-Gdiplus::Status EncodeGif(const QImage& image, QByteArray* bytes) {
+Status EncodeGif(const QImage& image, QByteArray* bytes) {
   QImage indexed = image.convertToFormat(QImage::Format_ARGB32)
                        .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::DiffuseAlphaDither);
-  if (indexed.isNull()) return Gdiplus::OutOfMemory;
+  if (indexed.isNull()) return OutOfMemory;
   QList<QRgb> table = indexed.colorTable();
   int transparent = -1;
   for (int i = 0; i < table.size(); ++i)
@@ -74,7 +76,7 @@ Gdiplus::Status EncodeGif(const QImage& image, QByteArray* bytes) {
 
   int error = 0;
   GifFileType* gif = EGifOpen(bytes, GifWrite, &error);
-  if (!gif) return Gdiplus::Win32Error;
+  if (!gif) return Win32Error;
   ColorMapObject* map = GifMakeMapObject(size, colors.data());
   bool ok = map != nullptr;
   EGifSetGifVersion(gif, true);
@@ -92,14 +94,44 @@ Gdiplus::Status EncodeGif(const QImage& image, QByteArray* bytes) {
     ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
   if (map) GifFreeMapObject(map);
-  return ok ? Gdiplus::Ok : Gdiplus::Win32Error;
+  return ok ? Ok : Win32Error;
 }
 
-int JpegQuality(const Gdiplus::EncoderParameters* params) {
+struct GifInput {
+  const QByteArray* bytes;
+  qsizetype position = 0;
+};
+
+int GifRead(GifFileType* gif, GifByteType* data, int length) {
+  auto* input = static_cast<GifInput*>(gif->UserData);
+  const qsizetype n = std::min<qsizetype>(length, input->bytes->size() - input->position);
+  std::memcpy(data, input->bytes->constData() + input->position, static_cast<size_t>(n));
+  input->position += n;
+  return static_cast<int>(n);
+}
+
+// The delays of the frames of a GIF file in hundredths of a second, as its control blocks give them.
+std::vector<LONG> GifFrameDelays(const QByteArray& bytes, size_t frames) {
+  std::vector<LONG> delays(frames, 0);
+  GifInput input{&bytes};
+  int error = 0;
+  GifFileType* gif = DGifOpen(&input, GifRead, &error);
+  if (!gif) return delays;
+  if (DGifSlurp(gif) == GIF_OK) {
+    for (int i = 0; i < gif->ImageCount && static_cast<size_t>(i) < frames; ++i) {
+      GraphicsControlBlock gcb{};
+      if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) delays[static_cast<size_t>(i)] = gcb.DelayTime;
+    }
+  }
+  DGifCloseFile(gif, &error);
+  return delays;
+}
+
+int JpegQuality(const EncoderParameters* params) {
   if (!params) return -1;
   for (UINT i = 0; i < params->Count; ++i) {
-    const Gdiplus::EncoderParameter& p = params->Parameter[i];
-    if (p.Guid == Gdiplus::EncoderQuality && p.NumberOfValues == 1 && p.Type == Gdiplus::EncoderParameterValueTypeLong &&
+    const EncoderParameter& p = params->Parameter[i];
+    if (p.Guid == EncoderQuality && p.NumberOfValues == 1 && p.Type == EncoderParameterValueTypeLong &&
         p.Value)
       return static_cast<int>(*static_cast<const ULONG*>(p.Value));
   }
@@ -108,73 +140,77 @@ int JpegQuality(const Gdiplus::EncoderParameters* params) {
 
 }  // namespace
 
-std::shared_ptr<ZDNativeImage> DecodeImage(QIODevice& device) {
+std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes) {
   auto native = std::make_shared<ZDNativeImage>();
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
   QImageReader reader(&device);
   reader.setAutoTransform(false);
+  const QByteArray kind = reader.format().toLower();
+  const int count = reader.imageCount();
   QImage first = reader.read();
   if (first.isNull()) {
-    native->MakeNull(reader.error() == QImageReader::DeviceError ? Gdiplus::Win32Error : Gdiplus::UnknownImageFormat);
+    native->MakeNull(UnknownImageFormat);
     return native;
   }
-  const QByteArray kind = reader.format().toLower();
   native->rawFormat = RawFormatOf(kind);
   native->format = ReportedFormat(first);
-  native->frameDimension = kind == "gif" ? Gdiplus::FrameDimensionTime : Gdiplus::FrameDimensionPage;
+  native->frameDimension = kind == "gif" ? FrameDimensionTime : FrameDimensionPage;
   SetPixels(*native, first);
+  // Further frames only where the file says it has them: some readers read their one picture again.
   std::vector<QImage> frames{native->image};
-  std::vector<LONG> delays{reader.nextImageDelay() / 10};
-  while (reader.canRead()) {
+  for (int i = 1; i < count; ++i) {
+    if (!reader.jumpToNextImage() && !reader.canRead()) break;
     QImage next = reader.read();
     if (next.isNull()) break;
     ZDNativeImage frame;
     SetPixels(frame, next);
     frames.push_back(frame.image);
-    delays.push_back(reader.nextImageDelay() / 10);
   }
   if (frames.size() > 1) {
+    if (kind == "gif") native->frameDelays = GifFrameDelays(bytes, frames.size());
     native->frames = std::move(frames);
-    if (kind == "gif") native->frameDelays = std::move(delays);
   }
   return native;
 }
 
 const std::vector<Encoder>& Encoders() {
   static const std::vector<Encoder> encoders = {
-      {Gdiplus::CLSID_BmpEncoder, "image/bmp"},   {Gdiplus::CLSID_JpegEncoder, "image/jpeg"},
-      {Gdiplus::CLSID_GifEncoder, "image/gif"},   {Gdiplus::CLSID_TiffEncoder, "image/tiff"},
-      {Gdiplus::CLSID_PngEncoder, "image/png"},
+      {CLSID_BmpEncoder, "image/bmp"},   {CLSID_JpegEncoder, "image/jpeg"},
+      {CLSID_GifEncoder, "image/gif"},   {CLSID_TiffEncoder, "image/tiff"},
+      {CLSID_PngEncoder, "image/png"},
   };
   return encoders;
 }
 
-Gdiplus::Status EncodeImage(const QImage& image, const CLSID& encoder, const Gdiplus::EncoderParameters* params,
+Status EncodeImage(const QImage& image, const CLSID& encoder, const EncoderParameters* params,
                             QByteArray* bytes) {
-  if (image.isNull()) return Gdiplus::InvalidParameter;
-  if (encoder == Gdiplus::CLSID_GifEncoder) return EncodeGif(image, bytes);
+  if (image.isNull()) return InvalidParameter;
+  if (encoder == CLSID_GifEncoder) return EncodeGif(image, bytes);
   const char* format = nullptr;
   QImage pixels = image;
   int quality = -1;
-  if (encoder == Gdiplus::CLSID_PngEncoder) {
+  if (encoder == CLSID_PngEncoder) {
     format = "png";
-  } else if (encoder == Gdiplus::CLSID_BmpEncoder) {
+  } else if (encoder == CLSID_BmpEncoder) {
     format = "bmp";
-  } else if (encoder == Gdiplus::CLSID_TiffEncoder) {
+  } else if (encoder == CLSID_TiffEncoder) {
     format = "tiff";
-  } else if (encoder == Gdiplus::CLSID_JpegEncoder) {
+  } else if (encoder == CLSID_JpegEncoder) {
     format = "jpeg";
     quality = JpegQuality(params);
-    if (quality > 100) return Gdiplus::InvalidParameter;
+    if (quality > 100) return InvalidParameter;
     // JPEG has no alpha: the colours are written as they are, without their transparency.
     if (pixels.hasAlphaChannel()) pixels = pixels.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
   } else {
-    return Gdiplus::FileNotFound;
+    return FileNotFound;
   }
   QBuffer buffer(bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
   if (quality >= 0) writer.setQuality(quality);
-  return writer.write(pixels) ? Gdiplus::Ok : Gdiplus::Win32Error;
+  return writer.write(pixels) ? Ok : Win32Error;
 }
 
 }  // namespace zd_internal

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QImage>
 #include <memory>
 
@@ -11,9 +10,8 @@
 
 namespace zd_internal {
 
-// Decodes every frame of the picture on the device; a null native image with the status when it
-// cannot be read.
-std::shared_ptr<ZDNativeImage> DecodeImage(QIODevice& device);
+// Decodes every frame of the picture; a null native image with the status when it cannot be read.
+std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes);
 
 struct Encoder {
   CLSID clsid;

@@ -180,7 +180,11 @@ QPainter* ZDGraphicsContext::Painter() {
 }
 
 void ZDGraphicsContext::UseVectorSpace(QPainter* painter) {
-  painter->setTransform(m_native->world * QTransform::fromTranslate(0.5, 0.5) * m_native->origin);
+  // Qt puts pixel centres on halves. Without antialiasing Qt gives a pixel whose centre lies on an
+  // edge to the shape left of or above it; the shift stops short of a half so that such a pixel
+  // belongs to the shape right of or below the edge, as the program expects.
+  const double shift = Antialiased(m_native->smoothing) ? 0.5 : 0.5 - 1.0 / 32;
+  painter->setTransform(m_native->world * QTransform::fromTranslate(shift, shift) * m_native->origin);
 }
 
 void ZDGraphicsContext::UseEdgeSpace(QPainter* painter) { painter->setTransform(m_native->world * m_native->origin); }

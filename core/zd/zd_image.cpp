@@ -93,17 +93,10 @@ std::shared_ptr<ZDNativeImage> NullImage(Status status) {
   return native;
 }
 
-std::shared_ptr<ZDNativeImage> DecodeBytes(const QByteArray& bytes) {
-  QBuffer buffer;
-  buffer.setData(bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return DecodeImage(buffer);
-}
-
 std::shared_ptr<ZDNativeImage> DecodeFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return NullImage(file.exists() ? AccessDenied : FileNotFound);
-  return DecodeImage(file);
+  return DecodeImage(file.readAll());
 }
 
 Status WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -433,12 +426,12 @@ ZDBitmap::ZDBitmap(HINSTANCE module, LPCWSTR name) {
     return;
   }
   QByteArray dib(static_cast<const char*>(data), static_cast<qsizetype>(SizeofResource(module, resource)));
-  m_bitmap = DecodeBytes(BmpFileOfPackedDib(dib));
+  m_bitmap = DecodeImage(BmpFileOfPackedDib(dib));
   if (!m_bitmap->IsNull()) m_bitmap->rawFormat = ImageFormatMemoryBMP;
 }
 
 ZDBitmap::ZDBitmap(IStream* stream)
-    : m_bitmap(stream ? DecodeBytes(ReadWholeStream(stream)) : NullImage(InvalidParameter)) {}
+    : m_bitmap(stream ? DecodeImage(ReadWholeStream(stream)) : NullImage(InvalidParameter)) {}
 
 ZDBitmap::ZDBitmap(std::shared_ptr<ZDNativeImage> native) : m_bitmap(std::move(native)) {}
 
