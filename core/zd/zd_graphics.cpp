@@ -655,7 +655,7 @@ HRESULT ZDGraphicsContext::MeasureCharacterRanges(LPCWSTR text, INT length, ZDFo
       const int to = std::min(range.First + range.Length, line.textStart() + line.textLength());
       if (from >= to) continue;
       const double x1 = line.cursorToX(from), x2 = line.cursorToX(to);
-      area.addRect(QRectF(line.position().x() + std::min(x1, x2), line.position().y(), std::abs(x2 - x1), line.height()));
+      area.addRect(QRectF(std::min(x1, x2), line.position().y(), std::abs(x2 - x1), line.height()));
     }
     ZDNativeRegion* region = regions[r].GetNativeRegion();
     if (region) region->path = area.simplified();
