@@ -1,6 +1,5 @@
 #include "core/zd/zd_image.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
@@ -439,19 +438,15 @@ ZDBitmap::~ZDBitmap() = default;
 
 std::shared_ptr<ZDNativeImage> ZDBitmap::GetNativeImage() { return m_bitmap; }
 
+// A copy of the active frame's pixels in the same pixel format.
 ZDImage* ZDBitmap::Clone() {
-  auto* copy = new ZDBitmap(static_cast<INT>(GetWidth()), static_cast<INT>(GetHeight()));
   ZDNativeImage* n = Usable();
-  if (!n) {
-    copy->m_bitmap = NullImage(InvalidParameter);
-    return copy;
-  }
+  if (!n) return new ZDBitmap(NullImage(InvalidParameter));
   auto native = std::make_shared<ZDNativeImage>();
   native->image = n->image.copy();
   native->format = n->format;
   native->palette = n->palette;
-  copy->m_bitmap = std::move(native);
-  return copy;
+  return new ZDBitmap(std::move(native));
 }
 
 HRESULT ZDBitmap::GetPixel(INT x, INT y, ARGB* color) {

@@ -156,10 +156,10 @@ QPointF Unit(QPointF v) {
   return length > 0 ? v / length : QPointF(0, 0);
 }
 
-// The end areas of every open figure of the path.
-QPainterPath EndAreas(const QPainterPath& path, const ZDNativePen& pen) {
-  QPainterPath areas;
-  areas.setFillRule(Qt::WindingFill);
+// Calls visit(first, next, previous, last) for every open figure of the path: the indexes of its
+// end points and of the points that give their directions.
+template <class Visit>
+void ForEachOpenFigure(const QPainterPath& path, Visit visit) {
   const int count = path.elementCount();
   int first = 0;
   while (first < count) {
@@ -172,15 +172,45 @@ QPainterPath EndAreas(const QPainterPath& path, const ZDNativePen& pen) {
       while (next < last && QPointF(path.elementAt(next)) == a) ++next;
       int previous = last - 1;
       while (previous > first && QPointF(path.elementAt(previous)) == b) --previous;
-      const QPointF startDir = Unit(a - QPointF(path.elementAt(next)));
-      const QPointF endDir = Unit(b - QPointF(path.elementAt(previous)));
-      const double w = pen.width;
-      areas.addPath(pen.customStartCap ? CustomCapArea(*pen.customStartCap, a, startDir, w) : CapArea(pen.startCap, a, startDir, w));
-      areas.addPath(pen.customEndCap ? CustomCapArea(*pen.customEndCap, b, endDir, w) : CapArea(pen.endCap, b, endDir, w));
+      visit(first, next, previous, last);
     }
     first = last + 1;
   }
+}
+
+// The end areas of every open figure of the path.
+QPainterPath EndAreas(const QPainterPath& path, const ZDNativePen& pen) {
+  QPainterPath areas;
+  areas.setFillRule(Qt::WindingFill);
+  const double w = pen.width;
+  ForEachOpenFigure(path, [&](int first, int next, int previous, int last) {
+    const QPointF a = path.elementAt(first), b = path.elementAt(last);
+    const QPointF startDir = Unit(a - QPointF(path.elementAt(next)));
+    const QPointF endDir = Unit(b - QPointF(path.elementAt(previous)));
+    areas.addPath(pen.customStartCap ? CustomCapArea(*pen.customStartCap, a, startDir, w) : CapArea(pen.startCap, a, startDir, w));
+    areas.addPath(pen.customEndCap ? CustomCapArea(*pen.customEndCap, b, endDir, w) : CapArea(pen.endCap, b, endDir, w));
+  });
   return areas;
+}
+
+// The path with its ends drawn back by the base insets of the custom caps, so that the line stops
+// short of the caps.
+QPainterPath InsetEnds(const QPainterPath& path, const ZDNativePen& pen) {
+  const double start = pen.customStartCap ? pen.customStartCap->baseInset * pen.width : 0;
+  const double end = pen.customEndCap ? pen.customEndCap->baseInset * pen.width : 0;
+  if (start <= 0 && end <= 0) return path;
+  QPainterPath body = path;
+  auto pull = [&](int index, int towards, double distance) {
+    const QPointF from = path.elementAt(index), to = path.elementAt(towards);
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const QPointF moved = from + (to - from) * (length > 0 ? std::min(1.0, distance / length) : 0.0);
+    body.setElementPositionAt(index, moved.x(), moved.y());
+  };
+  ForEachOpenFigure(path, [&](int first, int next, int previous, int last) {
+    if (start > 0) pull(first, next, start);
+    if (end > 0) pull(last, previous, end);
+  });
+  return body;
 }
 
 }  // namespace
@@ -230,14 +260,15 @@ void StrokePath(QPainter& painter, const QPainterPath& path, const ZDNativePen& 
     return;
   }
   const QPainterPath ends = EndAreas(path, pen);
+  const QPainterPath body = InsetEnds(path, pen);
   if (pen.fill.type == BrushTypeSolidColor && qAlpha(pen.fill.color) == 255) {
-    painter.strokePath(path, qpen);
+    painter.strokePath(body, qpen);
     painter.fillPath(ends, brush);
     return;
   }
   // Translucent: one area, so that the ends do not darken where they meet the line.
   QPainterPathStroker stroker(qpen);
-  painter.fillPath(stroker.createStroke(path).united(ends), brush);
+  painter.fillPath(stroker.createStroke(body).united(ends), brush);
 }
 
 }  // namespace zd_internal

@@ -38,6 +38,21 @@ TEST(ZDLineCap, AnArrowPointsBeyondTheEndOfTheLine) {
   EXPECT_EQ(pen.SetCustomStartCap(nullptr), E_INVALIDARG);
 }
 
+TEST(ZDLineCap, TheBaseInsetStopsTheLineShortOfTheCap) {
+  auto bitmap = FilledBitmap(60, 40, kWhite);
+  ZDGraphicsContext context(bitmap.get());
+  ZDGraphicsPath dot;
+  dot.AddRectangle(RectF(-0.25f, -0.25f, 0.5f, 0.5f));
+  ZDCustomLineCap cap(&dot, nullptr, LineCapFlat, 2);
+  ZDPen pen(kBlack, 4, false);
+  ASSERT_EQ(pen.SetCustomEndCap(&cap), S_OK);
+  context.DrawLine(&pen, 10, 20, 40, 20);
+  EXPECT_EQ(Pixel(*bitmap, 30, 20), kBlack);
+  EXPECT_EQ(Pixel(*bitmap, 35, 20), kWhite) << "two widths left out before the cap";
+  EXPECT_EQ(Pixel(*bitmap, 40, 20), kBlack) << "the cap at the end point";
+  EXPECT_EQ(ZDCustomLineCap(nullptr, nullptr, LineCapFlat, 0).GetNativeCap()->GetLastStatus(), InvalidParameter);
+}
+
 TEST(ZDPen, DashesLeaveGapsScaledByTheWidth) {
   auto bitmap = FilledBitmap(80, 10, kWhite);
   ZDGraphicsContext context(bitmap.get());
