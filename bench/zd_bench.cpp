@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/zd/zd_backing_store.h"
-#include "platform/win/gdi.h"
+#include "fakes/memory_dc.h"
 
 using namespace Gdiplus;
 
@@ -46,30 +46,10 @@ std::vector<std::vector<PointF>> Strokes() {
   return strokes;
 }
 
-// The window the store is copied to: a device context over a surface of the same size.
-struct Window {
-  Window() {
-    dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    previous = SelectObject(dc, surface);
-  }
-  ~Window() {
-    SelectObject(dc, previous);
-    DeleteObject(surface);
-    DeleteDC(dc);
-  }
-  HDC dc;
-  HBITMAP surface;
-  HGDIOBJ previous;
-  void* bits = nullptr;
-};
-
 void PaintAndBlit(benchmark::State& state) {
   const auto strokes = Strokes();
   ZDBackingStore store(kWidth, kHeight, false);
-  Window window;
+  CMemoryDC window(kWidth, kHeight);  // the window the store is copied to
 
   ZDGraphicsContext* context = store.GetContext();
   context->SetSmoothingMode(SmoothingModeAntiAlias);
@@ -90,7 +70,7 @@ BENCHMARK(PaintAndBlit)->Unit(benchmark::kMillisecond);
 void BlitOnly(benchmark::State& state) {
   ZDBackingStore store(kWidth, kHeight, false);
   store.FillRect(0xFF808080);
-  Window window;
+  CMemoryDC window(kWidth, kHeight);  // the window the store is copied to
   for (auto _ : state) {
     store.BlitTo(window.dc, 0, 0, kWidth, kHeight, 0, 0);
     benchmark::DoNotOptimize(window.bits);

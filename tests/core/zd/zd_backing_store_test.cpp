@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "core/zd/zd_backing_store.h"
+#include "fakes/memory_dc.h"
 #include "fakes/recording_graphics_context.h"
 #include "support/environment.h"
 #include "zd_test_support.h"
@@ -19,28 +20,7 @@ QString TempPath(const char* name) {
   return QString::fromStdString(testing_support::MakeTempFolder("store")) + u'/' + QLatin1String(name);
 }
 
-// A memory device context over a 32-bit bitmap the test reads.
-struct Target {
-  explicit Target(int width, int height) {
-    dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    previous = SelectObject(dc, dib);
-    this->width = width;
-  }
-  ~Target() {
-    SelectObject(dc, previous);
-    DeleteObject(dib);
-    DeleteDC(dc);
-  }
-  quint32 At(int x, int y) const { return static_cast<const quint32*>(bits)[y * width + x]; }
-  HDC dc;
-  HBITMAP dib;
-  HGDIOBJ previous;
-  void* bits = nullptr;
-  int width;
-};
+using Target = CMemoryDC;
 
 // Sets the screen depth for one test.
 struct ScreenDepth {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/zd/zd_graphics.h"
+#include "fakes/memory_dc.h"
 #include "zd_test_support.h"
 
 using namespace Gdiplus;
@@ -202,30 +203,22 @@ TEST(ZDGraphics, ClipCombinationsLimitDrawing) {
 }
 
 TEST(ZDGraphics, ContextOnADeviceContextLeavesItToItsOwner) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 20, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, dib);
+  CMemoryDC target(20, 20);
   {
-    ZDGraphicsContext context(dc);
-    EXPECT_EQ(context.GetHDC(), dc);
-    EXPECT_EQ(context.ReleaseHDC(dc), S_OK);
+    ZDGraphicsContext context(target.dc);
+    EXPECT_EQ(context.GetHDC(), target.dc);
+    EXPECT_EQ(context.ReleaseHDC(target.dc), S_OK);
     ZDSolidBrush brush(kRed);
     context.TranslateTransform(5, 5);
     context.FillRectangleI(&brush, 0, 0, 2, 2);
   }
-  EXPECT_EQ(static_cast<const quint32*>(bits)[5 * 20 + 5], 0xFFFF0000u);
+  EXPECT_EQ(target.At(5, 5), 0xFFFF0000u);
   {
-    ZDGraphicsContext again(dc);
+    ZDGraphicsContext again(target.dc);
     ZDSolidBrush brush(kBlue);
     again.FillRectangleI(&brush, 0, 0, 1, 1);
   }
-  EXPECT_EQ(static_cast<const quint32*>(bits)[0], 0xFF0000FFu) << "the first context's transform is gone";
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
+  EXPECT_EQ(target.At(0, 0), 0xFF0000FFu) << "the first context's transform is gone";
 }
 
 }  // namespace

@@ -3,31 +3,12 @@
 #include <QPainter>
 
 #include "platform/win/errors.h"
+#include "fakes/memory_dc.h"
 #include "platform/win/gdi.h"
 
 namespace {
 
-// A memory device context over a new 32-bit surface.
-struct Surface {
-  Surface(int width, int height) : width(width) {
-    dc = CreateCompatibleDC(nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    previous = SelectObject(dc, dib);
-  }
-  ~Surface() {
-    SelectObject(dc, previous);
-    DeleteObject(dib);
-    DeleteDC(dc);
-  }
-  quint32& At(int x, int y) { return static_cast<quint32*>(bits)[y * width + x]; }
-  int width;
-  HDC dc;
-  HBITMAP dib;
-  HGDIOBJ previous;
-  void* bits = nullptr;
-};
+using Surface = CMemoryDC;
 
 TEST(Gdi, RectanglesCoverTheirBoxAndRasterOperationsCombineBits) {
   Surface s(20, 10);
