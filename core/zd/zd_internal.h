@@ -28,7 +28,7 @@ bool HasAlpha(Gdiplus::PixelFormat format);
 bool IsIndexed(Gdiplus::PixelFormat format);
 // The layout of LockBits data in the format, Format_Invalid for a format without one.
 QImage::Format LayoutOf(Gdiplus::PixelFormat format);
-// A new image of that size and format, its pixels zero (transparent black); null when the size or
+// A new image of that size and format, transparent (black without alpha); null when the size or
 // format is refused or memory runs out (the status kept).
 std::shared_ptr<ZDNativeImage> MakeNativeBitmap(int width, int height, Gdiplus::PixelFormat format);
 // Makes the decoded picture the native image's pixels, in ARGB32 premultiplied or RGB32, at 96 dpi
