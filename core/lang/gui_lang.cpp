@@ -1,5 +1,7 @@
 #include "core/lang/gui_lang.h"
 
+#include "core/zd/zd_text.h"
+
 namespace {
 
 constexpr UINT kMessageBoxRightToLeft = 0x00080000 | 0x00100000;  // MB_RIGHT | MB_RTLREADING
@@ -11,7 +13,11 @@ IGUILangWindowLayer* g_windowLayer = nullptr;
 
 }  // namespace
 
-void SetGUILang(IGUILang* language) { g_language = language ? language : &g_genericLanguage; }
+void SetGUILang(IGUILang* language) {
+  g_language = language ? language : &g_genericLanguage;
+  // Text layout and mirrored drawing follow the direction of the current language.
+  SetZDRightToLeftQuery([] { return IsGUILangRightToLeft(); });
+}
 
 IGUILang* GetGUILang() {
   if (!g_language) g_language = &g_genericLanguage;

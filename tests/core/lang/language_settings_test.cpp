@@ -12,6 +12,7 @@
 #include "core/settings/isolated_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/win/system_facts.h"
+#include "core/zd/zd_text.h"
 #include "support/environment.h"
 
 namespace {
@@ -136,8 +137,10 @@ TEST_F(LanguageSettings, CurrentLanguage) {
   EXPECT_TRUE(IsGUILangRightToLeft());
   EXPECT_EQ(AdjustMessageBoxFlagsForLanguage(0x30), 0x180030u);
   EXPECT_EQ(AdjustExStyleForLanguage(0x200), 0x400200u);
+  EXPECT_TRUE(IsZDRightToLeft()) << "text layout follows the language";
   SetGUILang(nullptr);
   EXPECT_FALSE(IsGUILangRightToLeft());
+  EXPECT_FALSE(IsZDRightToLeft());
 }
 
 TEST(LanguageIds, CodesAndDirections) {
