@@ -2,11 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
 
 #include "core/lang/gui_lang.h"
 #include "core/lang/language_settings.h"
+#include "core/lang/program_file.h"
 #include "core/lang/resource_manager.h"
 #include "core/settings/settings_store.h"
 
@@ -25,12 +24,7 @@ bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).i
 
 }  // namespace
 
-QString GetProgramFolder() {
-  if (!g_programFolder.isEmpty()) return g_programFolder;
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? QString() : QString::fromStdString(program.parent_path().string());
-}
+QString GetProgramFolder() { return g_programFolder.isEmpty() ? GetModuleFolder() : g_programFolder; }
 
 void SetProgramFolder(const QString& folder) { g_programFolder = folder; }
 

@@ -76,22 +76,6 @@ void SetError(DWORD* error, DWORD code) {
   if (error) *error = code;
 }
 
-// Closes a registry key when it goes out of scope.
-class CKey {
- public:
-  CKey() = default;
-  ~CKey() {
-    if (m_key) RegCloseKey(m_key);
-  }
-  CKey(const CKey&) = delete;
-  CKey& operator=(const CKey&) = delete;
-  PHKEY operator&() { return &m_key; }
-  operator HKEY() const { return m_key; }
-
- private:
-  HKEY m_key = nullptr;
-};
-
 }  // namespace
 
 // ---- provider layer -----------------------------------------------------------------------------
@@ -139,7 +123,7 @@ DWORD DeleteSetting(int scope, const QString& key, const QString& name, const QS
 
 void EnumSettingSubkeys(int scope, const QString& key, QStringList& subkeys, const QString& provider) {
   auto target = Resolve(scope == 0 ? 0 : 1, key, provider);
-  CKey opened;
+  platform::CRegKey opened;
   if (RegOpenKeyExW(target->root, WStr(target->key), 0, KEY_READ, &opened) != 0) return;
   constexpr DWORD kNameChars = 4095;
   auto name = std::make_unique<WCHAR[]>(kNameChars);
@@ -220,7 +204,7 @@ DWORD DeleteSettingValue(HKEY root, const QString& key, const QString& name) {
 
 QString ReadRegistryString(HKEY root, const QString& key, const QString& name, const QString& defaultText,
                            DWORD* error) {
-  CKey opened;
+  platform::CRegKey opened;
   if (LONG r = RegOpenKeyExW(root, WStr(key), 0, KEY_QUERY_VALUE, &opened)) {
     SetError(error, static_cast<DWORD>(r));
     return defaultText;
@@ -246,7 +230,7 @@ QString ReadRegistryString(HKEY root, const QString& key, const QString& name, c
 }
 
 DWORD WriteRegistryString(HKEY root, const QString& key, const QString& name, const QString& text) {
-  CKey created;
+  platform::CRegKey created;
   WCHAR noClass[1] = {0};
   if (LONG r = RegCreateKeyExW(root, WStr(key), 0, noClass, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
                                nullptr))
@@ -257,7 +241,7 @@ DWORD WriteRegistryString(HKEY root, const QString& key, const QString& name, co
 }
 
 int ReadRegistryDword(HKEY root, const QString& key, const QString& name, int defaultValue, DWORD* error) {
-  CKey opened;
+  platform::CRegKey opened;
   if (LONG r = RegOpenKeyExW(root, WStr(key), 0, KEY_QUERY_VALUE, &opened)) {
     SetError(error, static_cast<DWORD>(r));
     return defaultValue;
@@ -270,7 +254,7 @@ int ReadRegistryDword(HKEY root, const QString& key, const QString& name, int de
 }
 
 DWORD WriteRegistryDword(HKEY root, const QString& key, const QString& name, int value) {
-  CKey created;
+  platform::CRegKey created;
   WCHAR noClass[1] = {0};
   if (LONG r = RegCreateKeyExW(root, WStr(key), 0, noClass, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &created,
                                nullptr))
@@ -281,7 +265,7 @@ DWORD WriteRegistryDword(HKEY root, const QString& key, const QString& name, int
 }
 
 DWORD DeleteRegistryValue(HKEY root, const QString& key, const QString& name) {
-  CKey opened;
+  platform::CRegKey opened;
   if (RegOpenKeyExW(root, WStr(key), 0, KEY_SET_VALUE, &opened) != 0) return ERROR_BADKEY;
   const LONG r = RegDeleteValueW(opened, WStr(name));
   return r == 0 || r == static_cast<LONG>(ERROR_FILE_NOT_FOUND) ? 0 : static_cast<DWORD>(r);
@@ -291,7 +275,7 @@ DWORD DeleteRegistryKeyTree(HKEY root, const QString& key) {
   const QString cleaned = CleanKey(key);
   if (cleaned.isEmpty()) return ERROR_BADKEY;
   {
-    CKey opened;
+    platform::CRegKey opened;
     if (LONG r = RegOpenKeyExW(root, WStr(cleaned), 0, DELETE | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, &opened))
       return static_cast<DWORD>(r);
     DWORD subkeyChars = 0;

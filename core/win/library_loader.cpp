@@ -28,6 +28,7 @@ Result CallWindowLayer(Result (*CWindowLayerCalls::*entry)(HINSTANCE, LPCWSTR, A
 }  // namespace
 
 void SetWindowLayerCalls(const CWindowLayerCalls* calls) { g_windowLayer = calls; }
+const CWindowLayerCalls* GetWindowLayerCalls() { return g_windowLayer; }
 
 // ---- CLibraryLoader -----------------------------------------------------------------------------
 

@@ -85,4 +85,21 @@ std::string RegistryFolder(HKEY root);
 // new process would.
 void ForgetLoadedRegistry();
 
+// A key handle that is closed when it goes out of scope; &key receives a handle from the Reg*
+// calls that open or create one.
+class CRegKey {
+ public:
+  CRegKey() = default;
+  ~CRegKey() {
+    if (m_key) RegCloseKey(m_key);
+  }
+  CRegKey(const CRegKey&) = delete;
+  CRegKey& operator=(const CRegKey&) = delete;
+  PHKEY operator&() { return &m_key; }
+  operator HKEY() const { return m_key; }
+
+ private:
+  HKEY m_key = nullptr;
+};
+
 }  // namespace platform

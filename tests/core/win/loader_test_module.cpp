@@ -39,6 +39,15 @@ int CheckTokenMembership(void*, void* sid, int* isMember) {
 
 const char* TestLastFunction() { return g_lastFunction; }
 
+// Version 5.2, build 3790, as a DLLVERSIONINFO of five 32-bit fields; refuses other sizes.
+long DllGetVersion(unsigned* info) {
+  if (info[0] != 20) return static_cast<long>(0x80070057);  // E_INVALIDARG
+  info[1] = 5;
+  info[2] = 2;
+  info[3] = 3790;
+  return 0;
+}
+
 const unsigned char* TestLastData(unsigned* size) {
   *size = static_cast<unsigned>(g_lastFilter.size());
   return g_lastFilter.data();

@@ -1,0 +1,48 @@
+// The crash handler. On a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT) the program's filter
+// runs on the faulting thread; the program's filter calls ReportCrash, which writes a plain-text
+// crash report beside the program ("kvrcrash.dmp"), starts the crash-helper program beside it
+// ("KAVRACrashHelper", arguments: the program's path and the report's path), and only when no
+// helper starts shows the fatal-error text. Then the process ends by the signal.
+//
+// All of this runs inside the signal handler and stays async-signal-safe: paths, the fallback
+// folder and the helper's argument vector are prepared beforehand, the report is written with
+// write(2), the stack comes from backtrace, and the helper is started with fork and execve.
+#pragma once
+
+#include <signal.h>
+#include <ucontext.h>
+
+#include <string>
+
+// What a fault hands to the filter: the signal's information (number, code, address) and the
+// interrupted context (the registers).
+struct EXCEPTION_POINTERS {
+  siginfo_t* ExceptionRecord;
+  ucontext_t* ContextRecord;
+};
+
+using CrashHandlerFilter = int (*)(EXCEPTION_POINTERS* pointers);
+
+// Prepares the report (PrepareCrashReport) and makes the filter the handler of the five fault
+// signals, on an alternate signal stack of the calling thread (unless it has one).
+void SetCrashHandlerFilter(CrashHandlerFilter filter);
+// Takes the program's path and base name, the report and helper paths and the fallback folder
+// from the program's location as it is now.
+void PrepareCrashReport();
+
+// Shows the fatal-error text (UTF-8); it runs inside the signal handler, on the faulting thread.
+// Without one the title and the text go to standard error.
+using FatalErrorBox = void (*)(const char* title, const char* text);
+void SetFatalErrorBox(FatalErrorBox show);
+
+// The fault's reason ("SIGSEGV: address not mapped to object at 0000000000000010") and the
+// registers at the fault, each in a buffer of its own that the next call overwrites.
+const char* GetFaultReason(const EXCEPTION_POINTERS* pointers);
+const char* GetRegisterString(const EXCEPTION_POINTERS* pointers);
+
+// Writes the report and starts the helper; shows the fatal-error text when no helper starts.
+// The texts are UTF-8: the product name, the title format ("%s Program Fatal Error"), the message
+// format (with "%1s" to "%4s": the base name twice, then the product name) and the version text;
+// when any of the first three is empty, the built-in English texts are used. Answers 0.
+int ReportCrash(const EXCEPTION_POINTERS* pointers, const std::string& product, const std::string& titleFormat,
+                const std::string& messageFormat, const std::string& version);
