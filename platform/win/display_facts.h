@@ -1,0 +1,151 @@
+// What the window layer and the viewer ask of the system about the display: metrics, colours,
+// monitors, the non-client fonts and the double-click time. (The Windows version, Tablet PC and
+// high contrast are core/win/system_facts.h's.)
+//
+// Every answer comes from one table. By default it describes a current Windows desktop at 96
+// dots per inch with the monitors of the Qt screens (one 1024 x 768 monitor without a GUI
+// application); tests install a table of their own with CDisplayFactsScope.
+#pragma once
+
+#include <vector>
+
+#include "platform/win/gdi.h"
+#include "platform/win/types.h"
+
+// GetSystemMetrics indexes.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYDLGFRAME = 8;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXFULLSCREEN = 16;
+constexpr int SM_CYFULLSCREEN = 17;
+constexpr int SM_SWAPBUTTON = 23;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_CXEDGE = 45;
+constexpr int SM_CYEDGE = 46;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+constexpr int SM_CXMENUSIZE = 54;
+constexpr int SM_CYMENUSIZE = 55;
+constexpr int SM_CXDRAG = 68;
+constexpr int SM_CYDRAG = 69;
+constexpr int SM_CXMENUCHECK = 71;
+constexpr int SM_CYMENUCHECK = 72;
+constexpr int SM_CMONITORS = 80;
+
+// GetSysColor indexes.
+constexpr int COLOR_MENU = 4;
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_MENUTEXT = 7;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_3DFACE = COLOR_BTNFACE;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
+constexpr int COLOR_3DDKSHADOW = 21;
+constexpr int COLOR_3DLIGHT = 22;
+constexpr int COLOR_INFOTEXT = 23;
+constexpr int COLOR_INFOBK = 24;
+constexpr int COLOR_MENUHILIGHT = 29;
+constexpr int kSystemColorCount = 31;
+
+// SystemParametersInfoW actions.
+constexpr UINT SPI_GETNONCLIENTMETRICS = 41;
+constexpr UINT SPI_SETNONCLIENTMETRICS = 42;  // the WM_SETTINGCHANGE code of a change of those fonts
+constexpr UINT SPI_GETWORKAREA = 48;
+
+struct NONCLIENTMETRICSW {
+  UINT cbSize = sizeof(NONCLIENTMETRICSW);
+  int iBorderWidth = 0;
+  int iScrollWidth = 0;
+  int iScrollHeight = 0;
+  int iCaptionWidth = 0;
+  int iCaptionHeight = 0;
+  LOGFONTW lfCaptionFont;
+  int iSmCaptionWidth = 0;
+  int iSmCaptionHeight = 0;
+  LOGFONTW lfSmCaptionFont;
+  int iMenuWidth = 0;
+  int iMenuHeight = 0;
+  LOGFONTW lfMenuFont;
+  LOGFONTW lfStatusFont;
+  LOGFONTW lfMessageFont;
+};
+
+// Monitors.
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+struct MONITORINFO {
+  DWORD cbSize = sizeof(MONITORINFO);
+  RECT rcMonitor;
+  RECT rcWork;
+  DWORD dwFlags = 0;
+};
+using LPMONITORINFO = MONITORINFO*;
+
+namespace platform {
+
+struct CMonitorFacts {
+  RECT monitor;
+  RECT work;  // the monitor less the task bar
+};
+
+struct CDisplayFacts {
+  std::vector<std::pair<int, int>> metrics;  // index, value; the screen metrics follow the monitors
+  COLORREF colors[kSystemColorCount] = {};
+  std::vector<CMonitorFacts> monitors;  // the first is the primary monitor; never empty
+  int dpi = 96;
+  UINT doubleClickTime = 500;
+  LOGFONTW guiFont;      // the stock DEFAULT_GUI_FONT
+  LOGFONTW messageFont;  // message boxes and status texts
+  LOGFONTW menuFont;
+  LOGFONTW captionFont;
+  // The monitors of the Qt screens when a GUI application exists, else one 1024 x 768 monitor.
+  bool monitorsFromScreens = true;
+
+  void SetMetric(int index, int value);
+};
+
+// The standard metrics and colours of a Windows desktop.
+CDisplayFacts DefaultDisplayFacts();
+
+// The table in use.
+const CDisplayFacts& DisplayFacts();
+
+// Installs a table for the lifetime of the scope (scopes nest).
+class CDisplayFactsScope {
+ public:
+  explicit CDisplayFactsScope(const CDisplayFacts& facts);
+  ~CDisplayFactsScope();
+  CDisplayFactsScope(const CDisplayFactsScope&) = delete;
+  CDisplayFactsScope& operator=(const CDisplayFactsScope&) = delete;
+
+ private:
+  CDisplayFacts m_facts;
+  const CDisplayFacts* m_previous;
+};
+
+}  // namespace platform
+
+int GetSystemMetrics(int index);
+DWORD GetSysColor(int index);
+BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
+UINT GetDoubleClickTime();
+
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
+BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
