@@ -1,0 +1,66 @@
+// What the built-in controls share (platform/ui/controls*.cpp).
+#pragma once
+
+#include <QPainter>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/window_impl.h"
+
+namespace platform::ui::detail {
+
+class CControlBase : public CControl {
+ public:
+  explicit CControlBase(CWindow* window) : m_window(window) {}
+  // The control's own messages; everything else goes to ControlDefault.
+  virtual LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // The window's style changed.
+  virtual void StyleChanged(DWORD) {}
+  // The notification codes of the focus messages, 0 for none.
+  virtual WORD FocusCode(bool gained) const {
+    (void)gained;
+    return 0;
+  }
+  std::vector<QWidget*> InputWidgets() override { return {m_window->widget}; }
+
+ protected:
+  CWindow* m_window;
+  HWND Handle() const { return m_window->handle; }
+  DWORD Style() const { return m_window->style; }
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return ControlDefault(m_window, message, wParam, lParam); }
+};
+
+// Text without its prefix characters ("&&" shows "&", "&x" shows x).
+QString WithoutPrefixes(const QString& text);
+// Copies a text into a caller's buffer of size units; answers the units copied.
+LRESULT CopyText(const QString& text, LPWSTR buffer, int size);
+// Asks the control's parent to draw one item through WM_DRAWITEM and paints the result at
+// target (painter coordinates); rect is the item's rectangle as the parent sees it (the
+// control's client coordinates).
+void DrawOwnerItem(CWindow* control, QPainter* painter, UINT type, int item, UINT action, UINT state,
+                   const QRect& target, const QRect& rect, ULONG_PTR data);
+// Asks the control's parent for an item's height through WM_MEASUREITEM.
+UINT MeasureOwnerItem(CWindow* control, UINT type, int item, ULONG_PTR data, UINT defaultHeight, UINT* width = nullptr);
+// The rectangle of a widget-relative rectangle in the control's client coordinates.
+QRect ToClient(CWindow* control, QWidget* from, const QRect& rect);
+RECT ToRECT(const QRect& r);
+// True while the layer itself changes a control (no notifications of user changes).
+class CQuiet {
+ public:
+  explicit CQuiet(int& depth) : m_depth(depth) { ++m_depth; }
+  ~CQuiet() { --m_depth; }
+  CQuiet(const CQuiet&) = delete;
+  CQuiet& operator=(const CQuiet&) = delete;
+
+ private:
+  int& m_depth;
+};
+
+// The controls of the list family (platform/ui/lists.cpp).
+std::unique_ptr<CControlBase> MakeComboBox(CWindow* window, QWidget* parent, QWidget** widget);
+std::unique_ptr<CControlBase> MakeListBox(CWindow* window, QWidget* parent, QWidget** widget);
+std::unique_ptr<CControlBase> MakeListView(CWindow* window, QWidget* parent, QWidget** widget);
+std::unique_ptr<CControlBase> MakeTreeView(CWindow* window, QWidget* parent, QWidget** widget);
+
+}  // namespace platform::ui::detail
