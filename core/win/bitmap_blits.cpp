@@ -183,7 +183,7 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
   if (header.biSizeImage == 0) header.biSizeImage = static_cast<DWORD>(layout.imageSize);
   const size_t masks = header.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
   const size_t colors = static_cast<size_t>(layout.colorCount) * sizeof(RGBQUAD);
-  const size_t colorsAt = layout.headerSize < 52 ? layout.headerSize + masks : layout.headerSize;
+  const size_t colorsAt = layout.colorsOffset();
   HGLOBAL dib = GlobalAlloc(kDibAllocFlags, sizeof header + masks + colors + layout.imageSize);
   CGlobalLock lock(dib);
   if (!lock) return SafeGlobalFree(dib), nullptr;

@@ -15,7 +15,7 @@ class CLockedDib {
   explicit operator bool() const { return m_valid; }
   const CPackedDibLayout& Layout() const { return m_layout; }
   BYTE* Bytes() const { return m_lock.Get(); }
-  BYTE* Table() const { return Bytes() + m_layout.headerSize; }
+  BYTE* Colors() const { return Bytes() + m_layout.colorsOffset(); }
   BYTE* Bits() const { return Bytes() + m_layout.bitsOffset(); }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(Bytes()); }
   BITMAPINFOHEADER* InfoHeader() const { return reinterpret_cast<BITMAPINFOHEADER*>(Bytes()); }
@@ -199,6 +199,7 @@ bool ReadPackedDibLayout(const BYTE* data, size_t size, CPackedDibLayout* layout
     return false;
   l.colorCount = GetDIBColorCount(data);
   l.colorTableSize = GetDIBColorTableSize(data);
+  l.masksSize = l.colorTableSize - static_cast<size_t>(l.colorCount) * (l.core ? sizeof(RGBTRIPLE) : sizeof(RGBQUAD));
   if (l.imageSize == 0) l.imageSize = ComputeDIBImageSize(l.width, l.height, l.bitCount);
   if (l.colorTableSize > size - l.headerSize || l.imageSize > size - l.headerSize - l.colorTableSize) return false;
   *layout = l;
@@ -254,7 +255,7 @@ HPALETTE CreatePaletteFromDIB(HGLOBAL dib, HDC hdc) {
   palette->palVersion = 0x300;
   palette->palNumEntries = static_cast<WORD>(count);
   const size_t step = d.Layout().core ? sizeof(RGBTRIPLE) : sizeof(RGBQUAD);
-  const BYTE* color = d.Table();
+  const BYTE* color = d.Colors();
   for (DWORD i = 0; i < count; ++i, color += step)
     palette->palPalEntry[i] = PALETTEENTRY{color[2], color[1], color[0], 0};
   return CreatePalette(palette);
@@ -497,7 +498,7 @@ HGLOBAL ConvertCoreDIBToInfoDIB(HGLOBAL dib) {
   if (!lock) return GlobalFree(converted), nullptr;
   std::memcpy(lock.Get(), &header, sizeof header);
   auto* quads = reinterpret_cast<RGBQUAD*>(lock.Get() + sizeof header);
-  const BYTE* triple = d.Table();
+  const BYTE* triple = d.Colors();
   for (DWORD i = 0; i < l.colorCount; ++i, triple += sizeof(RGBTRIPLE)) quads[i] = RGBQUAD{triple[0], triple[1], triple[2], 0};
   std::memcpy(lock.Get() + sizeof header + tableSize, d.Bits(), l.imageSize);
   return converted;

@@ -28,7 +28,9 @@ struct CPackedDibLayout {
   DWORD compression = BI_RGB;
   DWORD colorCount = 0;
   size_t colorTableSize = 0;  // the colours and, after a 40-byte header, BI_BITFIELDS masks
+  size_t masksSize = 0;       // the masks' part of colorTableSize, in front of the colours
   size_t imageSize = 0;       // computed for uncompressed rows, biSizeImage for RLE
+  size_t colorsOffset() const { return headerSize + masksSize; }
   size_t bitsOffset() const { return headerSize + colorTableSize; }
   size_t totalSize() const { return bitsOffset() + imageSize; }
 };

@@ -202,8 +202,9 @@ bool ReadFormat(const BITMAPINFO* info, Format* format) {
         return false;
       break;
     case BI_BITFIELDS:
+      // After a 40-byte header, or inside a longer one: at offset 40 either way.
       if (format->bitCount != 16 && format->bitCount != 32) return false;
-      std::memcpy(format->masks, table, sizeof format->masks);
+      std::memcpy(format->masks, reinterpret_cast<const BYTE*>(info) + sizeof(BITMAPINFOHEADER), sizeof format->masks);
       break;
     default: return false;
   }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ struct HBITMAP__ {
 struct HFONT__ {
   Header header{Kind::Font};
   LOGFONTW logFont;
-  QFont font;
+  std::optional<QFont> font;  // made when text is first drawn or measured: it needs the GUI
 };
 
 struct HPALETTE__ {
@@ -157,8 +158,7 @@ HFONT StockFont() {
     f.header.stock = true;
     f.logFont.lfHeight = -11;
     f.logFont.lfWeight = FW_NORMAL;
-    f.font = QFont(platform::SubstituteFontFamily(QStringLiteral("Arial")));
-    f.font.setPixelSize(11);
+    std::copy_n(u"Arial", 6, f.logFont.lfFaceName);
     return f;
   }();
   return &font;
@@ -660,7 +660,6 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
     case WHITENESS: return PatBlt(target, x, y, width, height, rop & ~CAPTUREBLT);
     default: break;
   }
-  if (width <= 0 || height <= 0) return target && source ? TRUE : FALSE;
   return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, width, height), rop, nullptr);
 }
 
@@ -1010,26 +1009,38 @@ HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
   }
   auto* font = new HFONT__;
   font->logFont = *logFont;
-  const WCHAR* face = logFont->lfFaceName;
-  const QString family = QString::fromUtf16(face, std::find(face, face + LF_FACESIZE, u'\0') - face);
-  font->font = QFont(platform::SubstituteFontFamily(family.isEmpty() ? QStringLiteral("Arial") : family));
-  int pixels = logFont->lfHeight == 0 ? 16 : std::abs(logFont->lfHeight);
-  font->font.setPixelSize(std::max(1, pixels));
-  if (logFont->lfHeight > 0) {
-    // A cell height: the em is the part of it that is not internal leading.
-    const QFontMetrics metrics(font->font);
-    if (metrics.height() > 0) font->font.setPixelSize(std::max(1, pixels * pixels / metrics.height()));
-  }
-  if (logFont->lfWeight > 0) font->font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(logFont->lfWeight, 100, 900)));
-  font->font.setItalic(logFont->lfItalic != 0);
-  font->font.setUnderline(logFont->lfUnderline != 0);
-  font->font.setStrikeOut(logFont->lfStrikeOut != 0);
   return font;
 }
 
 namespace {
 
-QFont FontOf(HDC hdc) { return (hdc->font ? hdc->font : StockFont())->font; }
+QFont QtFontOf(const LOGFONTW& lf) {
+  const WCHAR* face = lf.lfFaceName;
+  const QString family = QString::fromUtf16(face, std::find(face, face + LF_FACESIZE, u'\0') - face);
+  QFont font(platform::SubstituteFontFamily(family.isEmpty() ? QStringLiteral("Arial") : family));
+  const int pixels = lf.lfHeight == 0 ? 16 : std::abs(lf.lfHeight);
+  font.setPixelSize(std::max(1, pixels));
+  if (lf.lfHeight > 0) {
+    // A cell height: the em is the part of it that is not internal leading.
+    const QFontMetrics metrics(font);
+    if (metrics.height() > 0) font.setPixelSize(std::max(1, pixels * pixels / metrics.height()));
+  }
+  if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight, 100, 900)));
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  return font;
+}
+
+// The Qt font of the device context's font, made on first use.
+const QFont& FontOf(HDC hdc) {
+  if (!hdc->font || hdc->font == StockFont()) {
+    static const QFont stock = QtFontOf(StockFont()->logFont);
+    return stock;
+  }
+  if (!hdc->font->font) hdc->font->font = QtFontOf(hdc->font->logFont);
+  return *hdc->font->font;
+}
 
 // Text in the device context's font and colour, its top left at the point, over the background
 // colour in OPAQUE mode.

@@ -1,5 +1,11 @@
 #include "platform/win/metafiles.h"
 
+#include <emf2svg.h>
+#include <locale.h>
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -20,9 +26,39 @@ namespace {
 
 constexpr WORD META_SETWINDOWEXT = 0x020C;
 
+// Enhanced metafiles play through libemf2svg: its SVG drawn into the rectangle. The library
+// prints its numbers with the C library, so it runs in the C numeric locale.
+BOOL PlayEnhancedThroughSvg(HDC hdc, const QByteArray& records, const RECT& rect) {
+  QPainter* painter = platform::DCPainter(hdc);
+  if (!painter) return FALSE;
+  QByteArray contents = records;
+  generatorOptions options{};
+  options.nameSpace = const_cast<char*>("");
+  options.emfplus = true;
+  options.svgDelimiter = true;
+  char* out = nullptr;
+  size_t length = 0;
+  const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t previous = c ? uselocale(c) : nullptr;
+  const int converted = emf2svg(contents.data(), static_cast<size_t>(contents.size()), &out, &length, &options);
+  if (c) {
+    uselocale(previous);
+    freelocale(c);
+  }
+  const QByteArray svg = out ? QByteArray(out, static_cast<qsizetype>(length)) : QByteArray();
+  std::free(out);
+  if (!converted || svg.isEmpty()) return FALSE;
+  QSvgRenderer renderer(svg);
+  if (!renderer.isValid()) return FALSE;
+  painter->save();
+  renderer.render(painter, QRectF(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+  painter->restore();
+  return TRUE;
+}
+
 std::mutex g_playersMutex;
 platform::MetafilePlayers& Players() {
-  static platform::MetafilePlayers players;
+  static platform::MetafilePlayers players{PlayEnhancedThroughSvg, {}};
   return players;
 }
 

@@ -1,7 +1,8 @@
 // Metafiles: enhanced metafiles and Windows metafiles held as their records, with their headers
-// read and checked here. Playing the records is the work of players that the program installs
-// (platform::SetMetafilePlayers), such as its WMF reader for Windows metafiles; without a player,
-// playing fails with ERROR_NOT_SUPPORTED.
+// read and checked here. Playing the records is the work of players (platform::SetMetafilePlayers):
+// enhanced metafiles play through libemf2svg and Qt Svg unless another player is installed;
+// Windows metafiles need the program's WMF reader installed as their player, and without one
+// playing them fails with ERROR_NOT_SUPPORTED.
 #pragma once
 
 #include <QByteArray>
@@ -84,7 +85,7 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference, cons
 namespace platform {
 
 struct MetafilePlayers {
-  // Plays enhanced-metafile records into the rectangle.
+  // Plays enhanced-metafile records into the rectangle, on the device context's painter.
   std::function<BOOL(HDC, const QByteArray& records, const RECT& rect)> enhanced;
   // Plays Windows-metafile records in the device context's mapping mode, window and viewport.
   std::function<BOOL(HDC, const QByteArray& records)> windows;

@@ -349,6 +349,38 @@ TEST(MetafileRendering, EnhancedMetafilesAtTheirFrameOrTheRectangle) {
   EXPECT_EQ(RenderEnhMetafileToBitmap(nullptr, nullptr), nullptr);
 }
 
+TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
+  // A red rectangle from (10, 10) to (60, 40) in a picture of 100 x 50 units, 1 x 0.5 inch.
+  ENHMETAHEADER header;
+  header.iType = EMR_HEADER;
+  header.nSize = sizeof header;
+  header.rclBounds = RECT{0, 0, 99, 49};
+  header.rclFrame = RECT{0, 0, 2540, 1270};
+  header.dSignature = ENHMETA_SIGNATURE;
+  header.nVersion = 0x10000;
+  header.nBytes = sizeof header + 24 + 12 + 24 + 20;
+  header.nRecords = 5;
+  header.nHandles = 2;
+  header.szlDevice = SIZE{1024, 768};
+  header.szlMillimeters = SIZE{320, 240};
+  const QByteArray records = QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
+                             Dwords({39, 24, 1, 0, 0x000000FF, 0}) +  // a solid red brush as object 1
+                             Dwords({37, 12, 1}) +                    // selected
+                             Dwords({43, 24, 10, 10, 60, 40}) +       // the rectangle
+                             Dwords({14, 20, 0, 16, 20});             // the end
+  HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
+  ASSERT_NE(metafile, nullptr);
+  HGLOBAL dib = RenderEnhMetafileToBitmap(metafile, nullptr);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(GetGlobalDIBSize(dib), (SIZE{96, 48}));
+  const QImage pixels = PixelsOf(dib);
+  EXPECT_EQ(pixels.pixel(30, 25), qRgb(255, 0, 0));
+  EXPECT_EQ(pixels.pixel(3, 3), qRgb(255, 255, 255));
+  EXPECT_EQ(pixels.pixel(80, 44), qRgb(255, 255, 255));
+  GlobalFree(dib);
+  DeleteEnhMetaFile(metafile);
+}
+
 // A Windows metafile whose records set a window extent of 192 x 96 units.
 QByteArray WindowsMetafile() {
   const QByteArray header = QByteArray::fromHex("0100" "0900" "0003" "11000000" "0000" "05000000" "0000");
