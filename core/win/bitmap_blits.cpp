@@ -49,20 +49,6 @@ class CGdiObject {
   T m_object;
 };
 
-class CScreenDC {
- public:
-  CScreenDC() : m_dc(GetDC(nullptr)) {}
-  ~CScreenDC() {
-    if (m_dc) ReleaseDC(nullptr, m_dc);
-  }
-  CScreenDC(const CScreenDC&) = delete;
-  CScreenDC& operator=(const CScreenDC&) = delete;
-  HDC Get() const { return m_dc; }
-
- private:
-  HDC m_dc;
-};
-
 SIZE BitmapSize(HBITMAP bitmap) {
   BITMAP info;
   if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return SIZE{};
@@ -81,7 +67,7 @@ int FrameToPixels(HDC hdc, LONG frame, bool horizontal) {
 // A white screen-compatible bitmap of the size with the drawing played on it, as a DIB.
 HGLOBAL RenderToDIB(SIZE size, const std::function<bool(HDC)>& play) {
   if (size.cx <= 0 || size.cy <= 0) return nullptr;
-  CScreenDC screen;
+  CDCOrScreen screen(nullptr);
   if (!screen.Get()) return nullptr;
   CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), size.cx, size.cy));
   if (!bitmap.Get()) return nullptr;
@@ -166,15 +152,13 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
   CPackedDibLayout layout;
   if (!ReadPackedDibLayout(data, size, &layout)) return nullptr;
   if (layout.core) {
-    HGLOBAL core = GlobalAlloc(kDibAllocFlags, layout.totalSize());
+    CGlobalBlock core(GlobalAlloc(kDibAllocFlags, layout.totalSize()));
     {
-      CGlobalLock lock(core);
-      if (!lock) return SafeGlobalFree(core), nullptr;
+      CGlobalLock lock(core.Get());
+      if (!lock) return nullptr;
       std::memcpy(lock.Get(), data, layout.totalSize());
     }
-    HGLOBAL converted = ConvertCoreDIBToInfoDIB(core);
-    GlobalFree(core);
-    return converted;
+    return ConvertCoreDIBToInfoDIB(core.Get());
   }
   // A longer header holds the masks at offset 40, where they follow a 40-byte header.
   BITMAPINFOHEADER header;
@@ -184,15 +168,17 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
   const size_t masks = header.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
   const size_t colors = static_cast<size_t>(layout.colorCount) * sizeof(RGBQUAD);
   const size_t colorsAt = layout.colorsOffset();
-  HGLOBAL dib = GlobalAlloc(kDibAllocFlags, sizeof header + masks + colors + layout.imageSize);
-  CGlobalLock lock(dib);
-  if (!lock) return SafeGlobalFree(dib), nullptr;
-  BYTE* out = lock.Get();
-  std::memcpy(out, &header, sizeof header);
-  std::memcpy(out + sizeof header, data + sizeof header, masks);
-  std::memcpy(out + sizeof header + masks, data + colorsAt, colors);
-  std::memcpy(out + sizeof header + masks + colors, data + layout.bitsOffset(), layout.imageSize);
-  return dib;
+  CGlobalBlock dib(GlobalAlloc(kDibAllocFlags, sizeof header + masks + colors + layout.imageSize));
+  {
+    CGlobalLock lock(dib.Get());
+    if (!lock) return nullptr;
+    BYTE* out = lock.Get();
+    std::memcpy(out, &header, sizeof header);
+    std::memcpy(out + sizeof header, data + sizeof header, masks);
+    std::memcpy(out + sizeof header + masks, data + colorsAt, colors);
+    std::memcpy(out + sizeof header + masks + colors, data + layout.bitsOffset(), layout.imageSize);
+  }
+  return dib.Release();
 }
 
 HBITMAP CaptureScreenRect(const RECT* rect, const RECT* clip, bool includeLayered) {
@@ -205,7 +191,7 @@ HBITMAP CaptureScreenRect(const RECT* rect, const RECT* clip, bool includeLayere
   }
   const int width = area.right - area.left, height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return nullptr;
-  CScreenDC screen;
+  CDCOrScreen screen(nullptr);
   if (!screen.Get()) return nullptr;
   CGdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
   if (!bitmap.Get()) return nullptr;
@@ -330,23 +316,19 @@ HGLOBAL ReadBmpFileToGlobalDIB(const QString& path) {
   if (imageSize > static_cast<size_t>(fileSize) || bitsAt + static_cast<qint64>(imageSize) > fileSize) return nullptr;
 
   const size_t total = headerSize + tableSize + imageSize;
-  HGLOBAL dib = GlobalAlloc(kDibAllocFlags, total);
+  CGlobalBlock dib(GlobalAlloc(kDibAllocFlags, total));
+  CPackedDibLayout layout;
   {
-    CGlobalLock lock(dib);
-    if (!lock) return SafeGlobalFree(dib), nullptr;
+    CGlobalLock lock(dib.Get());
+    if (!lock) return nullptr;
     BYTE* out = lock.Get();
     std::memcpy(out, header.data(), headerSize);
-    CPackedDibLayout layout;
     if (file.read(reinterpret_cast<char*>(out + headerSize), static_cast<qint64>(tableSize)) != static_cast<qint64>(tableSize) ||
         !file.seek(bitsAt) ||
         file.read(reinterpret_cast<char*>(out + headerSize + tableSize), static_cast<qint64>(imageSize)) !=
             static_cast<qint64>(imageSize) ||
-        !ReadPackedDibLayout(out, total, &layout)) {
-      return GlobalFree(dib), nullptr;
-    }
-    if (!layout.core) return dib;
+        !ReadPackedDibLayout(out, total, &layout))
+      return nullptr;
   }
-  HGLOBAL converted = ConvertCoreDIBToInfoDIB(dib);
-  GlobalFree(dib);
-  return converted;
+  return layout.core ? ConvertCoreDIBToInfoDIB(dib.Get()) : dib.Release();
 }

@@ -26,22 +26,6 @@ class CLockedDib {
   bool m_valid = false;
 };
 
-// A DC of the screen for the time of a call when the caller gave none.
-class CScreenDCIfNull {
- public:
-  explicit CScreenDCIfNull(HDC hdc) : m_hdc(hdc ? hdc : GetDC(nullptr)), m_own(!hdc) {}
-  ~CScreenDCIfNull() {
-    if (m_own && m_hdc) ReleaseDC(nullptr, m_hdc);
-  }
-  CScreenDCIfNull(const CScreenDCIfNull&) = delete;
-  CScreenDCIfNull& operator=(const CScreenDCIfNull&) = delete;
-  HDC Get() const { return m_hdc; }
-
- private:
-  HDC m_hdc;
-  bool m_own;
-};
-
 // A palette selected and realised on a DC for the time of a call.
 class CPaletteSelection {
  public:
@@ -84,31 +68,20 @@ DWORD AllowedCompression(WORD bits, DWORD compression) {
   }
 }
 
-HGLOBAL Duplicate(HGLOBAL mem, UINT flags) {
-  CGlobalLock from(mem);
-  if (!from) return nullptr;
-  const SIZE_T size = from.Size();
-  HGLOBAL copy = GlobalAlloc(flags, size);
-  if (!copy) return nullptr;
-  CGlobalLock to(copy);
-  if (!to && size) {
-    GlobalFree(copy);
-    return nullptr;
+// A new block of the bytes; null for none.
+HGLOBAL CopyBytesToGlobal(const void* data, size_t size, UINT flags) {
+  CGlobalBlock mem(GlobalAlloc(flags, size));
+  {
+    CGlobalLock lock(mem.Get());
+    if (!lock) return nullptr;
+    std::memcpy(lock.Get(), data, size);
   }
-  if (size) std::memcpy(to.Get(), from.Get(), size);
-  return copy;
+  return mem.Release();
 }
 
-HGLOBAL CopyBytesToGlobal(const void* data, size_t size) {
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
-  if (!mem) return nullptr;
-  CGlobalLock lock(mem);
-  if (!lock) {
-    GlobalFree(mem);
-    return nullptr;
-  }
-  std::memcpy(lock.Get(), data, size);
-  return mem;
+HGLOBAL Duplicate(HGLOBAL mem, UINT flags) {
+  CGlobalLock from(mem);
+  return from ? CopyBytesToGlobal(from.Get(), from.Size(), flags) : nullptr;
 }
 
 }  // namespace
@@ -262,7 +235,7 @@ HPALETTE CreatePaletteFromDIB(HGLOBAL dib, HDC hdc) {
 }
 
 HPALETTE CreateSystemPalette(HDC hdc) {
-  CScreenDCIfNull dc(hdc);
+  CDCOrScreen dc(hdc);
   if (!dc.Get() || !(GetDeviceCaps(dc.Get(), RASTERCAPS) & RC_PALETTE)) return nullptr;
   const int size = GetDeviceCaps(dc.Get(), SIZEPALETTE);
   if (size <= 0 || size > 0xFFFF) return nullptr;
@@ -332,7 +305,7 @@ HBITMAP CreateDDBFromGlobalDIB(HGLOBAL dib) {
 HBITMAP CreateDDBFromGlobalDIBWithPalette(HGLOBAL dib, HPALETTE palette, HDC hdc) {
   CLockedDib d(dib);
   if (!d) return nullptr;
-  CScreenDCIfNull dc(hdc);
+  CDCOrScreen dc(hdc);
   if (!dc.Get()) return nullptr;
   CPaletteSelection selection(dc.Get(), palette);
   return CreateDIBitmap(dc.Get(), &d.Info()->bmiHeader, CBM_INIT, d.Bits(), d.Info(), DIB_RGB_COLORS);
@@ -350,32 +323,33 @@ HGLOBAL BitmapToDIBWithFormat(HBITMAP bitmap, HPALETTE palette, HDC hdc, DWORD c
                           AllowedCompression(bits, compression), 0, 0, 0, 0, 0};
   const size_t tableSize = GetDIBColorTableSize(&header);
 
-  CScreenDCIfNull dc(hdc);
+  CDCOrScreen dc(hdc);
   if (!dc.Get()) return nullptr;
   CPaletteSelection selection(dc.Get(), palette ? palette : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)));
 
-  HGLOBAL dib = GlobalAlloc(kDibAllocFlags, sizeof header + tableSize);
-  if (!dib) return nullptr;
+  // First the size of the rows, then the rows.
+  CGlobalBlock sized(GlobalAlloc(kDibAllocFlags, sizeof header + tableSize));
   {
-    CGlobalLock lock(dib);
-    if (!lock) return GlobalFree(dib), nullptr;
+    CGlobalLock lock(sized.Get());
+    if (!lock) return nullptr;
     std::memcpy(lock.Get(), &header, sizeof header);
-    // First the size of the rows, then the rows.
     if (!GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr, lock.Get<BITMAPINFO>(), DIB_RGB_COLORS))
-      return GlobalFree(dib), nullptr;
+      return nullptr;
     std::memcpy(&header, lock.Get(), sizeof header);
   }
   if (header.biSizeImage == 0) header.biSizeImage = static_cast<DWORD>(ComputeDIBImageSize(header.biWidth, header.biHeight, bits));
-  HGLOBAL grown = GlobalReAlloc(dib, sizeof header + tableSize + header.biSizeImage, GMEM_MOVEABLE);
-  if (!grown) return GlobalFree(dib), nullptr;
-  dib = grown;
-  CGlobalLock lock(dib);
-  if (!lock) return GlobalFree(dib), nullptr;
-  std::memcpy(lock.Get(), &header, sizeof header);
-  const int rows = GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), lock.Get() + sizeof header + tableSize,
-                             lock.Get<BITMAPINFO>(), DIB_RGB_COLORS);
-  if (rows != info.bmHeight) return GlobalFree(dib), nullptr;
-  return dib;
+  CGlobalBlock dib(GlobalReAlloc(sized.Get(), sizeof header + tableSize + header.biSizeImage, GMEM_MOVEABLE));
+  if (!dib) return nullptr;
+  sized.Release();
+  {
+    CGlobalLock lock(dib.Get());
+    if (!lock) return nullptr;
+    std::memcpy(lock.Get(), &header, sizeof header);
+    const int rows = GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), lock.Get() + sizeof header + tableSize,
+                               lock.Get<BITMAPINFO>(), DIB_RGB_COLORS);
+    if (rows != info.bmHeight) return nullptr;
+  }
+  return dib.Release();
 }
 
 HGLOBAL ConvertGlobalDIBFormat(HGLOBAL dib, DWORD compression, WORD bitCount) {
@@ -443,32 +417,23 @@ HGLOBAL ConvertDIBBitDepth(HGLOBAL dib, DWORD compression, WORD bitCount) {
   const CPackedDibLayout& l = d.Layout();
   if (l.compression != BI_RGB || l.bitCount <= 15 || bitCount <= 15 || compression != BI_RGB) return nullptr;
   const LONG rows = l.height < 0 ? -l.height : l.height;
-  HGLOBAL converted = CreateBlankDIB(l.width, rows, 0, bitCount);
-  if (!converted) return nullptr;
-  CDibSection from(l.width, rows, l.bitCount);
-  CPackedDibLayout target;
+  CGlobalBlock converted(CreateBlankDIB(l.width, rows, 0, bitCount));
   {
-    CLockedDib to(converted);
-    target = to ? to.Layout() : CPackedDibLayout{};
+    CLockedDib to(converted.Get());
+    if (!to) return nullptr;
+    CDibSection from(l.width, rows, l.bitCount), into(l.width, rows, to.Layout().bitCount);
+    const size_t sourceStride = ComputeDIBImageSize(l.width, 1, l.bitCount);
+    const size_t targetStride = ComputeDIBImageSize(l.width, 1, to.Layout().bitCount);
+    if (!from || !into || from.Stride() != sourceStride || into.Stride() != targetStride) return nullptr;
+    // DIB rows run bottom-up unless the height is negative; the sections' rows run top-down.
+    for (LONG y = 0; y < rows; ++y)
+      std::memcpy(from.Row(y), d.Bits() + static_cast<size_t>(l.height < 0 ? y : rows - 1 - y) * sourceStride, sourceStride);
+    if (!BitBlt(into.DC(), 0, 0, l.width, rows, from.DC(), 0, 0, SRCCOPY)) return nullptr;
+    GdiFlush();
+    for (LONG y = 0; y < rows; ++y)
+      std::memcpy(to.Bits() + static_cast<size_t>(rows - 1 - y) * targetStride, into.Row(y), targetStride);
   }
-  CDibSection into(l.width, rows, target.bitCount);
-  const size_t sourceStride = ComputeDIBImageSize(l.width, 1, l.bitCount);
-  const size_t targetStride = ComputeDIBImageSize(l.width, 1, target.bitCount);
-  if (!from || !into || from.Stride() != sourceStride || into.Stride() != targetStride) {
-    GlobalFree(converted);
-    return nullptr;
-  }
-  // DIB rows run bottom-up unless the height is negative; the sections' rows run top-down.
-  for (LONG y = 0; y < rows; ++y)
-    std::memcpy(from.Row(y), d.Bits() + static_cast<size_t>(l.height < 0 ? y : rows - 1 - y) * sourceStride, sourceStride);
-  if (!BitBlt(into.DC(), 0, 0, l.width, rows, from.DC(), 0, 0, SRCCOPY)) {
-    GlobalFree(converted);
-    return nullptr;
-  }
-  GdiFlush();
-  CLockedDib to(converted);
-  for (LONG y = 0; y < rows; ++y) std::memcpy(to.Bits() + static_cast<size_t>(rows - 1 - y) * targetStride, into.Row(y), targetStride);
-  return converted;
+  return converted.Release();
 }
 
 HGLOBAL CreateBlankDIB(LONG width, LONG height, WORD, WORD bitCount) {
@@ -476,14 +441,15 @@ HGLOBAL CreateBlankDIB(LONG width, LONG height, WORD, WORD bitCount) {
   const WORD bits = bitCount <= 16 ? 16 : bitCount <= 24 ? 24 : 32;
   const size_t imageSize = ComputeDIBImageSize(width, height, bits);
   if (imageSize > std::numeric_limits<DWORD>::max() - sizeof(BITMAPINFOHEADER)) return nullptr;
-  HGLOBAL dib = GlobalAlloc(kDibAllocFlags, sizeof(BITMAPINFOHEADER) + imageSize);
-  if (!dib) return nullptr;
-  CGlobalLock lock(dib);
-  if (!lock) return GlobalFree(dib), nullptr;
-  const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, height, 1, bits, BI_RGB, static_cast<DWORD>(imageSize),
-                                0, 0, 0, 0};
-  std::memcpy(lock.Get(), &header, sizeof header);
-  return dib;
+  CGlobalBlock dib(GlobalAlloc(kDibAllocFlags, sizeof(BITMAPINFOHEADER) + imageSize));
+  {
+    CGlobalLock lock(dib.Get());
+    if (!lock) return nullptr;
+    const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), width, height, 1, bits, BI_RGB,
+                                  static_cast<DWORD>(imageSize), 0, 0, 0, 0};
+    std::memcpy(lock.Get(), &header, sizeof header);
+  }
+  return dib.Release();
 }
 
 HGLOBAL ConvertCoreDIBToInfoDIB(HGLOBAL dib) {
@@ -492,16 +458,18 @@ HGLOBAL ConvertCoreDIBToInfoDIB(HGLOBAL dib) {
   if (!d || !d.Layout().core || !GetGlobalDIBInfoHeader(dib, &header)) return nullptr;
   const CPackedDibLayout& l = d.Layout();
   const size_t tableSize = static_cast<size_t>(l.colorCount) * sizeof(RGBQUAD);
-  HGLOBAL converted = GlobalAlloc(kDibAllocFlags, sizeof header + tableSize + l.imageSize);
-  if (!converted) return nullptr;
-  CGlobalLock lock(converted);
-  if (!lock) return GlobalFree(converted), nullptr;
-  std::memcpy(lock.Get(), &header, sizeof header);
-  auto* quads = reinterpret_cast<RGBQUAD*>(lock.Get() + sizeof header);
-  const BYTE* triple = d.Colors();
-  for (DWORD i = 0; i < l.colorCount; ++i, triple += sizeof(RGBTRIPLE)) quads[i] = RGBQUAD{triple[0], triple[1], triple[2], 0};
-  std::memcpy(lock.Get() + sizeof header + tableSize, d.Bits(), l.imageSize);
-  return converted;
+  CGlobalBlock converted(GlobalAlloc(kDibAllocFlags, sizeof header + tableSize + l.imageSize));
+  {
+    CGlobalLock lock(converted.Get());
+    if (!lock) return nullptr;
+    std::memcpy(lock.Get(), &header, sizeof header);
+    auto* quads = reinterpret_cast<RGBQUAD*>(lock.Get() + sizeof header);
+    const BYTE* triple = d.Colors();
+    for (DWORD i = 0; i < l.colorCount; ++i, triple += sizeof(RGBTRIPLE))
+      quads[i] = RGBQUAD{triple[0], triple[1], triple[2], 0};
+    std::memcpy(lock.Get() + sizeof header + tableSize, d.Bits(), l.imageSize);
+  }
+  return converted.Release();
 }
 
 // --- Global memory ---
@@ -515,9 +483,11 @@ HGLOBAL DuplicateGlobalMemoryShared(HGLOBAL mem) { return Duplicate(mem, kDibAll
 HGLOBAL DuplicateGlobalMemory(HGLOBAL mem) { return Duplicate(mem, GMEM_MOVEABLE | GMEM_ZEROINIT); }
 
 HGLOBAL CopyStringToGlobalUnicode(const QString& text) {
-  return CopyBytesToGlobal(text.utf16(), (static_cast<size_t>(text.size()) + 1) * sizeof(char16_t));
+  return CopyBytesToGlobal(text.utf16(), (static_cast<size_t>(text.size()) + 1) * sizeof(char16_t), GMEM_MOVEABLE);
 }
 
 HGLOBAL CopyStringToGlobalCopy(const QString& text) { return CopyStringToGlobalUnicode(text); }
 
-HGLOBAL CopyStringToGlobalAnsi(const std::string& text) { return CopyBytesToGlobal(text.c_str(), text.size() + 1); }
+HGLOBAL CopyStringToGlobalAnsi(const std::string& text) {
+  return CopyBytesToGlobal(text.c_str(), text.size() + 1, GMEM_MOVEABLE);
+}

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 
 #include "platform/win/gdi.h"
 #include "platform/win/global_memory.h"
@@ -104,3 +105,34 @@ HGLOBAL CopyStringToGlobalUnicode(const QString& text);
 HGLOBAL CopyStringToGlobalCopy(const QString& text);
 // The bytes and a terminating null.
 HGLOBAL CopyStringToGlobalAnsi(const std::string& text);
+
+// A global block freed at the end of the scope unless released to the caller.
+class CGlobalBlock {
+ public:
+  explicit CGlobalBlock(HGLOBAL mem) : m_mem(mem) {}
+  ~CGlobalBlock() { SafeGlobalFree(m_mem); }
+  CGlobalBlock(const CGlobalBlock&) = delete;
+  CGlobalBlock& operator=(const CGlobalBlock&) = delete;
+  explicit operator bool() const { return m_mem != nullptr; }
+  HGLOBAL Get() const { return m_mem; }
+  HGLOBAL Release() { return std::exchange(m_mem, nullptr); }
+
+ private:
+  HGLOBAL m_mem;
+};
+
+// The device context given, or for null one of the screen, released at the end of the scope.
+class CDCOrScreen {
+ public:
+  explicit CDCOrScreen(HDC hdc) : m_hdc(hdc ? hdc : GetDC(nullptr)), m_own(!hdc) {}
+  ~CDCOrScreen() {
+    if (m_own && m_hdc) ReleaseDC(nullptr, m_hdc);
+  }
+  CDCOrScreen(const CDCOrScreen&) = delete;
+  CDCOrScreen& operator=(const CDCOrScreen&) = delete;
+  HDC Get() const { return m_hdc; }
+
+ private:
+  HDC m_hdc;
+  bool m_own;
+};

@@ -172,7 +172,9 @@ bool ReadFormat(const BITMAPINFO* info, Format* format) {
   } else {
     return false;
   }
-  if (format->width <= 0 || format->height <= 0) return false;
+  if (format->width <= 0 || format->height <= 0 ||
+      static_cast<long long>(format->width) * format->height > kMaxPixels)
+    return false;
   switch (format->bitCount) {
     case 1:
     case 4:

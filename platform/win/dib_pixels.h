@@ -22,12 +22,17 @@ struct Format {
   DWORD masks[3] = {0, 0, 0};  // red, green and blue for 16 and 32 bits
 };
 
+// The most pixels a bitmap made here holds (1 GiB at 32 bits): larger ones are refused as the
+// system refuses bitmaps it has no memory for.
+constexpr long long kMaxPixels = 1LL << 28;
+
 // The rows' bytes: ((width * bitCount + 31) / 32) * 4 per row; 0 when that does not fit 32 bits.
 DWORD RowBytes(int width, int bitCount);
 DWORD ImageBytes(int width, int height, int bitCount);
 
 // The format of a header (info or core) with its colour table or masks; false for sizes, depths
-// and compressions GDI does not read (RLE only bottom-up with its size given).
+// and compressions GDI does not read (RLE only bottom-up with its size given) and for more than
+// kMaxPixels pixels.
 bool ReadFormat(const BITMAPINFO* info, Format* format);
 // The pixels as RGB32, top row first; RLE data is read within sizeImage bytes. Null when the
 // image cannot be made.

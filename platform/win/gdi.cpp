@@ -728,6 +728,10 @@ HBITMAP NewBitmap(int width, int height, int bitsPixel) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (static_cast<long long>(width) * height > platform::dib::kMaxPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

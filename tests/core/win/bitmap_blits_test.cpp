@@ -4,7 +4,7 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
+#include <functional>
 #include <vector>
 
 #include "core/win/dib.h"
@@ -347,6 +347,12 @@ TEST(MetafileRendering, EnhancedMetafilesAtTheirFrameOrTheRectangle) {
   EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(wrong.size()), reinterpret_cast<const BYTE*>(wrong.constData())), nullptr);
   EXPECT_EQ(SetEnhMetaFileBits(60, reinterpret_cast<const BYTE*>(records.constData())), nullptr);
   EXPECT_EQ(RenderEnhMetafileToBitmap(nullptr, nullptr), nullptr);
+  // A frame too large for a bitmap gives nothing.
+  const QByteArray huge = EnhancedHeader(RECT{0, 0, 100000000, 100000000});
+  metafile = SetEnhMetaFileBits(static_cast<UINT>(huge.size()), reinterpret_cast<const BYTE*>(huge.constData()));
+  ASSERT_NE(metafile, nullptr);
+  EXPECT_EQ(RenderEnhMetafileToBitmap(metafile, nullptr), nullptr);
+  DeleteEnhMetaFile(metafile);
 }
 
 TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
