@@ -1,17 +1,27 @@
 #include "platform/win/gdi.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
+#include <QScreen>
 #include <QTransform>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "platform/win/dib_pixels.h"
 #include "platform/win/errors.h"
+#include "platform/win/fonts.h"
 
 namespace platform::gdi_detail {
-enum class Kind { Pen, Brush, Bitmap };
+enum class Kind { Pen, Brush, Bitmap, Font, Palette };
 // The first member of every GDI object, so that a HGDIOBJ can be told apart.
 struct Header {
   Kind kind;
@@ -39,6 +49,19 @@ struct HBITMAP__ {
   Header header{Kind::Bitmap};
   QImage image;
   HDC selectedInto = nullptr;
+  int bitsPixel = 32;        // 1 for monochrome bitmaps, whose pixels are black or white
+  bool dibSection = false;   // the caller reaches the pixels
+};
+
+struct HFONT__ {
+  Header header{Kind::Font};
+  LOGFONTW logFont;
+  std::optional<QFont> font;  // made when text is first drawn or measured: it needs the GUI
+};
+
+struct HPALETTE__ {
+  Header header{Kind::Palette};
+  std::vector<PALETTEENTRY> entries;
 };
 
 struct HICON__ {
@@ -46,6 +69,7 @@ struct HICON__ {
 };
 
 struct HDC__ {
+  bool screen = false;  // the screen: a source of pixels, not a surface to draw on
   QPainter* lentPainter = nullptr;
   std::unique_ptr<QPainter> ownPainter;
   QTransform origin;
@@ -57,6 +81,16 @@ struct HDC__ {
   int graphicsMode = GM_COMPATIBLE;
   DWORD layout = 0;
   QPoint position;
+  HFONT font = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
+  int mapMode = MM_TEXT;
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+  POINT viewportOrg{0, 0};
 };
 
 namespace {
@@ -84,8 +118,50 @@ HBRUSH StockBrush(int index) {
 
 // The bitmap every memory device context starts with: it has no pixels.
 HBITMAP StockBitmap() {
-  static HBITMAP__ empty{{Kind::Bitmap, true}, QImage(), nullptr};
+  static HBITMAP__ empty{{Kind::Bitmap, true}, QImage(), nullptr, 1, false};
   return &empty;
+}
+
+constexpr PALETTEENTRY kStaticColors[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+
+// The stock palette: the 20 static colours.
+HPALETTE StockPalette() {
+  static HPALETTE__ palette{{Kind::Palette, true}, std::vector<PALETTEENTRY>(std::begin(kStaticColors), std::end(kStaticColors))};
+  return &palette;
+}
+
+// The static colours at both ends, a 6 x 6 x 6 colour cube and 20 greys between them.
+const std::vector<PALETTEENTRY>& HalftoneEntries() {
+  static const std::vector<PALETTEENTRY> entries = [] {
+    std::vector<PALETTEENTRY> e(kStaticColors, kStaticColors + 10);
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b)
+          e.push_back({static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0});
+    for (int i = 1; i <= 20; ++i) {
+      const BYTE v = static_cast<BYTE>(i * 255 / 21);
+      e.push_back({v, v, v, 0});
+    }
+    e.insert(e.end(), kStaticColors + 10, kStaticColors + 20);
+    return e;
+  }();
+  return entries;
+}
+
+HFONT StockFont() {
+  static HFONT__ font = [] {
+    HFONT__ f;
+    f.header.stock = true;
+    f.logFont.lfHeight = -11;
+    f.logFont.lfWeight = FW_NORMAL;
+    std::copy_n(u"Arial", 6, f.logFont.lfFaceName);
+    return f;
+  }();
+  return &font;
 }
 
 Header* HeaderOf(HGDIOBJ object) { return static_cast<Header*>(object); }
@@ -112,7 +188,13 @@ QPainter::CompositionMode ModeOfRop2(int rop2) {
   }
 }
 
+QScreen* PrimaryScreen() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+
 QSize SurfaceSize(HDC hdc) {
+  if (hdc->screen) {
+    QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry().size() : QSize();
+  }
   if (hdc->lentPainter) return hdc->lentSize;
   return hdc->bitmap ? hdc->bitmap->image.size() : QSize();
 }
@@ -210,6 +292,8 @@ HDC CreateCompatibleDC(HDC) {
   hdc->bitmap = StockBitmap();
   hdc->pen = StockPen(BLACK_PEN);
   hdc->brush = StockBrush(WHITE_BRUSH);
+  hdc->font = StockFont();
+  hdc->palette = StockPalette();
   return hdc;
 }
 
@@ -250,6 +334,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
   image.setDotsPerMeterY(3780);
   auto* bitmap = new HBITMAP__;
   bitmap->image = std::move(image);
+  bitmap->bitsPixel = h.biBitCount;
+  bitmap->dibSection = true;
   if (bits) *bits = bitmap->image.bits();
   return bitmap;
 }
@@ -260,9 +346,11 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
   switch (header->kind) {
     case Kind::Pen: return std::exchange(hdc->pen, static_cast<HPEN>(object));
     case Kind::Brush: return std::exchange(hdc->brush, static_cast<HBRUSH>(object));
+    case Kind::Font: return std::exchange(hdc->font, static_cast<HFONT>(object));
+    case Kind::Palette: return nullptr;  // palettes are selected with SelectPalette
     case Kind::Bitmap: {
       auto* bitmap = static_cast<HBITMAP>(object);
-      if (hdc->lentPainter) return nullptr;
+      if (hdc->lentPainter || hdc->screen) return nullptr;
       if (bitmap == hdc->bitmap) return bitmap;
       if (bitmap->selectedInto && !header->stock) return nullptr;
       hdc->ownPainter.reset();
@@ -283,6 +371,8 @@ BOOL DeleteObject(HGDIOBJ object) {
   switch (header->kind) {
     case Kind::Pen: delete static_cast<HPEN>(object); return TRUE;
     case Kind::Brush: delete static_cast<HBRUSH>(object); return TRUE;
+    case Kind::Font: delete static_cast<HFONT>(object); return TRUE;
+    case Kind::Palette: delete static_cast<HPALETTE>(object); return TRUE;
     case Kind::Bitmap: {
       auto* bitmap = static_cast<HBITMAP>(object);
       if (bitmap->selectedInto) return FALSE;
@@ -301,6 +391,8 @@ HGDIOBJ GetStockObject(int index) {
     case WHITE_PEN:
     case BLACK_PEN:
     case NULL_PEN: return StockPen(index);
+    case DEFAULT_PALETTE: return StockPalette();
+    case DEFAULT_GUI_FONT: return StockFont();
     default: return nullptr;
   }
 }
@@ -351,6 +443,17 @@ int GetDeviceCaps(HDC hdc, int index) {
     case LOGPIXELSY: return 96;
     case HORZRES: return SurfaceSize(hdc).width();
     case VERTRES: return SurfaceSize(hdc).height();
+    case HORZSIZE:
+    case VERTSIZE: {
+      QScreen* screen = hdc->screen ? PrimaryScreen() : nullptr;
+      if (!screen) return 0;
+      const QSizeF mm = screen->physicalSize();
+      return static_cast<int>(index == HORZSIZE ? mm.width() : mm.height());
+    }
+    case RASTERCAPS:
+      return RC_BITBLT | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+             (platform::ScreenBitsPerPixel() <= 8 ? RC_PALETTE : 0);
+    case SIZEPALETTE: return platform::ScreenBitsPerPixel() <= 8 ? 256 : 0;
     default: return 0;
   }
 }
@@ -428,32 +531,66 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) { return DrawBox
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) { return DrawBox(hdc, left, top, right, bottom, false); }
 
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
-  if (!target || !source) return FALSE;
-  QPainter::CompositionMode mode;
-  switch (rop) {
-    case SRCCOPY: mode = QPainter::CompositionMode_Source; break;
-    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; break;
-    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; break;
-    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; break;
-    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+namespace {
+
+bool IsMonochrome(HDC hdc) { return hdc && !hdc->screen && !hdc->lentPainter && hdc->bitmap && hdc->bitmap->bitsPixel == 1; }
+
+// The pixels of the source device context in the rectangle; the screen's as QScreen grabs them.
+QImage SourceRegion(HDC source, const QRect& rect) {
+  if (source->screen) {
+    QScreen* screen = PrimaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage().convertToFormat(QImage::Format_RGB32);
   }
   QImage* from = ImageDevice(source);
-  QPainter* p = platform::DCPainter(target);
-  if (!from || !p) return FALSE;
-  if (width <= 0 || height <= 0) return TRUE;
-  const QRect sourceRect(sourceX, sourceY, width, height);
-  // Reading the surface that is being painted needs a copy of the pixels first.
-  const QImage pixels = (ImageDevice(target) == from) ? from->copy(sourceRect) : QImage();
+  return from ? from->copy(rect) : QImage();
+}
+
+// Monochrome pixels for a colour target take its text (black) and background (white) colours;
+// colour pixels for a monochrome target become white where they have the source's background
+// colour and black elsewhere.
+void ConvertForTarget(QImage& pixels, HDC source, HDC target) {
+  const bool monoSource = IsMonochrome(source), monoTarget = IsMonochrome(target);
+  if (monoSource == monoTarget) return;
+  pixels = pixels.convertToFormat(QImage::Format_RGB32);
+  const QRgb white = 0xFFFFFFFFu;
+  const QRgb background = qRgb(GetRValue(source->bkColor), GetGValue(source->bkColor), GetBValue(source->bkColor));
+  const QRgb text = qRgb(GetRValue(target->textColor), GetGValue(target->textColor), GetBValue(target->textColor));
+  const QRgb targetBackground = qRgb(GetRValue(target->bkColor), GetGValue(target->bkColor), GetBValue(target->bkColor));
+  for (int y = 0; y < pixels.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (monoTarget)
+        row[x] = (row[x] | 0xFF000000u) == background ? white : 0xFF000000u;
+      else
+        row[x] = (row[x] | 0xFF000000u) == white ? targetBackground : text;
+    }
+  }
+}
+
+bool ModeOfRop3(DWORD rop, QPainter::CompositionMode* mode) {
+  switch (rop & ~CAPTUREBLT) {
+    case SRCCOPY: *mode = QPainter::CompositionMode_Source; return true;
+    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    default: return false;
+  }
+}
+
+// Draws the pixels into the target rectangle (x, y, width, height) with the composition mode,
+// mirrored as the target's layout asks.
+void DrawPixels(HDC target, QPainter* p, const QRect& targetRect, const QImage& pixels, const QRect& sourceRect,
+                QPainter::CompositionMode mode) {
   p->save();
   p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   p->setCompositionMode(mode);
   p->setOpacity(1.0);
-  QRect targetRect(x, y, width, height);
+  QRect rect = targetRect;
   if (Mirrored(target)) {
     const int w = SurfaceSize(target).width();
     if (target->layout & LAYOUT_BITMAPORIENTATIONPRESERVED) {
-      targetRect.moveLeft(w - x - width);
+      rect.moveLeft(w - targetRect.x() - targetRect.width());
       p->setTransform(target->origin);
     } else {
       p->setTransform(QTransform(-1, 0, 0, 1, w, 0) * target->origin);
@@ -461,12 +598,596 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sou
   } else {
     p->setTransform(target->origin);
   }
-  if (pixels.isNull())
-    p->drawImage(targetRect, *from, sourceRect);
-  else
-    p->drawImage(targetRect, pixels);
+  p->drawImage(rect, pixels, sourceRect);
+  p->restore();
+}
+
+// The pixels a blit rectangle covers: a negative width covers x + width + 1 ... x, mirrored
+// (so that x = width - 1 with -width flips a bitmap of that width in place); heights likewise.
+struct BlitArea {
+  QRect rect;
+  bool flipX, flipY;
+};
+BlitArea AreaOf(int x, int y, int width, int height) {
+  return {QRect(width < 0 ? x + width + 1 : x, height < 0 ? y + height + 1 : y, std::abs(width), std::abs(height)),
+          width < 0, height < 0};
+}
+
+// A blit: the source area stretched into the target one, mirrored where one of them is,
+// combined by the raster operation; with a transparent colour only the other pixels are copied.
+BOOL Blit(HDC target, BlitArea to, HDC source, BlitArea from, DWORD rop, const COLORREF* transparent) {
+  if (!target || !source || target->screen) return FALSE;
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (!transparent && !ModeOfRop3(rop, &mode)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  QPainter* p = platform::DCPainter(target);
+  if (!p || (!source->screen && !ImageDevice(source))) return FALSE;
+  const bool flipX = to.flipX != from.flipX, flipY = to.flipY != from.flipY;
+  const QRect targetRect = to.rect, sourceRect = from.rect;
+  if (targetRect.isEmpty() || sourceRect.isEmpty()) return TRUE;
+
+  // The plain copy of a surface onto another draws straight from it.
+  const bool direct = !transparent && !flipX && !flipY && !source->screen && ImageDevice(source) != ImageDevice(target) &&
+                      IsMonochrome(source) == IsMonochrome(target);
+  if (direct) {
+    DrawPixels(target, p, targetRect, *ImageDevice(source), sourceRect, mode);
+    return TRUE;
+  }
+  QImage pixels = SourceRegion(source, sourceRect);
+  if (pixels.isNull()) return FALSE;
+  ConvertForTarget(pixels, source, target);
+  if (flipX || flipY) pixels = pixels.mirrored(flipX, flipY);
+  if (transparent) {
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(GetRValue(*transparent), GetGValue(*transparent), GetBValue(*transparent));
+    for (int y = 0; y < pixels.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+      for (int x = 0; x < pixels.width(); ++x) row[x] = (row[x] | 0xFF000000u) == key ? 0 : row[x] | 0xFF000000u;
+    }
+  }
+  DrawPixels(target, p, targetRect, pixels, pixels.rect(), mode);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+  switch (rop & ~CAPTUREBLT) {
+    case PATCOPY:
+    case BLACKNESS:
+    case WHITENESS: return PatBlt(target, x, y, width, height, rop & ~CAPTUREBLT);
+    default: break;
+  }
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, width, height), rop, nullptr);
+}
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop) {
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, sourceWidth, sourceHeight), rop,
+              nullptr);
+}
+
+BOOL TransparentBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparent) {
+  if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const COLORREF key = transparent & 0x00FFFFFF;
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, sourceWidth, sourceHeight), SRCCOPY,
+              &key);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  QColor color;
+  switch (rop) {
+    case BLACKNESS: color = Qt::black; break;
+    case WHITENESS: color = Qt::white; break;
+    case PATCOPY:
+      if (!hdc || !HasBrush(hdc)) return hdc ? TRUE : FALSE;
+      color = ColorOf(hdc->brush->color);
+      break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+  }
+  if (!hdc) return FALSE;
+  QPainter* p = platform::DCPainter(hdc);
+  if (!p) return FALSE;
+  if (IsMonochrome(hdc)) color = qGray(color.rgb()) >= 128 ? Qt::white : Qt::black;
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->setOpacity(1.0);
+  p->setTransform(GdiTransform(hdc, Space::Edges));
+  p->fillRect(NormalRect(x, y, x + width, y + height), color);
   p->restore();
   return TRUE;
+}
+
+int SetStretchBltMode(HDC hdc, int mode) {
+  if (!hdc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  return std::exchange(hdc->stretchMode, mode);
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return hdc ? std::exchange(hdc->bkColor, color & 0x00FFFFFF) : CLR_INVALID; }
+COLORREF GetBkColor(HDC hdc) { return hdc ? hdc->bkColor : CLR_INVALID; }
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return hdc ? std::exchange(hdc->textColor, color & 0x00FFFFFF) : CLR_INVALID; }
+COLORREF GetTextColor(HDC hdc) { return hdc ? hdc->textColor : CLR_INVALID; }
+
+int SetBkMode(HDC hdc, int mode) {
+  if (!hdc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  return std::exchange(hdc->bkMode, mode);
+}
+
+// --- Bitmaps and device-independent bitmaps ---
+
+namespace {
+
+HBITMAP NewBitmap(int width, int height, int bitsPixel) {
+  if (width <= 0 || height <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (static_cast<long long>(width) * height > platform::dib::kMaxPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  image.fill(0xFF000000u);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  auto* bitmap = new HBITMAP__;
+  bitmap->image = std::move(image);
+  bitmap->bitsPixel = bitsPixel;
+  return bitmap;
+}
+
+// The depth of bitmaps compatible with the device context.
+int CompatibleDepth(HDC hdc) {
+  if (!hdc || hdc->screen || hdc->lentPainter) return platform::ScreenBitsPerPixel();
+  return hdc->bitmap ? hdc->bitmap->bitsPixel : 1;
+}
+
+// The colour table GetDIBits writes for the depth.
+QList<QRgb> TableFor(HDC hdc, int bitCount) {
+  QList<QRgb> table;
+  auto add = [&](const PALETTEENTRY& e) { table.append(qRgb(e.peRed, e.peGreen, e.peBlue)); };
+  if (bitCount == 1) {
+    table = {0xFF000000u, 0xFFFFFFFFu};
+  } else if (bitCount == 4) {
+    // The 16 VGA colours.
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 17, 18, 19}) add(kStaticColors[i]);
+  } else if (bitCount == 8) {
+    const HPALETTE palette = hdc->palette && hdc->palette != StockPalette() ? hdc->palette : nullptr;
+    for (const PALETTEENTRY& e : palette ? palette->entries : HalftoneEntries()) add(e);
+    while (table.size() < 256) table.append(0xFF000000u);
+    table.resize(256);
+  }
+  return table;
+}
+
+}  // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) { return NewBitmap(width, height, CompatibleDepth(hdc)); }
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  const int depth = static_cast<int>(planes * bitsPerPixel);
+  HBITMAP bitmap = NewBitmap(width, height, depth == 1 ? 1 : 32);
+  if (!bitmap || depth != 1 || !bits) return bitmap;
+  const BYTE* data = static_cast<const BYTE*>(bits);
+  const int stride = ((width + 15) / 16) * 2;
+  for (int y = 0; y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap->image.scanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = (data[y * stride + x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  return bitmap;
+}
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+  if (!header) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  platform::dib::Format format;
+  if (!platform::dib::ReadFormat(reinterpret_cast<const BITMAPINFO*>(header), &format)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HBITMAP bitmap = NewBitmap(format.width, format.height, CompatibleDepth(hdc));
+  if (!bitmap || !(init & CBM_INIT)) return bitmap;
+  platform::dib::Format pixels;
+  QImage image;
+  if (usage == DIB_RGB_COLORS && platform::dib::ReadFormat(info, &pixels)) image = platform::dib::Decode(pixels, bits);
+  if (image.isNull()) {
+    delete bitmap;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  QPainter painter(&bitmap->image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, image);
+  return bitmap;
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {
+  if (!hdc || !bitmap || bitmap->image.isNull() || !info || usage != DIB_RGB_COLORS ||
+      info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  const QImage& image = bitmap->image;
+  if (!bits && h.biBitCount == 0) {
+    h.biWidth = image.width();
+    h.biHeight = image.height();
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bitmap->bitsPixel);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = platform::dib::ImageBytes(image.width(), image.height(), bitmap->bitsPixel);
+    h.biClrUsed = 0;
+    return image.height();
+  }
+  platform::dib::Format format;
+  format.width = image.width();
+  format.height = image.height();
+  format.topDown = h.biHeight < 0;
+  format.bitCount = h.biBitCount;
+  format.compression = h.biCompression;
+  bool valid;
+  switch (format.bitCount) {
+    case 1: case 4: case 8:
+      valid = format.compression == BI_RGB || (format.compression == BI_RLE8 && format.bitCount == 8) ||
+              (format.compression == BI_RLE4 && format.bitCount == 4);
+      break;
+    case 16: case 32: valid = format.compression == BI_RGB || format.compression == BI_BITFIELDS; break;
+    case 24: valid = format.compression == BI_RGB; break;
+    default: valid = false;
+  }
+  if (!valid || (format.topDown && format.compression != BI_RGB && format.compression != BI_BITFIELDS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (format.bitCount <= 8) {
+    format.colors = TableFor(hdc, format.bitCount);
+    const DWORD used = h.biClrUsed;
+    if (used && used < static_cast<DWORD>(format.colors.size())) format.colors.resize(static_cast<qsizetype>(used));
+    for (qsizetype i = 0; i < format.colors.size(); ++i)
+      info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(qBlue(format.colors[i])), static_cast<BYTE>(qGreen(format.colors[i])),
+                                   static_cast<BYTE>(qRed(format.colors[i])), 0};
+  } else if (format.bitCount == 16) {
+    if (format.compression == BI_BITFIELDS)
+      format.masks[0] = 0xF800, format.masks[1] = 0x07E0, format.masks[2] = 0x001F;
+    else
+      format.masks[0] = 0x7C00, format.masks[1] = 0x03E0, format.masks[2] = 0x001F;
+  } else if (format.bitCount == 32) {
+    format.masks[0] = 0xFF0000, format.masks[1] = 0xFF00, format.masks[2] = 0xFF;
+  }
+  if (format.compression == BI_BITFIELDS) std::memcpy(info->bmiColors, format.masks, sizeof format.masks);
+  const bool rle = format.compression == BI_RLE8 || format.compression == BI_RLE4;
+  const DWORD stride = platform::dib::RowBytes(format.width, format.bitCount);
+  h.biWidth = format.width;
+  h.biHeight = format.topDown ? -format.height : format.height;
+  h.biPlanes = 1;
+  if (!rle) {
+    h.biSizeImage = platform::dib::ImageBytes(format.width, format.height, format.bitCount);
+    if (!bits) return format.height;
+  }
+  const QByteArray data = platform::dib::Encode(image, format);
+  if (data.isEmpty()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  if (rle) {
+    h.biSizeImage = static_cast<DWORD>(data.size());
+    if (!bits) return format.height;
+    if (start != 0 || lines < static_cast<UINT>(format.height)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    std::memcpy(bits, data.constData(), static_cast<size_t>(data.size()));
+    return format.height;
+  }
+  if (start >= static_cast<UINT>(format.height)) return 0;
+  lines = std::min(lines, static_cast<UINT>(format.height) - start);
+  std::memcpy(bits, data.constData() + static_cast<size_t>(start) * stride, static_cast<size_t>(lines) * stride);
+  return static_cast<int>(lines);
+}
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+  platform::dib::Format format;
+  if (!hdc || usage != DIB_RGB_COLORS || !platform::dib::ReadFormat(info, &format)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const QImage image = platform::dib::Decode(format, bits);
+  if (image.isNull()) return 0;
+  // The source origin of a bottom-up DIB is its lower left corner.
+  const int top = format.topDown ? ySrc : format.height - ySrc - srcHeight;
+  HDC source = CreateCompatibleDC(nullptr);
+  HBITMAP pixels = platform::CreateBitmapFromImage(image);
+  HGDIOBJ previous = SelectObject(source, pixels);
+  const BOOL ok = Blit(hdc, AreaOf(xDest, yDest, destWidth, destHeight), source, AreaOf(xSrc, top, srcWidth, srcHeight),
+                       rop, nullptr);
+  SelectObject(source, previous);
+  DeleteObject(pixels);
+  DeleteDC(source);
+  return ok ? std::abs(srcHeight) : 0;
+}
+
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+  if (!object) return 0;
+  switch (HeaderOf(object)->kind) {
+    case Kind::Bitmap: {
+      auto* bitmap = static_cast<HBITMAP>(object);
+      if (!buffer) return sizeof(BITMAP);
+      if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+      BITMAP info;
+      info.bmWidth = bitmap->image.width();
+      info.bmHeight = bitmap->image.height();
+      info.bmPlanes = 1;
+      info.bmBitsPixel = static_cast<WORD>(bitmap->bitsPixel);
+      info.bmWidthBytes = ((info.bmWidth * bitmap->bitsPixel + 15) / 16) * 2;
+      if (bitmap->dibSection) {
+        info.bmWidthBytes = static_cast<LONG>(bitmap->image.bytesPerLine());
+        info.bmBits = bitmap->image.bits();
+      }
+      std::memcpy(buffer, &info, sizeof info);
+      return sizeof info;
+    }
+    case Kind::Palette: {
+      if (!buffer) return sizeof(WORD);
+      if (size < static_cast<int>(sizeof(WORD))) return 0;
+      const WORD count = static_cast<WORD>(static_cast<HPALETTE>(object)->entries.size());
+      std::memcpy(buffer, &count, sizeof count);
+      return sizeof count;
+    }
+    case Kind::Font: {
+      if (!buffer) return sizeof(LOGFONTW);
+      if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
+      std::memcpy(buffer, &static_cast<HFONT>(object)->logFont, sizeof(LOGFONTW));
+      return sizeof(LOGFONTW);
+    }
+    default: return 0;
+  }
+}
+
+// --- Palettes ---
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palNumEntries == 0 || palette->palVersion != 0x300) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* created = new HPALETTE__;
+  created->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  return created;
+}
+
+HPALETTE CreateHalftonePalette(HDC) {
+  auto* created = new HPALETTE__;
+  created->entries = HalftoneEntries();
+  return created;
+}
+
+namespace {
+UINT CopyEntries(const std::vector<PALETTEENTRY>& from, UINT start, UINT count, PALETTEENTRY* entries) {
+  if (!entries) return static_cast<UINT>(from.size());
+  if (start >= from.size()) return 0;
+  count = std::min<UINT>(count, static_cast<UINT>(from.size()) - start);
+  std::copy_n(from.begin() + start, count, entries);
+  return count;
+}
+}  // namespace
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
+  return palette ? CopyEntries(palette->entries, start, count, entries) : 0;
+}
+
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries) {
+  if (!hdc || platform::ScreenBitsPerPixel() > 8) return 0;
+  return CopyEntries(HalftoneEntries(), start, count, entries);
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+  if (!hdc || !palette) return nullptr;
+  return std::exchange(hdc->palette, palette);
+}
+
+UINT RealizePalette(HDC hdc) {
+  if (!hdc) return GDI_ERROR;
+  return hdc->palette ? static_cast<UINT>(hdc->palette->entries.size()) : 0;
+}
+
+// --- Fonts and text ---
+
+HFONT CreateFontIndirectW(const LOGFONTW* logFont) {
+  if (!logFont) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* font = new HFONT__;
+  font->logFont = *logFont;
+  return font;
+}
+
+namespace {
+
+QFont QtFontOf(const LOGFONTW& lf) {
+  const WCHAR* face = lf.lfFaceName;
+  const QString family = QString::fromUtf16(face, std::find(face, face + LF_FACESIZE, u'\0') - face);
+  QFont font(platform::SubstituteFontFamily(family.isEmpty() ? QStringLiteral("Arial") : family));
+  const int pixels = lf.lfHeight == 0 ? 16 : std::abs(lf.lfHeight);
+  font.setPixelSize(std::max(1, pixels));
+  if (lf.lfHeight > 0) {
+    // A cell height: the em is the part of it that is not internal leading.
+    const QFontMetrics metrics(font);
+    if (metrics.height() > 0) font.setPixelSize(std::max(1, pixels * pixels / metrics.height()));
+  }
+  if (lf.lfWeight > 0) font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight, 100, 900)));
+  font.setItalic(lf.lfItalic != 0);
+  font.setUnderline(lf.lfUnderline != 0);
+  font.setStrikeOut(lf.lfStrikeOut != 0);
+  return font;
+}
+
+// The Qt font of the device context's font, made on first use.
+const QFont& FontOf(HDC hdc) {
+  if (!hdc->font || hdc->font == StockFont()) {
+    static const QFont stock = QtFontOf(StockFont()->logFont);
+    return stock;
+  }
+  if (!hdc->font->font) hdc->font->font = QtFontOf(hdc->font->logFont);
+  return *hdc->font->font;
+}
+
+// Text in the device context's font and colour, its top left at the point, over the background
+// colour in OPAQUE mode.
+void DrawTextAt(HDC hdc, QPainter* p, const QString& text, QPoint topLeft, int mnemonic) {
+  const QFont font = FontOf(hdc);
+  const QFontMetrics metrics(font);
+  p->setTransform(GdiTransform(hdc, Space::Edges));
+  if (hdc->bkMode == OPAQUE)
+    p->fillRect(QRect(topLeft, QSize(metrics.horizontalAdvance(text), metrics.height())), ColorOf(hdc->bkColor));
+  p->setFont(font);
+  p->setPen(ColorOf(hdc->textColor));
+  p->drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+  if (mnemonic >= 0 && mnemonic < text.size()) {
+    const int x = topLeft.x() + metrics.horizontalAdvance(text.left(mnemonic));
+    const int y = topLeft.y() + metrics.ascent() + 1;
+    p->fillRect(QRect(x, y, metrics.horizontalAdvance(text.mid(mnemonic, 1)), 1), ColorOf(hdc->textColor));
+  }
+}
+
+QString TextOf(LPCWSTR text, int count) {
+  if (!text) return {};
+  if (count < 0) return QString::fromUtf16(text);
+  return QString::fromUtf16(text, count);
+}
+
+}  // namespace
+
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT*) {
+  if (!hdc) return FALSE;
+  return WithPainter(hdc, [&](QPainter* p) {
+    p->setTransform(GdiTransform(hdc, Space::Edges));
+    if (rect && (options & ETO_OPAQUE))
+      p->fillRect(NormalRect(rect->left, rect->top, rect->right, rect->bottom), ColorOf(hdc->bkColor));
+    if (!text || count == 0) return;
+    if (rect && (options & ETO_CLIPPED))
+      p->setClipRect(GdiTransform(hdc, Space::Edges).mapRect(NormalRect(rect->left, rect->top, rect->right, rect->bottom)),
+                     Qt::IntersectClip);
+    DrawTextAt(hdc, p, TextOf(text, static_cast<int>(count)), QPoint(x, y), -1);
+  });
+}
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format) {
+  if (!hdc || !text || !rect) return 0;
+  QString shown = TextOf(text, count);
+  int mnemonic = -1;
+  if (!(format & DT_NOPREFIX)) {
+    QString plain;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      if (shown[i] == u'&' && i + 1 < shown.size()) {
+        ++i;
+        if (shown[i] != u'&' && mnemonic < 0) mnemonic = static_cast<int>(plain.size());
+      }
+      plain += shown[i];
+    }
+    shown = plain;
+  }
+  const QRect box = NormalRect(rect->left, rect->top, rect->right, rect->bottom);
+  const QFontMetrics metrics(FontOf(hdc));
+  if (format & DT_END_ELLIPSIS) {
+    const QString elided = metrics.elidedText(shown, Qt::ElideRight, box.width());
+    if (elided != shown && mnemonic >= elided.size() - 1) mnemonic = -1;
+    shown = elided;
+  }
+  const int width = metrics.horizontalAdvance(shown), height = metrics.height();
+  int x = box.left(), y = box.top();
+  if (format & DT_CENTER)
+    x = box.left() + (box.width() - width) / 2;
+  else if (format & DT_RIGHT)
+    x = box.right() + 1 - width;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER)
+      y = box.top() + (box.height() - height) / 2;
+    else if (format & DT_BOTTOM)
+      y = box.bottom() + 1 - height;
+  }
+  const BOOL ok = WithPainter(hdc, [&](QPainter* p) {
+    p->setClipRect(GdiTransform(hdc, Space::Edges).mapRect(box), Qt::IntersectClip);
+    DrawTextAt(hdc, p, shown, QPoint(x, y), mnemonic);
+  });
+  return ok ? height : 0;
+}
+
+DWORD GetSysColor(int index) {
+  switch (index) {
+    case COLOR_WINDOW: return RGB(255, 255, 255);
+    case COLOR_WINDOWTEXT: return RGB(0, 0, 0);
+    case COLOR_HIGHLIGHT: return RGB(0, 120, 215);
+    case COLOR_HIGHLIGHTTEXT: return RGB(255, 255, 255);
+    case COLOR_BTNFACE: return RGB(240, 240, 240);
+    case COLOR_BTNSHADOW: return RGB(160, 160, 160);
+    case COLOR_GRAYTEXT: return RGB(109, 109, 109);
+    case COLOR_BTNTEXT: return RGB(0, 0, 0);
+    case COLOR_BTNHIGHLIGHT: return RGB(255, 255, 255);
+    default: return 0;
+  }
+}
+
+// --- Mapping modes ---
+
+int SetMapMode(HDC hdc, int mode) {
+  if (!hdc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  return std::exchange(hdc->mapMode, mode);
+}
+
+int GetMapMode(HDC hdc) { return hdc ? hdc->mapMode : 0; }
+
+namespace {
+template <class T>
+BOOL Exchange(HDC hdc, T HDC__::*field, T value, T* previous) {
+  if (!hdc) return FALSE;
+  T old = std::exchange(hdc->*field, value);
+  if (previous) *previous = old;
+  return TRUE;
+}
+template <class T>
+BOOL Read(HDC hdc, T HDC__::*field, T* value) {
+  if (!hdc || !value) return FALSE;
+  *value = hdc->*field;
+  return TRUE;
+}
+}  // namespace
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous) {
+  if (x == 0 || y == 0) return FALSE;
+  return Exchange(hdc, &HDC__::windowExt, SIZE{x, y}, previous);
+}
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent) { return Read(hdc, &HDC__::windowExt, extent); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous) {
+  if (x == 0 || y == 0) return FALSE;
+  return Exchange(hdc, &HDC__::viewportExt, SIZE{x, y}, previous);
+}
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent) { return Read(hdc, &HDC__::viewportExt, extent); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) { return Exchange(hdc, &HDC__::viewportOrg, POINT{x, y}, previous); }
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) { return Read(hdc, &HDC__::viewportOrg, origin); }
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long product = static_cast<long long>(a) * b;
+  long long quotient = product / c;
+  const long long remainder = product % c;
+  if (2 * std::llabs(remainder) >= std::llabs(static_cast<long long>(c))) quotient += ((product < 0) != (c < 0)) ? -1 : 1;
+  if (quotient > INT32_MAX || quotient < INT32_MIN) return -1;
+  return static_cast<int>(quotient);
 }
 
 BOOL DestroyIcon(HICON icon) {
@@ -476,11 +1197,18 @@ BOOL DestroyIcon(HICON icon) {
 }
 
 HDC GetDC(HWND window) {
+  if (!window) {
+    HDC screen = CreateCompatibleDC(nullptr);
+    screen->screen = true;
+    screen->bitmap = nullptr;
+    return screen;
+  }
   const auto& provider = WindowProvider();
   return provider.getDC ? provider.getDC(window) : nullptr;
 }
 
 int ReleaseDC(HWND window, HDC hdc) {
+  if (!window && hdc && hdc->screen) return DeleteDC(hdc);
   const auto& provider = WindowProvider();
   if (!hdc || !provider.releaseDC) return 0;
   provider.releaseDC(window, hdc);

@@ -15,6 +15,13 @@
 // A device context whose layout has LAYOUT_RTL mirrors x about the middle of its surface for GDI
 // drawing and for the destination of BitBlt; BitBlt also mirrors the copied pixels unless the
 // layout has LAYOUT_BITMAPORIENTATIONPRESERVED.
+//
+// Device-dependent bitmaps hold 32-bit pixels; a monochrome bitmap (one bit per pixel) holds only
+// black and white, and blits between it and colour bitmaps follow the GDI rules: colour to
+// monochrome makes the source's background colour white and every other colour black; monochrome
+// to colour makes white the target's background colour and black its text colour. Bitmaps
+// compatible with the screen report the screen's depth (platform::ScreenBitsPerPixel); the screen
+// is a palette device when that depth is 8 or less.
 #pragma once
 
 #include <QImage>
@@ -48,17 +55,83 @@ struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];
 };
+// The header of old device-independent bitmaps, followed by RGBTRIPLE colours.
+struct BITMAPCOREHEADER {
+  DWORD bcSize = 0;
+  WORD bcWidth = 0;
+  WORD bcHeight = 0;
+  WORD bcPlanes = 0;
+  WORD bcBitCount = 0;
+};
+struct RGBTRIPLE {
+  BYTE rgbtBlue = 0;
+  BYTE rgbtGreen = 0;
+  BYTE rgbtRed = 0;
+};
+// The 14 bytes in front of a BMP file's header.
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+  WORD bfType = 0;
+  DWORD bfSize = 0;
+  WORD bfReserved1 = 0;
+  WORD bfReserved2 = 0;
+  DWORD bfOffBits = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPCOREHEADER) == 12 && sizeof(RGBTRIPLE) == 3 &&
+              sizeof(BITMAPFILEHEADER) == 14);
+
+// GetObjectW of a bitmap.
+struct BITMAP {
+  LONG bmType = 0;
+  LONG bmWidth = 0;
+  LONG bmHeight = 0;
+  LONG bmWidthBytes = 0;
+  WORD bmPlanes = 0;
+  WORD bmBitsPixel = 0;
+  LPVOID bmBits = nullptr;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed = 0;
+  BYTE peGreen = 0;
+  BYTE peBlue = 0;
+  BYTE peFlags = 0;
+};
+struct LOGPALETTE {
+  WORD palVersion = 0;
+  WORD palNumEntries = 0;
+  PALETTEENTRY palPalEntry[1];
+};
+constexpr BYTE PC_RESERVED = 0x01;
+constexpr BYTE PC_EXPLICIT = 0x02;
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
 
 constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
 constexpr UINT DIB_RGB_COLORS = 0;
+constexpr UINT DIB_PAL_COLORS = 1;
+constexpr DWORD CBM_INIT = 0x04;
 
 // GetDeviceCaps indexes.
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int RASTERCAPS = 38;
+constexpr int SIZEPALETTE = 104;
+// RASTERCAPS bits.
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int RC_DIBTODEV = 0x0200;
+constexpr int RC_STRETCHBLT = 0x0800;
+constexpr int RC_STRETCHDIB = 0x2000;
 
 // Binary raster operations (SetROP2).
 constexpr int R2_BLACK = 1;
@@ -83,6 +156,22 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCPAINT = 0x00EE0086;
 constexpr DWORD SRCAND = 0x008800C6;
 constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+// Asks a copy from the screen to include layered windows; the screen here has no others.
+constexpr DWORD CAPTUREBLT = 0x40000000;
+
+// SetStretchBltMode: every mode picks the nearest source pixel.
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+
+// SetBkMode.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Pen styles.
 constexpr int PS_SOLID = 0;
@@ -99,6 +188,8 @@ constexpr int NULL_BRUSH = 5;
 constexpr int WHITE_PEN = 6;
 constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
+constexpr int DEFAULT_PALETTE = 15;
+constexpr int DEFAULT_GUI_FONT = 17;
 
 constexpr int GM_COMPATIBLE = 1;
 constexpr int GM_ADVANCED = 2;
@@ -120,13 +211,53 @@ BOOL DeleteDC(HDC hdc);
 HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
-// Deletes a pen, brush or bitmap. Stock objects are not deleted; a bitmap selected into a device
-// context is refused (FALSE).
+// Deletes a pen, brush, font, palette or bitmap. Stock objects are not deleted; a bitmap selected
+// into a device context is refused (FALSE).
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetStockObject(int index);
+// A BITMAP for a bitmap (bmBits set for DIB sections only), the entry count (a WORD) for a
+// palette; answers the bytes written, 0 for other objects or a buffer too small.
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 
 HPEN CreatePen(int style, int width, COLORREF color);
+// The palette-relative flag of PALETTERGB colours is ignored: colours are always exact.
 HBRUSH CreateSolidBrush(COLORREF color);
+
+// A bitmap of the device context's kind: the screen's depth for the screen or null, the depth of
+// the selected bitmap for a memory device context (monochrome while it holds none, as on the
+// system). The pixels start black.
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+// Monochrome (1 plane, 1 bit) or colour bitmaps; bits (rows word-aligned, top-down) are read for
+// monochrome bitmaps only.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// A device-dependent bitmap compatible with the device context, with the pixels of the packed
+// DIB (header and colour table in info, pixel rows in bits) when init holds CBM_INIT. The header
+// may be a BITMAPINFOHEADER or a BITMAPCOREHEADER; 1, 4, 8, 16, 24 and 32 bits, BI_RGB,
+// BI_BITFIELDS, BI_RLE8 and BI_RLE4 are read.
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage);
+// The bitmap's rows [start, start + lines) in the format of info's header. With bits null the
+// header is completed instead: with biBitCount 0 from the bitmap (BI_RGB), otherwise its
+// biSizeImage. Formats of 8 bits or less get a colour table: black and white, the 16 VGA
+// colours, or for 8 bits the palette selected into hdc (the halftone palette while the default
+// palette is selected), each pixel taking the nearest entry. BI_RLE8 and BI_RLE4 are written
+// for the whole bitmap only; 16-bit BI_BITFIELDS is 5-6-5. Answers the rows written.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
+// Draws the part of the packed DIB (origin at its lower left for bottom-up DIBs) stretched into
+// the destination with the raster operation; answers the rows drawn, 0 on failure.
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+// The 256 colours of the halftone palette: the 20 static colours at 0 to 9 and 246 to 255, a
+// 6 x 6 x 6 colour cube and greys between them.
+HPALETTE CreateHalftonePalette(HDC hdc);
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+// The system palette (the halftone palette's colours) on palette devices; 0 on others.
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries);
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL forceBackground);
+// Nothing to map on a device with exact colours: answers the palette's entry count.
+UINT RealizePalette(HDC hdc);
 
 int SetROP2(HDC hdc, int mode);
 int GetROP2(HDC hdc);
@@ -134,7 +265,9 @@ int SetGraphicsMode(HDC hdc, int mode);
 DWORD SetLayout(HDC hdc, DWORD layout);
 DWORD GetLayout(HDC hdc);
 // BITSPIXEL is the screen's depth (platform::ScreenBitsPerPixel); LOGPIXELSX/Y are 96;
-// HORZRES/VERTRES the size of the surface.
+// HORZRES/VERTRES the size of the surface, the screen's size for the screen; HORZSIZE/VERTSIZE
+// the screen's physical size in millimetres, 0 for other device contexts. RASTERCAPS has
+// RC_PALETTE and SIZEPALETTE is 256 when the screen's depth is 8 or less.
 int GetDeviceCaps(HDC hdc, int index);
 BOOL GdiFlush();
 
@@ -143,11 +276,104 @@ BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polygon(HDC hdc, const POINT* points, int count);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// SRCCOPY, SRCAND, SRCPAINT and SRCINVERT, which need a source, and PATCOPY, BLACKNESS and
+// WHITENESS, which do not; CAPTUREBLT may be added. The screen is a source (its pixels as
+// QScreen grabs them) but not a target.
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop);
+// As BitBlt, stretched; a negative width or height mirrors.
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop);
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+// Copies, stretched, the source pixels whose colour is not the transparent colour.
+BOOL TransparentBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparent);
+int SetStretchBltMode(HDC hdc, int mode);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+COLORREF GetBkColor(HDC hdc);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF GetTextColor(HDC hdc);
+int SetBkMode(HDC hdc, int mode);
+
+// Fonts and text. A font's face goes through platform::SubstituteFontFamily; lfHeight < 0 is the
+// character height in pixels, lfHeight > 0 the cell height, 0 a default of 16 pixels.
+constexpr LONG FW_NORMAL = 400;
+constexpr LONG FW_BOLD = 700;
+constexpr int LF_FACESIZE = 32;
+struct LOGFONTW {
+  LONG lfHeight = 0;
+  LONG lfWidth = 0;
+  LONG lfEscapement = 0;
+  LONG lfOrientation = 0;
+  LONG lfWeight = 0;
+  BYTE lfItalic = 0;
+  BYTE lfUnderline = 0;
+  BYTE lfStrikeOut = 0;
+  BYTE lfCharSet = 0;
+  BYTE lfOutPrecision = 0;
+  BYTE lfClipPrecision = 0;
+  BYTE lfQuality = 0;
+  BYTE lfPitchAndFamily = 0;
+  WCHAR lfFaceName[LF_FACESIZE] = {};
+};
+HFONT CreateFontIndirectW(const LOGFONTW* font);
+
+constexpr UINT ETO_OPAQUE = 0x0002;
+constexpr UINT ETO_CLIPPED = 0x0004;
+// The text (count units) with its top left at (x, y) in the text colour, over the background
+// colour when the background mode is OPAQUE; ETO_OPAQUE first fills the rectangle with the
+// background colour, ETO_CLIPPED clips the text to it. dx is not used.
+BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count, const INT* dx);
+
+constexpr UINT DT_TOP = 0x0000;
+constexpr UINT DT_LEFT = 0x0000;
+constexpr UINT DT_CENTER = 0x0001;
+constexpr UINT DT_RIGHT = 0x0002;
+constexpr UINT DT_VCENTER = 0x0004;
+constexpr UINT DT_BOTTOM = 0x0008;
+constexpr UINT DT_SINGLELINE = 0x0020;
+constexpr UINT DT_NOPREFIX = 0x0800;
+constexpr UINT DT_END_ELLIPSIS = 0x8000;
+// One line of text (count -1: up to its null) aligned in the rectangle and clipped to it; "&"
+// marks the next character as a mnemonic and "&&" is one "&" unless DT_NOPREFIX is given; with
+// DT_END_ELLIPSIS text too wide ends in "...". Answers the text's height, 0 on failure.
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT* rect, UINT format);
+
+// System colours by index, with the values of the standard Windows scheme.
+constexpr int COLOR_WINDOW = 5;
+constexpr int COLOR_WINDOWTEXT = 8;
+constexpr int COLOR_HIGHLIGHT = 13;
+constexpr int COLOR_HIGHLIGHTTEXT = 14;
+constexpr int COLOR_BTNFACE = 15;
+constexpr int COLOR_BTNSHADOW = 16;
+constexpr int COLOR_GRAYTEXT = 17;
+constexpr int COLOR_BTNTEXT = 18;
+constexpr int COLOR_BTNHIGHLIGHT = 20;
+DWORD GetSysColor(int index);
+
+// A colour matched to a palette entry on palette devices; here colours are exact.
+constexpr COLORREF PALETTERGB(BYTE r, BYTE g, BYTE b) { return 0x02000000 | RGB(r, g, b); }
+
+// Mapping modes are kept for metafile players (platform/win/metafiles.h); GDI drawing here is in
+// device pixels whatever the mode.
+constexpr int MM_TEXT = 1;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
+int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous);
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous);
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent);
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous);
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin);
+
+// a * b / c, rounded half away from zero; -1 when c is 0 or the result does not fit.
+int MulDiv(int a, int b, int c);
 
 BOOL DestroyIcon(HICON icon);
 
-// The device context of a window's client area, from the window layer (null without one).
+// The device context of a window's client area, from the window layer (null without one). For
+// a null window, a new device context of the screen, which ReleaseDC deletes.
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC hdc);
 
