@@ -172,16 +172,19 @@ bool ExtractEntryBelow(zip_t* archive, zip_uint64_t index, int rootFd) {
   return ok;
 }
 
-bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target) {
+bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target, LONGLONG maxBytes = -1) {
   if (index < 0 || EntryName(archive, static_cast<zip_uint64_t>(index)).endsWith(u'/')) return false;
   CreateFolderTree(target.GetFolder());
   CEntryReader reader(archive, static_cast<zip_uint64_t>(index));
   CFileReplacement file;
   if (!reader || !file.Begin(target)) return false;
   std::vector<char> buffer(kChunk);
-  for (;;) {
+  // The stored sizes may lie: the limit counts the bytes that come out of the entry.
+  for (LONGLONG total = 0;;) {
     zip_int64_t n = reader.Read(buffer.data(), buffer.size());
-    if (n < 0 || (n > 0 && !file.Write(buffer.data(), static_cast<size_t>(n)))) return false;
+    total += n;
+    if (n < 0 || (maxBytes >= 0 && total > maxBytes)) return false;
+    if (n > 0 && !file.Write(buffer.data(), static_cast<size_t>(n))) return false;
     if (n == 0) return file.Commit() && FileExists(target);
   }
 }
@@ -240,9 +243,10 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder) {
   return whole;
 }
 
-bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target) {
+bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
+                           LONGLONG maxBytes) {
   CArchive zip(archive, ZIP_RDONLY);
-  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target);
+  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes);
 }
 
 bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target) {

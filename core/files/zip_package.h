@@ -28,8 +28,10 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
 // when the archive cannot be read or any entry could not be extracted safely and whole (the other
 // entries are extracted all the same).
 bool UnzipAll(const CFilePath& archive, const CFolderPath& folder);
-// Extracts the first entry of that name into the target file.
-bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target);
+// Extracts the first entry of that name into the target file. With a limit (not negative), an
+// entry that holds more bytes than that is not extracted: false, and the target stays as it was.
+bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
+                           LONGLONG maxBytes = -1);
 // Extracts the first entry below "sounds/" that yields a file into the target file.
 bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target);
 // Reads a whole entry; false (with an empty array) when it is missing or cannot be read.

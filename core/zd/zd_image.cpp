@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <cstring>
 
+#include "core/win/dib.h"
 #include "core/zd/zd_codecs.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_internal.h"
@@ -126,23 +127,16 @@ QByteArray ReadWholeStream(IStream* stream) {
   return bytes;
 }
 
-// A BMP file of the packed device-independent bitmap of a bitmap resource.
+// A BMP file of the packed device-independent bitmap of a bitmap resource; empty when the header
+// does not fit the resource.
 QByteArray BmpFileOfPackedDib(const QByteArray& dib) {
-  if (dib.size() < static_cast<qsizetype>(sizeof(BITMAPINFOHEADER))) return {};
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, dib.constData(), sizeof header);
-  quint32 colors = header.biClrUsed;
-  if (colors == 0 && header.biBitCount <= 8) colors = 1u << header.biBitCount;
-  quint32 masks = header.biCompression == 3 ? 12 : 0;  // BI_BITFIELDS
-  quint32 offset = 14 + header.biSize + masks + colors * 4;
-  QByteArray file("BM", 2);
-  auto put32 = [&](quint32 v) {
-    for (int i = 0; i < 4; ++i) file.append(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  put32(static_cast<quint32>(14 + dib.size()));
-  put32(0);
-  put32(offset);
-  return file + dib;
+  CPackedDibLayout layout;
+  BITMAPFILEHEADER header;
+  if (!ReadPackedDibLayout(reinterpret_cast<const BYTE*>(dib.constData()), static_cast<size_t>(dib.size()), &layout) ||
+      !MakeBmpFileHeader(layout, &header))
+    return {};
+  return QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
+         dib.left(static_cast<qsizetype>(layout.totalSize()));
 }
 
 // The alpha value of premultiplied or opaque storage as ARGB.

@@ -22,10 +22,10 @@
 #include <algorithm>
 
 #include "platform/ui/controls_impl.h"
+#include "platform/ui/live_set.h"
 #include "platform/ui/resources.h"
 #include "platform/win/errors.h"
 #include "platform/win/gdi.h"
-#include "platform/win/live_set.h"
 #include "platform/win/text.h"
 
 namespace platform::ui::detail {
@@ -57,14 +57,20 @@ QRect ToClient(CWindow* control, QWidget* from, const QRect& rect) {
   return QRect(from->mapTo(control->widget, rect.topLeft()), rect.size());
 }
 
-void DrawOwnerItem(CWindow* w, QPainter* painter, UINT type, int item, UINT action, UINT state, const QRect& target,
+void DrawOwnerItem(CWindow* w, QPainter* target, UINT type, int item, UINT action, UINT state, const QRect& targetRect,
                    const QRect& rect, ULONG_PTR data) {
   if (rect.isEmpty()) return;
   QImage image(rect.size(), QImage::Format_RGB32);
   COLORREF back = GetSysColor(COLOR_WINDOW);
   image.fill(QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
-  HDC dc = platform::CreateSurfaceDC(&image, (w->exStyle & WS_EX_LAYOUTRTL) ? LAYOUT_RTL : 0);
-  SetViewportOrgEx(dc, -rect.left(), -rect.top(), nullptr);
+  // The item's image stands where the item is in the control's client area (mirrored there for a
+  // right-to-left control).
+  const bool rtl = (w->exStyle & WS_EX_LAYOUTRTL) != 0;
+  const QSize client = ClientRectInWidget(w).size();
+  QPainter painter(&image);
+  painter.translate(-(rtl ? client.width() - rect.left() - rect.width() : rect.left()), -rect.top());
+  HDC dc = platform::CreatePainterDC(&painter, client);
+  SetLayout(dc, rtl ? LAYOUT_RTL : 0);
   DRAWITEMSTRUCT dis;
   dis.CtlType = type;
   dis.CtlID = static_cast<UINT>(w->id);
@@ -78,7 +84,8 @@ void DrawOwnerItem(CWindow* w, QPainter* painter, UINT type, int item, UINT acti
   HWND parent = w->parent;
   SendMessageW(parent, WM_DRAWITEM, w->id, reinterpret_cast<LPARAM>(&dis));
   DeleteDC(dc);
-  painter->drawImage(target.topLeft(), image);
+  painter.end();
+  target->drawImage(targetRect.topLeft(), image);
 }
 
 UINT MeasureOwnerItem(CWindow* w, UINT type, int item, ULONG_PTR data, UINT defaultHeight, UINT* width) {
@@ -501,7 +508,7 @@ class CStaticControl final : public CControlBase {
       case STM_SETIMAGE: {
         if (wParam == 1) return Proc(STM_SETICON, static_cast<WPARAM>(lParam), 0);
         HBITMAP old = std::exchange(m_bitmap, reinterpret_cast<HBITMAP>(lParam));
-        QImage* image = platform::BitmapImage(m_bitmap);
+        const QImage* image = platform::BitmapImage(m_bitmap);
         if (m_label) m_label->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
         return reinterpret_cast<LRESULT>(old);
       }
@@ -933,7 +940,7 @@ LRESULT BuiltinControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       DefWindowProcW(window, message, wParam, lParam);
       if (w->widget && wParam) {
         LOGFONTW lf;
-        if (platform::LogFontOf(reinterpret_cast<HFONT>(wParam), &lf)) {
+        if (GetObjectW(reinterpret_cast<HFONT>(wParam), sizeof lf, &lf) == sizeof lf) {
           QFont font = platform::QFontFromLogFont(lf);
           w->widget->setFont(font);
           for (QWidget* input : control->InputWidgets()) input->setFont(font);
@@ -1000,9 +1007,9 @@ BOOL ImageList_Destroy(HIMAGELIST list) {
 
 int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask) {
   CImageList* l = ListOf(list);
-  QImage* strip = platform::BitmapImage(image);
+  const QImage* strip = platform::BitmapImage(image);
   if (!l || !strip) return -1;
-  QImage* maskImage = platform::BitmapImage(mask);
+  const QImage* maskImage = platform::BitmapImage(mask);
   int first = static_cast<int>(l->images.size());
   for (int x = 0; x + l->cx <= strip->width(); x += l->cx) {
     QImage piece = strip->copy(x, 0, l->cx, l->cy).convertToFormat(QImage::Format_ARGB32);

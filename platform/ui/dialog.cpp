@@ -118,7 +118,11 @@ std::u16string DialogFace(const std::u16string& face) {
   QString f = QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size()));
   if (f.isEmpty() || f.compare("MS Shell Dlg", Qt::CaseInsensitive) == 0 ||
       f.compare("MS Shell Dlg 2", Qt::CaseInsensitive) == 0)
-    return platform::DisplayFacts().guiFont.lfFaceName;
+  {
+    LOGFONTW gui;
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    return gui.lfFaceName;
+  }
   return face;
 }
 

@@ -13,12 +13,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/ui/live_set.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/wnd.h"
 #include "platform/win/errors.h"
 #include "platform/win/gdi.h"
-#include "platform/win/live_set.h"
 #include "platform/win/resources.h"
 #include "platform/win/text.h"
 
@@ -183,7 +183,9 @@ class CMenuStyle final : public QProxyStyle {
     if (!it) return;
     QImage image(mi->rect.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
-    HDC dc = platform::CreateSurfaceDC(&image, it->type & MFT_RIGHTORDER ? LAYOUT_RTL : 0);
+    QPainter itemPainter(&image);
+    HDC dc = platform::CreatePainterDC(&itemPainter, image.size());
+    SetLayout(dc, it->type & MFT_RIGHTORDER ? LAYOUT_RTL : 0);
     DRAWITEMSTRUCT dis;
     dis.CtlType = ODT_MENU;
     dis.itemID = static_cast<UINT>(it->id);
@@ -197,6 +199,7 @@ class CMenuStyle final : public QProxyStyle {
     dis.itemData = it->data;
     SendMessageW(d.owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
     DeleteDC(dc);
+    itemPainter.end();
     painter->drawImage(mi->rect.topLeft(), image);
   }
 

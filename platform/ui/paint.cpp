@@ -64,18 +64,40 @@ class COverlayWidget final : public QWidget {
   }
 };
 
+// The device contexts of a window draw through one painter on its surface, which lasts while
+// any of them does (a QImage takes one painter at a time).
+QPainter* AcquireSurfacePainter(CWindow* w) {
+  if (w->surface.isNull()) SurfaceResized(w);
+  if (!w->surfacePainter) w->surfacePainter = std::make_unique<QPainter>(&w->surface);
+  ++w->surfacePainterUsers;
+  return w->surfacePainter.get();
+}
+
+void ReleaseSurfacePainter(CWindow* w) {
+  if (--w->surfacePainterUsers > 0) return;
+  w->surfacePainter.reset();
+  // A size change waited for the painter.
+  SurfaceResized(w);
+}
+
+HDC SurfaceDC(CWindow* w) {
+  HDC dc = platform::CreatePainterDC(AcquireSurfacePainter(w), w->surface.size());
+  SetLayout(dc, LayoutOf(w));
+  return dc;
+}
+
 HDC GetWindowClientDC(HWND window) {
   CWindow* w = Find(window);
-  if (!w) return nullptr;
-  if (w->surface.isNull()) SurfaceResized(w);
-  return platform::CreateSurfaceDC(&w->surface, LayoutOf(w));
+  return w ? SurfaceDC(w) : nullptr;
 }
 
 void ReleaseWindowClientDC(HWND window, HDC dc) {
-  CWindow* w = Find(window);
-  QRect changed = platform::TakeChangedRect(dc);
   if (!DeleteDC(dc)) return;
-  if (w && w->widget && !changed.isEmpty()) w->widget->update(changed.translated(ClientRectInWidget(w).topLeft()));
+  CWindow* w = Find(window);
+  if (!w) return;
+  ReleaseSurfacePainter(w);
+  // What was drawn shows at Qt's next paint.
+  if (w->widget) w->widget->update(ClientRectInWidget(w));
 }
 
 void InstallProviders() {
@@ -129,7 +151,7 @@ void PaintNonClient(CWindow* w, QPainter& p) {
 void SurfaceResized(CWindow* w) {
   InstallProviders();
   QSize size = ClientRectInWidget(w).size().expandedTo(QSize(1, 1));
-  if (w->surface.size() == size) return;
+  if (w->surface.size() == size || w->surfacePainter) return;
   QImage surface(size, SurfaceFormat(w));
   surface.fill(w->control ? Qt::transparent : Qt::white);
   if (!w->surface.isNull()) {
@@ -203,25 +225,27 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT ps) {
   w->erase = false;
   w->paintRegion = region;
   *ps = PAINTSTRUCT();
-  ps->hdc = platform::CreateSurfaceDC(&w->surface, (w->exStyle & WS_EX_LAYOUTRTL) ? LAYOUT_RTL : 0, region);
+  // The painting is clipped to the invalid region.
+  QPainter* painter = AcquireSurfacePainter(w);
+  painter->save();
+  painter->setClipRegion(region);
+  ps->hdc = platform::CreatePainterDC(painter, w->surface.size());
+  SetLayout(ps->hdc, LayoutOf(w));
   QRect box = region.boundingRect();
   if (w->exStyle & WS_EX_LAYOUTRTL) box.moveLeft(ClientRectInWidget(w).width() - box.left() - box.width());
   ps->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
   if (erase) ps->fErase = SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps->hdc), 0) ? FALSE : TRUE;
-  w = Find(window);
-  if (w) w->paintDC = ps->hdc;
   return ps->hdc;
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* ps) {
-  if (!ps) return FALSE;
+  if (!ps || !DeleteDC(ps->hdc)) return FALSE;
   CWindow* w = Find(window);
-  QRect changed = platform::TakeChangedRect(ps->hdc);
-  DeleteDC(ps->hdc);
-  if (!w) return TRUE;
-  w->paintDC = nullptr;
+  if (!w || !w->surfacePainter) return TRUE;
+  w->surfacePainter->restore();
+  ReleaseSurfacePainter(w);
   // Painting outside a paint event shows at the next one.
-  if (!w->inPaint && w->widget && !changed.isEmpty()) w->widget->update(changed.translated(ClientRectInWidget(w).topLeft()));
+  if (!w->inPaint && w->widget) w->widget->update(w->paintRegion.translated(ClientRectInWidget(w).topLeft()));
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
@@ -98,7 +99,9 @@ struct CWindow {
   bool enabled = true;
   QSize sentSize{-1, -1};  // the client size and place of the last WM_SIZE and WM_MOVE
   QPoint sentPos{-1000000, -1000000};
-  HDC paintDC = nullptr;  // between BeginPaint and EndPaint
+  // The painter the window's device contexts share while any lives.
+  std::unique_ptr<QPainter> surfacePainter;
+  int surfacePainterUsers = 0;
 };
 
 // Counts a message being handled, for the widgets' lifetime (a widget in the middle of its own

@@ -101,7 +101,6 @@ class CDC {
   void FillRect(LPCRECT r, HBRUSH brush) { ::FillRect(m_hDC, r, brush); }
   void FillSolidRect(LPCRECT r, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
-  void FrameRect(LPCRECT r, HBRUSH brush) { ::FrameRect(m_hDC, r, brush); }
   // A frame of one pixel: top and left in one colour, bottom and right in the other.
   void Draw3dRect(LPCRECT r, COLORREF topLeft, COLORREF bottomRight);
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
@@ -118,8 +117,6 @@ class CDC {
   BOOL StretchBlt(int x, int y, int w, int h, CDC* src, int sx, int sy, int sw, int sh, DWORD rop) {
     return ::StretchBlt(m_hDC, x, y, w, h, src->m_hDC, sx, sy, sw, sh, rop);
   }
-  int SaveDC() { return ::SaveDC(m_hDC); }
-  BOOL RestoreDC(int saved) { return ::RestoreDC(m_hDC, saved); }
 
   HDC m_hDC = nullptr;
 

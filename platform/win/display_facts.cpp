@@ -108,14 +108,13 @@ CDisplayFacts DefaultDisplayFacts() {
   const COLORREF colors[kSystemColorCount] = {
       RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
       RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
-      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(51, 153, 255),  RGB(255, 255, 255),
+      RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(0, 120, 215),  RGB(255, 255, 255),
       RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(67, 78, 84),
       RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
-      RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(51, 153, 255),
+      RGB(0, 0, 0),       RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(0, 120, 215),
       RGB(240, 240, 240)};
   std::copy(std::begin(colors), std::end(colors), f.colors);
   f.monitors = {{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 728}}};
-  f.guiFont = MakeLogFont(u"Arial", -11);
   f.messageFont = MakeLogFont(u"Arial", -12);
   f.menuFont = MakeLogFont(u"Arial", -12);
   f.captionFont = MakeLogFont(u"Arial", -12, 700);

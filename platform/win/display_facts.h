@@ -39,27 +39,7 @@ constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
 constexpr int SM_CMONITORS = 80;
 
-// GetSysColor indexes.
-constexpr int COLOR_MENU = 4;
-constexpr int COLOR_WINDOW = 5;
-constexpr int COLOR_MENUTEXT = 7;
-constexpr int COLOR_WINDOWTEXT = 8;
-constexpr int COLOR_HIGHLIGHT = 13;
-constexpr int COLOR_HIGHLIGHTTEXT = 14;
-constexpr int COLOR_BTNFACE = 15;
-constexpr int COLOR_3DFACE = COLOR_BTNFACE;
-constexpr int COLOR_BTNSHADOW = 16;
-constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
-constexpr int COLOR_GRAYTEXT = 17;
-constexpr int COLOR_BTNTEXT = 18;
-constexpr int COLOR_BTNHIGHLIGHT = 20;
-constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-constexpr int COLOR_INFOTEXT = 23;
-constexpr int COLOR_INFOBK = 24;
-constexpr int COLOR_MENUHILIGHT = 29;
-constexpr int kSystemColorCount = 31;
+// The system colours (GetSysColor, COLOR_*) are declared in platform/win/gdi.h.
 
 // SystemParametersInfoW actions.
 constexpr UINT SPI_GETNONCLIENTMETRICS = 41;
@@ -110,7 +90,6 @@ struct CDisplayFacts {
   std::vector<CMonitorFacts> monitors;  // the first is the primary monitor; never empty
   int dpi = 96;
   UINT doubleClickTime = 500;
-  LOGFONTW guiFont;      // the stock DEFAULT_GUI_FONT
   LOGFONTW messageFont;  // message boxes and status texts
   LOGFONTW menuFont;
   LOGFONTW captionFont;
@@ -142,7 +121,6 @@ class CDisplayFactsScope {
 }  // namespace platform
 
 int GetSystemMetrics(int index);
-DWORD GetSysColor(int index);
 BOOL SystemParametersInfoW(UINT action, UINT param, PVOID data, UINT winIni);
 UINT GetDoubleClickTime();
 

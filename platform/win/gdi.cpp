@@ -1,80 +1,37 @@
 #include "platform/win/gdi.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <QScreen>
+#include <QTransform>
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
-#include "platform/win/display_facts.h"
+#include "platform/win/dib_pixels.h"
 #include "platform/win/errors.h"
 #include "platform/win/gdi_objects.h"
-#include "platform/win/live_set.h"
 
-namespace platform::gdi {
+using platform::gdi_detail::ColorOf;
+using platform::gdi_detail::GdiTransform;
+using platform::gdi_detail::Header;
+using platform::gdi_detail::Kind;
+using platform::gdi_detail::Mirrored;
+using platform::gdi_detail::ModeOfRop2;
+using platform::gdi_detail::NormalRect;
+using platform::gdi_detail::Space;
+using platform::gdi_detail::StockFont;
+using platform::gdi_detail::SurfaceSize;
+using platform::gdi_detail::WithPainter;
+
 namespace {
-
-// Objects and device contexts: their handles are their addresses.
-platform::CLiveSet<void>& Live() {
-  static auto* live = new platform::CLiveSet<void>();
-  return *live;
-}
-void Track(void* p) { Live().Insert(p); }
-void Untrack(void* p) { Live().Erase(p); }
-bool IsLive(const void* p) { return Live().Find(p) != nullptr; }
-
-HGDIOBJ Handle(CGdiObject* o) { return static_cast<void*>(o); }
-
-CGdiObject* NewObject(Kind kind) {
-  auto* o = new CGdiObject(kind);
-  Track(o);
-  return o;
-}
-
-// The stock objects, made once and never deleted.
-struct CStock {
-  CGdiObject whiteBrush{Kind::Brush}, blackBrush{Kind::Brush}, nullBrush{Kind::Brush};
-  CGdiObject whitePen{Kind::Pen}, blackPen{Kind::Pen}, nullPen{Kind::Pen};
-  CGdiObject systemFont{Kind::Font}, guiFont{Kind::Font};
-  CGdiObject monoBitmap{Kind::Bitmap};
-  CGdiObject sysBrushes[kSystemColorCount] = {
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush},
-      CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}, CGdiObject{Kind::Brush}};
-
-  CStock() {
-    whiteBrush.color = 0xFFFFFF;
-    nullBrush.nullBrush = true;
-    whitePen.color = 0xFFFFFF;
-    nullPen.penStyle = PS_NULL;
-    systemFont.stockFont = SYSTEM_FONT;
-    guiFont.stockFont = DEFAULT_GUI_FONT;
-    monoBitmap.image = QImage(1, 1, QImage::Format_RGB32);
-    monoBitmap.image.fill(Qt::white);
-    monoBitmap.mono = true;
-    for (CGdiObject* o : {&whiteBrush, &blackBrush, &nullBrush, &whitePen, &blackPen, &nullPen, &systemFont,
-                          &guiFont, &monoBitmap}) {
-      o->stock = true;
-      Track(o);
-    }
-    for (CGdiObject& b : sysBrushes) {
-      b.stock = true;
-      Track(&b);
-    }
-  }
-};
-CStock& Stock() {
-  static auto* stock = new CStock();
-  return *stock;
-}
 
 std::atomic<int> g_screenBits{32};
 
@@ -83,68 +40,81 @@ platform::WindowDCProvider& WindowProvider() {
   return provider;
 }
 
-CDcState InitialState() {
-  CDcState s;
-  s.pen = &Stock().blackPen;
-  s.brush = &Stock().whiteBrush;
-  s.font = &Stock().systemFont;
-  return s;
+HPEN StockPen(int index) {
+  static HPEN__ black{{Kind::Pen, true}, PS_SOLID, 1, RGB(0, 0, 0)};
+  static HPEN__ white{{Kind::Pen, true}, PS_SOLID, 1, RGB(255, 255, 255)};
+  static HPEN__ none{{Kind::Pen, true}, PS_NULL, 1, 0};
+  return index == WHITE_PEN ? &white : index == NULL_PEN ? &none : &black;
 }
 
-CDeviceContext* NewContext(CDeviceContext::Type type) {
-  auto* dc = new CDeviceContext(type);
-  dc->state = InitialState();
-  Track(dc);
-  return dc;
+HBRUSH StockBrush(int index) {
+  static HBRUSH__ white{{Kind::Brush, true}, false, RGB(255, 255, 255)};
+  static HBRUSH__ black{{Kind::Brush, true}, false, RGB(0, 0, 0)};
+  static HBRUSH__ none{{Kind::Brush, true}, true, 0};
+  return index == BLACK_BRUSH ? &black : index == NULL_BRUSH ? &none : &white;
 }
 
-HDC HandleOf(CDeviceContext* dc) { return reinterpret_cast<HDC>(dc); }
-
-// Device coordinates of a logical rectangle (mirrored for LAYOUT_RTL), right and bottom inclusive.
-QRect MapRect(const CDeviceContext* dc, int left, int top, int right, int bottom) {
-  const QPoint o = dc->state.origin;
-  left += o.x(), right += o.x(), top += o.y(), bottom += o.y();
-  if (dc->state.layout & LAYOUT_RTL) {
-    int w = dc->Width();
-    return QRect(QPoint(w - right, top), QPoint(w - left - 1, bottom - 1));
-  }
-  return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+// The bitmap every memory device context starts with: it has no pixels.
+HBITMAP StockBitmap() {
+  static HBITMAP__ empty{{Kind::Bitmap, true}, QImage(), nullptr, 1, false};
+  return &empty;
 }
 
-QPen PenOf(const COperation& op, const CGdiObject* pen) {
-  if (pen->penStyle == PS_NULL) return QPen(Qt::NoPen);
-  QPen p(op.Color(pen->color));
-  p.setWidth(std::max(1, pen->penWidth));
-  p.setCosmetic(pen->penWidth <= 1);
-  p.setCapStyle(pen->penWidth > 1 ? Qt::RoundCap : Qt::FlatCap);
-  p.setJoinStyle(pen->penWidth > 1 ? Qt::RoundJoin : Qt::MiterJoin);
-  // The dash patterns of the system's one-pixel pens; wider pens scale Qt's with their width.
-  const bool thin = pen->penWidth <= 1;
-  switch (pen->penStyle) {
-    case PS_DASH:
-      thin ? p.setDashPattern({18, 6}) : p.setStyle(Qt::DashLine);
-      break;
-    case PS_DOT:
-      thin ? p.setDashPattern({3, 3}) : p.setStyle(Qt::DotLine);
-      break;
-    case PS_DASHDOT:
-      thin ? p.setDashPattern({9, 6, 3, 6}) : p.setStyle(Qt::DashDotLine);
-      break;
-    case PS_DASHDOTDOT:
-      thin ? p.setDashPattern({9, 3, 3, 3, 3, 3}) : p.setStyle(Qt::DashDotDotLine);
-      break;
-    default:
-      break;
-  }
-  return p;
+constexpr PALETTEENTRY kStaticColors[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},
+    {255, 255, 0, 0},   {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0}};
+
+// The stock palette: the 20 static colours.
+HPALETTE StockPalette() {
+  static HPALETTE__ palette{{Kind::Palette, true}, std::vector<PALETTEENTRY>(std::begin(kStaticColors), std::end(kStaticColors))};
+  return &palette;
 }
 
-QBrush BrushOf(const COperation& op, const CGdiObject* brush) {
-  if (brush->nullBrush) return QBrush(Qt::NoBrush);
-  return QBrush(op.Color(brush->color));
+// The static colours at both ends, a 6 x 6 x 6 colour cube and 20 greys between them.
+const std::vector<PALETTEENTRY>& HalftoneEntries() {
+  static const std::vector<PALETTEENTRY> entries = [] {
+    std::vector<PALETTEENTRY> e(kStaticColors, kStaticColors + 10);
+    for (int r = 0; r < 6; ++r)
+      for (int g = 0; g < 6; ++g)
+        for (int b = 0; b < 6; ++b)
+          e.push_back({static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51), static_cast<BYTE>(b * 51), 0});
+    for (int i = 1; i <= 20; ++i) {
+      const BYTE v = static_cast<BYTE>(i * 255 / 21);
+      e.push_back({v, v, v, 0});
+    }
+    e.insert(e.end(), kStaticColors + 10, kStaticColors + 20);
+    return e;
+  }();
+  return entries;
 }
 
-QPainter::CompositionMode ModeOf(int rop2) {
+}  // namespace
+
+HFONT platform::gdi_detail::StockFont() {
+  static HFONT__ font = [] {
+    HFONT__ f;
+    f.header.stock = true;
+    f.logFont.lfHeight = -11;
+    f.logFont.lfWeight = FW_NORMAL;
+    std::copy_n(u"Arial", 6, f.logFont.lfFaceName);
+    return f;
+  }();
+  return &font;
+}
+
+namespace {
+
+Header* HeaderOf(HGDIOBJ object) { return static_cast<Header*>(object); }
+
+QScreen* PrimaryScreen() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+
+}  // namespace
+
+QColor platform::gdi_detail::ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+QPainter::CompositionMode platform::gdi_detail::ModeOfRop2(int rop2) {
   switch (rop2) {
     case R2_BLACK: return QPainter::RasterOp_ClearDestination;
     case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
@@ -156,7 +126,6 @@ QPainter::CompositionMode ModeOf(int rop2) {
     case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
     case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
     case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
-    case R2_NOP: return QPainter::CompositionMode_Destination;
     case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
     case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
     case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
@@ -165,600 +134,116 @@ QPainter::CompositionMode ModeOf(int rop2) {
   }
 }
 
-// The pixels of a line from a to b without its last pixel, as GDI draws a one-pixel line.
-std::vector<QPoint> LinePixels(QPoint a, QPoint b) {
-  std::vector<QPoint> pixels;
-  int dx = std::abs(b.x() - a.x()), dy = -std::abs(b.y() - a.y());
-  int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
-  int err = dx + dy;
-  QPoint p = a;
-  while (p != b) {
-    pixels.push_back(p);
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      p.rx() += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      p.ry() += sy;
-    }
+QSize platform::gdi_detail::SurfaceSize(HDC hdc) {
+  if (hdc->screen) {
+    QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry().size() : QSize();
   }
-  return pixels;
+  if (hdc->lentPainter) return hdc->lentSize;
+  return hdc->bitmap ? hdc->bitmap->image.size() : QSize();
 }
 
-// On the screen's context only XOR outlines show, in the overlay.
-bool DrawOnScreen(CDeviceContext* dc, std::vector<QPoint> points) {
-  if (dc->type != CDeviceContext::Type::Screen) return false;
-  const CGdiObject* pen = dc->state.pen;
-  if (dc->state.rop2 == R2_XORPEN && pen->penStyle != PS_NULL && points.size() > 1)
-    ToggleOverlayShape(COverlayShape{std::move(points), std::max(1, pen->penWidth), pen->color});
-  return true;
-}
-
-void DrawPolyline(CDeviceContext* dc, const std::vector<QPoint>& logical) {
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p || logical.size() < 2) return;
-  const CGdiObject* pen = dc->state.pen;
-  if (pen->penStyle == PS_NULL) return;
-  std::vector<QPoint> pts;
-  for (const QPoint& q : logical) pts.push_back(op.Map(q.x(), q.y()));
-  QRect bounds;
-  for (const QPoint& q : pts) bounds |= QRect(q, QSize(1, 1));
-  int grow = pen->penWidth / 2 + 1;
-  op.Changed(bounds.adjusted(-grow, -grow, grow, grow));
-  if (pen->penWidth <= 1 && pen->penStyle == PS_SOLID) {
-    // Exact GDI pixels: each segment without its last pixel.
-    std::vector<QPoint> pixels;
-    for (size_t i = 1; i < pts.size(); ++i) {
-      auto seg = LinePixels(pts[i - 1], pts[i]);
-      pixels.insert(pixels.end(), seg.begin(), seg.end());
-    }
-    p->setPen(QPen(op.Color(pen->color), 1));
-    p->drawPoints(pixels.data(), static_cast<int>(pixels.size()));
-    return;
+QTransform platform::gdi_detail::GdiTransform(HDC hdc, Space space) {
+  QTransform t;
+  if (Mirrored(hdc)) {
+    int w = SurfaceSize(hdc).width();
+    t = QTransform(-1, 0, 0, 1, space == Space::Edges ? w : w - 1, 0);
   }
-  p->setPen(PenOf(op, pen));
-  // Wide pens are centred on the pixels of the line.
-  if (pen->penWidth > 1) p->translate(0.5, 0.5);
-  p->drawPolyline(pts.data(), static_cast<int>(pts.size()));
+  return t * hdc->origin;
 }
 
-// A monochrome copy of an image: pixels equal to the background colour become white.
-QImage ToMono(const QImage& src, COLORREF background) {
-  QImage out = src.convertToFormat(QImage::Format_RGB32);
-  const QRgb bk = ToQColor(background).rgb() & 0xFFFFFF;
-  for (int y = 0; y < out.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) row[x] = (row[x] & 0xFFFFFF) == bk ? 0xFFFFFFFF : 0xFF000000;
+void platform::gdi_detail::ApplyClip(HDC hdc, QPainter* p) {
+  if (!hdc->clip) return;
+  p->setTransform(hdc->origin);
+  p->setClipRegion(*hdc->clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+QRect platform::gdi_detail::NormalRect(int left, int top, int right, int bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  return QRect(QPoint(left, top), QSize(right - left, bottom - top));
+}
+
+namespace {
+
+bool HasPen(HDC hdc) { return hdc->pen && hdc->pen->style != PS_NULL; }
+bool HasBrush(HDC hdc) { return hdc->brush && !hdc->brush->null; }
+
+Qt::PenStyle QtStyle(int style) {
+  switch (style) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
   }
-  return out;
 }
 
-// A colour copy of a monochrome image: black becomes the text colour, white the background.
-QImage FromMono(const QImage& src, COLORREF text, COLORREF background) {
-  QImage out = src.copy();
-  const QRgb fg = ToQColor(text).rgb(), bg = ToQColor(background).rgb();
-  for (int y = 0; y < out.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < out.width(); ++x) row[x] = (row[x] & 0xFFFFFF) == 0xFFFFFF ? bg : fg;
-  }
-  return out;
-}
+bool WidePen(HDC hdc) { return hdc->pen->width > 1; }
 
-// The source pixels of a blit, already in the destination's colour form.
-QImage SourcePixels(CDeviceContext* src, CDeviceContext* dst, const QRect& rect) {
-  QImage pixels;
-  if (src->type == CDeviceContext::Type::Screen) {
-    QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                                    : nullptr;
-    if (screen) pixels = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
-    if (pixels.isNull() || pixels.size() != rect.size()) {
-      pixels = QImage(rect.size(), QImage::Format_RGB32);
-      pixels.fill(Qt::white);
-    }
-    pixels = pixels.convertToFormat(QImage::Format_RGB32);
+// Sets up the painter for the pen: a one-pixel line at pixel indexes, or a wide line centred on
+// the pixels (half a pixel into the edge space).
+void UsePen(HDC hdc, QPainter* p) {
+  const HPEN pen = hdc->pen;
+  p->setBrush(Qt::NoBrush);
+  if (pen->width > 1) {
+    p->setPen(QPen(ColorOf(pen->color), pen->width, QtStyle(pen->style), Qt::RoundCap, Qt::RoundJoin));
+    p->setTransform(QTransform::fromTranslate(0.5, 0.5) * GdiTransform(hdc, Space::Edges));
   } else {
-    pixels = src->Target()->copy(rect.translated(src->TargetOffset()));
-  }
-  if (src->Mono() && !dst->Mono()) return FromMono(pixels, dst->state.textColor, dst->state.bkColor);
-  if (!src->Mono() && dst->Mono()) return ToMono(pixels, src->state.bkColor);
-  return pixels;
-}
-
-bool RopMode(DWORD rop, QPainter::CompositionMode* mode) {
-  switch (rop & ~CAPTUREBLT) {
-    case SRCCOPY:
-      *mode = QPainter::CompositionMode_Source;
-      return true;
-    case SRCAND:
-      *mode = QPainter::RasterOp_SourceAndDestination;
-      return true;
-    case SRCPAINT:
-      *mode = QPainter::RasterOp_SourceOrDestination;
-      return true;
-    case SRCINVERT:
-      *mode = QPainter::RasterOp_SourceXorDestination;
-      return true;
-    default:
-      return false;
+    p->setPen(QPen(ColorOf(pen->color), 0, QtStyle(pen->style)));
+    p->setTransform(GdiTransform(hdc, Space::Indexes));
   }
 }
 
-BOOL Blit(HDC dcHandle, int x, int y, int w, int h, HDC srcHandle, int sx, int sy, int sw, int sh, DWORD rop,
-          std::optional<COLORREF> transparent) {
-  CDeviceContext* dc = Context(dcHandle);
-  if (!dc) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  const DWORD plain = rop & ~CAPTUREBLT;
-  if (plain == PATCOPY || plain == BLACKNESS || plain == WHITENESS) return PatBlt(dcHandle, x, y, w, h, rop);
-  CDeviceContext* src = Context(srcHandle);
-  QPainter::CompositionMode mode;
-  if (!src || !RopMode(rop, &mode)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  if (dc->type == CDeviceContext::Type::Screen) return TRUE;
-  if (w == 0 || h == 0 || sw == 0 || sh == 0) return TRUE;
-  sx += src->state.origin.x();
-  sy += src->state.origin.y();
-  bool flipX = (sw < 0) != (w < 0), flipY = (sh < 0) != (h < 0);
-  QRect srcRect = QRect(QPoint(std::min(sx, sx + sw), std::min(sy, sy + sh)), QSize(std::abs(sw), std::abs(sh)));
-  if (src->type != CDeviceContext::Type::Screen) {
-    if (!src->Target()) return FALSE;
-    srcRect &= QRect(QPoint(), src->Size());
-  }
-  if (srcRect.isEmpty()) return TRUE;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  QRect target = op.Map(std::min(x, x + w), std::min(y, y + h), std::max(x, x + w), std::max(y, y + h));
-  // A mirrored context flips bitmaps unless it preserves their orientation.
-  if (op.Mirrored() && !(dc->state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) flipX = !flipX;
-  // The source's pixels as they are when nothing needs changing in them (the usual copy of a
-  // back buffer), else a changed copy.
-  const QImage* from = nullptr;
-  QRect fromRect;
-  QImage pixels;
-  if (src->type != CDeviceContext::Type::Screen && src->Mono() == dc->Mono() && !transparent && !flipX && !flipY &&
-      src->Target() != dc->Target()) {
-    from = src->Target();
-    fromRect = srcRect.translated(src->TargetOffset()) & from->rect();
-  } else {
-    pixels = SourcePixels(src, dc, srcRect);
-    if (flipX || flipY) pixels = pixels.mirrored(flipX, flipY);
-    from = &pixels;
-    fromRect = pixels.rect();
-  }
-  if (transparent) {
-    pixels = pixels.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = ToQColor(*transparent).rgb() & 0xFFFFFF;
-    for (int row = 0; row < pixels.height(); ++row) {
-      auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(row));
-      for (int col = 0; col < pixels.width(); ++col)
-        if ((line[col] & 0xFFFFFF) == key) line[col] = 0;
-    }
-    mode = QPainter::CompositionMode_SourceOver;
-  }
-  p->setCompositionMode(mode);
-  p->setRenderHint(QPainter::SmoothPixmapTransform, dc->state.stretchMode == HALFTONE);
-  // The part of the source that was clipped away keeps its place in the target.
-  double scaleX = double(target.width()) / std::abs(sw), scaleY = double(target.height()) / std::abs(sh);
-  QRectF to(target.x() + (srcRect.x() - std::min(sx, sx + sw)) * scaleX,
-            target.y() + (srcRect.y() - std::min(sy, sy + sh)) * scaleY, srcRect.width() * scaleX,
-            srcRect.height() * scaleY);
-  if (flipX) to.moveLeft(target.x() + target.right() + 1 - to.right());
-  p->drawImage(to, *from, QRectF(fromRect));
-  op.Changed(target);
-  return TRUE;
+void UseBrush(HDC hdc, QPainter* p) {
+  p->setPen(Qt::NoPen);
+  p->setBrush(ColorOf(hdc->brush->color));
+  p->setTransform(GdiTransform(hdc, Space::Edges));
+}
+
+// The outline of a box drawn with the current pen inside it, as GDI draws rectangles and ellipses.
+QRectF OutlineBox(HDC hdc, const QRect& box) {
+  if (!WidePen(hdc)) return QRectF(box.left(), box.top(), box.width() - 1, box.height() - 1);
+  double half = hdc->pen->width / 2.0;
+  // The wide pen works half a pixel into the edge space; the box is in edges.
+  return QRectF(box.left() + half - 0.5, box.top() + half - 0.5, box.width() - 2 * half, box.height() - 2 * half);
+}
+
+bool IsMonochrome(HDC hdc) { return hdc && !hdc->screen && !hdc->lentPainter && hdc->bitmap && hdc->bitmap->bitsPixel == 1; }
+
+// A device point (mirrored as the layout asks, before the lender's origin) of a logical one.
+QPoint DevicePoint(HDC hdc, int x, int y) { return Mirrored(hdc) ? QPoint(SurfaceSize(hdc).width() - 1 - x, y) : QPoint(x, y); }
+
+QImage* ImageDevice(HDC hdc) {
+  if (QImage* surface = platform::DCSurface(hdc)) return surface;
+  if (hdc->lentPainter && hdc->lentPainter->device() && hdc->lentPainter->device()->devType() == QInternal::Image)
+    return static_cast<QImage*>(hdc->lentPainter->device());
+  return nullptr;
 }
 
 }  // namespace
 
-CGdiObject* Object(HGDIOBJ handle) {
-  if (!handle) return nullptr;
-  Stock();
-  return IsLive(handle) ? static_cast<CGdiObject*>(handle) : nullptr;
-}
-
-CGdiObject* Object(HGDIOBJ handle, Kind kind) {
-  CGdiObject* o = Object(handle);
-  return o && o->kind == kind ? o : nullptr;
-}
-
-CDeviceContext* Context(HDC dc) {
-  void* p = reinterpret_cast<void*>(dc);
-  return IsLive(p) ? static_cast<CDeviceContext*>(p) : nullptr;
-}
-
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
-COLORREF FromQColor(const QColor& c) {
-  return RGB(static_cast<BYTE>(c.red()), static_cast<BYTE>(c.green()), static_cast<BYTE>(c.blue()));
-}
-
-QImage* CDeviceContext::Target() const {
-  switch (type) {
-    case Type::Memory: return bitmap ? &bitmap->image : nullptr;
-    case Type::Surface: return surface;
-    case Type::Lent:
-      return lent && lent->device() && lent->device()->devType() == QInternal::Image ? static_cast<QImage*>(lent->device())
-                                                                                     : nullptr;
-    case Type::Screen: return nullptr;
-  }
-  return nullptr;
-}
-
-QSize CDeviceContext::Size() const {
-  if (type == Type::Lent) return lentSize;
-  if (type == Type::Screen) return QSize(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-  QImage* t = Target();
-  return t ? t->size() : QSize();
-}
-
-QPoint CDeviceContext::TargetOffset() const {
-  if (type != Type::Lent) return {};
-  return lentOrigin.map(QPoint(0, 0));
-}
-
-COperation::COperation(CDeviceContext* dc) : m_dc(dc) {
-  bool lasting = false;
-  if (dc->type == CDeviceContext::Type::Lent) {
-    m_painter = dc->lent;
-    lasting = true;
-  } else if (dc->painter) {
-    m_painter = dc->painter.get();
-    lasting = true;
-  } else {
-    QImage* target = dc->Target();
-    if (!target || target->isNull()) return;
-    m_own.emplace(target);
-    m_painter = &*m_own;
-  }
-  if (!m_painter || !m_painter->isActive()) {
-    m_painter = nullptr;
-    return;
-  }
-  if (lasting) {
-    m_painter->save();
-    m_saved = true;
-    m_painter->setOpacity(1.0);
-    m_painter->setBrush(Qt::NoBrush);
-  }
-  const bool lent = dc->type == CDeviceContext::Type::Lent;
-  m_painter->setTransform(lent ? dc->lentOrigin : QTransform());
-  m_painter->setRenderHint(QPainter::Antialiasing, false);
-  m_painter->setRenderHint(QPainter::TextAntialiasing, true);
-  m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-  m_painter->setCompositionMode(ModeOf(dc->state.rop2));
-  // A lender's clip stays and the context's narrows it; other painters clip to the context's alone.
-  if (dc->state.clip)
-    m_painter->setClipRegion(*dc->state.clip, lent && m_painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  else if (!lent)
-    m_painter->setClipping(false);
-}
-
-COperation::~COperation() {
-  if (m_saved) m_painter->restore();
-}
-
-QPoint COperation::Map(int x, int y) const {
-  x += m_dc->state.origin.x();
-  y += m_dc->state.origin.y();
-  return Mirrored() ? QPoint(m_dc->Width() - 1 - x, y) : QPoint(x, y);
-}
-
-QRect COperation::Map(int left, int top, int right, int bottom) const { return MapRect(m_dc, left, top, right, bottom); }
-
-QColor COperation::Color(COLORREF c) const {
-  if (!m_dc->Mono()) return ToQColor(c);
-  return qGray(GetRValue(c), GetGValue(c), GetBValue(c)) >= 128 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-void COperation::Changed(const QRect& r) { m_dc->changed |= r & QRect(QPoint(), m_dc->Size()); }
-
-}  // namespace platform::gdi
-
-using namespace platform::gdi;
-
-int MulDiv(int number, int numerator, int denominator) {
-  if (denominator == 0) return -1;
-  long long product = static_cast<long long>(number) * numerator;
-  long long half = std::llabs(static_cast<long long>(denominator)) / 2;
-  bool negative = (product < 0) != (denominator < 0);
-  long long magnitude = (std::llabs(product) + half) / std::llabs(static_cast<long long>(denominator));
-  long long result = negative ? -magnitude : magnitude;
-  if (result > INT32_MAX || result < INT32_MIN) return -1;
-  return static_cast<int>(result);
-}
-
 HDC CreateCompatibleDC(HDC) {
-  CDeviceContext* dc = NewContext(CDeviceContext::Type::Memory);
-  dc->bitmap = &Stock().monoBitmap;
-  return HandleOf(dc);
+  auto* hdc = new HDC__;
+  hdc->bitmap = StockBitmap();
+  hdc->pen = StockPen(BLACK_PEN);
+  hdc->brush = StockBrush(WHITE_BRUSH);
+  hdc->font = StockFont();
+  hdc->palette = StockPalette();
+  return hdc;
 }
 
-BOOL DeleteDC(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || dc->type == CDeviceContext::Type::Screen) return FALSE;
-  dc->painter.reset();
-  if (dc->type == CDeviceContext::Type::Memory && dc->bitmap && !dc->bitmap->stock) dc->bitmap->selectedInto = nullptr;
-  Untrack(dc);
-  delete dc;
+BOOL DeleteDC(HDC hdc) {
+  if (!hdc) return FALSE;
+  hdc->ownPainter.reset();
+  if (hdc->bitmap) hdc->bitmap->selectedInto = nullptr;
+  delete hdc;
   return TRUE;
 }
 
-int SaveDC(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return 0;
-  dc->saved.push_back(dc->state);
-  return static_cast<int>(dc->saved.size());
-}
-
-BOOL RestoreDC(HDC handle, int saved) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  int count = static_cast<int>(dc->saved.size());
-  int level = saved < 0 ? count + saved + 1 : saved;
-  if (level < 1 || level > count) return FALSE;
-  CDcState s = dc->saved[static_cast<size_t>(level - 1)];
-  dc->saved.resize(static_cast<size_t>(level - 1));
-  // Objects deleted meanwhile are not selected again.
-  if (!Object(s.pen)) s.pen = &Stock().blackPen;
-  if (!Object(s.brush)) s.brush = &Stock().whiteBrush;
-  if (!Object(s.font)) s.font = &Stock().systemFont;
-  dc->state = s;
-  return TRUE;
-}
-
-HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
-  CDeviceContext* dc = Context(handle);
-  CGdiObject* o = Object(object);
-  if (!dc || !o) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  CGdiObject** slot = nullptr;
-  switch (o->kind) {
-    case Kind::Pen:
-      slot = &dc->state.pen;
-      break;
-    case Kind::Brush:
-      slot = &dc->state.brush;
-      break;
-    case Kind::Font:
-      slot = &dc->state.font;
-      break;
-    case Kind::Bitmap: {
-      if (dc->type != CDeviceContext::Type::Memory) return nullptr;
-      if (o->selectedInto && o->selectedInto != dc) return nullptr;  // a bitmap is in one context at a time
-      CGdiObject* old = dc->bitmap;
-      if (o == old) return Handle(old);
-      dc->painter.reset();
-      if (old && !old->stock) old->selectedInto = nullptr;
-      dc->bitmap = o;
-      if (!o->stock) o->selectedInto = dc;
-      return Handle(old);
-    }
-  }
-  CGdiObject* old = *slot;
-  *slot = o;
-  return Handle(old);
-}
-
-HGDIOBJ GetCurrentObject(HDC handle, UINT type) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return nullptr;
-  switch (type) {
-    case OBJ_PEN:
-      return Handle(dc->state.pen);
-    case OBJ_BRUSH:
-      return Handle(dc->state.brush);
-    case OBJ_FONT:
-      return Handle(dc->state.font);
-    case OBJ_BITMAP:
-      return dc->type == CDeviceContext::Type::Memory ? Handle(dc->bitmap) : nullptr;
-    default:
-      return nullptr;
-  }
-}
-
-int GetDeviceCaps(HDC handle, int index) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return 0;
-  const int dpi = platform::DisplayFacts().dpi;
-  const int width = dc->Size().width(), height = dc->Size().height();
-  switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-      return dpi;
-    case HORZRES:
-      return width;
-    case VERTRES:
-      return height;
-    case HORZSIZE:
-      return width * 254 / (dpi * 10);
-    case VERTSIZE:
-      return height * 254 / (dpi * 10);
-    case BITSPIXEL:
-      return platform::ScreenBitsPerPixel();
-    case PLANES:
-      return 1;
-    case RASTERCAPS:
-      return 0x7E99;  // bit blits, stretching, DIBs and the like; no palette
-    default:
-      return 0;
-  }
-}
-
-BOOL GdiFlush() { return TRUE; }
-
-HGDIOBJ GetStockObject(int index) {
-  CStock& s = Stock();
-  switch (index) {
-    case WHITE_BRUSH:
-      return Handle(&s.whiteBrush);
-    case BLACK_BRUSH:
-      return Handle(&s.blackBrush);
-    case NULL_BRUSH:
-      return Handle(&s.nullBrush);
-    case WHITE_PEN:
-      return Handle(&s.whitePen);
-    case BLACK_PEN:
-      return Handle(&s.blackPen);
-    case NULL_PEN:
-      return Handle(&s.nullPen);
-    case SYSTEM_FONT:
-      return Handle(&s.systemFont);
-    case DEFAULT_GUI_FONT:
-      return Handle(&s.guiFont);
-    default:
-      return nullptr;
-  }
-}
-
-BOOL DeleteObject(HGDIOBJ object) {
-  CGdiObject* o = Object(object);
-  if (!o) return FALSE;
-  if (o->stock) return TRUE;
-  if (o->kind == Kind::Bitmap && o->selectedInto) return FALSE;  // still selected into a context
-  Untrack(o);
-  delete o;
-  return TRUE;
-}
-
-DWORD GetObjectType(HGDIOBJ object) {
-  if (CDeviceContext* dc = Context(reinterpret_cast<HDC>(object)))
-    return dc->type == CDeviceContext::Type::Memory ? OBJ_MEMDC : OBJ_DC;
-  CGdiObject* o = Object(object);
-  if (!o) return 0;
-  switch (o->kind) {
-    case Kind::Pen:
-      return OBJ_PEN;
-    case Kind::Brush:
-      return OBJ_BRUSH;
-    case Kind::Font:
-      return OBJ_FONT;
-    case Kind::Bitmap:
-      return OBJ_BITMAP;
-  }
-  return 0;
-}
-
-int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
-  CGdiObject* o = Object(object);
-  if (!o) return 0;
-  if (o->kind == Kind::Font) {
-    if (!buffer) return sizeof(LOGFONTW);
-    if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
-    platform::LogFontOf(reinterpret_cast<HFONT>(object), static_cast<LOGFONTW*>(buffer));
-    return sizeof(LOGFONTW);
-  }
-  if (o->kind == Kind::Bitmap) {
-    if (!buffer) return sizeof(BITMAP);
-    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
-    BITMAP bm;
-    bm.bmWidth = o->image.width();
-    bm.bmHeight = o->image.height();
-    bm.bmBitsPixel = static_cast<WORD>(o->mono ? 1 : o->image.depth());
-    bm.bmPlanes = 1;
-    bm.bmWidthBytes = o->mono ? ((bm.bmWidth + 15) / 16) * 2 : static_cast<LONG>(o->image.bytesPerLine());
-    bm.bmBits = o->bits.get();
-    std::memcpy(buffer, &bm, sizeof bm);
-    return sizeof(BITMAP);
-  }
-  return 0;
-}
-
-HPEN CreatePen(int style, int width, COLORREF color) {
-  if (style < PS_SOLID || style > PS_NULL) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  CGdiObject* o = NewObject(Kind::Pen);
-  o->penStyle = style;
-  o->penWidth = std::max(1, width);
-  o->color = color & 0xFFFFFF;
-  return reinterpret_cast<HPEN>(o);
-}
-
-HBRUSH CreateSolidBrush(COLORREF color) {
-  CGdiObject* o = NewObject(Kind::Brush);
-  o->color = color & 0xFFFFFF;
-  return reinterpret_cast<HBRUSH>(o);
-}
-
-HBRUSH GetSysColorBrush(int index) {
-  if (index < 0 || index >= kSystemColorCount) return nullptr;
-  CGdiObject& b = Stock().sysBrushes[index];
-  b.color = GetSysColor(index);
-  return reinterpret_cast<HBRUSH>(&b);
-}
-
-HFONT CreateFontIndirectW(const LOGFONTW* font) {
-  if (!font) return nullptr;
-  CGdiObject* o = NewObject(Kind::Font);
-  o->logFont = *font;
-  return reinterpret_cast<HFONT>(o);
-}
-
-HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                  DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
-                  DWORD quality, DWORD pitchAndFamily, LPCWSTR face) {
-  LOGFONTW lf;
-  lf.lfHeight = height;
-  lf.lfWidth = width;
-  lf.lfEscapement = escapement;
-  lf.lfOrientation = orientation;
-  lf.lfWeight = weight;
-  lf.lfItalic = static_cast<BYTE>(italic);
-  lf.lfUnderline = static_cast<BYTE>(underline);
-  lf.lfStrikeOut = static_cast<BYTE>(strikeOut);
-  lf.lfCharSet = static_cast<BYTE>(charSet);
-  lf.lfOutPrecision = static_cast<BYTE>(outPrecision);
-  lf.lfClipPrecision = static_cast<BYTE>(clipPrecision);
-  lf.lfQuality = static_cast<BYTE>(quality);
-  lf.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
-  for (int i = 0; face && face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = face[i];
-  return CreateFontIndirectW(&lf);
-}
-
-HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
-  CDeviceContext* dc = Context(handle);
-  if (width < 0 || height < 0) return nullptr;
-  // A memory context with its initial bitmap makes monochrome bitmaps, as the system does.
-  if (dc && dc->Mono()) return CreateBitmap(width, height, 1, 1, nullptr);
-  CGdiObject* o = NewObject(Kind::Bitmap);
-  o->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-  o->image.fill(Qt::black);
-  return reinterpret_cast<HBITMAP>(o);
-}
-
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-  if (width < 0 || height < 0 || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
-  CGdiObject* o = NewObject(Kind::Bitmap);
-  o->image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-  o->mono = bitsPerPixel == 1;
-  o->image.fill(Qt::black);
-  if (bits && o->mono) {
-    // Rows of 1-bit pixels padded to 16 bits, 1 meaning white.
-    const auto* p = static_cast<const uchar*>(bits);
-    int stride = ((width + 15) / 16) * 2;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (p[y * stride + x / 8] & (0x80 >> (x % 8))) o->image.setPixel(x, y, 0xFFFFFFFF);
-  } else if (bits) {
-    for (int y = 0; y < height; ++y)
-      std::memcpy(o->image.scanLine(y), static_cast<const uchar*>(bits) + size_t(y) * width * 4, size_t(width) * 4);
-  }
-  return reinterpret_cast<HBITMAP>(o);
-}
-
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD) {
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
   if (bits) *bits = nullptr;
-  if (!info || usage != DIB_RGB_COLORS || section) {
+  if (!info || usage != DIB_RGB_COLORS) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -770,285 +255,317 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     case 32: format = QImage::Format_ARGB32_Premultiplied; break;
     default: break;
   }
-  const int width = h.biWidth;
-  const LONGLONG height = -LONGLONG{h.biHeight};
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || width <= 0 || height <= 0 || h.biPlanes != 1 ||
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight >= 0 || h.biPlanes != 1 ||
       h.biCompression != BI_RGB || format == QImage::Format_Invalid) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  const size_t stride = ((size_t(width) * h.biBitCount + 31) / 32) * 4;
-  if (height > (LONGLONG{1} << 28) / LONGLONG(stride)) {
+  QImage image(h.biWidth, -static_cast<qint64>(h.biHeight), format);
+  if (image.isNull()) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  CGdiObject* o = NewObject(Kind::Bitmap);
-  o->bits.reset(new uchar[stride * size_t(height)]());
-  o->image = QImage(o->bits.get(), width, static_cast<int>(height), static_cast<qsizetype>(stride), format);
-  o->image.setDotsPerMeterX(3780);
-  o->image.setDotsPerMeterY(3780);
-  if (bits) *bits = o->bits.get();
-  return reinterpret_cast<HBITMAP>(o);
+  image.fill(0);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  auto* bitmap = new HBITMAP__;
+  bitmap->image = std::move(image);
+  bitmap->bitsPixel = h.biBitCount;
+  bitmap->dibSection = true;
+  if (bits) *bits = bitmap->image.bits();
+  return bitmap;
 }
 
-COLORREF SetTextColor(HDC handle, COLORREF color) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return CLR_INVALID;
-  return std::exchange(dc->state.textColor, color & 0xFFFFFF);
-}
-COLORREF GetTextColor(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  return dc ? dc->state.textColor : CLR_INVALID;
-}
-COLORREF SetBkColor(HDC handle, COLORREF color) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return CLR_INVALID;
-  return std::exchange(dc->state.bkColor, color & 0xFFFFFF);
-}
-COLORREF GetBkColor(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  return dc ? dc->state.bkColor : CLR_INVALID;
-}
-int SetBkMode(HDC handle, int mode) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  return std::exchange(dc->state.bkMode, mode);
-}
-int GetBkMode(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  return dc ? dc->state.bkMode : 0;
-}
-int SetROP2(HDC handle, int mode) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || mode < 1 || mode > 16) return 0;
-  return std::exchange(dc->state.rop2, mode);
-}
-int GetROP2(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  return dc ? dc->state.rop2 : 0;
-}
-DWORD SetLayout(HDC handle, DWORD layout) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return 0xFFFFFFFF;  // GDI_ERROR
-  return std::exchange(dc->state.layout, layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED));
-}
-DWORD GetLayout(HDC handle) {
-  CDeviceContext* dc = Context(handle);
-  return dc ? dc->state.layout : 0xFFFFFFFF;
-}
-int SetGraphicsMode(HDC handle, int mode) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
-  return std::exchange(dc->state.graphicsMode, mode);
-}
-int SetStretchBltMode(HDC handle, int mode) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || mode < 1 || mode > 4) return 0;
-  return std::exchange(dc->state.stretchMode, mode);
-}
-
-BOOL SetViewportOrgEx(HDC handle, int x, int y, LPPOINT previous) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  if (previous) *previous = POINT{dc->state.origin.x(), dc->state.origin.y()};
-  dc->state.origin = QPoint(x, y);
-  return TRUE;
-}
-
-BOOL GetViewportOrgEx(HDC handle, LPPOINT origin) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !origin) return FALSE;
-  *origin = POINT{dc->state.origin.x(), dc->state.origin.y()};
-  return TRUE;
-}
-
-BOOL OffsetViewportOrgEx(HDC handle, int dx, int dy, LPPOINT previous) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  return SetViewportOrgEx(handle, dc->state.origin.x() + dx, dc->state.origin.y() + dy, previous);
-}
-
-int IntersectClipRect(HDC handle, int left, int top, int right, int bottom) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return 0;
-  QRegion r(right > left && bottom > top ? MapRect(dc, left, top, right, bottom) : QRect());
-  QRegion current = dc->state.clip ? *dc->state.clip : QRegion(QRect(QPoint(), dc->Size()));
-  dc->state.clip = current & r;
-  return dc->state.clip->isEmpty() ? NULLREGION : (dc->state.clip->rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION);
-}
-
-int GetClipBox(HDC handle, LPRECT rect) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !rect) return 0;
-  QRect box = dc->state.clip ? dc->state.clip->boundingRect() : QRect(QPoint(), dc->Size());
-  if (dc->state.layout & LAYOUT_RTL) box.moveLeft(dc->Width() - 1 - box.right());
-  box.translate(-dc->state.origin);
-  *rect = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
-  return box.isEmpty() ? NULLREGION : SIMPLEREGION;
-}
-
-BOOL MoveToEx(HDC handle, int x, int y, LPPOINT previous) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  if (previous) *previous = POINT{dc->state.position.x(), dc->state.position.y()};
-  dc->state.position = QPoint(x, y);
-  return TRUE;
-}
-
-BOOL LineTo(HDC handle, int x, int y) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  std::vector<QPoint> pts{dc->state.position, QPoint(x, y)};
-  dc->state.position = QPoint(x, y);
-  if (!DrawOnScreen(dc, pts)) DrawPolyline(dc, pts);
-  return TRUE;
-}
-
-BOOL Polyline(HDC handle, const POINT* points, int count) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !points || count < 2) return FALSE;
-  std::vector<QPoint> pts;
-  for (int i = 0; i < count; ++i) pts.emplace_back(points[i].x, points[i].y);
-  if (!DrawOnScreen(dc, pts)) DrawPolyline(dc, pts);
-  return TRUE;
-}
-
-BOOL Polygon(HDC handle, const POINT* points, int count) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !points || count < 2) return FALSE;
-  std::vector<QPoint> logical;
-  for (int i = 0; i < count; ++i) logical.emplace_back(points[i].x, points[i].y);
-  logical.push_back(logical.front());
-  if (DrawOnScreen(dc, logical)) return TRUE;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << op.Map(points[i].x, points[i].y);
-  if (!dc->state.brush->nullBrush) {
-    p->setPen(Qt::NoPen);
-    p->setBrush(BrushOf(op, dc->state.brush));
-    p->drawPolygon(poly, Qt::OddEvenFill);
-  }
-  op.Changed(poly.boundingRect());
-  DrawPolyline(dc, logical);
-  return TRUE;
-}
-
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  if (right < left) std::swap(left, right);
-  if (bottom < top) std::swap(top, bottom);
-  std::vector<QPoint> outline{{left, top}, {right - 1, top}, {right - 1, bottom - 1}, {left, bottom - 1}, {left, top}};
-  if (DrawOnScreen(dc, outline)) return TRUE;
-  if (right - left < 2 || bottom - top < 2) return TRUE;
-  {
-    COperation op(dc);
-    QPainter* p = op.painter();
-    if (!p) return TRUE;
-    // The interior leaves out the right and bottom edge, which a pen covers.
-    if (!dc->state.brush->nullBrush) {
-      QRect inside = op.Map(left, top, right - 1, bottom - 1);
-      p->fillRect(inside, BrushOf(op, dc->state.brush));
-      op.Changed(inside);
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+  if (!hdc || !object) return nullptr;
+  Header* header = HeaderOf(object);
+  switch (header->kind) {
+    case Kind::Pen: return std::exchange(hdc->pen, static_cast<HPEN>(object));
+    case Kind::Brush: return std::exchange(hdc->brush, static_cast<HBRUSH>(object));
+    case Kind::Font: return std::exchange(hdc->font, static_cast<HFONT>(object));
+    case Kind::Palette: return nullptr;  // palettes are selected with SelectPalette
+    case Kind::Bitmap: {
+      auto* bitmap = static_cast<HBITMAP>(object);
+      if (hdc->lentPainter || hdc->screen) return nullptr;
+      if (bitmap == hdc->bitmap) return bitmap;
+      if (bitmap->selectedInto && !header->stock) return nullptr;
+      hdc->ownPainter.reset();
+      HBITMAP previous = hdc->bitmap;
+      if (previous) previous->selectedInto = nullptr;
+      if (!header->stock) bitmap->selectedInto = hdc;
+      hdc->bitmap = bitmap;
+      return previous;
     }
   }
-  const CGdiObject* pen = dc->state.pen;
-  if (pen->penStyle != PS_NULL) {
-    if (pen->penWidth > 1) {
-      COperation op(dc);
-      QPainter* p = op.painter();
-      QPen qp = PenOf(op, pen);
-      qp.setJoinStyle(Qt::MiterJoin);
-      p->setPen(qp);
-      p->setBrush(Qt::NoBrush);
-      QRect r = op.Map(left, top, right, bottom);
-      p->drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
-      op.Changed(r.adjusted(-pen->penWidth, -pen->penWidth, pen->penWidth, pen->penWidth));
-    } else {
-      DrawPolyline(dc, outline);
+  return nullptr;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+  if (!object) return FALSE;
+  Header* header = HeaderOf(object);
+  if (header->stock) return TRUE;
+  switch (header->kind) {
+    case Kind::Pen: delete static_cast<HPEN>(object); return TRUE;
+    case Kind::Brush: delete static_cast<HBRUSH>(object); return TRUE;
+    case Kind::Font: delete static_cast<HFONT>(object); return TRUE;
+    case Kind::Palette: delete static_cast<HPALETTE>(object); return TRUE;
+    case Kind::Bitmap: {
+      auto* bitmap = static_cast<HBITMAP>(object);
+      if (bitmap->selectedInto) return FALSE;
+      delete bitmap;
+      return TRUE;
     }
   }
+  return FALSE;
+}
+
+HGDIOBJ GetStockObject(int index) {
+  switch (index) {
+    case WHITE_BRUSH:
+    case BLACK_BRUSH:
+    case NULL_BRUSH: return StockBrush(index);
+    case WHITE_PEN:
+    case BLACK_PEN:
+    case NULL_PEN: return StockPen(index);
+    case DEFAULT_PALETTE: return StockPalette();
+    case DEFAULT_GUI_FONT: return StockFont();
+    default: return nullptr;
+  }
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  if (style < PS_SOLID || style > PS_NULL) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* pen = new HPEN__;
+  pen->style = style;
+  pen->width = width < 1 ? 1 : width;
+  pen->color = color & 0x00FFFFFF;
+  return pen;
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto* brush = new HBRUSH__;
+  brush->color = color & 0x00FFFFFF;
+  return brush;
+}
+
+int SetROP2(HDC hdc, int mode) {
+  if (!hdc || mode < R2_BLACK || mode > R2_WHITE) return 0;
+  return std::exchange(hdc->rop2, mode);
+}
+
+int GetROP2(HDC hdc) { return hdc ? hdc->rop2 : 0; }
+
+int SetGraphicsMode(HDC hdc, int mode) {
+  if (!hdc || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
+  return std::exchange(hdc->graphicsMode, mode);
+}
+
+DWORD SetLayout(HDC hdc, DWORD layout) {
+  if (!hdc) return GDI_ERROR;
+  return std::exchange(hdc->layout, layout);
+}
+
+DWORD GetLayout(HDC hdc) { return hdc ? hdc->layout : GDI_ERROR; }
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  if (!hdc) return 0;
+  QRect box = right > left && bottom > top ? NormalRect(left, top, right, bottom) : QRect();
+  if (Mirrored(hdc)) box.moveLeft(SurfaceSize(hdc).width() - box.left() - box.width());
+  hdc->clip = hdc->clip ? (*hdc->clip & QRegion(box)) : QRegion(box);
+  if (hdc->clip->isEmpty()) return NULLREGION;
+  return hdc->clip->rectCount() > 1 ? COMPLEXREGION : SIMPLEREGION;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  if (!hdc) return 0;
+  switch (index) {
+    case BITSPIXEL: return platform::ScreenBitsPerPixel();
+    case PLANES: return 1;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZRES: return SurfaceSize(hdc).width();
+    case VERTRES: return SurfaceSize(hdc).height();
+    case HORZSIZE:
+    case VERTSIZE: {
+      QScreen* screen = hdc->screen ? PrimaryScreen() : nullptr;
+      if (!screen) return 0;
+      const QSizeF mm = screen->physicalSize();
+      return static_cast<int>(index == HORZSIZE ? mm.width() : mm.height());
+    }
+    case RASTERCAPS:
+      return RC_BITBLT | RC_DIBTODEV | RC_STRETCHBLT | RC_STRETCHDIB |
+             (platform::ScreenBitsPerPixel() <= 8 ? RC_PALETTE : 0);
+    case SIZEPALETTE: return platform::ScreenBitsPerPixel() <= 8 ? 256 : 0;
+    default: return 0;
+  }
+}
+
+BOOL GdiFlush() { return TRUE; }
+
+namespace {
+
+// On the screen's device context only outlines in R2_XORPEN show, in the screen overlay.
+BOOL DrawOnScreen(HDC hdc, std::vector<QPoint> points) {
+  if (hdc->rop2 == R2_XORPEN && hdc->pen && hdc->pen->style != PS_NULL && points.size() > 1)
+    platform::gdi_detail::ToggleOverlayShape(platform::COverlayShape{std::move(points), hdc->pen->width, hdc->pen->color});
   return TRUE;
 }
 
-BOOL Ellipse(HDC handle, int left, int top, int right, int bottom) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  if (dc->type == CDeviceContext::Type::Screen) return TRUE;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  QRect r = op.Map(left, top, right, bottom);
-  p->setPen(PenOf(op, dc->state.pen));
-  p->setBrush(BrushOf(op, dc->state.brush));
-  p->drawEllipse(QRect(r.x(), r.y(), r.width() - 1, r.height() - 1));
-  op.Changed(r.adjusted(-dc->state.pen->penWidth, -dc->state.pen->penWidth, dc->state.pen->penWidth,
-                        dc->state.pen->penWidth));
+}  // namespace
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
+  if (!hdc) return FALSE;
+  if (previous) *previous = POINT{hdc->position.x(), hdc->position.y()};
+  hdc->position = QPoint(x, y);
   return TRUE;
 }
 
-int FillRect(HDC handle, const RECT* rect, HBRUSH brush) {
-  CDeviceContext* dc = Context(handle);
-  CGdiObject* b = Object(brush, Kind::Brush);
-  if (!dc || !rect || !b) return 0;
-  if (rect->right <= rect->left || rect->bottom <= rect->top || b->nullBrush) return 1;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return 1;
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  QRect r = op.Map(rect->left, rect->top, rect->right, rect->bottom);
-  p->fillRect(r, BrushOf(op, b));
-  op.Changed(r);
-  return 1;
+BOOL LineTo(HDC hdc, int x, int y) {
+  if (!hdc) return FALSE;
+  const QPoint from = hdc->position;
+  if (hdc->screen) {
+    hdc->position = QPoint(x, y);
+    return DrawOnScreen(hdc, {from, QPoint(x, y)});
+  }
+  BOOL ok = WithPainter(hdc, [&](QPainter* p) {
+    if (!HasPen(hdc)) return;
+    UsePen(hdc, p);
+    p->drawLine(QPointF(from), QPointF(x, y));
+  });
+  if (ok) hdc->position = QPoint(x, y);
+  return ok;
 }
 
-int FrameRect(HDC handle, const RECT* rect, HBRUSH brush) {
-  if (!rect) return 0;
-  const RECT sides[] = {{rect->left, rect->top, rect->right, rect->top + 1},
-                        {rect->left, rect->bottom - 1, rect->right, rect->bottom},
-                        {rect->left, rect->top, rect->left + 1, rect->bottom},
-                        {rect->right - 1, rect->top, rect->right, rect->bottom}};
-  for (const RECT& s : sides)
-    if (!FillRect(handle, &s, brush)) return 0;
-  return 1;
+BOOL Polygon(HDC hdc, const POINT* points, int count) {
+  if (!hdc || !points || count < 2) return FALSE;
+  if (hdc->screen) {
+    std::vector<QPoint> outline;
+    for (int i = 0; i < count; ++i) outline.emplace_back(points[i].x, points[i].y);
+    outline.push_back(outline.front());
+    return DrawOnScreen(hdc, std::move(outline));
+  }
+  QPolygonF polygon;
+  polygon.reserve(count);
+  for (int i = 0; i < count; ++i) polygon << QPointF(points[i].x, points[i].y);
+  return WithPainter(hdc, [&](QPainter* p) {
+    if (HasBrush(hdc)) {
+      UseBrush(hdc, p);
+      p->drawPolygon(polygon, Qt::OddEvenFill);
+    }
+    if (HasPen(hdc)) {
+      UsePen(hdc, p);
+      p->drawPolygon(polygon, Qt::OddEvenFill);
+    }
+  });
 }
 
-BOOL DrawEdge(HDC handle, LPRECT rect, UINT edge, UINT flags) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !rect) return FALSE;
-  // Outer and inner line colours of each border kind: top-left, bottom-right.
-  struct Pair {
-    int topLeft, bottomRight;
+namespace {
+
+// A rectangle or an ellipse in the box: filled with the brush, outlined inside it with the pen.
+BOOL DrawBox(HDC hdc, int left, int top, int right, int bottom, bool ellipse) {
+  if (!hdc) return FALSE;
+  const QRect box = NormalRect(left, top, right, bottom);
+  return WithPainter(hdc, [&](QPainter* p) {
+    if (box.isEmpty()) return;
+    if (HasBrush(hdc)) {
+      UseBrush(hdc, p);
+      if (ellipse)
+        p->drawEllipse(QRectF(box));
+      else
+        p->drawRect(QRectF(box));
+    }
+    if (HasPen(hdc)) {
+      UsePen(hdc, p);
+      if (ellipse) {
+        p->drawEllipse(OutlineBox(hdc, box));
+      } else {
+        QPen pen = p->pen();
+        pen.setJoinStyle(Qt::MiterJoin);
+        p->setPen(pen);
+        p->drawRect(OutlineBox(hdc, box));
+      }
+    }
+  });
+}
+
+}  // namespace
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) { return DrawBox(hdc, left, top, right, bottom, true); }
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  if (hdc && hdc->screen) {
+    const QRect box = NormalRect(left, top, right, bottom);
+    if (box.isEmpty()) return TRUE;
+    return DrawOnScreen(hdc, {box.topLeft(), box.topRight(), box.bottomRight(), box.bottomLeft(), box.topLeft()});
+  }
+  return DrawBox(hdc, left, top, right, bottom, false);
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  if (!hdc || !rect || !brush) return 0;
+  if (brush->null) return 1;
+  const QRect box = NormalRect(rect->left, rect->top, rect->right, rect->bottom);
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return 1;
+  return WithPainter(hdc, [&](QPainter* p) {
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->setTransform(GdiTransform(hdc, Space::Edges));
+    QColor color = ColorOf(brush->color);
+    if (IsMonochrome(hdc)) color = qGray(color.rgb()) >= 128 ? Qt::white : Qt::black;
+    p->fillRect(box, color);
+  });
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  if (!hdc || !QRect(QPoint(), SurfaceSize(hdc)).contains(x, y)) return CLR_INVALID;
+  QColor c = ColorOf(color);
+  if (IsMonochrome(hdc)) c = qGray(c.rgb()) >= 128 ? Qt::white : Qt::black;
+  const BOOL ok = WithPainter(hdc, [&](QPainter* p) {
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->setTransform(GdiTransform(hdc, Space::Edges));
+    p->fillRect(QRect(x, y, 1, 1), c);
+  });
+  return ok ? RGB(c.red(), c.green(), c.blue()) : CLR_INVALID;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  QImage* image = hdc ? ImageDevice(hdc) : nullptr;
+  if (!image || !QRect(QPoint(), SurfaceSize(hdc)).contains(x, y)) return CLR_INVALID;
+  const QPoint gdi = DevicePoint(hdc, x, y);
+  if (hdc->clip && !hdc->clip->contains(gdi)) return CLR_INVALID;
+  const QPoint device = hdc->origin.map(gdi);
+  if (!image->rect().contains(device)) return CLR_INVALID;
+  // The colour bytes of 32-bit pixels are read as they are, whatever the fourth byte holds.
+  if (image->depth() == 32) {
+    const QRgb raw = reinterpret_cast<const QRgb*>(image->constScanLine(device.y()))[device.x()];
+    return RGB(qRed(raw), qGreen(raw), qBlue(raw));
+  }
+  const QRgb c = image->pixel(device);
+  return RGB(qRed(c), qGreen(c), qBlue(c));
+}
+
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
+  if (!hdc || !rect) return FALSE;
+  // Each ring: the colours of its top-left and bottom-right lines.
+  struct CRing {
+    UINT raised, sunken;
+    int raisedColors[2], sunkenColors[2];
   };
-  auto pairOf = [](bool raised, bool outer) -> Pair {
-    if (raised) return outer ? Pair{COLOR_3DLIGHT, COLOR_3DDKSHADOW} : Pair{COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW};
-    return outer ? Pair{COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT} : Pair{COLOR_3DDKSHADOW, COLOR_3DLIGHT};
-  };
+  const CRing rings[] = {{BDR_RAISEDOUTER, BDR_SUNKENOUTER, {COLOR_3DLIGHT, COLOR_3DDKSHADOW}, {COLOR_3DSHADOW, COLOR_3DHILIGHT}},
+                         {BDR_RAISEDINNER, BDR_SUNKENINNER, {COLOR_3DHILIGHT, COLOR_3DSHADOW}, {COLOR_3DDKSHADOW, COLOR_3DLIGHT}}};
   RECT r = *rect;
-  for (int ring = 0; ring < 2; ++ring) {
-    UINT raisedBit = ring == 0 ? BDR_RAISEDOUTER : BDR_RAISEDINNER;
-    UINT sunkenBit = ring == 0 ? BDR_SUNKENOUTER : BDR_SUNKENINNER;
-    if (!(edge & (raisedBit | sunkenBit))) continue;
-    Pair c = pairOf((edge & raisedBit) != 0, ring == 0);
-    HBRUSH tl = GetSysColorBrush(c.topLeft), br = GetSysColorBrush(c.bottomRight);
-    if (flags & BF_TOP) {
-      RECT s{r.left, r.top, r.right, r.top + 1};
-      FillRect(handle, &s, tl);
-    }
-    if (flags & BF_LEFT) {
-      RECT s{r.left, r.top, r.left + 1, r.bottom};
-      FillRect(handle, &s, tl);
-    }
-    if (flags & BF_BOTTOM) {
-      RECT s{r.left, r.bottom - 1, r.right, r.bottom};
-      FillRect(handle, &s, br);
-    }
-    if (flags & BF_RIGHT) {
-      RECT s{r.right - 1, r.top, r.right, r.bottom};
-      FillRect(handle, &s, br);
-    }
+  for (const CRing& ring : rings) {
+    if (!(edge & (ring.raised | ring.sunken))) continue;
+    const int* colors = (edge & ring.raised) ? ring.raisedColors : ring.sunkenColors;
+    HBRUSH topLeft = GetSysColorBrush(colors[0]), bottomRight = GetSysColorBrush(colors[1]);
+    const RECT sides[] = {{r.left, r.top, r.right, r.top + 1}, {r.left, r.top, r.left + 1, r.bottom},
+                          {r.left, r.bottom - 1, r.right, r.bottom}, {r.right - 1, r.top, r.right, r.bottom}};
+    if (flags & BF_TOP) FillRect(hdc, &sides[0], topLeft);
+    if (flags & BF_LEFT) FillRect(hdc, &sides[1], topLeft);
+    if (flags & BF_BOTTOM) FillRect(hdc, &sides[2], bottomRight);
+    if (flags & BF_RIGHT) FillRect(hdc, &sides[3], bottomRight);
     if (flags & BF_LEFT) ++r.left;
     if (flags & BF_TOP) ++r.top;
     if (flags & BF_RIGHT) --r.right;
@@ -1058,115 +575,551 @@ BOOL DrawEdge(HDC handle, LPRECT rect, UINT edge, UINT flags) {
   return TRUE;
 }
 
-BOOL DrawFocusRect(HDC handle, const RECT* rect) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc || !rect) return FALSE;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  // Every other pixel of the outline, inverted: drawing it twice removes it.
-  p->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  QRect r = op.Map(rect->left, rect->top, rect->right, rect->bottom);
-  std::vector<QPoint> dots;
-  for (int x = r.left(); x <= r.right(); x += 2) dots.insert(dots.end(), {{x, r.top()}, {x, r.bottom()}});
-  for (int y = r.top() + 2; y < r.bottom(); y += 2) dots.insert(dots.end(), {{r.left(), y}, {r.right(), y}});
-  p->setPen(QPen(Qt::white, 1));
-  p->drawPoints(dots.data(), static_cast<int>(dots.size()));
-  op.Changed(r);
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= kSystemColorCount) return nullptr;
+  static HBRUSH__ brushes[kSystemColorCount];
+  HBRUSH b = &brushes[index];
+  b->header.stock = true;
+  b->color = GetSysColor(index);
+  return b;
+}
+
+namespace {
+
+
+// The pixels of the source device context in the rectangle; the screen's as QScreen grabs them.
+QImage SourceRegion(HDC source, const QRect& rect) {
+  if (source->screen) {
+    QScreen* screen = PrimaryScreen();
+    if (!screen) return {};
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  }
+  QImage* from = ImageDevice(source);
+  return from ? from->copy(rect) : QImage();
+}
+
+// Monochrome pixels for a colour target take its text (black) and background (white) colours;
+// colour pixels for a monochrome target become white where they have the source's background
+// colour and black elsewhere.
+void ConvertForTarget(QImage& pixels, HDC source, HDC target) {
+  const bool monoSource = IsMonochrome(source), monoTarget = IsMonochrome(target);
+  if (monoSource == monoTarget) return;
+  pixels = pixels.convertToFormat(QImage::Format_RGB32);
+  const QRgb white = 0xFFFFFFFFu;
+  const QRgb background = qRgb(GetRValue(source->bkColor), GetGValue(source->bkColor), GetBValue(source->bkColor));
+  const QRgb text = qRgb(GetRValue(target->textColor), GetGValue(target->textColor), GetBValue(target->textColor));
+  const QRgb targetBackground = qRgb(GetRValue(target->bkColor), GetGValue(target->bkColor), GetBValue(target->bkColor));
+  for (int y = 0; y < pixels.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      if (monoTarget)
+        row[x] = (row[x] | 0xFF000000u) == background ? white : 0xFF000000u;
+      else
+        row[x] = (row[x] | 0xFF000000u) == white ? targetBackground : text;
+    }
+  }
+}
+
+bool ModeOfRop3(DWORD rop, QPainter::CompositionMode* mode) {
+  switch (rop & ~CAPTUREBLT) {
+    case SRCCOPY: *mode = QPainter::CompositionMode_Source; return true;
+    case SRCAND: *mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCPAINT: *mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCINVERT: *mode = QPainter::RasterOp_SourceXorDestination; return true;
+    default: return false;
+  }
+}
+
+// Draws the pixels into the target rectangle (x, y, width, height) with the composition mode,
+// mirrored as the target's layout asks.
+void DrawPixels(HDC target, QPainter* p, const QRect& targetRect, const QImage& pixels, const QRect& sourceRect,
+                QPainter::CompositionMode mode) {
+  p->save();
+  p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  p->setCompositionMode(mode);
+  p->setOpacity(1.0);
+  QRect rect = targetRect;
+  if (Mirrored(target)) {
+    const int w = SurfaceSize(target).width();
+    if (target->layout & LAYOUT_BITMAPORIENTATIONPRESERVED) {
+      rect.moveLeft(w - targetRect.x() - targetRect.width());
+      p->setTransform(target->origin);
+    } else {
+      p->setTransform(QTransform(-1, 0, 0, 1, w, 0) * target->origin);
+    }
+  } else {
+    p->setTransform(target->origin);
+  }
+  p->drawImage(rect, pixels, sourceRect);
+  p->restore();
+}
+
+// The pixels a blit rectangle covers: a negative width covers x + width + 1 ... x, mirrored
+// (so that x = width - 1 with -width flips a bitmap of that width in place); heights likewise.
+struct BlitArea {
+  QRect rect;
+  bool flipX, flipY;
+};
+BlitArea AreaOf(int x, int y, int width, int height) {
+  return {QRect(width < 0 ? x + width + 1 : x, height < 0 ? y + height + 1 : y, std::abs(width), std::abs(height)),
+          width < 0, height < 0};
+}
+
+// A blit: the source area stretched into the target one, mirrored where one of them is,
+// combined by the raster operation; with a transparent colour only the other pixels are copied.
+BOOL Blit(HDC target, BlitArea to, HDC source, BlitArea from, DWORD rop, const COLORREF* transparent) {
+  if (!target || !source || target->screen) return FALSE;
+  QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
+  if (!transparent && !ModeOfRop3(rop, &mode)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  QPainter* p = platform::DCPainter(target);
+  if (!p || (!source->screen && !ImageDevice(source))) return FALSE;
+  const bool flipX = to.flipX != from.flipX, flipY = to.flipY != from.flipY;
+  const QRect targetRect = to.rect, sourceRect = from.rect;
+  if (targetRect.isEmpty() || sourceRect.isEmpty()) return TRUE;
+
+  // The plain copy of a surface onto another draws straight from it.
+  const bool direct = !transparent && !flipX && !flipY && !source->screen && ImageDevice(source) != ImageDevice(target) &&
+                      IsMonochrome(source) == IsMonochrome(target);
+  if (direct) {
+    DrawPixels(target, p, targetRect, *ImageDevice(source), sourceRect, mode);
+    return TRUE;
+  }
+  QImage pixels = SourceRegion(source, sourceRect);
+  if (pixels.isNull()) return FALSE;
+  ConvertForTarget(pixels, source, target);
+  if (flipX || flipY) pixels = pixels.mirrored(flipX, flipY);
+  if (transparent) {
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = qRgb(GetRValue(*transparent), GetGValue(*transparent), GetBValue(*transparent));
+    for (int y = 0; y < pixels.height(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+      for (int x = 0; x < pixels.width(); ++x) row[x] = (row[x] | 0xFF000000u) == key ? 0 : row[x] | 0xFF000000u;
+    }
+  }
+  DrawPixels(target, p, targetRect, pixels, pixels.rect(), mode);
   return TRUE;
 }
 
-COLORREF SetPixel(HDC handle, int x, int y, COLORREF color) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return CLR_INVALID;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  QPoint pt = op.Map(x, y);
-  if (!p || !QRect(QPoint(), dc->Size()).contains(pt)) return CLR_INVALID;
-  QColor c = op.Color(color);
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  p->fillRect(QRect(pt, QSize(1, 1)), c);
-  op.Changed(QRect(pt, QSize(1, 1)));
-  return FromQColor(c);
-}
+}  // namespace
 
-COLORREF GetPixel(HDC handle, int x, int y) {
-  CDeviceContext* dc = Context(handle);
-  QImage* target = dc ? dc->Target() : nullptr;
-  if (!target) return CLR_INVALID;
-  x += dc->state.origin.x();
-  y += dc->state.origin.y();
-  QPoint pt = (dc->state.layout & LAYOUT_RTL) ? QPoint(dc->Width() - 1 - x, y) : QPoint(x, y);
-  if (!QRect(QPoint(), dc->Size()).contains(pt) || (dc->state.clip && !dc->state.clip->contains(pt))) return CLR_INVALID;
-  pt += dc->TargetOffset();
-  if (!target->rect().contains(pt)) return CLR_INVALID;
-  // GDI reads the colour bytes of 32-bit pixels as they are, whatever their fourth byte holds.
-  if (target->depth() == 32) {
-    const QRgb raw = reinterpret_cast<const QRgb*>(target->constScanLine(pt.y()))[pt.x()];
-    return RGB(qRed(raw), qGreen(raw), qBlue(raw));
-  }
-  return FromQColor(QColor(target->pixel(pt)));
-}
-
-BOOL PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
-  if (dc->type == CDeviceContext::Type::Screen) return TRUE;
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  QRect r = op.Map(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height));
-  p->setCompositionMode(QPainter::CompositionMode_Source);
-  switch (rop) {
-    case BLACKNESS:
-      p->fillRect(r, Qt::black);
-      break;
-    case WHITENESS:
-      p->fillRect(r, Qt::white);
-      break;
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop) {
+  switch (rop & ~CAPTUREBLT) {
     case PATCOPY:
-      if (!dc->state.brush->nullBrush) p->fillRect(r, BrushOf(op, dc->state.brush));
-      break;
-    default:
-      return FALSE;
+    case BLACKNESS:
+    case WHITENESS: return PatBlt(target, x, y, width, height, rop & ~CAPTUREBLT);
+    default: break;
   }
-  op.Changed(r);
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, width, height), rop, nullptr);
+}
+
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, DWORD rop) {
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, sourceWidth, sourceHeight), rop,
+              nullptr);
+}
+
+BOOL TransparentBlt(HDC target, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparent) {
+  if (width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const COLORREF key = transparent & 0x00FFFFFF;
+  return Blit(target, AreaOf(x, y, width, height), source, AreaOf(sourceX, sourceY, sourceWidth, sourceHeight), SRCCOPY,
+              &key);
+}
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  QColor color;
+  switch (rop) {
+    case BLACKNESS: color = Qt::black; break;
+    case WHITENESS: color = Qt::white; break;
+    case PATCOPY:
+      if (!hdc || !HasBrush(hdc)) return hdc ? TRUE : FALSE;
+      color = ColorOf(hdc->brush->color);
+      break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return FALSE;
+  }
+  if (!hdc) return FALSE;
+  QPainter* p = platform::DCPainter(hdc);
+  if (!p) return FALSE;
+  if (IsMonochrome(hdc)) color = qGray(color.rgb()) >= 128 ? Qt::white : Qt::black;
+  p->save();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->setOpacity(1.0);
+  p->setTransform(GdiTransform(hdc, Space::Edges));
+  p->fillRect(NormalRect(x, y, x + width, y + height), color);
+  p->restore();
   return TRUE;
 }
 
-BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
-  return Blit(dc, x, y, width, height, source, sx, sy, width, height, rop, std::nullopt);
+int SetStretchBltMode(HDC hdc, int mode) {
+  if (!hdc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  return std::exchange(hdc->stretchMode, mode);
 }
 
-BOOL StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh, DWORD rop) {
-  return Blit(dc, x, y, width, height, source, sx, sy, sw, sh, rop, std::nullopt);
+COLORREF SetBkColor(HDC hdc, COLORREF color) { return hdc ? std::exchange(hdc->bkColor, color & 0x00FFFFFF) : CLR_INVALID; }
+COLORREF GetBkColor(HDC hdc) { return hdc ? hdc->bkColor : CLR_INVALID; }
+COLORREF SetTextColor(HDC hdc, COLORREF color) { return hdc ? std::exchange(hdc->textColor, color & 0x00FFFFFF) : CLR_INVALID; }
+COLORREF GetTextColor(HDC hdc) { return hdc ? hdc->textColor : CLR_INVALID; }
+
+int SetBkMode(HDC hdc, int mode) {
+  if (!hdc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  return std::exchange(hdc->bkMode, mode);
 }
 
-BOOL TransparentBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
-                    UINT transparent) {
-  if (width < 0 || height < 0 || sw < 0 || sh < 0) return FALSE;
-  return Blit(dc, x, y, width, height, source, sx, sy, sw, sh, SRCCOPY, COLORREF{transparent & 0xFFFFFF});
+// --- Bitmaps and device-independent bitmaps ---
+
+namespace {
+
+HBITMAP NewBitmap(int width, int height, int bitsPixel) {
+  if (width <= 0 || height <= 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (static_cast<long long>(width) * height > platform::dib::kMaxPixels) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  image.fill(0xFF000000u);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  auto* bitmap = new HBITMAP__;
+  bitmap->image = std::move(image);
+  bitmap->bitsPixel = bitsPixel;
+  return bitmap;
+}
+
+// The depth of bitmaps compatible with the device context.
+int CompatibleDepth(HDC hdc) {
+  if (!hdc || hdc->screen || hdc->lentPainter) return platform::ScreenBitsPerPixel();
+  return hdc->bitmap ? hdc->bitmap->bitsPixel : 1;
+}
+
+// The colour table GetDIBits writes for the depth.
+QList<QRgb> TableFor(HDC hdc, int bitCount) {
+  QList<QRgb> table;
+  auto add = [&](const PALETTEENTRY& e) { table.append(qRgb(e.peRed, e.peGreen, e.peBlue)); };
+  if (bitCount == 1) {
+    table = {0xFF000000u, 0xFFFFFFFFu};
+  } else if (bitCount == 4) {
+    // The 16 VGA colours.
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 14, 15, 16, 17, 18, 19}) add(kStaticColors[i]);
+  } else if (bitCount == 8) {
+    const HPALETTE palette = hdc->palette && hdc->palette != StockPalette() ? hdc->palette : nullptr;
+    for (const PALETTEENTRY& e : palette ? palette->entries : HalftoneEntries()) add(e);
+    while (table.size() < 256) table.append(0xFF000000u);
+    table.resize(256);
+  }
+  return table;
+}
+
+}  // namespace
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) { return NewBitmap(width, height, CompatibleDepth(hdc)); }
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  const int depth = static_cast<int>(planes * bitsPerPixel);
+  HBITMAP bitmap = NewBitmap(width, height, depth == 1 ? 1 : 32);
+  if (!bitmap || depth != 1 || !bits) return bitmap;
+  const BYTE* data = static_cast<const BYTE*>(bits);
+  const int stride = ((width + 15) / 16) * 2;
+  for (int y = 0; y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bitmap->image.scanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = (data[y * stride + x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  return bitmap;
+}
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* info,
+                       UINT usage) {
+  if (!header) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  platform::dib::Format format;
+  if (!platform::dib::ReadFormat(reinterpret_cast<const BITMAPINFO*>(header), &format)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  HBITMAP bitmap = NewBitmap(format.width, format.height, CompatibleDepth(hdc));
+  if (!bitmap || !(init & CBM_INIT)) return bitmap;
+  platform::dib::Format pixels;
+  QImage image;
+  if (usage == DIB_RGB_COLORS && platform::dib::ReadFormat(info, &pixels)) image = platform::dib::Decode(pixels, bits);
+  if (image.isNull()) {
+    delete bitmap;
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  QPainter painter(&bitmap->image);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(0, 0, image);
+  return bitmap;
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage) {
+  if (!hdc || !bitmap || bitmap->image.isNull() || !info || usage != DIB_RGB_COLORS ||
+      info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  BITMAPINFOHEADER& h = info->bmiHeader;
+  const QImage& image = bitmap->image;
+  if (!bits && h.biBitCount == 0) {
+    h.biWidth = image.width();
+    h.biHeight = image.height();
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(bitmap->bitsPixel);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = platform::dib::ImageBytes(image.width(), image.height(), bitmap->bitsPixel);
+    h.biClrUsed = 0;
+    return image.height();
+  }
+  platform::dib::Format format;
+  format.width = image.width();
+  format.height = image.height();
+  format.topDown = h.biHeight < 0;
+  format.bitCount = h.biBitCount;
+  format.compression = h.biCompression;
+  bool valid;
+  switch (format.bitCount) {
+    case 1: case 4: case 8:
+      valid = format.compression == BI_RGB || (format.compression == BI_RLE8 && format.bitCount == 8) ||
+              (format.compression == BI_RLE4 && format.bitCount == 4);
+      break;
+    case 16: case 32: valid = format.compression == BI_RGB || format.compression == BI_BITFIELDS; break;
+    case 24: valid = format.compression == BI_RGB; break;
+    default: valid = false;
+  }
+  if (!valid || (format.topDown && format.compression != BI_RGB && format.compression != BI_BITFIELDS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (format.bitCount <= 8) {
+    format.colors = TableFor(hdc, format.bitCount);
+    const DWORD used = h.biClrUsed;
+    if (used && used < static_cast<DWORD>(format.colors.size())) format.colors.resize(static_cast<qsizetype>(used));
+    for (qsizetype i = 0; i < format.colors.size(); ++i)
+      info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(qBlue(format.colors[i])), static_cast<BYTE>(qGreen(format.colors[i])),
+                                   static_cast<BYTE>(qRed(format.colors[i])), 0};
+  } else if (format.bitCount == 16) {
+    if (format.compression == BI_BITFIELDS)
+      format.masks[0] = 0xF800, format.masks[1] = 0x07E0, format.masks[2] = 0x001F;
+    else
+      format.masks[0] = 0x7C00, format.masks[1] = 0x03E0, format.masks[2] = 0x001F;
+  } else if (format.bitCount == 32) {
+    format.masks[0] = 0xFF0000, format.masks[1] = 0xFF00, format.masks[2] = 0xFF;
+  }
+  if (format.compression == BI_BITFIELDS) std::memcpy(info->bmiColors, format.masks, sizeof format.masks);
+  const bool rle = format.compression == BI_RLE8 || format.compression == BI_RLE4;
+  const DWORD stride = platform::dib::RowBytes(format.width, format.bitCount);
+  h.biWidth = format.width;
+  h.biHeight = format.topDown ? -format.height : format.height;
+  h.biPlanes = 1;
+  if (!rle) {
+    h.biSizeImage = platform::dib::ImageBytes(format.width, format.height, format.bitCount);
+    if (!bits) return format.height;
+  }
+  const QByteArray data = platform::dib::Encode(image, format);
+  if (data.isEmpty()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+  if (rle) {
+    h.biSizeImage = static_cast<DWORD>(data.size());
+    if (!bits) return format.height;
+    if (start != 0 || lines < static_cast<UINT>(format.height)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    std::memcpy(bits, data.constData(), static_cast<size_t>(data.size()));
+    return format.height;
+  }
+  if (start >= static_cast<UINT>(format.height)) return 0;
+  lines = std::min(lines, static_cast<UINT>(format.height) - start);
+  std::memcpy(bits, data.constData() + static_cast<size_t>(start) * stride, static_cast<size_t>(lines) * stride);
+  return static_cast<int>(lines);
+}
+
+int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc, int srcWidth,
+                  int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
+  platform::dib::Format format;
+  if (!hdc || usage != DIB_RGB_COLORS || !platform::dib::ReadFormat(info, &format)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const QImage image = platform::dib::Decode(format, bits);
+  if (image.isNull()) return 0;
+  // The source origin of a bottom-up DIB is its lower left corner.
+  const int top = format.topDown ? ySrc : format.height - ySrc - srcHeight;
+  HDC source = CreateCompatibleDC(nullptr);
+  HBITMAP pixels = platform::CreateBitmapFromImage(image);
+  HGDIOBJ previous = SelectObject(source, pixels);
+  const BOOL ok = Blit(hdc, AreaOf(xDest, yDest, destWidth, destHeight), source, AreaOf(xSrc, top, srcWidth, srcHeight),
+                       rop, nullptr);
+  SelectObject(source, previous);
+  DeleteObject(pixels);
+  DeleteDC(source);
+  return ok ? std::abs(srcHeight) : 0;
+}
+
+int GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+  if (!object) return 0;
+  switch (HeaderOf(object)->kind) {
+    case Kind::Bitmap: {
+      auto* bitmap = static_cast<HBITMAP>(object);
+      if (!buffer) return sizeof(BITMAP);
+      if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+      BITMAP info;
+      info.bmWidth = bitmap->image.width();
+      info.bmHeight = bitmap->image.height();
+      info.bmPlanes = 1;
+      info.bmBitsPixel = static_cast<WORD>(bitmap->bitsPixel);
+      info.bmWidthBytes = ((info.bmWidth * bitmap->bitsPixel + 15) / 16) * 2;
+      if (bitmap->dibSection) {
+        info.bmWidthBytes = static_cast<LONG>(bitmap->image.bytesPerLine());
+        info.bmBits = bitmap->image.bits();
+      }
+      std::memcpy(buffer, &info, sizeof info);
+      return sizeof info;
+    }
+    case Kind::Palette: {
+      if (!buffer) return sizeof(WORD);
+      if (size < static_cast<int>(sizeof(WORD))) return 0;
+      const WORD count = static_cast<WORD>(static_cast<HPALETTE>(object)->entries.size());
+      std::memcpy(buffer, &count, sizeof count);
+      return sizeof count;
+    }
+    case Kind::Font: {
+      if (!buffer) return sizeof(LOGFONTW);
+      if (size < static_cast<int>(sizeof(LOGFONTW))) return 0;
+      std::memcpy(buffer, &static_cast<HFONT>(object)->logFont, sizeof(LOGFONTW));
+      return sizeof(LOGFONTW);
+    }
+    default: return 0;
+  }
+}
+
+// --- Palettes ---
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (!palette || palette->palNumEntries == 0 || palette->palVersion != 0x300) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* created = new HPALETTE__;
+  created->entries.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+  return created;
+}
+
+HPALETTE CreateHalftonePalette(HDC) {
+  auto* created = new HPALETTE__;
+  created->entries = HalftoneEntries();
+  return created;
+}
+
+namespace {
+UINT CopyEntries(const std::vector<PALETTEENTRY>& from, UINT start, UINT count, PALETTEENTRY* entries) {
+  if (!entries) return static_cast<UINT>(from.size());
+  if (start >= from.size()) return 0;
+  count = std::min<UINT>(count, static_cast<UINT>(from.size()) - start);
+  std::copy_n(from.begin() + start, count, entries);
+  return count;
+}
+}  // namespace
+
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
+  return palette ? CopyEntries(palette->entries, start, count, entries) : 0;
+}
+
+UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, PALETTEENTRY* entries) {
+  if (!hdc || platform::ScreenBitsPerPixel() > 8) return 0;
+  return CopyEntries(HalftoneEntries(), start, count, entries);
+}
+
+HPALETTE SelectPalette(HDC hdc, HPALETTE palette, BOOL) {
+  if (!hdc || !palette) return nullptr;
+  return std::exchange(hdc->palette, palette);
+}
+
+UINT RealizePalette(HDC hdc) {
+  if (!hdc) return GDI_ERROR;
+  return hdc->palette ? static_cast<UINT>(hdc->palette->entries.size()) : 0;
+}
+
+// --- Mapping modes ---
+
+int SetMapMode(HDC hdc, int mode) {
+  if (!hdc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  return std::exchange(hdc->mapMode, mode);
+}
+
+int GetMapMode(HDC hdc) { return hdc ? hdc->mapMode : 0; }
+
+namespace {
+template <class T>
+BOOL Exchange(HDC hdc, T HDC__::*field, T value, T* previous) {
+  if (!hdc) return FALSE;
+  T old = std::exchange(hdc->*field, value);
+  if (previous) *previous = old;
+  return TRUE;
+}
+template <class T>
+BOOL Read(HDC hdc, T HDC__::*field, T* value) {
+  if (!hdc || !value) return FALSE;
+  *value = hdc->*field;
+  return TRUE;
+}
+}  // namespace
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* previous) {
+  if (x == 0 || y == 0) return FALSE;
+  return Exchange(hdc, &HDC__::windowExt, SIZE{x, y}, previous);
+}
+BOOL GetWindowExtEx(HDC hdc, SIZE* extent) { return Read(hdc, &HDC__::windowExt, extent); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* previous) {
+  if (x == 0 || y == 0) return FALSE;
+  return Exchange(hdc, &HDC__::viewportExt, SIZE{x, y}, previous);
+}
+BOOL GetViewportExtEx(HDC hdc, SIZE* extent) { return Read(hdc, &HDC__::viewportExt, extent); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, POINT* previous) { return Exchange(hdc, &HDC__::viewportOrg, POINT{x, y}, previous); }
+BOOL GetViewportOrgEx(HDC hdc, POINT* origin) { return Read(hdc, &HDC__::viewportOrg, origin); }
+
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long product = static_cast<long long>(a) * b;
+  long long quotient = product / c;
+  const long long remainder = product % c;
+  if (2 * std::llabs(remainder) >= std::llabs(static_cast<long long>(c))) quotient += ((product < 0) != (c < 0)) ? -1 : 1;
+  if (quotient > INT32_MAX || quotient < INT32_MIN) return -1;
+  return static_cast<int>(quotient);
 }
 
 HDC GetDC(HWND window) {
-  if (window) {
-    const auto& provider = WindowProvider();
-    return provider.getDC ? provider.getDC(window) : nullptr;
+  if (!window) {
+    HDC screen = CreateCompatibleDC(nullptr);
+    screen->screen = true;
+    screen->bitmap = nullptr;
+    return screen;
   }
-  return HandleOf(NewContext(CDeviceContext::Type::Screen));
+  const auto& provider = WindowProvider();
+  return provider.getDC ? provider.getDC(window) : nullptr;
 }
 
 int ReleaseDC(HWND window, HDC hdc) {
-  if (window) {
-    const auto& provider = WindowProvider();
-    if (!hdc || !provider.releaseDC) return 0;
-    provider.releaseDC(window, hdc);
-    return 1;
-  }
-  CDeviceContext* c = Context(hdc);
-  if (!c || c->type != CDeviceContext::Type::Screen) return 0;
-  Untrack(c);
-  delete c;
+  if (!window && hdc && hdc->screen) return DeleteDC(hdc);
+  const auto& provider = WindowProvider();
+  if (!hdc || !provider.releaseDC) return 0;
+  provider.releaseDC(window, hdc);
   return 1;
 }
 
@@ -1174,77 +1127,41 @@ namespace platform {
 
 HDC CreatePainterDC(QPainter* painter, QSize size) {
   if (!painter) return nullptr;
-  CDeviceContext* dc = NewContext(CDeviceContext::Type::Lent);
-  dc->lent = painter;
-  dc->lentSize = size;
-  dc->lentOrigin = painter->transform();
-  return HandleOf(dc);
-}
-
-HDC CreateSurfaceDC(QImage* surface, DWORD layout, const std::optional<QRegion>& clip) {
-  CDeviceContext* dc = NewContext(CDeviceContext::Type::Surface);
-  dc->surface = surface;
-  dc->state.layout = layout;
-  dc->state.clip = clip;
-  return HandleOf(dc);
+  HDC hdc = CreateCompatibleDC(nullptr);
+  hdc->bitmap = nullptr;
+  hdc->lentPainter = painter;
+  hdc->lentSize = size;
+  hdc->origin = painter->transform();
+  return hdc;
 }
 
 QPainter* DCPainter(HDC hdc) {
-  CDeviceContext* dc = Context(hdc);
-  if (!dc) return nullptr;
-  if (dc->type == CDeviceContext::Type::Lent) return dc->lent;
-  if (!dc->painter) {
-    QImage* target = dc->type == CDeviceContext::Type::Screen ? nullptr : dc->Target();
-    if (!target || target->isNull()) return nullptr;
-    dc->painter = std::make_unique<QPainter>(target);
-    if (!dc->painter->isActive()) {
-      dc->painter.reset();
+  if (!hdc) return nullptr;
+  if (hdc->lentPainter) return hdc->lentPainter;
+  if (!hdc->ownPainter) {
+    if (!hdc->bitmap || hdc->bitmap->image.isNull()) return nullptr;
+    hdc->ownPainter = std::make_unique<QPainter>(&hdc->bitmap->image);
+    if (!hdc->ownPainter->isActive()) {
+      hdc->ownPainter.reset();
       return nullptr;
     }
-    if (dc->state.clip) dc->painter->setClipRegion(*dc->state.clip);
   }
-  dc->changed = QRect(QPoint(), dc->Size());
-  return dc->painter.get();
+  return hdc->ownPainter.get();
 }
 
 QImage* DCSurface(HDC hdc) {
-  CDeviceContext* dc = Context(hdc);
-  if (!dc) return nullptr;
-  if (dc->type == CDeviceContext::Type::Memory) return dc->bitmap && !dc->bitmap->stock ? &dc->bitmap->image : nullptr;
-  return dc->type == CDeviceContext::Type::Surface ? dc->surface : nullptr;
-}
-
-QRect TakeChangedRect(HDC hdc) {
-  CDeviceContext* dc = Context(hdc);
-  if (!dc) return {};
-  return std::exchange(dc->changed, QRect());
-}
-
-QImage* BitmapImage(HBITMAP bitmap) {
-  CGdiObject* o = Object(bitmap, Kind::Bitmap);
-  return o && !o->image.isNull() ? &o->image : nullptr;
+  if (!hdc || !hdc->bitmap || hdc->bitmap->image.isNull()) return nullptr;
+  return &hdc->bitmap->image;
 }
 
 HBITMAP CreateBitmapFromImage(const QImage& image) {
   if (image.isNull()) return nullptr;
-  CGdiObject* o = NewObject(Kind::Bitmap);
-  // Formats that painters cannot draw on become 32-bit ones.
-  switch (image.format()) {
-    case QImage::Format_RGB32:
-    case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied:
-    case QImage::Format_BGR888:
-    case QImage::Format_RGB555:
-    case QImage::Format_RGB16:
-      o->image = image.copy();
-      break;
-    default:
-      o->image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                               : QImage::Format_RGB32);
-      break;
-  }
-  return reinterpret_cast<HBITMAP>(o);
+  auto* bitmap = new HBITMAP__;
+  bitmap->image = image.copy();
+  return bitmap;
 }
+
+const QImage* BitmapImage(HBITMAP bitmap) { return bitmap && !bitmap->image.isNull() ? &bitmap->image : nullptr; }
 
 void SetWindowDCProvider(WindowDCProvider provider) { WindowProvider() = std::move(provider); }
 

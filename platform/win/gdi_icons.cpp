@@ -1,4 +1,4 @@
-// Icons and the screen overlay.
+// Icons, DrawState and the screen overlay.
 #include <QPainter>
 #include <algorithm>
 #include <mutex>
@@ -7,29 +7,16 @@
 #include "platform/win/errors.h"
 #include "platform/win/gdi.h"
 #include "platform/win/gdi_objects.h"
-#include "platform/win/live_set.h"
+
+using platform::gdi_detail::ColorOf;
+using platform::gdi_detail::GdiTransform;
+using platform::gdi_detail::Mirrored;
+using platform::gdi_detail::Space;
+using platform::gdi_detail::WithPainter;
 
 namespace {
 
-struct CIcon {
-  std::vector<QImage> images;
-  std::function<QImage(int)> draw;
-  QImage drawn;  // a drawn icon at its own size, once asked for
-  QPoint hotSpot;
-  bool cursor = false;
-  bool shared = false;
-};
-
-platform::CLiveSet<CIcon>& LiveIcons() {
-  static auto* live = new platform::CLiveSet<CIcon>();
-  return *live;
-}
-
-CIcon* IconOf(HICON handle) { return LiveIcons().Find(handle); }
-
-HICON Register(CIcon* icon) { return reinterpret_cast<HICON>(LiveIcons().Insert(icon)); }
-
-QSize OwnSize(const CIcon* icon) {
+QSize OwnSize(HICON icon) {
   if (!icon->images.empty()) return icon->images.front().size();
   return QSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
 }
@@ -51,59 +38,58 @@ void NotifyOverlay() {
 
 namespace platform {
 
-HICON CreateIconFromImages(const std::vector<QImage>& images, QPoint hotSpot, bool cursor, bool shared) {
-  if (images.empty()) return nullptr;
-  auto* icon = new CIcon();
-  for (const QImage& i : images) icon->images.push_back(i.convertToFormat(QImage::Format_ARGB32_Premultiplied));
-  // Largest first, so the first image is the icon's own size only when no better one is asked for.
-  std::stable_sort(icon->images.begin(), icon->images.end(),
-                   [](const QImage& a, const QImage& b) { return a.width() > b.width(); });
-  icon->hotSpot = hotSpot;
-  icon->cursor = cursor;
-  icon->shared = shared;
-  return Register(icon);
-}
-
-HICON CreateDrawnIcon(std::function<QImage(int size)> draw, bool shared) {
-  auto* icon = new CIcon();
-  icon->draw = std::move(draw);
-  icon->shared = shared;
-  return Register(icon);
-}
-
 HICON CreateIconFromImage(const QImage& image) {
   if (image.isNull()) return nullptr;
   return CreateIconFromImages({image});
 }
 
-const QImage* IconImage(HICON handle) {
-  CIcon* icon = IconOf(handle);
+HICON CreateIconFromImages(const std::vector<QImage>& images, QPoint hotSpot, bool cursor, bool shared) {
+  std::vector<QImage> kept;
+  for (const QImage& i : images)
+    if (!i.isNull()) kept.push_back(i.convertToFormat(QImage::Format_ARGB32));
+  if (kept.empty()) return nullptr;
+  // Largest first: the first image is the icon's own size.
+  std::stable_sort(kept.begin(), kept.end(), [](const QImage& a, const QImage& b) { return a.width() > b.width(); });
+  auto* icon = new HICON__;
+  icon->images = std::move(kept);
+  icon->hotSpot = hotSpot;
+  icon->cursor = cursor;
+  icon->shared = shared;
+  return icon;
+}
+
+HICON CreateDrawnIcon(std::function<QImage(int size)> draw, bool shared) {
+  auto* icon = new HICON__;
+  icon->draw = std::move(draw);
+  icon->shared = shared;
+  return icon;
+}
+
+const QImage* IconImage(HICON icon) {
   if (!icon) return nullptr;
   if (!icon->images.empty()) return &icon->images.front();
-  if (icon->drawn.isNull()) icon->drawn = IconImageOfSize(handle, 0, 0);
+  if (icon->drawn.isNull()) icon->drawn = IconImageOfSize(icon, 0, 0);
   return &icon->drawn;
 }
 
-QImage IconImageOfSize(HICON handle, int width, int height) {
-  CIcon* icon = IconOf(handle);
+QImage IconImageOfSize(HICON icon, int width, int height) {
   if (!icon) return {};
-  QSize own = OwnSize(icon);
-  QSize want(width > 0 ? width : own.width(), height > 0 ? height : own.height());
+  const QSize own = OwnSize(icon);
+  const QSize wanted(width > 0 ? width : own.width(), height > 0 ? height : own.height());
   QImage image;
   if (icon->draw) {
-    image = icon->draw(std::max(want.width(), want.height()));
+    image = icon->draw(std::max(wanted.width(), wanted.height()));
   } else {
     // The smallest image at least as large as asked, else the largest.
     image = icon->images.front();
     for (const QImage& i : icon->images)
-      if (i.width() >= want.width() && i.height() >= want.height()) image = i;
+      if (i.width() >= wanted.width() && i.height() >= wanted.height()) image = i;
   }
-  if (image.size() != want) image = image.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (image.size() != wanted) image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-bool IconHotSpot(HICON handle, QPoint* hotSpot) {
-  CIcon* icon = IconOf(handle);
+bool IconHotSpot(HICON icon, QPoint* hotSpot) {
   if (!icon || !hotSpot) return false;
   *hotSpot = icon->hotSpot;
   return true;
@@ -127,11 +113,7 @@ void SetScreenOverlayListener(std::function<void()> listener) {
   g_overlayListener = std::move(listener);
 }
 
-}  // namespace platform
-
-namespace platform::gdi {
-
-void ToggleOverlayShape(COverlayShape shape) {
+void gdi_detail::ToggleOverlayShape(COverlayShape shape) {
   {
     std::lock_guard lock(g_overlayMutex);
     auto it = std::find(g_overlay.begin(), g_overlay.end(), shape);
@@ -143,117 +125,83 @@ void ToggleOverlayShape(COverlayShape shape) {
   NotifyOverlay();
 }
 
-}  // namespace platform::gdi
+}  // namespace platform
 
-using namespace platform::gdi;
+BOOL DestroyIcon(HICON icon) {
+  if (!icon) return FALSE;
+  if (!icon->shared) delete icon;
+  return TRUE;
+}
 
-BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH background,
-                UINT flags) {
-  CDeviceContext* dc = Context(handle);
-  CIcon* icon = IconOf(iconHandle);
-  if (!dc || !icon) {
+namespace {
+
+// The image at (x, y), mirrored with the device context unless it preserves bitmaps.
+BOOL DrawImage(HDC hdc, int x, int y, QImage image) {
+  return WithPainter(hdc, [&](QPainter* p) {
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setTransform(GdiTransform(hdc, Space::Edges));
+    if (Mirrored(hdc) && (hdc->layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) image = image.mirrored(true, false);
+    p->drawImage(QRect(x, y, image.width(), image.height()), image);
+  });
+}
+
+}  // namespace
+
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH background, UINT flags) {
+  if (!hdc || !icon) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  QSize own = OwnSize(icon);
+  const QSize own = OwnSize(icon);
   if (width == 0) width = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CXICON) : own.width();
   if (height == 0) height = (flags & DI_DEFAULTSIZE) ? GetSystemMetrics(SM_CYICON) : own.height();
   if (background) {
-    RECT r{x, y, x + width, y + height};
-    FillRect(handle, &r, background);
+    const RECT r{x, y, x + width, y + height};
+    FillRect(hdc, &r, background);
   }
-  COperation op(dc);
-  QPainter* p = op.painter();
-  if (!p) return TRUE;
-  QImage image = platform::IconImageOfSize(iconHandle, width, height);
-  if (op.Mirrored() && !(dc->state.layout & LAYOUT_BITMAPORIENTATIONPRESERVED)) image = image.mirrored(true, false);
+  QImage image = platform::IconImageOfSize(icon, width, height);
   if ((flags & DI_NORMAL) == DI_MASK) {
     // The mask alone: black where the icon is opaque.
-    QImage mask = image;
-    QPainter m(&mask);
+    QPainter m(&image);
     m.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    m.fillRect(mask.rect(), Qt::black);
-    m.end();
-    image = mask;
+    m.fillRect(image.rect(), Qt::black);
   }
-  QRect target = op.Map(x, y, x + width, y + height);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->drawImage(target.topLeft(), image);
-  op.Changed(target);
+  if (!DrawImage(hdc, x, y, image) && !hdc->screen) return FALSE;
   return TRUE;
 }
 
-BOOL DrawIcon(HDC dc, int x, int y, HICON icon) { return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE); }
-
-BOOL DestroyIcon(HICON handle) {
-  CIcon* icon = IconOf(handle);
-  if (!icon) return FALSE;
-  if (icon->shared) return TRUE;
-  LiveIcons().Erase(icon);
-  delete icon;
-  return TRUE;
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+  return DrawIconEx(hdc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL | DI_DEFAULTSIZE);
 }
 
-BOOL GetIconInfo(HICON handle, ICONINFO* info) {
-  CIcon* icon = IconOf(handle);
-  if (!icon || !info) return FALSE;
-  QImage image = platform::IconImageOfSize(handle, 0, 0);
-  info->fIcon = icon->cursor ? FALSE : TRUE;
-  info->xHotspot = static_cast<DWORD>(icon->cursor ? icon->hotSpot.x() : image.width() / 2);
-  info->yHotspot = static_cast<DWORD>(icon->cursor ? icon->hotSpot.y() : image.height() / 2);
-  // The colour on black, and the mask: white where the icon is transparent.
-  QImage color(image.size(), QImage::Format_RGB32);
-  color.fill(Qt::black);
-  {
-    QPainter p(&color);
-    p.drawImage(0, 0, image);
-  }
-  info->hbmColor = platform::CreateBitmapFromImage(color);
-  info->hbmMask = CreateBitmap(image.width(), image.height(), 1, 1, nullptr);
-  QImage* mask = platform::BitmapImage(info->hbmMask);
-  for (int row = 0; row < image.height(); ++row)
-    for (int col = 0; col < image.width(); ++col)
-      mask->setPixel(col, row, qAlpha(image.pixel(col, row)) == 0 ? 0xFFFFFFFF : 0xFF000000);
-  return TRUE;
-}
-
-BOOL DrawStateW(HDC handle, HBRUSH, DRAWSTATEPROC, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
-                UINT flags) {
-  CDeviceContext* dc = Context(handle);
-  if (!dc) return FALSE;
+BOOL DrawStateW(HDC hdc, HBRUSH, DRAWSTATEPROC, LPARAM data, WPARAM wData, int x, int y, int cx, int cy, UINT flags) {
+  if (!hdc) return FALSE;
   const UINT type = flags & 0x000F;
-  const bool disabled = (flags & DSS_DISABLED) != 0;
   // Disabled: the picture in the highlight colour one pixel down and right, then in the shadow.
-  auto draw = [&](int dx, int dy, COLORREF* color) -> BOOL {
+  auto draw = [&](int dx, int dy, const COLORREF* color) -> BOOL {
     if (type == DST_ICON) {
-      HICON icon = reinterpret_cast<HICON>(lData);
-      if (!color) return DrawIconEx(handle, x + dx, y + dy, icon, cx, cy, 0, nullptr, DI_NORMAL);
+      auto icon = reinterpret_cast<HICON>(data);
+      if (!color) return DrawIconEx(hdc, x + dx, y + dy, icon, cx, cy, 0, nullptr, DI_NORMAL);
       QImage image = platform::IconImageOfSize(icon, cx, cy);
       QPainter m(&image);
       m.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      m.fillRect(image.rect(), ToQColor(*color));
+      m.fillRect(image.rect(), ColorOf(*color));
       m.end();
-      COperation op(dc);
-      if (QPainter* p = op.painter()) {
-        QRect target = op.Map(x + dx, y + dy, x + dx + image.width(), y + dy + image.height());
-        p->drawImage(target.topLeft(), image);
-        op.Changed(target);
-      }
-      return TRUE;
+      return DrawImage(hdc, x + dx, y + dy, image);
     }
     if (type == DST_PREFIXTEXT) {
-      auto text = reinterpret_cast<LPCWSTR>(lData);
+      auto text = reinterpret_cast<LPCWSTR>(data);
       RECT r{x + dx, y + dy, x + dx + (cx > 0 ? cx : 10000), y + dy + (cy > 0 ? cy : 10000)};
-      COLORREF old = color ? SetTextColor(handle, *color) : 0;
-      int oldMode = SetBkMode(handle, TRANSPARENT);
-      DrawTextW(handle, text, wData ? static_cast<int>(wData) : -1, &r, DT_LEFT | DT_TOP);
-      SetBkMode(handle, oldMode);
-      if (color) SetTextColor(handle, old);
+      const COLORREF old = color ? SetTextColor(hdc, *color) : 0;
+      const int oldMode = SetBkMode(hdc, TRANSPARENT);
+      DrawTextW(hdc, text, wData ? static_cast<int>(wData) : -1, &r, DT_LEFT | DT_TOP);
+      SetBkMode(hdc, oldMode);
+      if (color) SetTextColor(hdc, old);
       return TRUE;
     }
     return FALSE;
   };
-  if (!disabled) return draw(0, 0, nullptr);
-  COLORREF light = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
+  if (!(flags & DSS_DISABLED)) return draw(0, 0, nullptr);
+  const COLORREF light = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
   return draw(1, 1, &light) && draw(0, 0, &shadow);
 }

@@ -1,117 +1,133 @@
-// The objects behind the GDI handles, shared by gdi.cpp, gdi_text.cpp and gdi_icons.cpp.
+// The objects behind the GDI handles and the drawing helpers that gdi.cpp, gdi_text.cpp and
+// gdi_icons.cpp share. A handle is its object's address, so that a handle made by one copy of
+// the platform layer (a loaded module's) is understood by another.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <QTransform>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/win/gdi.h"
 
-namespace platform::gdi {
-
-enum class Kind { Pen, Brush, Font, Bitmap };
-
-struct CGdiObject {
-  explicit CGdiObject(Kind k) : kind(k) {}
+namespace platform::gdi_detail {
+enum class Kind { Pen, Brush, Bitmap, Font, Palette };
+// The first member of every GDI object, so that a HGDIOBJ can be told apart.
+struct Header {
   Kind kind;
   bool stock = false;
-  COLORREF color = 0;  // pens and solid brushes
-  // Pens.
-  int penStyle = PS_SOLID;
-  int penWidth = 1;
-  // Brushes.
-  bool nullBrush = false;
-  // Fonts: a stock font (DEFAULT_GUI_FONT, SYSTEM_FONT) follows the display facts.
-  LOGFONTW logFont;
-  int stockFont = -1;
-  // Bitmaps.
+};
+}  // namespace platform::gdi_detail
+
+struct HPEN__ {
+  platform::gdi_detail::Header header{platform::gdi_detail::Kind::Pen};
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+struct HBRUSH__ {
+  platform::gdi_detail::Header header{platform::gdi_detail::Kind::Brush};
+  bool null = false;
+  COLORREF color = 0;
+};
+
+struct HBITMAP__ {
+  platform::gdi_detail::Header header{platform::gdi_detail::Kind::Bitmap};
   QImage image;
-  bool mono = false;
-  std::unique_ptr<uchar[]> bits;  // the pixels of a DIB section, shared with the caller
-  struct CDeviceContext* selectedInto = nullptr;
+  HDC selectedInto = nullptr;
+  int bitsPixel = 32;       // 1 for monochrome bitmaps, whose pixels are black or white
+  bool dibSection = false;  // the caller reaches the pixels
 };
 
-struct CDcState {
-  CGdiObject* pen = nullptr;
-  CGdiObject* brush = nullptr;
-  CGdiObject* font = nullptr;
-  COLORREF textColor = 0;
-  COLORREF bkColor = 0xFFFFFF;
-  int bkMode = OPAQUE;
-  int rop2 = R2_COPYPEN;
-  DWORD layout = 0;
-  int graphicsMode = GM_COMPATIBLE;
-  int stretchMode = COLORONCOLOR;
-  QPoint position;
-  QPoint origin;                // viewport origin: device = logical + origin (before mirroring)
-  std::optional<QRegion> clip;  // device coordinates
+struct HFONT__ {
+  platform::gdi_detail::Header header{platform::gdi_detail::Kind::Font};
+  LOGFONTW logFont;
+  std::optional<QFont> font;  // made when text is first drawn or measured: it needs the GUI
 };
 
-struct CDeviceContext {
-  enum class Type { Memory, Surface, Lent, Screen };
-  explicit CDeviceContext(Type t) : type(t) {}
-  Type type;
-  CGdiObject* bitmap = nullptr;  // memory contexts
-  QImage* surface = nullptr;     // surface contexts
-  QPainter* lent = nullptr;      // painter contexts: the painter, its transform and surface size
-  QTransform lentOrigin;
+struct HPALETTE__ {
+  platform::gdi_detail::Header header{platform::gdi_detail::Kind::Palette};
+  std::vector<PALETTEENTRY> entries;
+};
+
+struct HICON__ {
+  std::vector<QImage> images;  // largest first
+  std::function<QImage(int)> draw;  // an icon drawn at any size
+  QImage drawn;                     // a drawn icon at its own size, once asked for
+  QPoint hotSpot;
+  bool cursor = false;
+  bool shared = false;
+};
+
+struct HDC__ {
+  bool screen = false;  // the screen: a source of pixels, not a surface to draw on
+  QPainter* lentPainter = nullptr;
+  std::unique_ptr<QPainter> ownPainter;
+  QTransform origin;
   QSize lentSize;
-  CDcState state;
-  std::vector<CDcState> saved;
-  QRect changed;
-  // The painter that DCPainter handed out; GDI calls on the context draw through it while it lasts.
-  std::unique_ptr<QPainter> painter;
-
-  // The image drawn into: the bitmap's, the surface, or the lent painter's when it paints an image.
-  QImage* Target() const;
-  bool Mono() const { return type == Type::Memory && bitmap->mono; }
-  QSize Size() const;
-  int Width() const { return Size().width(); }
-  // Where the context's device point (0, 0) lies in the target image.
-  QPoint TargetOffset() const;
+  HBITMAP bitmap = nullptr;
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  int rop2 = R2_COPYPEN;
+  int graphicsMode = GM_COMPATIBLE;
+  DWORD layout = 0;
+  QPoint position;
+  HFONT font = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = RGB(0, 0, 0);
+  COLORREF bkColor = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int stretchMode = BLACKONWHITE;
+  int mapMode = MM_TEXT;
+  SIZE windowExt{1, 1};
+  SIZE viewportExt{1, 1};
+  POINT viewportOrg{0, 0};
+  std::optional<QRegion> clip;  // device pixels, narrowed by IntersectClipRect
 };
 
-// Handles and what they stand for; null for handles that are not alive.
-CGdiObject* Object(HGDIOBJ handle);
-CGdiObject* Object(HGDIOBJ handle, Kind kind);
-CDeviceContext* Context(HDC hdc);
+namespace platform::gdi_detail {
 
-// The font a context draws text with.
-QFont FontOf(const CGdiObject* font);
+QColor ColorOf(COLORREF c);
+QSize SurfaceSize(HDC hdc);
+inline bool Mirrored(HDC hdc) { return (hdc->layout & LAYOUT_RTL) != 0; }
+QRect NormalRect(int left, int top, int right, int bottom);
 
-// One drawing operation's painter on a context (null for the screen and when there is nothing
-// to draw on): the context's lasting or lent painter, its state saved, else a painter of its
-// own; device coordinates, clip applied, antialiasing off, the raster operation set.
-class COperation {
- public:
-  explicit COperation(CDeviceContext* dc);
-  ~COperation();
-  COperation(const COperation&) = delete;
-  COperation& operator=(const COperation&) = delete;
-  QPainter* painter() const { return m_painter; }
-  // Device coordinates of a logical point or rectangle (mirrored for LAYOUT_RTL).
-  QPoint Map(int x, int y) const;
-  QRect Map(int left, int top, int right, int bottom) const;
-  bool Mirrored() const { return (m_dc->state.layout & LAYOUT_RTL) != 0; }
-  // A colour as this context stores it (black or white on a monochrome bitmap).
-  QColor Color(COLORREF c) const;
-  void Changed(const QRect& deviceRect);
+// Coordinates of GDI drawing: pixel edges (fills, wide pens) or pixel indexes (one-pixel pens).
+enum class Space { Edges, Indexes };
+QTransform GdiTransform(HDC hdc, Space space);
 
- private:
-  CDeviceContext* m_dc;
-  QPainter* m_painter = nullptr;
-  bool m_saved = false;
-  std::optional<QPainter> m_own;
-};
+QPainter::CompositionMode ModeOfRop2(int rop2);
 
-QColor ToQColor(COLORREF c);
-COLORREF FromQColor(const QColor& c);
+// Puts the device context's clip on the painter (device pixels under its origin).
+void ApplyClip(HDC hdc, QPainter* p);
 
-// Records an outline drawn on the screen's context (R2_XORPEN toggles it).
-void ToggleOverlayShape(COverlayShape shape);
+// Runs one GDI drawing on the device context's painter with its raster operation and clip.
+template <class Draw>
+BOOL WithPainter(HDC hdc, Draw draw) {
+  if (!hdc) return FALSE;
+  QPainter* p = platform::DCPainter(hdc);
+  if (!p) return FALSE;
+  if (hdc->rop2 == R2_NOP) return TRUE;
+  p->save();
+  ApplyClip(hdc, p);
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setCompositionMode(ModeOfRop2(hdc->rop2));
+  p->setOpacity(1.0);
+  draw(p);
+  p->restore();
+  return TRUE;
+}
 
-}  // namespace platform::gdi
+// The initial font of every device context (DEFAULT_GUI_FONT).
+HFONT StockFont();
+
+// Records an outline drawn on the screen's device context: drawing an outline shown removes it.
+void ToggleOverlayShape(platform::COverlayShape shape);
+
+}  // namespace platform::gdi_detail

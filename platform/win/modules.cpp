@@ -49,3 +49,29 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
   buffer[path.size()] = 0;
   return static_cast<DWORD>(path.size());
 }
+
+BOOL GetModuleHandleExW(DWORD flags, LPCWSTR moduleName, HMODULE* module) {
+  if (module) *module = nullptr;
+  if (!module || !(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Dl_info info{};
+  link_map* map = nullptr;
+  if (!::dladdr1(moduleName, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) || !map || !map->l_name) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (!*map->l_name) {  // the program has no name of its own in the link map
+    *module = GetModuleHandleW(nullptr);
+    return TRUE;
+  }
+  void* handle = ::dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return FALSE;
+  }
+  if (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) ::dlclose(handle);
+  *module = static_cast<HMODULE>(handle);
+  return TRUE;
+}

@@ -157,6 +157,19 @@ TEST(ZipPackages, EntriesAreFoundWithoutCaseOrSeparatorKind) {
   EXPECT_FALSE(ExtractZipEntryToMemory(P(empty), u"blank.txt"_qs, buffer, sizeof buffer));
 }
 
+TEST(ZipPackages, AnEntryBeyondTheLimitIsNotExtracted) {
+  std::string dir = MakeTempFolder();
+  std::string archive = MakeArchive(dir + "/doc.pagora", {{"preview.png", std::string(100000, 'x')}});
+  EXPECT_TRUE(ExtractZipEntryToFile(P(archive), u"preview.png"_qs, P(dir + "/exact.png"), 100000));
+  EXPECT_EQ(ReadFile(dir + "/exact.png").size(), 100000u);
+  EXPECT_FALSE(ExtractZipEntryToFile(P(archive), u"preview.png"_qs, P(dir + "/over.png"), 99999));
+  EXPECT_FALSE(FileExists(P(dir + "/over.png")));
+  WriteFile(dir + "/kept.png", "before");
+  EXPECT_FALSE(ExtractZipEntryToFile(P(archive), u"preview.png"_qs, P(dir + "/kept.png"), 10));
+  EXPECT_EQ(ReadFile(dir + "/kept.png"), "before");
+  EXPECT_EQ(Tree(dir).size(), 3u) << "no scratch file beside the target";
+}
+
 TEST(ZipPackages, FirstSoundEntry) {
   std::string dir = MakeTempFolder();
   std::string archive =

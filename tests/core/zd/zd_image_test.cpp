@@ -295,6 +295,25 @@ TEST(ZDImage, PngResourcesByNumber) {
   platform::UnregisterModuleResources(self);
 }
 
+TEST(ZDImage, BitmapResources) {
+  HMODULE module = reinterpret_cast<HMODULE>(0x7a7a);
+  // 2 x 1 at 8 bits with two colours: blue, then red.
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 2, 1, 1, 8, BI_RGB, 0, 0, 0, 2, 0};
+  QByteArray dib(reinterpret_cast<const char*>(&header), sizeof header);
+  dib += QByteArray::fromHex("ff000000" "0000ff00" "00010000");
+  platform::RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(1), dib);
+  header.biClrUsed = 0x01000000;  // a colour table far past the resource
+  platform::RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(2),
+                             QByteArray(reinterpret_cast<const char*>(&header), sizeof header) + dib.mid(40));
+  ZDBitmap bitmap(module, MAKEINTRESOURCEW(1));
+  ASSERT_EQ(bitmap.GetWidth(), 2u);
+  EXPECT_EQ(Pixel(bitmap, 0, 0), kBlue);
+  EXPECT_EQ(Pixel(bitmap, 1, 0), 0xFFFF0000u);
+  ZDBitmap crafted(module, MAKEINTRESOURCEW(2));
+  EXPECT_EQ(crafted.GetWidth(), 0u);
+  platform::UnregisterModuleResources(module);
+}
+
 TEST(ZDImage, StreamsInAndOut) {
   auto bitmap = FilledBitmap(3, 2, kRed);
   CComPtr<IStream> stream;
