@@ -344,24 +344,37 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
   return negative ? static_cast<UINT>(0u - value) : value;
 }
 
-BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR text, LPCWSTR file) {
-  if (!section && !key && !text) return TRUE;  // only asks to flush; nothing is cached
+namespace {
+
+// Reads the file before a change of one of its sections; false (with the last error) when the
+// arguments are incomplete or the file cannot be read.
+bool LoadForChange(LPCWSTR section, LPCWSTR file, CIniFile& ini) {
   if (!section || !file || !*file) {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+    return false;
   }
-  CIniFile ini(file);
   if (!ini.Load()) {
     platform::SetLastErrorFromErrno();
-    return FALSE;
+    return false;
   }
+  return true;
+}
+
+BOOL RemoveSection(CIniFile& ini, int header) {
+  if (header < 0) return TRUE;
+  ini.EraseSection(header);
+  return ini.Save() ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR text, LPCWSTR file) {
+  if (!section && !key && !text) return TRUE;  // only asks to flush; nothing is cached
+  CIniFile ini(file);
+  if (!LoadForChange(section, file, ini)) return FALSE;
   auto& lines = ini.Lines();
   int header = ini.FindSection(section);
-  if (!key) {
-    if (header < 0) return TRUE;
-    ini.EraseSection(header);
-    return ini.Save() ? TRUE : FALSE;
-  }
+  if (!key) return RemoveSection(ini, header);
   int entry = ini.FindEntry(header, key);
   if (!text) {
     if (entry < 0) return TRUE;
@@ -401,22 +414,11 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
 }
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR entries, LPCWSTR file) {
-  if (!section || !file || !*file) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   CIniFile ini(file);
-  if (!ini.Load()) {
-    platform::SetLastErrorFromErrno();
-    return FALSE;
-  }
+  if (!LoadForChange(section, file, ini)) return FALSE;
   auto& lines = ini.Lines();
   int header = ini.FindSection(section);
-  if (!entries) {
-    if (header < 0) return TRUE;
-    ini.EraseSection(header);
-    return ini.Save() ? TRUE : FALSE;
-  }
+  if (!entries) return RemoveSection(ini, header);
   if (header < 0) {
     header = ini.AppendSection(section);
   } else {
