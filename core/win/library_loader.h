@@ -12,6 +12,7 @@
 
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
+#include "platform/win/gdi.h"
 #include "platform/win/process.h"
 #include "platform/win/types.h"
 
@@ -179,8 +180,6 @@ class CUser32Loader : public CFunctionLibraryLoader<9> {
   BOOL FlashWindowEx(const FLASHWINFO* info) const;
   int GetMouseMovePointsEx(UINT size, LPVOID point, LPVOID points, int count, DWORD resolution) const;
 };
-
-constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
 
 // The layout functions of right-to-left device contexts.
 class CGdi32Loader : public CFunctionLibraryLoader<2> {

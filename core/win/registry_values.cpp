@@ -1,8 +1,11 @@
 #include "core/win/registry_values.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/win/display_facts.h"
 #include "platform/win/text.h"
 
 using platform::CRegKey;
@@ -28,6 +31,21 @@ std::array<std::pair<const char16_t*, LONG*>, 10> PlacementValues(WINDOWPLACEMEN
       {u"right", &p.rcNormalPosition.right},
       {u"top", &p.rcNormalPosition.top},
   }};
+}
+
+// The rectangle of the monitor nearest to the rectangle.
+RECT NearestMonitor(const RECT& rect) {
+  MONITORINFO info;
+  GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcMonitor;
+}
+
+// Whether the rectangle shows at least the size in both directions on its nearest monitor.
+bool ShowsEnough(const RECT& rect, int size) {
+  const RECT area = NearestMonitor(rect);
+  const LONG width = std::min(rect.right, area.right) - std::max(rect.left, area.left);
+  const LONG height = std::min(rect.bottom, area.bottom) - std::max(rect.top, area.top);
+  return width >= size && height >= size;
 }
 
 }  // namespace
@@ -101,6 +119,25 @@ bool LoadWindowPlacementFromRegistry(HKEY root, const QString& key, const RECT& 
       return false;
     *value = static_cast<LONG>(data);
   }
+  return true;
+}
+
+bool ClampWindowRectToWorkArea(HKEY root, const QString& key, WINDOWPLACEMENT& placement, int minimumWidth,
+                               int minimumHeight, int minimumVisible, const RECT& defaultRect) {
+  if (!LoadWindowPlacementFromRegistry(root, key, defaultRect, placement)) return false;
+  RECT& r = placement.rcNormalPosition;
+  minimumWidth = std::abs(minimumWidth);
+  minimumHeight = std::abs(minimumHeight);
+  if (r.right - r.left < minimumWidth) r.right = r.left + minimumWidth;
+  if (r.bottom - r.top < minimumHeight) r.bottom = r.top + minimumHeight;
+  if (ShowsEnough(r, minimumVisible)) return true;
+  POINT corner{defaultRect.left, defaultRect.top};
+  if (!ShowsEnough(defaultRect, minimumVisible)) {
+    const RECT area = NearestMonitor(defaultRect);
+    corner = POINT{area.left + 5, area.top + 5};
+  }
+  const LONG width = r.right - r.left, height = r.bottom - r.top;
+  r = RECT{corner.x, corner.y, corner.x + width, corner.y + height};
   return true;
 }
 

@@ -24,16 +24,6 @@ bool RegQueryStringValue(HKEY root, const QString& key, const QString& name, QSt
 
 // ---- window placement ----------------------------------------------------------------------------
 
-struct WINDOWPLACEMENT {
-  UINT length = 0;
-  UINT flags = 0;
-  UINT showCmd = 0;
-  POINT ptMinPosition;
-  POINT ptMaxPosition;
-  RECT rcNormalPosition;
-};
-static_assert(sizeof(WINDOWPLACEMENT) == 44);
-
 // Writes the ten values of the placement into the subkey "Position" of the key (created when
 // missing): "flags", "showcmd", "minx", "miny", "maxx", "maxy", "bottom", "left", "right" and
 // "top". True when the key could be opened, whatever the writes report.
@@ -43,6 +33,13 @@ bool SaveWindowPlacementToRegistry(HKEY root, const QString& key, const WINDOWPL
 // True only when the key opens and all ten were read.
 bool LoadWindowPlacementFromRegistry(HKEY root, const QString& key, const RECT& defaultRect,
                                      WINDOWPLACEMENT& placement);
+// Loads the placement (false when it is not stored) and keeps it on screen: the normal rectangle
+// grows to the minimum width and height (taken as absolute values); when it shows less than the
+// minimum visible size in either direction on its nearest monitor, it moves, keeping its size, to
+// the default rectangle's corner when that rectangle shows enough on its nearest monitor, else 5
+// pixels inside that monitor's top-left corner. True.
+bool ClampWindowRectToWorkArea(HKEY root, const QString& key, WINDOWPLACEMENT& placement, int minimumWidth,
+                               int minimumHeight, int minimumVisible, const RECT& defaultRect);
 
 // ---- file association ------------------------------------------------------------------------------
 

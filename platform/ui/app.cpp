@@ -68,21 +68,39 @@ BOOL CFrameWnd::Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT
   return TRUE;
 }
 
+namespace {
+HINSTANCE g_resourceHandle = nullptr;
+}  // namespace
+
+HINSTANCE AfxGetResourceHandle() { return g_resourceHandle ? g_resourceHandle : GetModuleHandleW(nullptr); }
+
+void AfxSetResourceHandle(HINSTANCE module) { g_resourceHandle = module; }
+
+HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type) {
+  HINSTANCE resources = AfxGetResourceHandle();
+  return FindResourceW(resources, name, type) ? resources : GetModuleHandleW(nullptr);
+}
+
+HINSTANCE AfxFindStringResourceHandle(UINT id) {
+  return AfxFindResourceHandle(MAKEINTRESOURCEW(static_cast<WORD>(id / 16 + 1)), RT_STRING);
+}
+
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent) {
-  HMODULE self = GetModuleHandleW(nullptr);
+  LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(resourceId));
   WCHAR title[256] = {};
-  LoadStringW(self, resourceId, title, 256);
+  LoadStringW(AfxFindStringResourceHandle(resourceId), resourceId, title, 256);
   // A title "name\n..." carries the name first.
   for (WCHAR* p = title; *p; ++p)
     if (*p == u'\n') *p = 0;
   RECT rect{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};
   if (!CreateEx(0, nullptr, title, style, rect, parent, 0)) return FALSE;
-  if (HMENU menu = LoadMenuW(self, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)))) ::SetMenu(m_hWnd, menu);
-  if (!m_hAccelTable) m_hAccelTable = LoadAcceleratorsW(self, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)));
-  if (HICON big = LoadIconW(self, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)))) {
+  if (HMENU menu = LoadMenuW(AfxFindResourceHandle(name, RT_MENU), name)) ::SetMenu(m_hWnd, menu);
+  if (!m_hAccelTable) m_hAccelTable = LoadAcceleratorsW(AfxFindResourceHandle(name, RT_ACCELERATOR), name);
+  HINSTANCE icons = AfxFindResourceHandle(name, RT_GROUP_ICON);
+  if (HICON big = LoadIconW(icons, name)) {
     SetIcon(big, TRUE);
-    SetIcon(static_cast<HICON>(LoadImageW(self, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)),
+    SetIcon(static_cast<HICON>(LoadImageW(icons, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), 0)),
             FALSE);
   }
   return TRUE;
@@ -188,7 +206,7 @@ BOOL CFrameWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     UINT id = static_cast<UINT>(header->idFrom);
     if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
     WCHAR prompt[256] = {};
-    if (id && LoadStringW(GetModuleHandleW(nullptr), id, prompt, 256)) {
+    if (id && LoadStringW(AfxFindStringResourceHandle(id), id, prompt, 256)) {
       QString text = platform::QStr(prompt);
       int newline = static_cast<int>(text.indexOf(u'\n'));
       text = newline >= 0 ? text.mid(newline + 1) : text;

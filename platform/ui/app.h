@@ -47,6 +47,15 @@ CWnd* AfxGetMainWnd();
 // Starts the application object: InitInstance, then Run or (when it fails) ExitInstance.
 int AfxWinMain(CWinApp* app);
 
+// The module the framework loads dialogs, menus, accelerators, icons and strings from: the
+// program's own, or a resource library put in its place (null puts the program back).
+HINSTANCE AfxGetResourceHandle();
+void AfxSetResourceHandle(HINSTANCE module);
+// The resource module when it holds the resource, else the program.
+HINSTANCE AfxFindResourceHandle(LPCWSTR name, LPCWSTR type);
+// The same for the string with that number (its string block).
+HINSTANCE AfxFindStringResourceHandle(UINT id);
+
 class CFrameWnd : public CWnd {
  public:
   // Creates the frame with the title, menu, accelerators and icon of a resource id when the

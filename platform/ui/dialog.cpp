@@ -574,10 +574,11 @@ LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT message, WPARAM wParam, LP
 
 QByteArray CDialog::TemplateBytes() const {
   if (!m_template.isEmpty()) return m_template;
-  HMODULE self = GetModuleHandleW(nullptr);
-  HRSRC res = FindResourceW(self, MAKEINTRESOURCEW(static_cast<WORD>(m_templateId)), RT_DIALOG);
+  LPCWSTR name = MAKEINTRESOURCEW(static_cast<WORD>(m_templateId));
+  HMODULE module = AfxFindResourceHandle(name, RT_DIALOG);
+  HRSRC res = FindResourceW(module, name, RT_DIALOG);
   if (!res) return {};
-  return QByteArray(static_cast<const char*>(LockResource(LoadResource(self, res))), static_cast<qsizetype>(SizeofResource(self, res)));
+  return QByteArray(static_cast<const char*>(LockResource(LoadResource(module, res))), static_cast<qsizetype>(SizeofResource(module, res)));
 }
 
 INT_PTR CDialog::DoModal() {

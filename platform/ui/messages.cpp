@@ -51,6 +51,7 @@ struct CQueue {
   CPump* pump = nullptr;
   int peeking = 0;
   int getting = 0;
+  bool deferred = false;  // a wake came while the program peeked; it is owed once peeking ends
   bool activity = false;
   MSG last;
 };
@@ -100,18 +101,23 @@ void DeliverSentMessages() {
 
 namespace {
 
-// Runs the messages sent from other threads, then one posted message (or one queued input
-// message while nobody peeks at the queue).
+// Runs the messages sent from other threads, then, while nobody peeks at the queue, one posted
+// message or one queued input message. A program that peeks takes its posted and input messages
+// itself, as it would from the system's queue.
 void DeliverWaiting() {
   CQueue& q = Queue();
   DeliverSentMessages();
   MSG msg;
   {
     std::lock_guard lock(q.mutex);
+    if (q.peeking > 0) {
+      q.deferred = !q.posted.empty() || !q.input.empty();
+      return;
+    }
     if (!q.posted.empty() && !(q.getting > 0 && q.posted.front().msg.message == WM_QUIT)) {
       msg = q.posted.front().msg;
       q.posted.pop_front();
-    } else if (q.peeking == 0 && !q.input.empty()) {
+    } else if (!q.input.empty()) {
       msg = q.input.front();
       q.input.pop_front();
     } else {
@@ -440,6 +446,12 @@ BOOL PeekMessageW(LPMSG msg, HWND window, UINT first, UINT last, UINT remove) {
   FireDueTimers();
   --q.peeking;
   std::lock_guard lock(q.mutex);
+  // What the pump left for the peeking program is delivered by it when the program returns to
+  // the event loop without taking it.
+  if (q.peeking == 0 && q.deferred) {
+    q.deferred = false;
+    Wake();
+  }
   for (std::deque<CQueued>::iterator it = q.posted.begin(); it != q.posted.end(); ++it) {
     if (!IsFor(it->msg, window) || !InRange(it->msg.message, first, last)) continue;
     *msg = it->msg;
@@ -463,6 +475,12 @@ BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last) {
   while (!(got = PeekMessageW(msg, window, first, last, PM_REMOVE))) WaitForMessages();
   --q.getting;
   return msg->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL WaitMessage() {
+  if (!OnUiThread()) return FALSE;
+  WaitForMessages();
+  return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -85,7 +85,8 @@ QImage DrawSystemIcon(WORD id, int size) {
 std::mutex g_mutex;
 
 HICON SystemIcon(WORD id) {
-  static std::map<WORD, HICON> icons;
+  // Shared icons and cursors live as long as the process.
+  static auto& icons = *new std::map<WORD, HICON>();
   std::lock_guard lock(g_mutex);
   auto it = icons.find(id);
   if (it != icons.end()) return it->second;
@@ -207,7 +208,7 @@ HICON IconFromBytes(const QByteArray& bytes, bool cursor, bool shared = false) {
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
   if (!instance) return IS_INTRESOURCE(name) ? SystemIcon(IdOf(name)) : nullptr;
-  static std::map<std::pair<HINSTANCE, QString>, HICON> cache;
+  static auto& cache = *new std::map<std::pair<HINSTANCE, QString>, HICON>();
   QString key = IS_INTRESOURCE(name) ? QString::number(IdOf(name)) : platform::QStr(name).toUpper();
   std::lock_guard lock(g_mutex);
   auto it = cache.find({instance, key});
@@ -219,7 +220,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
 }
 
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
-  static std::map<std::pair<HINSTANCE, QString>, HCURSOR> cache;
+  static auto& cache = *new std::map<std::pair<HINSTANCE, QString>, HCURSOR>();
   QString key = IS_INTRESOURCE(name) ? QString::number(IdOf(name)) : platform::QStr(name).toUpper();
   {
     std::lock_guard lock(g_mutex);

@@ -97,6 +97,10 @@ struct CWindow {
   bool trackLeave = false;
   bool visibleWanted = false;  // shown by the program (a hidden parent may still hide it)
   bool enabled = true;
+  // The state of the window's input-method context (platform/ui/imm.h).
+  bool imeOpen = false;
+  DWORD imeConversion = 0;
+  DWORD imeSentence = 0;
   QSize sentSize{-1, -1};  // the client size and place of the last WM_SIZE and WM_MOVE
   QPoint sentPos{-1000000, -1000000};
   // The painter the window's device contexts share while any lives.

@@ -950,7 +950,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
       bool top = insertAfter == HWND_TOPMOST;
       w->exStyle = top ? (w->exStyle | WS_EX_TOPMOST) : (w->exStyle & ~WS_EX_TOPMOST);
       if (IsTopLevel(w)) {
+        // Changing the flag makes the window anew, placed by its frame: its client area keeps its place.
+        const QRect geometry = w->widget->geometry();
         w->widget->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+        w->widget->setGeometry(geometry);
         if (w->visibleWanted) w->widget->show();
         RaiseInZOrder(window);
       }
@@ -1078,6 +1081,32 @@ BOOL FlashWindow(HWND window, BOOL) {
   CWindow* w = Find(window);
   if (!w || !w->widget) return FALSE;
   QApplication::alert(w->widget->window());
+  return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  CWindow* w = Find(window);
+  if (!w || !w->widget || !placement || placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  placement->flags = 0;
+  placement->showCmd = IsIconic(window) ? SW_SHOWMINIMIZED : IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+  placement->ptMinPosition = placement->ptMaxPosition = POINT{-1, -1};
+  GetWindowRect(window, &placement->rcNormalPosition);
+  if (IsTopLevel(w) && (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) && w->widget->normalGeometry().isValid()) {
+    const QRect normal = w->widget->normalGeometry().marginsAdded(NonClientInsets(w->style, w->exStyle, true));
+    placement->rcNormalPosition = RECT{normal.left(), normal.top(), normal.left() + normal.width(),
+                                       normal.top() + normal.height()};
+  }
+  return TRUE;
+}
+
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement) {
+  CWindow* w = Find(window);
+  if (!w || !w->widget || !placement || placement->length != sizeof(WINDOWPLACEMENT)) return FALSE;
+  // The normal rectangle is the window's own while it is in the normal state.
+  if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ShowWindow(window, SW_RESTORE);
+  const RECT& r = placement->rcNormalPosition;
+  SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(window, static_cast<int>(placement->showCmd));
   return TRUE;
 }
 

@@ -485,6 +485,12 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
 BOOL FlashWindow(HWND window, BOOL invert);
+// The show state and the normal rectangle (the window rectangle it has when neither minimized nor
+// maximized), in screen coordinates; the minimized and maximized positions are not kept (-1, -1).
+// Both need the length set to sizeof(WINDOWPLACEMENT). Setting moves the window to its normal
+// rectangle and shows it with the placement's command.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
+BOOL SetWindowPlacement(HWND window, const WINDOWPLACEMENT* placement);
 BOOL LockWindowUpdate(HWND window);
 
 // Painting.
@@ -511,6 +517,8 @@ constexpr UINT PM_REMOVE = 0x0001;
 // (peeking a window's input dispatches nothing else until the input is taken).
 BOOL PeekMessageW(LPMSG msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL GetMessageW(LPMSG msg, HWND window, UINT first, UINT last);
+// Waits until something arrives for the UI thread (posted and sent messages, input, timers).
+BOOL WaitMessage();
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 DWORD GetMessageTime();

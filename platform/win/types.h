@@ -114,6 +114,18 @@ inline bool operator==(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// A window's place: its show state, the positions of its minimized and maximized forms and its
+// normal (restored) rectangle, in screen coordinates.
+struct WINDOWPLACEMENT {
+  UINT length = 0;
+  UINT flags = 0;
+  UINT showCmd = 0;
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;
+};
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
 // 100-nanosecond intervals since 1601-01-01 (UTC), split in two halves.
 struct FILETIME {
   DWORD dwLowDateTime = 0;

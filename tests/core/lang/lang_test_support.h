@@ -59,6 +59,23 @@ class CUserLocale {
   std::optional<std::string> m_previous;
 };
 
+// A UI language of fixed facts.
+class CFixedLanguage final : public IGUILang {
+ public:
+  CFixedLanguage(LANGID language, bool rightToLeft, bool eastAsian)
+      : m_language(language), m_rightToLeft(rightToLeft), m_eastAsian(eastAsian) {}
+  bool IsRightToLeft() override { return m_rightToLeft; }
+  void Reload() override {}
+  bool IsEastAsian() override { return m_eastAsian; }
+  LANGID GetLanguageId() override { return m_language; }
+  QString GetLanguageCode() override { return {}; }
+
+ private:
+  LANGID m_language;
+  bool m_rightToLeft;
+  bool m_eastAsian;
+};
+
 // Puts the translator, the current language, the program folder and the window layer back as a
 // new process has them.
 class CLanguageStateReset {

@@ -6,6 +6,7 @@
 
 #include "core/settings/isolated_settings.h"
 #include "core/win/registry_values.h"
+#include "platform/win/display_facts.h"
 #include "platform/win/errors.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
@@ -155,6 +156,44 @@ TEST_F(RegistryValues, APartialOrMistypedPlacementDoesNotLoad) {
   ASSERT_TRUE(SaveWindowPlacementToRegistry(HKEY_CURRENT_USER, kKey, SamplePlacement()));
   ASSERT_EQ(RegSetStringValue(HKEY_CURRENT_USER, position, QStringLiteral("maxx"), QStringLiteral("5")), 0);
   EXPECT_FALSE(LoadWindowPlacementFromRegistry(HKEY_CURRENT_USER, kKey, fallback, loaded));
+}
+
+TEST_F(RegistryValues, AStoredPlacementIsKeptOnScreen) {
+  // Two monitors; the second has its task bar along the top.
+  platform::CDisplayFacts facts = platform::DefaultDisplayFacts();
+  facts.monitorsFromScreens = false;
+  facts.monitors = {{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 994}},
+                    {RECT{1280, 0, 2560, 1024}, RECT{1280, 30, 2560, 1024}}};
+  platform::CDisplayFactsScope scope(facts);
+  const RECT onScreen{5, 10, 775, 575};
+  const struct {
+    const char* what;
+    RECT stored;
+    RECT fallback;
+    RECT expected;
+  } cases[] = {
+      {"visible: kept", {100, 100, 900, 700}, onScreen, {100, 100, 900, 700}},
+      {"too small: grown to the minimum", {100, 100, 150, 120}, onScreen, {100, 100, 300, 300}},
+      {"exactly the visible minimum on its monitor", {1080, 100, 1380, 500}, onScreen, {1080, 100, 1380, 500}},
+      {"on a monitor that is gone: at the default's corner", {3000, 100, 3800, 700}, onScreen, {5, 10, 805, 610}},
+      {"and the default is off screen too: inside the nearest monitor's corner", {3000, 100, 3800, 700},
+       {2500, 900, 2600, 1000}, {1285, 5, 2085, 605}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WINDOWPLACEMENT stored;
+    stored.showCmd = 1;
+    stored.rcNormalPosition = c.stored;
+    ASSERT_TRUE(SaveWindowPlacementToRegistry(HKEY_CURRENT_USER, kKey, stored));
+    WINDOWPLACEMENT loaded;
+    ASSERT_TRUE(ClampWindowRectToWorkArea(HKEY_CURRENT_USER, kKey, loaded, -200, 200, 200, c.fallback));
+    EXPECT_EQ(loaded.rcNormalPosition, c.expected);
+    EXPECT_EQ(loaded.showCmd, 1u);
+  }
+
+  WINDOWPLACEMENT loaded;
+  EXPECT_FALSE(ClampWindowRectToWorkArea(HKEY_CURRENT_USER, kKey + QStringLiteral("\\None"), loaded, 200, 200, 200,
+                                         onScreen));
 }
 
 TEST_F(RegistryValues, FileAssociationEntries) {
