@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -101,5 +102,18 @@ class UiTest : public ::testing::Test {
  protected:
   void TearDown() override { platform::ui::PumpWaitingMessages(); }
 };
+
+// Pumps the messages until the condition holds (true) or the time is up (false); for waiting on
+// another process.
+template <class Condition>
+bool WaitFor(Condition condition, int milliseconds = 10000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    platform::ui::PumpWaitingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
 
 }  // namespace testing_support

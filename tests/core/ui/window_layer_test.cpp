@@ -16,20 +16,11 @@
 
 namespace {
 
+using testing_support::WaitFor;
+
 constexpr char16_t kListenerClass[] = u"PagoraTestLanguageListener";
 constexpr char16_t kLanguageMessage[] = u"ACTIVATEOTHERLANGUAGE";
 constexpr int kHeardIt = 7;
-
-template <class Condition>
-bool WaitFor(Condition condition, int milliseconds = 10000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::ui::PumpWaitingMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // A second instance: its main window waits for the language change and ends the program with
 // kHeardIt when it comes, or with 1 after ten seconds.

@@ -17,6 +17,8 @@
 
 namespace {
 
+using testing_support::WaitFor;
+
 constexpr char16_t kParentClass[] = u"PagoraTestParent";
 constexpr char16_t kPeerClass[] = u"PagoraTestPeer";
 constexpr char16_t kHello[] = u"PagoraTest.Hello";
@@ -34,18 +36,6 @@ bool RegisterClassOf(LPCWSTR name, WNDPROC proc) {
   wc.lpfnWndProc = proc;
   wc.lpszClassName = name;
   return RegisterClassExW(&wc) != 0;
-}
-
-// Waits (pumping) until the condition holds or the time is up.
-template <class Condition>
-bool WaitFor(Condition condition, int milliseconds = 10000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    platform::ui::PumpWaitingMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
 }
 
 // A second program: a hidden window of the peer class titled by its argument, found by the test
