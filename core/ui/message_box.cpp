@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/wnd.h"
 #include "platform/win/text.h"
 
 using platform::WStr;
@@ -46,27 +47,6 @@ HWND MakeControl(HWND box, LPCWSTR cls, const QString& text, DWORD style, const 
   return control;
 }
 
-// Centres the window over its parent (the work area without a visible one), inside the work area.
-void CenterInWorkArea(HWND box) {
-  RECT r{};
-  GetWindowRect(box, &r);
-  const LONG width = r.right - r.left, height = r.bottom - r.top;
-  RECT over{}, work{};
-  if (HWND parent = VisibleOrNull(GetParent(box))) {
-    MONITORINFO monitor;
-    GetMonitorInfoW(MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST), &monitor);
-    work = monitor.rcWork;
-    GetWindowRect(parent, &over);
-  } else {
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    over = work;
-  }
-  const LONG x = over.left + (over.right - over.left - width) / 2;
-  const LONG y = over.top + (over.bottom - over.top - height) / 2;
-  MoveWindow(box, std::max(work.left, std::min(x, work.right - width)), std::max(work.top, std::min(y, work.bottom - height)),
-             width, height, FALSE);
-}
-
 void InitBox(HWND box, CBoxState& state) {
   SetWindowTextW(box, WStr(state.caption));
   HDC dc = GetDC(box);
@@ -78,7 +58,8 @@ void InitBox(HWND box, CBoxState& state) {
 
   ShowWindow(box, SW_HIDE);
   MoveWindow(box, 0, 0, kBoxWidth, content + kButtonArea + GetSystemMetrics(SM_CYCAPTION), FALSE);
-  CenterInWorkArea(box);
+  // Over its parent, or the work area without a visible one, inside the work area.
+  CWnd::FromHandle(box)->CenterWindow();
 
   state.iconWindow = MakeControl(box, u"static", QString(), WS_CHILD | WS_VISIBLE | SS_ICON,
                                  RECT{kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}, kStaticId);

@@ -326,19 +326,33 @@ void CWnd::ScreenToClient(LPRECT r) const {
 }
 
 void CWnd::CenterWindow(CWnd* alternateOwner) {
-  RECT mine, area;
+  RECT mine, over, bounds;
   GetWindowRect(&mine);
   HWND owner = alternateOwner ? alternateOwner->m_hWnd : ((GetStyle() & WS_CHILD) ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER));
+  const int w = mine.right - mine.left, h = mine.bottom - mine.top;
+  int x, y;
   if (GetStyle() & WS_CHILD) {
-    ::GetClientRect(owner, &area);
-  } else if (owner && ::IsWindowVisible(owner)) {
-    ::GetWindowRect(owner, &area);
+    // In the parent's client area, where a child is placed.
+    ::GetClientRect(owner, &over);
+    x = over.left + (over.right - over.left - w) / 2;
+    y = over.top + (over.bottom - over.top - h) / 2;
   } else {
-    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    // Over a visible owner (else over the work area), inside the work area of the owner's monitor.
+    if (owner && ::IsWindowVisible(owner)) {
+      MONITORINFO monitor;
+      ::GetMonitorInfoW(::MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
+      bounds = monitor.rcWork;
+      ::GetWindowRect(owner, &over);
+    } else {
+      ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &bounds, 0);
+      over = bounds;
+    }
+    x = over.left + (over.right - over.left - w) / 2;
+    y = over.top + (over.bottom - over.top - h) / 2;
+    x = std::max<int>(bounds.left, std::min<int>(x, bounds.right - w));
+    y = std::max<int>(bounds.top, std::min<int>(y, bounds.bottom - h));
   }
-  int w = mine.right - mine.left, h = mine.bottom - mine.top;
-  ::SetWindowPos(m_hWnd, nullptr, area.left + (area.right - area.left - w) / 2, area.top + (area.bottom - area.top - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
