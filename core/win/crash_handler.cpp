@@ -208,8 +208,8 @@ void ShowFatalError(const std::string& product, const std::string& titleFormat, 
   if (g_fatalErrorBox) {
     g_fatalErrorBox(title.Data(), message.Data());
   } else {
-    WriteLine(safe::kStandardError, title.Data());
-    WriteLine(safe::kStandardError, message.Data());
+    WriteLine(STDERR_FILENO, title.Data());
+    WriteLine(STDERR_FILENO, message.Data());
   }
 }
 

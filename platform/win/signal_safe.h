@@ -12,7 +12,6 @@
 
 namespace platform::signal_safe {
 
-constexpr int kStandardError = 2;
 // CreateNewFile's answer when the name is taken.
 constexpr int kNameTaken = -2;
 
