@@ -1,6 +1,7 @@
 #include "core/settings/settings_store.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -67,7 +68,25 @@ QString Section(HKEY root, const QString& key) {
   return (root == HKEY_LOCAL_MACHINE ? QStringLiteral("HKEY_LM\\") : QStringLiteral("HKEY_CU\\")) + key;
 }
 
+bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; }
+bool HasLineBreak(const QString& s) { return std::any_of(s.begin(), s.end(), IsLineBreak); }
+
+// Whether an entry of the INI form reads back as it was written. A line break in the key, the
+// name or the text would start lines of its own (another key's section, another entry); a "]" in
+// the key would end the section's name early; an "=" in the name would read back as a shorter
+// name holding the rest in its text, a name beginning with "[" or ";" as a section or a comment,
+// and blanks around the key or the name are trimmed away on reading.
+bool IniHolds(const QString& key, const QString& name, const QString* text) {
+  if (HasLineBreak(key) || key.contains(u']') || (!key.isEmpty() && IsBlank(key.back()))) return false;
+  if (HasLineBreak(name) || name.contains(u'=')) return false;
+  const bool readsAsOther = !name.isEmpty() && (name.front() == u'[' || name.front() == u';');
+  if (readsAsOther || (!name.isEmpty() && (IsBlank(name.front()) || IsBlank(name.back())))) return false;
+  return !text || !HasLineBreak(*text);
+}
+
 DWORD IniWrite(HKEY root, const QString& key, const QString& name, const QString* text, const QString& file) {
+  if (!IniHolds(key, name, text)) return ERROR_BADKEY;
   BOOL ok = WritePrivateProfileStringW(WStr(Section(root, key)), WStr(name), text ? WStr(*text) : nullptr, WStr(file));
   return ok ? 0 : ERROR_BADKEY;
 }

@@ -4,7 +4,10 @@
 // When "Board_INI_Settings_File" under the maker's root in HKEY_CURRENT_USER names an INI file and
 // the board software is not installed, the values under the maker's root are kept in that file
 // instead, in the sections "HKEY_LM\<key>" and "HKEY_CU\<key>"; the process decides this once, at
-// the first call that needs it.
+// the first call that needs it. The INI form refuses (1010) what it could not read back as it was
+// written: line breaks in a key, a value name or a text, a "]" in a key, an "=" in a value name,
+// a value name beginning with "[" or ";", and blanks around a key or a value name. The registry
+// keeps such names and texts as they are.
 //
 // Results are Win32 error codes: 0 success, 2 a missing registry string, 14 no memory for one,
 // 1010 (ERROR_BADKEY) every failure of the INI form, a registry key that cannot be opened for a

@@ -1,13 +1,10 @@
 #include "core/win/crash_handler.h"
 
 #include <execinfo.h>
-#include <fcntl.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -17,8 +14,10 @@
 #include "core/files/temp_files.h"
 #include "core/lang/program_file.h"
 #include "core/win/board_tools_launcher.h"
+#include "platform/win/signal_safe.h"
+#include "platform/win/threads.h"
 
-extern char** environ;
+namespace safe = platform::signal_safe;
 
 namespace {
 
@@ -96,7 +95,6 @@ char g_usedReportPath[PATH_MAX];
 char g_productText[4096];
 char g_title[4096];
 char g_message[16384];
-alignas(16) char g_alternateStack[256 * 1024];
 
 // Copies the UTF-8 form of the text; an empty text when it does not fit.
 void Prepare(char (&target)[PATH_MAX], const QString& text) {
@@ -106,19 +104,9 @@ void Prepare(char (&target)[PATH_MAX], const QString& text) {
   target[length] = '\0';
 }
 
-void WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 void WriteLine(int fd, const char* text) {
-  WriteAll(fd, text, std::strlen(text));
-  WriteAll(fd, "\n", 1);
+  safe::WriteAll(fd, text, std::strlen(text));
+  safe::WriteAll(fd, "\n", 1);
 }
 
 // Opens the report beside the program, else the first free kvrcrash.dmp, kvrcrash(1).dmp ... in
@@ -127,23 +115,23 @@ int OpenReport() {
   CText used(g_usedReportPath, sizeof g_usedReportPath);
   used.Add(g_prepared.reportPath);
   if (g_prepared.reportPath[0]) {
-    int fd = ::open(g_prepared.reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = safe::OpenToReplace(g_prepared.reportPath);
     if (fd >= 0) return fd;
   }
   if (!g_prepared.fallbackFolder[0]) return -1;
-  ::mkdir(g_prepared.fallbackFolder, 0700);
+  safe::MakeFolder(g_prepared.fallbackFolder, 0700);
   for (int number = 0; number < kMaxReportNumbers; ++number) {
     CText candidate(g_line, sizeof g_line);
     candidate.Add(g_prepared.fallbackFolder).Add('/').Add(kReportName);
     if (number > 0) candidate.Add('(').Decimal(number).Add(')');
     candidate.Add(kReportExtension);
     if (candidate.Full()) return -1;
-    int fd = ::open(candidate.Data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = safe::CreateNewFile(candidate.Data());
     if (fd >= 0) {
       CText(g_usedReportPath, sizeof g_usedReportPath).Add(candidate.Data());
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    if (fd != safe::kNameTaken) return -1;
   }
   return -1;
 }
@@ -168,40 +156,7 @@ void WriteReport(int fd, const EXCEPTION_POINTERS* pointers, const std::string& 
   if (count > 0)
     ::backtrace_symbols_fd(frames, count, fd);
   else
-    WriteAll(fd, "\n", 1);
-}
-
-// Starts the helper without waiting; false when it cannot be started (execve failed).
-bool StartHelper(const char* path, char* const* arguments) {
-  if (!path[0]) return false;
-  int result[2];
-  if (::pipe2(result, O_CLOEXEC) != 0) return false;
-  const pid_t child = ::_Fork();
-  if (child < 0) {
-    ::close(result[0]);
-    ::close(result[1]);
-    return false;
-  }
-  if (child == 0) {
-    // The helper starts with default signal handling and nothing blocked.
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &standard, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    ::execve(path, arguments, environ);
-    const int error = errno;
-    WriteAll(result[1], reinterpret_cast<const char*>(&error), sizeof error);
-    ::_exit(127);
-  }
-  ::close(result[1]);
-  int error = 0;
-  ssize_t n;
-  do n = ::read(result[0], &error, sizeof error);
-  while (n < 0 && errno == EINTR);
-  ::close(result[0]);
-  return n == 0;
+    safe::WriteAll(fd, "\n", 1);
 }
 
 // printf's string conversions: "%s" and "%<width>s" take the next argument (right-aligned in the
@@ -346,13 +301,8 @@ void SetCrashHandlerFilter(CrashHandlerFilter filter) {
   // The first call loads the unwinder, which must not happen inside the handler.
   void* frames[1];
   ::backtrace(frames, 1);
-  stack_t current = {};
-  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    stack_t alternate = {};
-    alternate.ss_sp = g_alternateStack;
-    alternate.ss_size = sizeof g_alternateStack;
-    ::sigaltstack(&alternate, nullptr);
-  }
+  // Threads started through platform::StartThread have an alternate stack of their own.
+  platform::EnsureAlternateSignalStack();
   struct sigaction action = {};
   action.sa_sigaction = OnFault;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
@@ -411,10 +361,11 @@ int ReportCrash(const EXCEPTION_POINTERS* pointers, const std::string& product, 
   const int fd = OpenReport();
   if (fd >= 0) {
     WriteReport(fd, pointers, version);
-    ::close(fd);
+    safe::Close(fd);
   }
   char* const arguments[] = {const_cast<char*>(kHelperName), g_prepared.programPath, g_usedReportPath, nullptr};
-  if (!StartHelper(g_prepared.helperPath, arguments) && !StartHelper(g_prepared.boardHelperPath, arguments))
+  if (!safe::StartProgram(g_prepared.helperPath, arguments) &&
+      !safe::StartProgram(g_prepared.boardHelperPath, arguments))
     ShowFatalError(product, titleFormat, messageFormat);
   return 0;
 }

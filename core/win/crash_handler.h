@@ -5,8 +5,9 @@
 // helper starts shows the fatal-error text. Then the process ends by the signal.
 //
 // All of this runs inside the signal handler and stays async-signal-safe: paths, the fallback
-// folder and the helper's argument vector are prepared beforehand, the report is written with
-// write(2), the stack comes from backtrace, and the helper is started with fork and execve.
+// folder and the helper's argument vector are prepared beforehand, the report is written and the
+// helper started through the signal-safe calls of the platform layer (platform/win/signal_safe.h),
+// and the stack comes from backtrace.
 #pragma once
 
 #include <signal.h>
@@ -24,7 +25,8 @@ struct EXCEPTION_POINTERS {
 using CrashHandlerFilter = int (*)(EXCEPTION_POINTERS* pointers);
 
 // Prepares the report (PrepareCrashReport) and makes the filter the handler of the five fault
-// signals, on an alternate signal stack of the calling thread (unless it has one).
+// signals, on an alternate signal stack of the calling thread (unless it has one). Other threads
+// have theirs from platform::StartThread, so a stack overflow on any of them is reported too.
 void SetCrashHandlerFilter(CrashHandlerFilter filter);
 // Takes the program's path and base name, the report and helper paths and the fallback folder
 // from the program's location as it is now.

@@ -1,5 +1,6 @@
 #include "core/win/localized_files.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include "core/lang/language_ids.h"
@@ -46,14 +47,35 @@ QString FindExistingFile(const QString& path) {
   return path.left(path.lastIndexOf(u'/') + 1) + platform::QStr(data.cFileName);
 }
 
+// The path with every symbolic link resolved, when it exists and lies inside the install folder
+// (itself resolved); empty otherwise. A language folder or file that links elsewhere is not
+// followed out of the installation.
+QString ResolvedInsideInstall(const QString& install, const QString& path) {
+  const QString root = QFileInfo(install).canonicalFilePath();
+  const QString resolved = QFileInfo(path).canonicalFilePath();
+  if (root.isEmpty() || resolved.isEmpty()) return {};
+  const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+  return resolved.startsWith(prefix) ? resolved : QString();
+}
+
+// The first candidate that exists inside the install folder, as FindExistingFile names it.
+QString FirstExistingInside(const QString& install, const QStringList& candidates) {
+  for (const QString& candidate : candidates) {
+    const QString found = FindExistingFile(candidate);
+    if (!found.isEmpty() && !ResolvedInsideInstall(install, found).isEmpty()) return found;
+  }
+  return {};
+}
+
 // The localized text file of the stem ("tips") for the language, else the unlocalised one.
 QString LocalizedTextPath(LANGID language, const QString& stem) {
   const QString install = InstallFolder();
   if (install.isEmpty()) return {};
-  if (language != 0)
-    for (const QString& candidate :
-         LanguageFolderCandidates(install, language, stem + LanguageNumber(language) + QStringLiteral(".txt")))
-      if (QString found = FindExistingFile(candidate); !found.isEmpty()) return found;
+  if (language != 0) {
+    const QString file = stem + LanguageNumber(language) + QStringLiteral(".txt");
+    if (QString found = FirstExistingInside(install, LanguageFolderCandidates(install, language, file)); !found.isEmpty())
+      return found;
+  }
   return install + u'/' + stem + QStringLiteral(".txt");
 }
 
@@ -102,16 +124,21 @@ HMODULE LoadLanguageDll(LANGID language, const QString& baseName) {
   QStringList candidates;
   if (language != 0) candidates = LanguageFolderCandidates(install, language, LanguageLibraryName(baseName, language));
   candidates.append(install + u'/' + baseName + QStringLiteral(".so"));
-  for (const QString& candidate : candidates)
-    if (HMODULE module = LoadLibraryW(WStr(candidate))) return module;
+  for (const QString& candidate : candidates) {
+    const QString library = ResolvedInsideInstall(install, candidate);
+    if (HMODULE module = library.isEmpty() ? nullptr : LoadLibraryW(WStr(library))) return module;
+  }
   return nullptr;
 }
 
 void LoadLanguageResources(LANGID language, const QString& baseName) {
   if (language != 0) {
+    const QString install = InstallFolder();
     const QString name = LanguageLibraryName(BaseNameOrProgram(baseName), language);
-    for (const QString& candidate : LanguageFolderCandidates(InstallFolder(), language, name))
-      if (LoadResourceLibrary(candidate)) return;
+    for (const QString& candidate : LanguageFolderCandidates(install, language, name)) {
+      const QString library = ResolvedInsideInstall(install, candidate);
+      if (!library.isEmpty() && LoadResourceLibrary(library)) return;
+    }
   }
   UseProgramResources();
 }
@@ -121,9 +148,8 @@ void SetHelpFileForLanguage(LANGID language, const QString& baseName) {
   const QString name = BaseNameOrProgram(baseName);
   QString help;
   if (language != 0)
-    for (const QString& candidate :
-         LanguageFolderCandidates(install, language, name + LanguageNumber(language) + QStringLiteral(".hlp")))
-      if (help = FindExistingFile(candidate); !help.isEmpty()) break;
+    help = FirstExistingInside(
+        install, LanguageFolderCandidates(install, language, name + LanguageNumber(language) + QStringLiteral(".hlp")));
   if (help.isEmpty() && !install.isEmpty()) help = install + u'/' + name + QStringLiteral(".hlp");
   g_helpFile = help;
 }

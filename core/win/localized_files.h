@@ -4,7 +4,9 @@
 // language-and-country folder to the language folder and then to the unlocalised file.
 //
 // Everything is looked for by absolute path inside the install folder only: with no absolute
-// install folder nothing is found (texts and help files are empty, no library loads).
+// install folder nothing is found (texts and help files are empty, no library loads). A language
+// folder, file or library that is a symbolic link counts only when it resolves to a place inside
+// the install folder; a library is loaded from its resolved path.
 #pragma once
 
 #include <QString>

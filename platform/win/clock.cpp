@@ -1,7 +1,9 @@
 #include "platform/win/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -37,6 +39,12 @@ SYSTEMTIME FromTm(const std::tm& tm, int ms) {
   return st;
 }
 
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 LONGLONG FloorDiv(LONGLONG a, LONGLONG b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 }  // namespace
@@ -50,15 +58,34 @@ IClock& Clock() {
 void SetClock(IClock* clock) { g_clock = clock; }
 
 FILETIME FileTimeFromUnixMilliseconds(LONGLONG ms) {
-  ULONGLONG v = static_cast<ULONGLONG>(ms * 10000 + kEpochDifference100ns);
+  // Times before 1601 become its first instant, times past the last one FILETIME holds
+  // (0x7FFFFFFFFFFFFFFF, in the year 30828) that one.
+  constexpr LONGLONG kFirst = -kEpochDifference100ns / 10000;
+  constexpr LONGLONG kLast = (std::numeric_limits<LONGLONG>::max() - kEpochDifference100ns) / 10000;
+  ULONGLONG v;
+  if (ms <= kFirst)
+    v = 0;
+  else if (ms > kLast)
+    v = static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max());
+  else
+    v = static_cast<ULONGLONG>(ms * 10000 + kEpochDifference100ns);
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(v);
   ft.dwHighDateTime = static_cast<DWORD>(v >> 32);
   return ft;
 }
 
+FILETIME FileTimeFromUnixTime(LONGLONG seconds, long nanoseconds) {
+  constexpr LONGLONG kLimit = std::numeric_limits<LONGLONG>::max() / 1000;
+  if (seconds >= kLimit) return FileTimeFromUnixMilliseconds(std::numeric_limits<LONGLONG>::max());
+  if (seconds <= -kLimit) return FileTimeFromUnixMilliseconds(std::numeric_limits<LONGLONG>::min());
+  return FileTimeFromUnixMilliseconds(seconds * 1000 + nanoseconds / 1000000);
+}
+
 LONGLONG UnixMillisecondsFromFileTime(const FILETIME& ft) {
-  LONGLONG v = static_cast<LONGLONG>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  // FILETIME values with the top bit set are not times; they are read as the last one.
+  const ULONGLONG raw = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  const LONGLONG v = static_cast<LONGLONG>(std::min<ULONGLONG>(raw, std::numeric_limits<LONGLONG>::max()));
   return FloorDiv(v - kEpochDifference100ns, 10000);
 }
 
@@ -101,8 +128,11 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
 
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* fileTime) {
   if (!st || !fileTime) return FALSE;
-  if (st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 || st->wDay > 31 || st->wHour > 23 || st->wMinute > 59 ||
-      st->wSecond > 59 || st->wMilliseconds > 999 || st->wYear < 1601 || st->wYear > 30827)
+  // A day the month does not have (April 31, February 29 of a common year) is refused, not
+  // carried into the next month.
+  if (st->wMonth < 1 || st->wMonth > 12 || st->wDay < 1 || st->wDay > DaysInMonth(st->wYear, st->wMonth) ||
+      st->wHour > 23 || st->wMinute > 59 || st->wSecond > 59 || st->wMilliseconds > 999 || st->wYear < 1601 ||
+      st->wYear > 30827)
     return FALSE;
   std::tm tm{};
   tm.tm_year = st->wYear - 1900;

@@ -51,8 +51,11 @@ class CClockScope {
   CClockScope& operator=(const CClockScope&) = delete;
 };
 
-// FILETIME (100 ns since 1601) from and to Unix milliseconds.
+// FILETIME (100 ns since 1601) from and to Unix milliseconds. Times outside what FILETIME holds
+// (before 1601, after 30828) become its first or last instant.
 FILETIME FileTimeFromUnixMilliseconds(LONGLONG ms);
+// The same from a file time as the file system gives it (seconds and nanoseconds since 1970).
+FILETIME FileTimeFromUnixTime(LONGLONG seconds, long nanoseconds);
 LONGLONG UnixMillisecondsFromFileTime(const FILETIME& ft);
 
 }  // namespace platform

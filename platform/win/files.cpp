@@ -43,7 +43,7 @@ bool GlobMatch(std::u16string_view p, std::u16string_view n) {
 }
 
 FILETIME ToFileTime(const struct timespec& ts) {
-  return platform::FileTimeFromUnixMilliseconds(static_cast<LONGLONG>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000);
+  return platform::FileTimeFromUnixTime(static_cast<LONGLONG>(ts.tv_sec), ts.tv_nsec);
 }
 
 DWORD AttributesOf(const std::string& path, std::u16string_view name, struct stat* out) {

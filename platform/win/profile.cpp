@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,9 @@
 
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
+// Ansi stands for files without a byte-order mark that are not UTF-8 with characters beyond
+// ASCII: Windows-1252 files, files of plain ASCII, and new files.
+enum class Encoding { Ansi, Utf8, Utf8Bom, Utf16Le, Utf16Be };
 
 struct Line {
   std::u16string raw;
@@ -88,6 +91,7 @@ class CIniFile {
   bool Load() {
     m_lines.clear();
     m_exists = false;
+    m_encoding = Encoding::Ansi;
     if (m_path.empty()) return false;
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT;
@@ -215,39 +219,48 @@ class CIniFile {
       m_encoding = Encoding::Utf8Bom;
       return platform::Utf8ToUtf16(std::string_view(bytes).substr(3));
     }
-    m_encoding = Encoding::Utf8;
-    // Text that is not UTF-8 was written in the ANSI code page.
+    // Text that is not UTF-8 was written in the ANSI code page; so, as far as anyone can tell, was
+    // text of plain ASCII.
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [&](char c) { return u8(c) < 0x80; });
     int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (bytes.empty() || n > 0) return platform::Utf8ToUtf16(bytes);
-    return platform::AnsiToUtf16(bytes);
+    m_encoding = !ascii && n > 0 ? Encoding::Utf8 : Encoding::Ansi;
+    return m_encoding == Encoding::Utf8 ? platform::Utf8ToUtf16(bytes) : platform::AnsiToUtf16(bytes);
   }
 
+  // UTF-16 with a byte-order mark.
+  static std::string EncodeUtf16(const std::u16string& text, bool littleEndian) {
+    std::string out;
+    out.reserve(2 + text.size() * 2);
+    out += littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t c : text) {
+      char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+      out += littleEndian ? lo : hi;
+      out += littleEndian ? hi : lo;
+    }
+    return out;
+  }
+
+  // The file's own encoding. An ANSI file stays ANSI while every character fits the code page, as
+  // programs that share it expect; one that no longer fits becomes UTF-16LE with a byte-order
+  // mark, which they read as well, rather than losing characters to "?".
   std::string Encode(const std::u16string& text) const {
     switch (m_encoding) {
-      case Encoding::Utf16Le:
-      case Encoding::Utf16Be: {
-        bool le = m_encoding == Encoding::Utf16Le;
-        std::string out;
-        out.reserve(2 + text.size() * 2);
-        out += le ? "\xFF\xFE" : "\xFE\xFF";
-        for (char16_t c : text) {
-          char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
-          out += le ? lo : hi;
-          out += le ? hi : lo;
-        }
-        return out;
-      }
+      case Encoding::Utf16Le: return EncodeUtf16(text, true);
+      case Encoding::Utf16Be: return EncodeUtf16(text, false);
       case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + platform::Utf16ToUtf8(text);
-      case Encoding::Utf8: break;
+      case Encoding::Utf8: return platform::Utf16ToUtf8(text);
+      case Encoding::Ansi: break;
     }
-    return platform::Utf16ToUtf8(text);
+    bool lossy = false;
+    std::string ansi = platform::Utf16ToAnsi(text, &lossy);
+    return lossy ? EncodeUtf16(text, true) : ansi;
   }
 
   std::string m_path;
   std::vector<Line> m_lines;
   bool m_exists = false;
   bool m_crlf = false;
-  Encoding m_encoding = Encoding::Utf8;
+  Encoding m_encoding = Encoding::Ansi;
 };
 
 // Copies a list of null-terminated strings ended by a second null. A list that does not fit is

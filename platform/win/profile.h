@@ -3,7 +3,10 @@
 // trimmed of surrounding white space and of one pair of enclosing quotes when read, comments
 // (";" lines) and the file's layout kept when it is rewritten. A file name without a folder
 // lives in the program's configuration folder, as such names live in the system folder on Windows.
-// Files in UTF-16 (with byte-order mark) or UTF-8 keep their encoding; new files are UTF-8.
+// Files keep their encoding, as Windows programs that share them read it: UTF-16 (with byte-order
+// mark) and UTF-8 stay so, and ANSI (Windows-1252) files and new files are written in ANSI while
+// every character fits the code page, else in UTF-16LE with a byte-order mark. A file without a
+// mark is read as UTF-8 when it is valid UTF-8 beyond ASCII, else as ANSI.
 // Every call reads the file afresh; every change is saved atomically.
 #pragma once
 

@@ -164,6 +164,35 @@ bool ValueFromJson(const QJsonObject& o, Value& v) {
   return true;
 }
 
+// Adds a value unless the key holds one of that name already: of two values of one name in a
+// file, the first is the one every call sees, so it is the one that stays.
+void AddValue(Key& k, Value v) {
+  if (!k.FindValue(v.folded)) k.values.push_back(std::move(v));
+}
+
+// Puts the subkeys in name order and merges the subkeys of one name that a file may hold (a store
+// written by hand or by another program): the first keeps its name, and the values and subkeys
+// of the others join it.
+void SortAndMergeSubkeys(Key& k) {
+  std::stable_sort(k.subkeys.begin(), k.subkeys.end(),
+                   [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) { return a->folded < b->folded; });
+  std::vector<std::unique_ptr<Key>> merged;
+  std::vector<Key*> grown;  // keys that took subkeys of a duplicate, to be sorted and merged in turn
+  for (auto& sub : k.subkeys) {
+    if (merged.empty() || merged.back()->folded != sub->folded) {
+      merged.push_back(std::move(sub));
+      continue;
+    }
+    Key& first = *merged.back();
+    for (Value& v : sub->values) AddValue(first, std::move(v));
+    if (!sub->subkeys.empty() && (grown.empty() || grown.back() != &first)) grown.push_back(&first);
+    for (auto& child : sub->subkeys) first.subkeys.push_back(std::move(child));
+    first.lastWrite = std::max(first.lastWrite, sub->lastWrite);
+  }
+  k.subkeys = std::move(merged);
+  for (Key* key : grown) SortAndMergeSubkeys(*key);
+}
+
 bool KeyFromJson(const QJsonObject& o, Key& k, int depth) {
   if (depth > 512) return false;
   k.name = FromQ(o["name"].toString());
@@ -172,15 +201,14 @@ bool KeyFromJson(const QJsonObject& o, Key& k, int depth) {
   for (const QJsonValue& jv : o["values"].toArray()) {
     Value v;
     if (!jv.isObject() || !ValueFromJson(jv.toObject(), v)) return false;
-    k.values.push_back(std::move(v));
+    AddValue(k, std::move(v));
   }
   for (const QJsonValue& jk : o["keys"].toArray()) {
     auto sub = std::make_unique<Key>();
     if (!jk.isObject() || !KeyFromJson(jk.toObject(), *sub, depth + 1)) return false;
     k.subkeys.push_back(std::move(sub));
   }
-  std::sort(k.subkeys.begin(), k.subkeys.end(),
-            [](const std::unique_ptr<Key>& a, const std::unique_ptr<Key>& b) { return a->folded < b->folded; });
+  SortAndMergeSubkeys(k);
   return true;
 }
 
@@ -476,60 +504,119 @@ LONG CopyName(const std::u16string& name, LPWSTR buffer, LPDWORD chars) {
   return ERROR_SUCCESS;
 }
 
+// The handle's path with the components of the subkey below it (and the subkey's own names).
+KeyPath Below(const Target& t, LPCWSTR subKey, std::vector<std::u16string>* names = nullptr) {
+  KeyPath path = t.path;
+  for (auto& part : SplitPath(subKey, names)) path.push_back(std::move(part));
+  return path;
+}
+
+// What a call answers for a key below the handle that is not there: the handle's own key may be gone.
+LONG MissingBelow(const Target& t) {
+  if (!t.predefined && !Walk(t.hive->Root(), t.path, t.path.size())) return ERROR_KEY_DELETED;
+  return ERROR_FILE_NOT_FOUND;
+}
+
+// Runs a call under the process lock on what the handle stands for, once the handle has been
+// resolved and found to hold the rights the call needs (none for 0).
+template <typename Call>
+LONG OnHandle(HKEY key, REGSAM needed, Call&& call) {
+  std::lock_guard lock(g_mutex);
+  Target t;
+  if (LONG r = Resolve(key, t)) return r;
+  if ((t.access & needed) != needed) return ERROR_ACCESS_DENIED;
+  return call(t);
+}
+
+// The same for calls that read the handle's own key, as the store on disk has it now.
+template <typename Call>
+LONG OnKey(HKEY key, REGSAM needed, Call&& call) {
+  return OnHandle(key, needed, [&](Target& t) -> LONG {
+    Key* k;
+    if (LONG r = KeyOf(t, k)) return r;
+    return call(t, *k);
+  });
+}
+
+LONG DeleteKey(HKEY key, LPCWSTR subKey, bool tree) {
+  return OnHandle(key, 0, [&](Target& t) -> LONG {
+    KeyPath path = Below(t, subKey);
+    // A tree deletion of the handle's own key empties it and keeps it.
+    const bool keepSelf = tree && path.size() == t.path.size();
+    if (path.empty() && !keepSelf) return ERROR_ACCESS_DENIED;  // a root cannot be deleted
+    t.hive->Refresh();
+    Key* k = Walk(t.hive->Root(), path, path.size());
+    if (!k) return MissingBelow(t);
+    if (!tree && !k->subkeys.empty()) return ERROR_ACCESS_DENIED;
+    if (keepSelf && k->subkeys.empty() && k->values.empty()) return ERROR_SUCCESS;
+    return t.hive->Change([&](Key& root, bool& changed) -> LONG {
+      if (keepSelf) {
+        Key* self = Walk(root, path, path.size());
+        if (!self) return ERROR_FILE_NOT_FOUND;
+        self->subkeys.clear();
+        self->values.clear();
+        self->Touch();
+        changed = true;
+        return ERROR_SUCCESS;
+      }
+      Key* parent = Walk(root, path, path.size() - 1);
+      if (!parent) return ERROR_FILE_NOT_FOUND;
+      Key* self = parent->Child(path.back());
+      if (!self) return ERROR_FILE_NOT_FOUND;
+      if (!tree && !self->subkeys.empty()) return ERROR_ACCESS_DENIED;
+      parent->RemoveChild(path.back());
+      changed = true;
+      return ERROR_SUCCESS;
+    });
+  });
+}
+
 }  // namespace
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM access, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  KeyPath path = t.path;
-  for (auto& part : SplitPath(subKey)) path.push_back(std::move(part));
-  t.hive->Refresh();
-  if (!Walk(t.hive->Root(), path, path.size()) && !(path.empty() && t.predefined)) {
-    if (!t.predefined && !Walk(t.hive->Root(), t.path, t.path.size())) return ERROR_KEY_DELETED;
-    return ERROR_FILE_NOT_FOUND;
-  }
-  bool denied;
-  REGSAM granted = Granted(access, t.hive, denied);
-  if (denied) return ERROR_ACCESS_DENIED;
-  *result = NewHandle(t.hive, std::move(path), granted);
-  return ERROR_SUCCESS;
+  return OnHandle(key, 0, [&](Target& t) -> LONG {
+    KeyPath path = Below(t, subKey);
+    t.hive->Refresh();
+    if (!Walk(t.hive->Root(), path, path.size()) && !(path.empty() && t.predefined)) return MissingBelow(t);
+    bool denied;
+    REGSAM granted = Granted(access, t.hive, denied);
+    if (denied) return ERROR_ACCESS_DENIED;
+    *result = NewHandle(t.hive, std::move(path), granted);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM access, void*, PHKEY result,
                      LPDWORD disposition) {
   if (!result) return ERROR_INVALID_PARAMETER;
   *result = nullptr;
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  std::vector<std::u16string> names;
-  KeyPath path = t.path;
-  size_t namesFrom = path.size();
-  for (auto& part : SplitPath(subKey, &names)) path.push_back(std::move(part));
-
-  t.hive->Refresh();
-  if (!t.predefined && !Walk(t.hive->Root(), t.path, t.path.size())) return ERROR_KEY_DELETED;
-  bool exists = Walk(t.hive->Root(), path, path.size()) != nullptr;
-  bool denied;
-  REGSAM granted = Granted(access, t.hive, denied);
-  if (denied) return ERROR_ACCESS_DENIED;
-  if (!exists) {
-    if (!(t.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    bool createdAny = false;
-    LONG r = t.hive->Change([&](Key& root, bool& changed) {
-      Create(root, path, names, namesFrom, createdAny);
-      changed = createdAny;
-      return ERROR_SUCCESS;
-    });
-    if (r) return r;
-    exists = !createdAny;  // another process may have made it meanwhile
-  }
-  if (disposition) *disposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
-  *result = NewHandle(t.hive, std::move(path), granted);
-  return ERROR_SUCCESS;
+  return OnHandle(key, 0, [&](Target& t) -> LONG {
+    std::vector<std::u16string> names;
+    KeyPath path = Below(t, subKey, &names);
+    const size_t namesFrom = t.path.size();
+    t.hive->Refresh();
+    if (!t.predefined && !Walk(t.hive->Root(), t.path, t.path.size())) return ERROR_KEY_DELETED;
+    bool exists = Walk(t.hive->Root(), path, path.size()) != nullptr;
+    bool denied;
+    REGSAM granted = Granted(access, t.hive, denied);
+    if (denied) return ERROR_ACCESS_DENIED;
+    if (!exists) {
+      if (!(t.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+      bool createdAny = false;
+      LONG r = t.hive->Change([&](Key& root, bool& changed) {
+        Create(root, path, names, namesFrom, createdAny);
+        changed = createdAny;
+        return ERROR_SUCCESS;
+      });
+      if (r) return r;
+      exists = !createdAny;  // another process may have made it meanwhile
+    }
+    if (disposition) *disposition = exists ? REG_OPENED_EXISTING_KEY : REG_CREATED_NEW_KEY;
+    *result = NewHandle(t.hive, std::move(path), granted);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -542,178 +629,118 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD dataBytes) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Key* k;
-  if (LONG r = KeyOf(t, k)) return r;
-  Value* v = k->FindValue(Fold(valueName ? valueName : u""));
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  return CopyData(*v, type, data, dataBytes);
+  return OnKey(key, KEY_QUERY_VALUE, [&](Target&, Key& k) -> LONG {
+    Value* v = k.FindValue(Fold(valueName ? valueName : u""));
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    return CopyData(*v, type, data, dataBytes);
+  });
 }
 
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataBytes) {
   if (!data && dataBytes) return ERROR_INVALID_PARAMETER;
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::u16string name = valueName ? valueName : u"";
-  return t.hive->Change([&](Key& root, bool& changed) -> LONG {
-    Key* k = Walk(root, t.path, t.path.size());
-    if (!k && t.predefined) {
-      bool created = false;
-      k = Create(root, t.path, {}, t.path.size(), created);
-    }
-    if (!k) return ERROR_KEY_DELETED;
-    std::u16string folded = Fold(name);
-    Value* v = k->FindValue(folded);
-    if (!v) {
-      k->values.push_back(Value{name, folded, REG_NONE, {}});
-      v = &k->values.back();
-    }
-    v->type = type;
-    v->data.assign(data, data + dataBytes);
-    k->Touch();
-    changed = true;
-    return ERROR_SUCCESS;
+  return OnHandle(key, KEY_SET_VALUE, [&](Target& t) {
+    return t.hive->Change([&](Key& root, bool& changed) -> LONG {
+      Key* k = Walk(root, t.path, t.path.size());
+      if (!k && t.predefined) {
+        bool created = false;
+        k = Create(root, t.path, {}, t.path.size(), created);
+      }
+      if (!k) return ERROR_KEY_DELETED;
+      std::u16string folded = Fold(name);
+      Value* v = k->FindValue(folded);
+      if (!v) {
+        k->values.push_back(Value{name, folded, REG_NONE, {}});
+        v = &k->values.back();
+      }
+      v->type = type;
+      v->data.assign(data, data + dataBytes);
+      k->Touch();
+      changed = true;
+      return ERROR_SUCCESS;
+    });
   });
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::u16string folded = Fold(valueName ? valueName : u"");
-  Key* k;
-  if (LONG r = KeyOf(t, k)) return r;
-  if (!k->FindValue(folded)) return ERROR_FILE_NOT_FOUND;
-  return t.hive->Change([&](Key& root, bool& changed) -> LONG {
-    Key* key = Walk(root, t.path, t.path.size());
-    if (!key) return ERROR_KEY_DELETED;
-    auto it = std::find_if(key->values.begin(), key->values.end(), [&](const Value& v) { return v.folded == folded; });
-    if (it == key->values.end()) return ERROR_FILE_NOT_FOUND;
-    key->values.erase(it);
-    key->Touch();
-    changed = true;
-    return ERROR_SUCCESS;
-  });
-}
-
-namespace {
-
-LONG DeleteKey(HKEY key, LPCWSTR subKey, bool tree, bool keepSelf) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  KeyPath path = t.path;
-  for (auto& part : SplitPath(subKey)) path.push_back(std::move(part));
-  if (path.empty() && !keepSelf) return ERROR_ACCESS_DENIED;  // a root cannot be deleted
-  t.hive->Refresh();
-  Key* k = Walk(t.hive->Root(), path, path.size());
-  if (!k) {
-    if (!t.predefined && !Walk(t.hive->Root(), t.path, t.path.size())) return ERROR_KEY_DELETED;
-    return ERROR_FILE_NOT_FOUND;
-  }
-  if (!tree && !k->subkeys.empty()) return ERROR_ACCESS_DENIED;
-  if (keepSelf && k->subkeys.empty() && k->values.empty()) return ERROR_SUCCESS;
-  return t.hive->Change([&](Key& root, bool& changed) -> LONG {
-    if (keepSelf) {
-      Key* self = Walk(root, path, path.size());
-      if (!self) return ERROR_FILE_NOT_FOUND;
-      self->subkeys.clear();
-      self->values.clear();
-      self->Touch();
+  return OnKey(key, KEY_SET_VALUE, [&](Target& t, Key& k) -> LONG {
+    if (!k.FindValue(folded)) return ERROR_FILE_NOT_FOUND;
+    return t.hive->Change([&](Key& root, bool& changed) -> LONG {
+      Key* own = Walk(root, t.path, t.path.size());
+      if (!own) return ERROR_KEY_DELETED;
+      auto it =
+          std::find_if(own->values.begin(), own->values.end(), [&](const Value& v) { return v.folded == folded; });
+      if (it == own->values.end()) return ERROR_FILE_NOT_FOUND;
+      own->values.erase(it);
+      own->Touch();
       changed = true;
       return ERROR_SUCCESS;
-    }
-    Key* parent = Walk(root, path, path.size() - 1);
-    if (!parent) return ERROR_FILE_NOT_FOUND;
-    Key* self = parent->Child(path.back());
-    if (!self) return ERROR_FILE_NOT_FOUND;
-    if (!tree && !self->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    parent->RemoveChild(path.back());
-    changed = true;
-    return ERROR_SUCCESS;
+    });
   });
 }
 
-}  // namespace
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+  if (!subKey) return ERROR_INVALID_PARAMETER;
+  return DeleteKey(key, subKey, false);
+}
 
-LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return DeleteKey(key, subKey, false, false); }
-
-LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) { return DeleteKey(key, subKey, true, subKey == nullptr); }
+LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey) { return DeleteKey(key, subKey, true); }
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD, LPWSTR keyClass, LPDWORD classChars,
                    FILETIME* lastWriteTime) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  Key* k;
-  if (LONG r = KeyOf(t, k)) return r;
-  if (index >= k->subkeys.size()) return ERROR_NO_MORE_ITEMS;
-  const Key& sub = *k->subkeys[index];
-  if (LONG r = CopyName(sub.name, name, nameChars)) return r;
-  if (keyClass && classChars && *classChars) keyClass[0] = 0;
-  if (classChars) *classChars = 0;
-  if (lastWriteTime) *lastWriteTime = platform::FileTimeFromUnixMilliseconds(sub.lastWrite);
-  return ERROR_SUCCESS;
+  return OnKey(key, KEY_ENUMERATE_SUB_KEYS, [&](Target&, Key& k) -> LONG {
+    if (index >= k.subkeys.size()) return ERROR_NO_MORE_ITEMS;
+    const Key& sub = *k.subkeys[index];
+    if (LONG r = CopyName(sub.name, name, nameChars)) return r;
+    if (keyClass && classChars && *classChars) keyClass[0] = 0;
+    if (classChars) *classChars = 0;
+    if (lastWriteTime) *lastWriteTime = platform::FileTimeFromUnixMilliseconds(sub.lastWrite);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD nameChars, LPDWORD, LPDWORD type, LPBYTE data,
                    LPDWORD dataBytes) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Key* k;
-  if (LONG r = KeyOf(t, k)) return r;
-  if (index >= k->values.size()) return ERROR_NO_MORE_ITEMS;
-  const Value& v = k->values[index];
-  if (LONG r = CopyName(v.name, valueName, nameChars)) return r;
-  return CopyData(v, type, data, dataBytes);
+  return OnKey(key, KEY_QUERY_VALUE, [&](Target&, Key& k) -> LONG {
+    if (index >= k.values.size()) return ERROR_NO_MORE_ITEMS;
+    const Value& v = k.values[index];
+    if (LONG r = CopyName(v.name, valueName, nameChars)) return r;
+    return CopyData(v, type, data, dataBytes);
+  });
 }
 
 LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, LPDWORD classChars, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyChars,
                       LPDWORD maxClassChars, LPDWORD values, LPDWORD maxValueNameChars, LPDWORD maxValueBytes,
                       LPDWORD securityDescriptorBytes, FILETIME* lastWriteTime) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  if (LONG r = Resolve(key, t)) return r;
-  if (!(t.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  Key* k;
-  if (LONG r = KeyOf(t, k)) return r;
-  if (keyClass && classChars && *classChars) keyClass[0] = 0;
-  if (classChars) *classChars = 0;
-  if (subKeys) *subKeys = static_cast<DWORD>(k->subkeys.size());
-  if (values) *values = static_cast<DWORD>(k->values.size());
-  if (maxSubKeyChars) {
-    size_t m = 0;
-    for (const auto& s : k->subkeys) m = std::max(m, s->name.size());
-    *maxSubKeyChars = static_cast<DWORD>(m);
-  }
-  if (maxClassChars) *maxClassChars = 0;
-  if (maxValueNameChars || maxValueBytes) {
-    size_t names = 0, bytes = 0;
-    for (const Value& v : k->values) {
-      names = std::max(names, v.name.size());
-      bytes = std::max(bytes, v.data.size());
+  return OnKey(key, KEY_QUERY_VALUE, [&](Target&, Key& k) -> LONG {
+    if (keyClass && classChars && *classChars) keyClass[0] = 0;
+    if (classChars) *classChars = 0;
+    if (subKeys) *subKeys = static_cast<DWORD>(k.subkeys.size());
+    if (values) *values = static_cast<DWORD>(k.values.size());
+    if (maxSubKeyChars) {
+      size_t m = 0;
+      for (const auto& s : k.subkeys) m = std::max(m, s->name.size());
+      *maxSubKeyChars = static_cast<DWORD>(m);
     }
-    if (maxValueNameChars) *maxValueNameChars = static_cast<DWORD>(names);
-    if (maxValueBytes) *maxValueBytes = static_cast<DWORD>(bytes);
-  }
-  if (securityDescriptorBytes) *securityDescriptorBytes = 0;
-  if (lastWriteTime) *lastWriteTime = platform::FileTimeFromUnixMilliseconds(k->lastWrite);
-  return ERROR_SUCCESS;
+    if (maxClassChars) *maxClassChars = 0;
+    if (maxValueNameChars || maxValueBytes) {
+      size_t names = 0, bytes = 0;
+      for (const Value& v : k.values) {
+        names = std::max(names, v.name.size());
+        bytes = std::max(bytes, v.data.size());
+      }
+      if (maxValueNameChars) *maxValueNameChars = static_cast<DWORD>(names);
+      if (maxValueBytes) *maxValueBytes = static_cast<DWORD>(bytes);
+    }
+    if (securityDescriptorBytes) *securityDescriptorBytes = 0;
+    if (lastWriteTime) *lastWriteTime = platform::FileTimeFromUnixMilliseconds(k.lastWrite);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegFlushKey(HKEY key) {
-  std::lock_guard lock(g_mutex);
-  Target t;
-  return Resolve(key, t);
+  return OnHandle(key, 0, [](Target&) -> LONG { return ERROR_SUCCESS; });
 }
 
 namespace platform {

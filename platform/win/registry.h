@@ -10,6 +10,8 @@
 // Key and value names are compared without regard to case and keep the case they were created
 // with. Subkeys enumerate in name order (without case), values in the order they were created.
 // Handles name a key by its path: a handle whose key was deleted answers ERROR_KEY_DELETED.
+// A store file that holds two keys (or two values) of one name, as a file edited by hand may, is
+// read as holding one: what the first holds wins, and the rest of the later one's contents join it.
 #pragma once
 
 #include <string>
@@ -63,9 +65,10 @@ LONG RegCloseKey(HKEY key);
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataBytes);
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataBytes);
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
-// Deletes a key that has no subkeys; an empty subkey names the key itself.
+// Deletes a key that has no subkeys; an empty subkey names the key itself, a null one is refused
+// (ERROR_INVALID_PARAMETER).
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
-// Deletes a key with everything below it; a null subkey deletes what is below the key only.
+// Deletes a key with everything below it; a null or empty subkey empties the key and keeps it.
 LONG RegDeleteTreeW(HKEY key, LPCWSTR subKey);
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameChars, LPDWORD reserved, LPWSTR keyClass,
                    LPDWORD classChars, FILETIME* lastWriteTime);

@@ -174,6 +174,50 @@ TEST_F(SettingsStore, IniReadsAndResultCodes) {
   EXPECT_EQ(DeleteSettingKey(1, kLanguageKey), ERROR_BADKEY);
 }
 
+// Names and texts that the INI form could not read back as written: each would add lines, end a
+// section's name early or read back under another name.
+struct CUnholdable {
+  const char* why;
+  QString key, name, text;
+};
+const CUnholdable kUnholdable[] = {
+    {"text with a line break", kLanguageKey, QStringLiteral("Note"),
+     QStringLiteral("x\n[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Injected]\nEvil=1")},
+    {"text with a carriage return", kLanguageKey, QStringLiteral("Note"), QStringLiteral("x\rEvil=1")},
+    {"name with a line break", kLanguageKey, QStringLiteral("Note\nEvil"), QStringLiteral("1")},
+    {"name with an equals sign", kLanguageKey, QStringLiteral("Evil=1"), QStringLiteral("x")},
+    {"name that reads as a section", kLanguageKey, QStringLiteral("[Injected]"), QStringLiteral("x")},
+    {"name that reads as a comment", kLanguageKey, QStringLiteral(";Note"), QStringLiteral("x")},
+    {"name with blanks around it", kLanguageKey, QStringLiteral(" Note "), QStringLiteral("x")},
+    {"key with a line break", kLanguageKey + QStringLiteral("\nEvil=1"), QStringLiteral("Note"), QStringLiteral("x")},
+    {"key that ends its section early", kLanguageKey + QStringLiteral("]x"), QStringLiteral("Note"),
+     QStringLiteral("x")},
+};
+
+TEST_F(SettingsStore, IniFormRefusesWhatItCouldNotReadBack) {
+  const QString file = UseIniFile();
+  ASSERT_EQ(SetSettingString(1, kLanguageKey, QStringLiteral("Kept"), QStringLiteral("1")), 0u);
+  const std::string before = IniText(file);
+  for (const CUnholdable& c : kUnholdable) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(SetSettingString(1, c.key, c.name, c.text), ERROR_BADKEY);
+    if (!c.text.contains(u'\n') && !c.text.contains(u'\r')) {
+      EXPECT_EQ(SetSettingInt(1, c.key, c.name, 1), ERROR_BADKEY);
+    }
+    EXPECT_EQ(IniText(file), before);
+  }
+}
+
+TEST_F(SettingsStore, RegistryFormKeepsNamesAndTextsAsTheyAre) {
+  for (const CUnholdable& c : kUnholdable) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(SetSettingString(1, c.key, c.name, c.text), 0u);
+    DWORD error = 99;
+    EXPECT_EQ(GetSettingString(1, c.key, c.name, QString(), &error), c.text);
+    EXPECT_EQ(error, 0u);
+  }
+}
+
 TEST_F(SettingsStore, IniKeyDeletionTakesOnlyTheKeysOwnSection) {
   const QString file = UseIniFile();
   const QString sub = kLanguageKey + QStringLiteral("\\Sub");

@@ -19,6 +19,7 @@
 #include "core/settings/settings_store.h"
 #include "core/win/crash_handler.h"
 #include "platform/win/process.h"
+#include "platform/win/threads.h"
 #include "support/child_process.h"
 #include "support/environment.h"
 
@@ -219,6 +220,24 @@ PAGORA_TEST_CHILD(crash_with_abort) {
   std::abort();
 }
 
+volatile int g_recursionLimit = 1 << 30;
+
+// Recurses until the thread's stack is gone.
+int Recurse(int depth) {
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  if (depth >= g_recursionLimit) return frame[0];
+  return Recurse(depth + 1) + frame[0];
+}
+
+PAGORA_TEST_CHILD(crash_with_thread_stack_overflow) {
+  SetModuleFilePath(QString::fromStdString(arguments.at(0)));
+  SetCrashHandlerFilter(&ReportFromFilter);
+  std::thread worker = platform::StartThread([] { Recurse(0); });
+  worker.join();
+  return 0;
+}
+
 DWORD RunChild(const std::string& name, const std::vector<std::string>& arguments) {
   platform::CProcess child;
   EXPECT_TRUE(testing_support::StartChild(child, name, arguments));
@@ -243,6 +262,28 @@ TEST(CrashInChild, AFaultWritesTheReportAndStartsTheHelper) {
   bool ownFrame = false;
   for (size_t i = 3; i < report.size(); ++i) ownFrame = ownFrame || report[i].starts_with(binary);
   EXPECT_TRUE(ownFrame);
+  EXPECT_EQ(HelperArguments(folder + "/kvrcrash.dmp"),
+            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", folder + "/kvrcrash.dmp"}));
+}
+
+TEST(CrashInChild, AStackOverflowOnAnotherThreadIsReported) {
+  const std::string folder = testing_support::MakeTempFolder("crashing");
+  std::filesystem::create_symlink(kStub, folder + "/KAVRACrashHelper");
+  // The address sanitizer gives every thread an alternate stack of its own; the child must show
+  // that the program's threads have one without it.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string saved = sanitizer ? sanitizer : "";
+  ::setenv("ASAN_OPTIONS", (saved.empty() ? std::string() : saved + ":").append("use_sigaltstack=0").c_str(), 1);
+  const DWORD code = RunChild("crash_with_thread_stack_overflow", {folder + "/Pagora"});
+  if (sanitizer)
+    ::setenv("ASAN_OPTIONS", saved.c_str(), 1);
+  else
+    ::unsetenv("ASAN_OPTIONS");
+
+  EXPECT_EQ(code, 128u + SIGSEGV);
+  const std::vector<std::string> report = Lines(testing_support::ReadFile(folder + "/kvrcrash.dmp"));
+  ASSERT_GE(report.size(), 4u);
+  EXPECT_TRUE(report[1].starts_with("SIGSEGV: ")) << report[1];
   EXPECT_EQ(HelperArguments(folder + "/kvrcrash.dmp"),
             (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", folder + "/kvrcrash.dmp"}));
 }

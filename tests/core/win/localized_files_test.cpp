@@ -140,6 +140,45 @@ TEST_F(LocalizedFiles, LanguageLibrariesLoadFromTheInstallFolderOnly) {
   FreeLibrary(forUi);
 }
 
+TEST_F(LocalizedFiles, LinksOutOfTheInstallFolderAreNotFollowed) {
+  namespace fs = std::filesystem;
+  const std::string outside = testing_support::MakeTempFolder("elsewhere");
+  fs::copy_file(kTestModule, outside + "/Pagora040c.so");
+  testing_support::WriteFile(outside + "/tips040c.txt", "x");
+  testing_support::WriteFile(outside + "/Pagora040c.hlp", "x");
+  fs::create_directories(m_install + "/Languages/fr_FR");
+  fs::create_directory_symlink(outside, m_install + "/Languages/fr");
+  auto nothingIsTakenFromOutside = [&] {
+    EXPECT_EQ(LoadLanguageDll(kFrench, QStringLiteral("Pagora")), nullptr);
+    LoadLanguageResources(kFrench, QStringLiteral("Pagora"));
+    EXPECT_FALSE(GetResourceLoader().IsLoaded(nullptr));
+    EXPECT_EQ(g_resourceHandle, GetModuleHandleW(nullptr));
+    EXPECT_EQ(GetLocalizedTipsPath(kFrench), Install() + QStringLiteral("/tips.txt"));
+    SetHelpFileForLanguage(kFrench, QStringLiteral("Pagora"));
+    EXPECT_EQ(GetApplicationHelpFile(), Install() + QStringLiteral("/Pagora.hlp"));
+  };
+  {
+    SCOPED_TRACE("a language folder that links out");
+    nothingIsTakenFromOutside();
+  }
+  {
+    SCOPED_TRACE("files that link out");
+    for (const char* name : {"Pagora040c.so", "tips040c.txt", "Pagora040c.hlp"})
+      fs::create_symlink(outside + "/" + name, m_install + "/Languages/fr_FR/" + name);
+    nothingIsTakenFromOutside();
+  }
+  // Links that stay inside the installation are followed.
+  fs::remove_all(m_install + "/Languages/fr_FR");
+  fs::remove(m_install + "/Languages/fr");
+  CopyModule("Shared/fr/Pagora040c.so");
+  fs::create_directory_symlink("../Shared/fr", m_install + "/Languages/fr");
+  HMODULE inside = LoadLanguageDll(kFrench, QStringLiteral("Pagora"));
+  EXPECT_NE(inside, nullptr);
+  FreeLibrary(inside);
+  LoadLanguageResources(kFrench, QStringLiteral("Pagora"));
+  EXPECT_TRUE(GetResourceLoader().IsLoaded(nullptr));
+}
+
 TEST_F(LocalizedFiles, ResourceModuleIsTheLanguageLibraryElseTheProgram) {
   LoadLanguageResources(kFrench, QStringLiteral("Pagora"));
   EXPECT_EQ(g_resourceHandle, GetModuleHandleW(nullptr));

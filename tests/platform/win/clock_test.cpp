@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/win/clock.h"
 
 namespace {
@@ -42,6 +44,49 @@ TEST(Clock, FileTimesConvertBothWays) {
   EXPECT_EQ(back.wYear, 1601);
   SYSTEMTIME bad{2024, 13, 0, 1, 0, 0, 0, 0};
   EXPECT_FALSE(SystemTimeToFileTime(&bad, &ft));
+}
+
+TEST(Clock, DaysAMonthDoesNotHaveAreRefused) {
+  const struct {
+    WORD year, month, day;
+    bool valid;
+  } cases[] = {
+      {2024, 4, 31, false}, {2023, 2, 29, false}, {2100, 2, 29, false}, {2024, 6, 31, false},
+      {2024, 4, 30, true},  {2024, 2, 29, true},  {2000, 2, 29, true},  {2023, 12, 31, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
+    SYSTEMTIME st{c.year, c.month, 0, c.day, 12, 0, 0, 0};
+    FILETIME ft{};
+    ASSERT_EQ(SystemTimeToFileTime(&st, &ft), c.valid ? TRUE : FALSE);
+    if (!c.valid) continue;
+    SYSTEMTIME back;
+    ASSERT_TRUE(FileTimeToSystemTime(&ft, &back));
+    EXPECT_EQ(back.wMonth, c.month) << "not carried into the next month";
+    EXPECT_EQ(back.wDay, c.day);
+  }
+}
+
+TEST(Clock, TimesBeyondWhatFileTimeHoldsSaturate) {
+  constexpr LONGLONG kMax = std::numeric_limits<LONGLONG>::max();
+  constexpr LONGLONG kMin = std::numeric_limits<LONGLONG>::min();
+  auto value = [](const FILETIME& ft) { return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime; };
+  const ULONGLONG last = static_cast<ULONGLONG>(kMax);
+  EXPECT_EQ(value(platform::FileTimeFromUnixMilliseconds(kMax)), last);
+  EXPECT_EQ(value(platform::FileTimeFromUnixMilliseconds(kMax / 10000)), last) << "just past the last instant";
+  EXPECT_EQ(value(platform::FileTimeFromUnixMilliseconds(kMin)), 0u);
+  EXPECT_EQ(value(platform::FileTimeFromUnixMilliseconds(-11644473600001LL)), 0u) << "before 1601";
+  EXPECT_EQ(value(platform::FileTimeFromUnixTime(kMax, 999999999)), last);
+  EXPECT_EQ(value(platform::FileTimeFromUnixTime(kMin, 0)), 0u);
+  EXPECT_EQ(platform::FileTimeFromUnixTime(1'700'000'000, 123456789),
+            platform::FileTimeFromUnixMilliseconds(1'700'000'000'123));
+  // The last instant is still a time, in the year 30828.
+  const FILETIME lastTime = platform::FileTimeFromUnixMilliseconds(kMax);
+  SYSTEMTIME st;
+  ASSERT_TRUE(FileTimeToSystemTime(&lastTime, &st));
+  EXPECT_EQ(st.wYear, 30828);
+  FILETIME notATime{0xFFFFFFFFu, 0xFFFFFFFFu};
+  EXPECT_EQ(platform::UnixMillisecondsFromFileTime(notATime), platform::UnixMillisecondsFromFileTime(lastTime));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/win/profile.h"
@@ -124,6 +125,65 @@ TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));
   std::u16string nowhere = platform::Utf8ToUtf16(testing_support::TestRoot() + "/no/such/folder/x.ini");
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", nowhere.c_str()));
+}
+
+// How a Windows program that shares the file reads it: UTF-16LE after its byte-order mark, UTF-8
+// after its own, anything else in the ANSI code page (Windows-1252). Written here from the code
+// page's table, not through the platform's conversions.
+std::u16string ReadAsWindowsDoes(const std::string& bytes) {
+  static const char16_t k80To9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  std::u16string text;
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+      const unsigned lo = static_cast<unsigned char>(bytes[i]), hi = static_cast<unsigned char>(bytes[i + 1]);
+      text += static_cast<char16_t>(lo | hi << 8);
+    }
+    return text;
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) return platform::Utf8ToUtf16(bytes.substr(3));
+  for (char c : bytes) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    text += b >= 0x80 && b < 0xA0 ? k80To9F[b - 0x80] : static_cast<char16_t>(b);
+  }
+  return text;
+}
+
+TEST_F(Profile, FilesKeepTheEncodingThatWindowsProgramsRead) {
+  using namespace std::literals;
+  const struct {
+    const char* name;
+    const char* before;  // the file's bytes, or null for no file
+    const char16_t* value;
+    std::string_view startsWith;  // the bytes the file begins with afterwards
+    const char16_t* windowsText;
+  } cases[] = {
+      {"new file, ANSI characters", nullptr, u"Jos\u00e9 \u20ac", "[S]\nname=Jos\xE9 \x80"sv,
+       u"[S]\nname=Jos\u00e9 \u20ac\n"},
+      {"new file, beyond ANSI", nullptr, u"\u4e2d", "\xFF\xFE[\0"sv, u"[S]\nname=\u4e2d\n"},
+      {"ANSI file", "[S]\r\nold=Ren\xE9\r\n", u"Jos\u00e9", "[S]\r\nold=Ren\xE9\r\nname=Jos\xE9\r\n"sv,
+       u"[S]\r\nold=Ren\u00e9\r\nname=Jos\u00e9\r\n"},
+      {"ASCII file", "[S]\r\nold=x\r\n", u"Jos\u00e9", "[S]\r\nold=x\r\nname=Jos\xE9\r\n"sv,
+       u"[S]\r\nold=x\r\nname=Jos\u00e9\r\n"},
+      {"ANSI file, beyond ANSI", "[S]\nold=Ren\xE9\n", u"\u4e2d", "\xFF\xFE[\0"sv,
+       u"[S]\nold=Ren\u00e9\nname=\u4e2d\n"},
+      {"UTF-8 file", "[S]\nold=Ren\xC3\xA9\n", u"Jos\u00e9", "[S]\nold=Ren\xC3\xA9\nname=Jos\xC3\xA9\n"sv,
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(m_path.c_str());
+    if (c.before) WriteFile(m_path, c.before);
+    ASSERT_TRUE(Put(u"S", u"name", c.value));
+    const std::string bytes = ReadFile(m_path);
+    EXPECT_TRUE(bytes.starts_with(c.startsWith)) << bytes;
+    if (c.windowsText) {
+      EXPECT_EQ(ReadAsWindowsDoes(bytes), c.windowsText);
+    }
+    EXPECT_EQ(Get(u"S", u"name"), c.value);
+  }
 }
 
 TEST_F(Profile, KeepsTheEncodingOfUtf16Files) {

@@ -202,6 +202,59 @@ TEST_F(Registry, DeletesValuesKeysAndTrees) {
   EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u""), static_cast<LONG>(ERROR_ACCESS_DENIED)) << "a root stays";
 }
 
+TEST_F(Registry, ANullOrEmptySubkeyNeverDeletesTheHandlesOwnKey) {
+  SetString(HKEY_CURRENT_USER, u"Leaf", u"v", u"1");
+  HKEY leaf;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Leaf", 0, KEY_ALL_ACCESS, &leaf), 0);
+  EXPECT_EQ(RegDeleteKeyW(leaf, nullptr), static_cast<LONG>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Leaf", u"v"), u"1");
+  RegCloseKey(leaf);
+
+  // A tree deletion of the key itself empties it and keeps it; its handle stays good.
+  for (const char16_t* subKey : {static_cast<const char16_t*>(nullptr), u"", u"\\"}) {
+    SCOPED_TRACE(subKey ? "empty" : "null");
+    SetString(HKEY_CURRENT_USER, u"K\\Sub\\Deeper", u"v", u"1");
+    SetString(HKEY_CURRENT_USER, u"K", u"own", u"2");
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"K", 0, KEY_ALL_ACCESS, &k), 0);
+    EXPECT_EQ(RegDeleteTreeW(k, subKey), 0);
+    DWORD subkeys = 9, values = 9;
+    EXPECT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              0);
+    EXPECT_EQ(subkeys, 0u);
+    EXPECT_EQ(values, 0u);
+    RegCloseKey(k);
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u""), (std::vector<std::u16string>{u"K", u"Leaf"}));
+  }
+}
+
+TEST_F(Registry, DuplicateKeysInTheFileAreReadAsOneThatSurvivesASave) {
+  const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
+  auto value = [](const char* name, const char* text) {
+    return std::string("{\"name\": \"") + name + "\", \"type\": 1, \"text\": \"" + text + "\"}";
+  };
+  testing_support::WriteFile(
+      file, "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
+            "{\"name\": \"Dup\", \"values\": [" + value("x", "first") + "], \"keys\": [{\"name\": \"A\"}]},"
+            "{\"name\": \"Zed\"},"
+            "{\"name\": \"DUP\", \"values\": [" + value("X", "second") + ", " + value("y", "only here") +
+            "], \"keys\": [{\"name\": \"B\"}, {\"name\": \"a\", \"values\": [" + value("z", "merged") + "]}]}"
+            "]}}");
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u""), (std::vector<std::u16string>{u"Dup", u"Other", u"Zed"}));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"dup", u"x"), u"first") << "the first of one name wins";
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"dup", u"y"), u"only here");
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u"Dup"), (std::vector<std::u16string>{u"A", u"B"}));
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Dup\\A", u"z"), u"merged");
+  };
+  SetString(HKEY_CURRENT_USER, u"Other", u"v", u"1");  // a save
+  check("after a save");
+  platform::ForgetLoadedRegistry();
+  check("read back");
+}
+
 TEST_F(Registry, PersistsAcrossReopenAndSeparatesTheRoots) {
   ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, u"Software\\M", u"x", u"machine"), 0);
   ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"user"), 0);
