@@ -105,10 +105,40 @@ bool SameFolder(int fd, const CLevel& level) {
   return ::fstat(fd, &st) == 0 && st.st_dev == level.device && st.st_ino == level.inode;
 }
 
+// Opens the subfolder to empty next and records it as the deepest level; a subfolder that cannot
+// be entered is given up on.
+void Descend(int& fd, std::vector<CLevel>& levels, const std::string& name) {
+  struct stat st;
+  int down = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? OpenSubfolderToDelete(fd, name, st) : -1;
+  if (down >= 0 && ::fstat(down, &st) == 0) {
+    ::close(fd);
+    fd = down;
+    levels.push_back({name, st.st_dev, st.st_ino, {}});
+    return;
+  }
+  if (down >= 0) ::close(down);
+  levels.back().givenUp.push_back(name);
+}
+
+// Leaves the emptied deepest level for its parent and removes it there; the parent's descriptor,
+// or -1 when the way up no longer leads to the folder we came from (the tree was moved meanwhile:
+// stop rather than delete elsewhere).
+int Ascend(int fd, std::vector<CLevel>& levels) {
+  const std::string name = levels.back().name;
+  levels.pop_back();
+  int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(fd);
+  if (up >= 0 && !SameFolder(up, levels.back())) {
+    ::close(up);
+    return -1;
+  }
+  if (up >= 0 && ::unlinkat(up, name.c_str(), AT_REMOVEDIR) != 0) levels.back().givenUp.push_back(name);
+  return up;
+}
+
 // Deletes the contents of an open folder without following any symbolic link: links and files are
 // unlinked, folders (except those whose names begin with ".") emptied and removed. The tree is
-// walked with one open folder at a time (the way back up is checked against the folders' identity),
-// so no depth runs out of descriptors or stack.
+// walked with one folder open at a time, so no depth runs out of descriptors or stack.
 void DeleteContentsAt(int rootFd) {
   struct stat st;
   int fd = ::dup(rootFd);
@@ -120,36 +150,13 @@ void DeleteContentsAt(int rootFd) {
   while (fd >= 0) {
     MakeUsable(fd);
     const std::string next = UnlinkFilesAt(fd, levels.back().givenUp);
-    struct stat sub;
-    if (!next.empty() && ::fstatat(fd, next.c_str(), &sub, AT_SYMLINK_NOFOLLOW) == 0) {
-      int down = OpenSubfolderToDelete(fd, next, sub);
-      if (down >= 0 && ::fstat(down, &sub) == 0) {
-        ::close(fd);
-        fd = down;
-        levels.push_back({next, sub.st_dev, sub.st_ino, {}});
-        continue;
-      }
-      if (down >= 0) ::close(down);
-      levels.back().givenUp.push_back(next);
-      continue;
-    }
     if (!next.empty()) {
-      levels.back().givenUp.push_back(next);
-      continue;
+      Descend(fd, levels, next);
+    } else if (levels.size() > 1) {
+      fd = Ascend(fd, levels);
+    } else {
+      break;
     }
-    if (levels.size() == 1) break;
-    // Empty (but for what was given up): back up to the parent and remove it there.
-    const std::string name = levels.back().name;
-    levels.pop_back();
-    int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::close(fd);
-    fd = -1;
-    if (up >= 0 && SameFolder(up, levels.back())) {
-      fd = up;
-    } else if (up >= 0) {
-      ::close(up);  // the tree was moved meanwhile: stop rather than delete elsewhere
-    }
-    if (fd >= 0 && ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) levels.back().givenUp.push_back(name);
   }
   if (fd >= 0) ::close(fd);
 }
