@@ -18,6 +18,16 @@
 
 namespace {
 
+// Best effort: some file systems cannot sync a folder, and the content is in place already.
+void SyncFolderOf(const std::string& file) {
+  size_t slash = file.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 bool StatPath(const CPath& path, struct stat* st) { return !path.IsEmpty() && ::stat(path.FsPath().c_str(), st) == 0; }
 
 LONGLONG ModifiedMs(const struct stat& st) {
@@ -52,27 +62,103 @@ int OpenFolderNoFollow(int parentFd, const char* name) {
   return ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// Deletes the contents of an open folder without following any symbolic link: links and files are
-// unlinked, folders (except those whose names begin with ".") emptied and removed.
-void DeleteContentsAt(int dirFd) {
+// Makes a folder enterable and changeable by its owner, so its contents can be deleted.
+void MakeUsable(int dirFd) {
   struct stat self;
   if (::fstat(dirFd, &self) == 0 && (self.st_mode & S_IRWXU) != S_IRWXU) ::fchmod(dirFd, self.st_mode | S_IRWXU);
+}
+
+int OpenSubfolderToDelete(int dirFd, const std::string& name, const struct stat& st) {
+  int sub = OpenFolderNoFollow(dirFd, name.c_str());
+  if (sub < 0 && errno == EACCES && ::fchmodat(dirFd, name.c_str(), st.st_mode | S_IRWXU, 0) == 0)
+    sub = OpenFolderNoFollow(dirFd, name.c_str());
+  return sub;
+}
+
+// Unlinks the files and links of an open folder; the name of its first subfolder still to
+// empty (those whose names begin with "." and those given up on are left alone), or "".
+std::string UnlinkFilesAt(int dirFd, const std::vector<std::string>& givenUp) {
+  std::string next;
   for (const std::string& name : NamesIn(dirFd)) {
     struct stat st;
     if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISDIR(st.st_mode)) {
       ::unlinkat(dirFd, name.c_str(), 0);
-      continue;
+    } else if (next.empty() && name[0] != '.' && std::find(givenUp.begin(), givenUp.end(), name) == givenUp.end()) {
+      next = name;
     }
-    if (name[0] == '.') continue;
-    int sub = OpenFolderNoFollow(dirFd, name.c_str());
-    if (sub < 0 && errno == EACCES && ::fchmodat(dirFd, name.c_str(), st.st_mode | S_IRWXU, 0) == 0)
-      sub = OpenFolderNoFollow(dirFd, name.c_str());
-    if (sub < 0) continue;
-    DeleteContentsAt(sub);
-    ::close(sub);
-    ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
   }
+  return next;
+}
+
+// One folder on the way down: its name in its parent, its identity (to check the way back up),
+// and the subfolders inside it that could not be deleted.
+struct CLevel {
+  std::string name;
+  dev_t device;
+  ino_t inode;
+  std::vector<std::string> givenUp;
+};
+
+bool SameFolder(int fd, const CLevel& level) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && st.st_dev == level.device && st.st_ino == level.inode;
+}
+
+// Opens the subfolder to empty next and records it as the deepest level; a subfolder that cannot
+// be entered is given up on.
+void Descend(int& fd, std::vector<CLevel>& levels, const std::string& name) {
+  struct stat st;
+  int down = ::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? OpenSubfolderToDelete(fd, name, st) : -1;
+  if (down >= 0 && ::fstat(down, &st) == 0) {
+    ::close(fd);
+    fd = down;
+    levels.push_back({name, st.st_dev, st.st_ino, {}});
+    return;
+  }
+  if (down >= 0) ::close(down);
+  levels.back().givenUp.push_back(name);
+}
+
+// Leaves the emptied deepest level for its parent and removes it there; the parent's descriptor,
+// or -1 when the way up no longer leads to the folder we came from (the tree was moved meanwhile:
+// stop rather than delete elsewhere).
+int Ascend(int fd, std::vector<CLevel>& levels) {
+  const std::string name = levels.back().name;
+  levels.pop_back();
+  int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::close(fd);
+  if (up >= 0 && !SameFolder(up, levels.back())) {
+    ::close(up);
+    return -1;
+  }
+  if (up >= 0 && ::unlinkat(up, name.c_str(), AT_REMOVEDIR) != 0) levels.back().givenUp.push_back(name);
+  return up;
+}
+
+// Deletes the contents of an open folder without following any symbolic link: links and files are
+// unlinked, folders (except those whose names begin with ".") emptied and removed. The tree is
+// walked with one folder open at a time, so no depth runs out of descriptors or stack.
+void DeleteContentsAt(int rootFd) {
+  struct stat st;
+  int fd = ::dup(rootFd);
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  std::vector<CLevel> levels{{std::string(), st.st_dev, st.st_ino, {}}};
+  while (fd >= 0) {
+    MakeUsable(fd);
+    const std::string next = UnlinkFilesAt(fd, levels.back().givenUp);
+    if (!next.empty()) {
+      Descend(fd, levels, next);
+    } else if (levels.size() > 1) {
+      fd = Ascend(fd, levels);
+    } else {
+      break;
+    }
+  }
+  if (fd >= 0) ::close(fd);
 }
 
 void CollectSubfolders(const CFolderPath& folder, const QString& pattern, std::vector<CFolderPath>& folders,
@@ -407,6 +493,8 @@ bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs) {
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
   if (ok && !m_temporary.empty()) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+  // The folder's entry (the rename, or the new name) reaches the disk too.
+  if (ok) SyncFolderOf(m_target);
   if (ok) {
     m_target.clear();
     m_temporary.clear();

@@ -59,7 +59,8 @@ bool RemoveFolder(const CFolderPath& folder);
 bool CreateFolderTree(const CFolderPath& folder);
 bool DeleteFilesInFolder(const CFolderPath& folder, const QString& pattern);
 // Deletes every file inside and every subfolder tree whose name does not begin with "."; the folder
-// stays. Symbolic links are deleted as links, never followed. True.
+// stays. Symbolic links are deleted as links, never followed; trees of any depth are deleted with
+// one open folder at a time. True.
 bool DeleteFolderContents(const CFolderPath& folder);
 // DeleteFolderContents and then RemoveFolder; answers whether the folder is gone.
 bool DeleteFolderTree(const CFolderPath& folder);
@@ -85,7 +86,8 @@ class CFileReplacement {
   // The open file, readable and writable, positioned at 0.
   FILE* File() const { return m_file; }
   bool Write(const void* bytes, size_t count);
-  // Flushes, syncs and puts the file in place; permissions (when given, else the target's) and
+  // Flushes, syncs and puts the file in place (the folder is synced too, so the new name survives
+  // a power loss); permissions (when given, else the target's) and
   // the modification time in milliseconds since 1970 (when not negative) are set first.
   bool Commit(int permissions = -1, LONGLONG modifiedMs = -1);
   void Abandon();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/files/file_system.h"
+#include "core/win/system_facts.h"
 #include "platform/win/errors.h"
 #include "platform/win/profile.h"
 
@@ -102,6 +103,11 @@ bool CFilePath::FromFileUrl(const QString& text) {
 bool CFilePath::IsShellLink() const { return GetExtension().compare(u".lnk", Qt::CaseInsensitive) == 0; }
 
 bool CFilePath::IsInternetShortcut() const { return GetExtension().compare(u".url", Qt::CaseInsensitive) == 0; }
+
+bool IsWindowsNT() {
+  const CSystemFacts& facts = GetSystemFacts();
+  return facts.versionReadable && facts.platformId == VER_PLATFORM_WIN32_NT && facts.majorVersion > 3;
+}
 
 HRESULT CreateInternetShortcut(const QString& url, const CFilePath& path) {
   if (path.IsEmpty() || IsDirectoryPath(path)) return E_INVALIDARG;

@@ -37,6 +37,10 @@ bool HasUrlSchemeAndTarget(const QString& text);
 // text with a "/", "www." or "WWW." and no "://"); answers whether the text is a usable link.
 bool NormalizeUrl(QString& text);
 
+// An NT system of major version 4 or later, as the system reports itself (a current one unless a
+// test puts other facts in place); it chooses the wide form of the link interfaces.
+bool IsWindowsNT();
+
 // Writes an Internet shortcut for the URL (normalized, with "http://" when it names no scheme).
 // E_INVALIDARG for an empty path or URL or a folder; S_OK without writing when the file exists.
 HRESULT CreateInternetShortcut(const QString& url, const CFilePath& path);

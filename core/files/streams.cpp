@@ -72,14 +72,16 @@ HRESULT CReadableStreamOnFile::Read(void* buffer, ULONG count, ULONG* read) {
 }
 
 HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) {
-  LONGLONG position;
+  LONGLONG base;
   switch (origin) {
-    case STREAM_SEEK_SET: position = move.QuadPart; break;
-    case STREAM_SEEK_CUR: position = m_position + move.QuadPart; break;
-    case STREAM_SEEK_END: position = m_size + move.QuadPart; break;
+    case STREAM_SEEK_SET: base = 0; break;
+    case STREAM_SEEK_CUR: base = m_position; break;
+    case STREAM_SEEK_END: base = m_size; break;
     default: return STG_E_INVALIDFUNCTION;
   }
-  if (position < 0 || position > m_size) {
+  // A sum that does not fit lies beyond any end.
+  LONGLONG position;
+  if (__builtin_add_overflow(base, move.QuadPart, &position) || position < 0 || position > m_size) {
     m_position = m_size + 1;
     return STG_E_INVALIDFUNCTION;
   }

@@ -51,6 +51,8 @@ class CWritableFileStream final : public CStreamBase<IStream> {
  public:
   explicit CWritableFileStream(const CFilePath& path);
   bool IsOpen() const { return m_open; }
+  // The open file (null when it did not open); it is put in place at the last Release.
+  FILE* GetFile() const { return m_file.File(); }
 
   // S_OK when at least one byte was read, S_FALSE when none; E_FAIL for a null buffer or count.
   HRESULT Read(void* buffer, ULONG count, ULONG* read) override;

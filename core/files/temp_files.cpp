@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -55,6 +56,14 @@ CFilePath NumberedName(const CFolderPath& root, const QString& base, const QStri
   return root.Combine(n == 0 ? base + extension : base + QStringLiteral("(%1)").arg(n) + extension);
 }
 
+// The last file-name component of a base name, so a scratch name never leaves the root; the
+// default base for a name without one.
+QString BaseNameComponent(const QString& baseName) {
+  const qsizetype separator = std::max(baseName.lastIndexOf(u'/'), baseName.lastIndexOf(u'\\'));
+  const QString base = baseName.mid(separator + 1);
+  return base.isEmpty() || base == u"." || base == u".." ? kDefaultBaseName.toString() : base;
+}
+
 }  // namespace
 
 CFolderPath GetSystemTempFolder() { return CFolderPath(QString::fromStdString(EnsureUserTempFolder())); }
@@ -73,7 +82,7 @@ CFolderPath GetTempRootFolder() {
 }
 
 CFilePath MakeUniqueTempPath(const QString& extension, const QString& baseName) {
-  const QString base = baseName.isEmpty() ? kDefaultBaseName.toString() : baseName;
+  const QString base = BaseNameComponent(baseName);
   const CFolderPath root = GetTempRootFolder();
   for (int n = 0;; ++n) {
     CFilePath path = NumberedName(root, base, extension, n);

@@ -17,7 +17,8 @@ void SetTempRootFolder(const CFolderPath& folder);
 CFolderPath GetTempRootFolder();
 
 // root/base+extension, else root/base(1)+extension, root/base(2)+extension ... (base "PGRTemp"
-// when empty). The file is created empty and exclusively, so the name is reserved for the caller
+// when empty; only its last file-name component counts, so the name stays in the root). The
+// file is created empty and exclusively, so the name is reserved for the caller
 // alone; two processes never receive the same one. When the root cannot take a file, the first
 // free name is returned without a file.
 CFilePath MakeUniqueTempPath(const QString& extension, const QString& baseName = QString());

@@ -1,10 +1,15 @@
 // ZIP packages: documents, gallery items and collections. Each function opens the archive, works
 // and closes it again; none throws or shows a message.
 //
-// Entry names are UTF-8 and written with "/"; folders get folder entries; entries are deflated at
-// level 6 with a fixed time and fixed permissions, so the same files always give the same
-// archive. Lookups by name treat "/" and "\" alike and ignore case. Extraction stays inside its
-// target folder: absolute, drive-qualified and ".." names and symbolic links are refused.
+// Entry names are UTF-8 and written with "/"; a file name on disk that is not UTF-8 is stored
+// with its bytes as they are (and extracted so again). Folders get folder entries; entries are
+// deflated at level 6 with a fixed time and fixed permissions, so the same files always give the
+// same archive. An archive is saved the way every file is (written beside the old one, synced
+// and renamed over it), so a failed or interrupted save leaves the old archive whole. Lookups by
+// name treat "/" and "\" alike and ignore case. Extraction stays inside its target folder:
+// absolute, drive-qualified and ".." names, symbolic links, names longer than
+// kMaxZipEntryNameBytes or nested deeper than kMaxZipEntryFolders, and entries whose data lies
+// inside another's are refused, and what comes out is bounded.
 #pragma once
 
 #include <QByteArray>
@@ -12,22 +17,29 @@
 
 #include "core/files/path.h"
 
-struct zip;
+// An archive open for changes; only the package code makes one.
+class CZipArchive;
+
+constexpr size_t kMaxZipEntryNameBytes = 1024;
+constexpr size_t kMaxZipEntryFolders = 64;
+// The default bound on the bytes UnzipAll writes: far beyond any real package.
+constexpr LONGLONG kDefaultUnzipLimit = 4LL << 30;
 
 // Packs the folder tree into a new archive (replacing a file of that name when it succeeds).
 bool ZipFolder(const CFolderPath& folder, const CFilePath& archive);
 // Adds the folder's tree to an open archive, named relative to the root folder: the folder's own
-// entry (none for the root), its files, then its subfolders in name order. False as soon as one
-// add fails.
-bool AddFolderToZip(zip* archive, const CFolderPath& root, const CFolderPath& folder);
+// entry (none for the root), its files, then its subfolders in name order (those whose names
+// begin with "." and links to folders left out). False as soon as one add fails.
+bool AddFolderToZip(CZipArchive& archive, const CFolderPath& root, const CFolderPath& folder);
 // A new archive holding the file under its own name.
 bool ZipSingleFile(const CFilePath& file, const CFilePath& archive);
 // Adds the file to an existing archive under the entry name, replacing an entry of that name.
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file);
 // Extracts every entry into the folder with its stored path, existing files overwritten. False
 // when the archive cannot be read or any entry could not be extracted safely and whole (the other
-// entries are extracted all the same).
-bool UnzipAll(const CFilePath& archive, const CFolderPath& folder);
+// entries are extracted all the same). Extraction stops when it would write more than maxBytes
+// in all.
+bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes = kDefaultUnzipLimit);
 // Extracts the first entry of that name into the target file. With a limit (not negative), an
 // entry that holds more bytes than that is not extracted: false, and the target stays as it was.
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,

@@ -11,6 +11,7 @@
 #include "core/lang/ui_language.h"
 #include "core/settings/settings_store.h"
 #include "core/win/system_facts.h"
+#include "core/xml/xml_reader.h"
 #include "platform/win/locale.h"
 #include "platform/win/numbers.h"
 #include "platform/win/text.h"
@@ -23,8 +24,8 @@ bool LoadXml(const QString& path, TiXmlDocument& document) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
-  document.Parse(bytes.constData(), nullptr, TIXML_ENCODING_UTF8);
-  return !document.Error() && document.RootElement();
+  return SUCCEEDED(ParseXmlString(document, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) &&
+         document.RootElement();
 }
 
 // The "ID" attribute, read as "%x" reads it.

@@ -1,5 +1,6 @@
 #include "core/xml/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/files/file_system.h"
@@ -56,13 +57,65 @@ Element* FirstChildNamed(Element* element, const char* name) {
   return element && name ? element->FirstChildElement(name) : nullptr;
 }
 
+// Room for the longest UTF-8 sequence behind the last byte, and its terminator.
+constexpr size_t kParsePadding = 8;
+
+// The position just past the first occurrence of the closing text, or the end.
+size_t SkipPast(std::string_view text, size_t from, std::string_view closing) {
+  size_t at = text.find(closing, from);
+  return at == std::string_view::npos ? text.size() : at + closing.size();
+}
+
+// The end of a start tag beginning at from: the position of its ">" (quoted values may hold one),
+// or the end of the text.
+size_t StartTagEnd(std::string_view text, size_t from) {
+  for (size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '"' || text[i] == '\'') {
+      i = text.find(text[i], i + 1);
+      if (i == std::string_view::npos) return text.size();
+    } else if (text[i] == '>') {
+      return i;
+    }
+  }
+  return text.size();
+}
+
 }  // namespace
 
-HRESULT ParseXmlString(TiXmlDocument& document, const std::string& text) {
+int XmlNestingDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  for (size_t i = text.find('<'); i < text.size(); i = text.find('<', i)) {
+    std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) {
+      i = SkipPast(text, i + 4, "-->");
+    } else if (rest.starts_with("<![CDATA[")) {
+      i = SkipPast(text, i + 9, "]]>");
+    } else if (rest.starts_with("<?")) {
+      i = SkipPast(text, i + 2, "?>");
+    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
+      if (rest[1] == '/' && depth > 0) --depth;
+      i = SkipPast(text, i + 2, ">");
+    } else {
+      size_t end = StartTagEnd(text, i + 1);
+      if (end < text.size() && text[end - 1] != '/') deepest = std::max(deepest, ++depth);
+      i = end;
+    }
+  }
+  return deepest;
+}
+
+HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text) {
   TiXmlBase::SetCondenseWhiteSpace(false);
   document.Clear();
   document.ClearError();
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+  text = text.substr(0, text.find('\0'));
+  if (XmlNestingDepth(text) > kMaxXmlNestingDepth) return E_INVALIDARG;
+  // The parser steps over a whole UTF-8 sequence at once, also over the end of a text cut off
+  // inside one: the zero bytes behind the copy keep every such step inside it.
+  std::string padded;
+  padded.reserve(text.size() + kParsePadding);
+  padded.append(text).append(kParsePadding, '\0');
+  document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
   return document.Error() ? E_INVALIDARG : S_OK;
 }
 
@@ -254,20 +307,34 @@ bool Base64Decode(std::string_view text, QByteArray& bytes) {
   return true;
 }
 
-HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text) {
-  CFileReplacement file;
-  if (!file.Begin(path)) return E_INVALIDARG;
+namespace {
+
+bool DecodeInto(CFileReplacement& file, std::string_view text) {
   text = SkipPlusBlank(text);
   BYTE buffer[4000];
   size_t used = 0;
   for (size_t i = 0; i + 4 <= text.size(); i += 4) {
     int n = DecodeGroup(text.data() + i, buffer + used);
-    if (n == 0) return E_FAIL;
+    if (n == 0) return false;
     used += static_cast<size_t>(n);
     if (used > 3990) {
-      if (!file.Write(buffer, used)) return E_FAIL;
+      if (!file.Write(buffer, used)) return false;
       used = 0;
     }
   }
-  return file.Write(buffer, used) && file.Commit() ? S_OK : E_FAIL;
+  return file.Write(buffer, used) && file.Commit();
+}
+
+}  // namespace
+
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text) {
+  // An empty file in place is a name reserved for this content (a fresh scratch name): it goes
+  // when the content cannot be made. A file with content keeps it.
+  const bool reserved = FileExists(path) && path.GetSize() == 0;
+  CFileReplacement file;
+  if (!file.Begin(path)) return E_INVALIDARG;
+  if (DecodeInto(file, text)) return S_OK;
+  file.Abandon();
+  if (reserved) DeleteFileForced(path);
+  return E_FAIL;
 }

@@ -18,8 +18,17 @@
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
 
-// Parses UTF-8 text into the document (emptied first); E_INVALIDARG on a parse error.
-HRESULT ParseXmlString(TiXmlDocument& document, const std::string& text);
+// The deepest nesting of elements that a parse of the text would build (a quick scan that
+// knows comments, CDATA sections, declarations and quoted attribute values).
+int XmlNestingDepth(std::string_view text);
+// Deeper texts are refused before parsing: the parser descends once per level, and no document
+// of ours comes near this.
+constexpr int kMaxXmlNestingDepth = 1000;
+
+// Parses UTF-8 text (up to its first zero byte) into the document (emptied first); E_INVALIDARG
+// on a parse error and for a text nested deeper than kMaxXmlNestingDepth. Every XML text from
+// outside goes through here (or LoadXmlFile), never to TinyXML directly.
+HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text);
 // Reads the file (up to its first zero byte) and parses it; E_INVALIDARG when it cannot be read
 // or parsed.
 HRESULT LoadXmlFile(TiXmlDocument& document, const CFilePath& path);
@@ -69,6 +78,7 @@ int Base64DecodeChar(char c);
 // Decodes whole groups of four characters (a leading "+ " skipped, a partial last group
 // ignored); false for an empty text or a character outside the alphabet.
 bool Base64Decode(std::string_view text, QByteArray& bytes);
-// Decodes into a new file. E_INVALIDARG when it cannot be created; E_FAIL, leaving no file, on a
-// bad character or a failed write.
+// Decodes into the file (saved in one step). E_INVALIDARG when it cannot be created; E_FAIL on a
+// bad character or a failed write, leaving no new file behind: a file that held content keeps
+// it, and an empty one (a scratch name made for this content) is removed.
 HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text);

@@ -26,6 +26,16 @@ std::string_view EscapeOf(char c) {
   }
 }
 
+// The length of a character at the start of the text that XML 1.0 does not allow, even as a
+// character reference; 0 for any other.
+size_t ForbiddenCharLength(std::string_view text) {
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 0x20) return c == '\t' || c == '\n' || c == '\r' ? 0 : 1;
+  const bool nonCharacter = text.size() >= 3 && c == 0xEF && static_cast<unsigned char>(text[1]) == 0xBF &&
+                            (static_cast<unsigned char>(text[2]) & 0xFE) == 0xBE;
+  return nonCharacter ? 3 : 0;
+}
+
 HRESULT MakeWriter(CComPtr<IStream> stream, IKAVRAXMLWriter** writer) {
   if (!writer) return E_POINTER;
   *writer = stream ? new CMyFileWriter(std::move(stream)) : nullptr;
@@ -55,9 +65,14 @@ HRESULT CMyWriter::PutEscaped(std::string_view text) {
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     std::string_view escape = EscapeOf(text[i]);
-    if (escape.empty()) continue;
+    size_t forbidden = escape.empty() ? ForbiddenCharLength(text.substr(i)) : 0;
+    if (escape.empty() && forbidden == 0) continue;
     if (i > run) Put(text.substr(run, i - run));
-    hr = Put(escape);
+    if (forbidden) {
+      i += forbidden - 1;
+    } else {
+      hr = Put(escape);
+    }
     run = i + 1;
   }
   if (run < text.size()) hr = Put(text.substr(run));

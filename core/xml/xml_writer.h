@@ -2,8 +2,11 @@
 //
 // The writer keeps no tree and no stack of open elements, writes each call's bytes at once and
 // adds no white space of its own, so a document comes out as one line. Text is narrow UTF-8 and
-// passes through unchanged except for the five escaped characters (& ' " < >). It does not check
-// nesting, order or names: the caller writes well-formed XML.
+// passes through unchanged except for the five escaped characters (& ' " < >) and, in escaped
+// text, the characters an XML 1.0 document cannot hold in any form (the control characters other
+// than tab, line feed and carriage return, and U+FFFE and U+FFFF), which are left out so other
+// programs can read our pages; raw text is written as given. It does not check nesting, order or
+// names: the caller writes well-formed XML.
 #pragma once
 
 #include <QString>

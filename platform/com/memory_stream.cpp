@@ -67,8 +67,8 @@ class CHGlobalStream final : public CUnknownImpl<IStream, IHGlobalStream> {
       case STREAM_SEEK_END: base = static_cast<LONGLONG>(GlobalSize(m_block->mem)); break;
       default: return STG_E_INVALIDFUNCTION;
     }
-    LONGLONG target = base + move.QuadPart;
-    if (target < 0) return STG_E_INVALIDFUNCTION;
+    LONGLONG target;
+    if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0) return STG_E_INVALIDFUNCTION;
     m_pos = static_cast<ULONGLONG>(target);
     if (newPosition) newPosition->QuadPart = m_pos;
     return S_OK;

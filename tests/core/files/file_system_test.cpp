@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +280,30 @@ TEST(Folders, DeletingTreesNeverFollowsLinks) {
   EXPECT_TRUE(DeleteFilesInFolder(F(files), u"*.TMP"_qs));
   EXPECT_FALSE(FileExists(P(files + "/a.tmp")));
   EXPECT_TRUE(FileExists(P(files + "/b.txt")));
+}
+
+// A tree far deeper than the descriptors a process may hold open is deleted all the same.
+TEST(Folders, DeletingDeepTreesHoldsOneFolderOpen) {
+  std::string dir = MakeTempFolder();
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int level = 0; level < 1000 && fd >= 0; ++level) {
+    ::mkdirat(fd, "d", 0777);
+    if (level % 300 == 0) ::close(::openat(fd, "f", O_WRONLY | O_CREAT, 0666));
+    int sub = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = sub;
+  }
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  struct rlimit saved;
+  ::getrlimit(RLIMIT_NOFILE, &saved);
+  struct rlimit few = saved;
+  few.rlim_cur = 256;
+  ::setrlimit(RLIMIT_NOFILE, &few);
+  const bool deleted = DeleteFolderTree(F(dir));
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_TRUE(deleted);
+  EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
 TEST(Folders, CopyAndMoveTrees) {

@@ -2,6 +2,7 @@
 
 #include "core/files/file_system.h"
 #include "core/files/links.h"
+#include "core/win/system_facts.h"
 #include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
 
@@ -110,6 +111,25 @@ TEST(Links, InternetShortcutsAreIniFiles) {
   // Written elsewhere, with Windows line ends.
   std::string windows = WriteFile(dir + "/win.url", "[InternetShortcut]\r\nURL=http://example.com/a?b=1\r\n");
   EXPECT_EQ(ResolveInternetShortcut(P(windows)), u"http://example.com/a?b=1"_qs);
+}
+
+TEST(Links, NtSystemsAreNtFourAndLater) {
+  EXPECT_TRUE(IsWindowsNT());  // the system the layer stands for
+  struct Case {
+    DWORD platform, major;
+    bool readable, expected;
+  } cases[] = {{VER_PLATFORM_WIN32_NT, 4, true, true},
+               {VER_PLATFORM_WIN32_NT, 3, true, false},
+               {VER_PLATFORM_WIN32_WINDOWS, 4, true, false},
+               {VER_PLATFORM_WIN32_NT, 10, false, false}};
+  for (const Case& c : cases) {
+    CSystemFacts facts;
+    facts.platformId = c.platform;
+    facts.majorVersion = c.major;
+    facts.versionReadable = c.readable;
+    CSystemFactsScope scope(facts);
+    EXPECT_EQ(IsWindowsNT(), c.expected) << c.platform << " " << c.major;
+  }
 }
 
 TEST(Links, LinkFilesNameTheirTarget) {

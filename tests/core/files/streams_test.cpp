@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <limits>
+#include <utility>
+
 #include "core/files/streams.h"
 #include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
@@ -48,8 +52,12 @@ TEST(WritableFileStream, WritesReadsBackAndReplacesOnRelease) {
   EXPECT_EQ(stream->Seek(MakeLargeInteger(-100), STREAM_SEEK_SET, &position), E_FAIL);
   EXPECT_EQ(stream->Write("!>", 2, nullptr), S_OK);
   EXPECT_EQ(stream->Stat(nullptr, 0), E_NOTIMPL);
+  // The open file itself, for callers that write through the runtime.
+  auto* fileStream = static_cast<CWritableFileStream*>(stream.Get());
+  ASSERT_NE(fileStream->GetFile(), nullptr);
+  EXPECT_EQ(std::fputs("<", fileStream->GetFile()), 1);
   stream = nullptr;
-  EXPECT_EQ(ReadFile(file), "<svg!>");
+  EXPECT_EQ(ReadFile(file), "<svg!><");
 
   EXPECT_FALSE(CreateFileStream(CFilePath()));
   EXPECT_FALSE(CreateFileStream(P(dir + "/missing/x.svg")));
@@ -80,6 +88,14 @@ TEST(ReadableStreamOnFile, SeeksWithinTheSizeFixedAtCreation) {
   EXPECT_EQ(stream->Seek(MakeLargeInteger(0), 7, nullptr), STG_E_INVALIDFUNCTION);
   EXPECT_EQ(stream->Read(nullptr, 1, &read), E_FAIL);
   EXPECT_EQ(stream->Write("x", 1, nullptr), E_NOTIMPL);
+
+  // Moves whose sum does not fit in 64 bits lie beyond the end.
+  const LONGLONG kMax = std::numeric_limits<LONGLONG>::max(), kMin = std::numeric_limits<LONGLONG>::min();
+  for (auto [move, origin] : {std::pair{kMax, STREAM_SEEK_CUR}, {kMax, STREAM_SEEK_END}, {kMin, STREAM_SEEK_END}}) {
+    EXPECT_EQ(stream->Seek(MakeLargeInteger(50), STREAM_SEEK_SET, nullptr), S_OK);
+    EXPECT_EQ(stream->Seek(MakeLargeInteger(move), origin, &position), STG_E_INVALIDFUNCTION) << move << " " << origin;
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer, &read), S_FALSE);
+  }
 
   // Reopened for every call: growing the file does not change the size it was made with.
   WriteFile(file, HundredBytes() + "more");

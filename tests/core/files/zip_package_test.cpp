@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -58,6 +61,50 @@ std::vector<std::string> EntryNames(const std::string& path) {
     names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW));
   if (archive) zip_discard(archive);
   return names;
+}
+
+// Appends a little-endian number of the given width.
+void Put(std::string& bytes, uint64_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// One stored entry's bytes behind many names: every central record points at the same local
+// header (the way a few kilobytes of archive can make gigabytes of files), followed by one entry
+// of its own.
+std::string MakeSharedDataArchive(const std::string& path, int names) {
+  struct Local {
+    std::string name, data;
+    uint64_t offset;
+  };
+  std::string bytes;
+  std::vector<Local> locals{{"f0.bin", std::string(5000, 'z'), 0}, {"page.svg", "<svg/>", 0}};
+  for (Local& l : locals) {
+    l.offset = bytes.size();
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
+    bytes += "PK\3\4";
+    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4},
+                        {l.data.size(), 4}, {l.data.size(), 4}, {l.name.size(), 2}, {0, 2}})
+      Put(bytes, v, w);
+    bytes += l.name + l.data;
+  }
+  const uint64_t directory = bytes.size();
+  auto central = [&](const std::string& name, const Local& l) {
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
+    bytes += "PK\1\2";
+    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2}, {20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4},
+                        {l.data.size(), 4}, {l.data.size(), 4}, {name.size(), 2}, {0, 2}, {0, 2}, {0, 2},
+                        {0, 2}, {0, 4}, {l.offset, 4}})
+      Put(bytes, v, w);
+    bytes += name;
+  };
+  for (int i = 0; i < names; ++i) central("f" + std::to_string(i) + ".bin", locals[0]);
+  central("page.svg", locals[1]);
+  const uint64_t size = bytes.size() - directory;
+  bytes += "PK\5\6";
+  for (auto [v, w] : {std::pair<uint64_t, int>{0, 2}, {0, 2}, {names + 1, 2}, {names + 1, 2}, {size, 4},
+                      {directory, 4}, {0, 2}})
+    Put(bytes, v, w);
+  return WriteFile(path, bytes);
 }
 
 TEST(ZipPackages, FolderTreeRoundTripsByteExactWithNonAsciiNames) {
@@ -155,6 +202,88 @@ TEST(ZipPackages, EntriesAreFoundWithoutCaseOrSeparatorKind) {
   EXPECT_FALSE(ExtractZipEntryToMemory(P(archive), u"nothing"_qs, buffer, sizeof buffer));
   std::string empty = MakeArchive(dir + "/empty-entry.zip", {{"blank.txt", ""}});
   EXPECT_FALSE(ExtractZipEntryToMemory(P(empty), u"blank.txt"_qs, buffer, sizeof buffer));
+}
+
+TEST(ZipPackages, NamesTooLongOrTooDeepAreRefused) {
+  std::string dir = MakeTempFolder();
+  auto repeat = [](const std::string& part, size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += part;
+    return text;
+  };
+  const std::string longFolder = std::string(200, 'n') + "/";
+  struct Case {
+    std::string name;
+    bool extracted;
+  } cases[] = {
+      {repeat("a/", kMaxZipEntryFolders) + "f", true},
+      {repeat("a/", kMaxZipEntryFolders + 1) + "f", false},
+      {repeat("a/", 30000) + "f", false},
+      {repeat(longFolder, 5) + "f", true},   // 1,006 bytes
+      {repeat(longFolder, 6) + "f", false},  // 1,207 bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    std::string target = MakeTempFolder("target");
+    EXPECT_EQ(UnzipAll(P(MakeArchive(dir + "/deep.zip", {{"page.svg", "s"}, {c.name, "deep"}})), F(target)), c.extracted);
+    std::error_code tooLong;
+    EXPECT_EQ(std::filesystem::exists(target + "/" + c.name, tooLong), c.extracted);
+    EXPECT_EQ(ReadFile(target + "/page.svg"), "s");
+  }
+}
+
+TEST(ZipPackages, ExtractionIsBounded) {
+  std::string dir = MakeTempFolder();
+  // Entries whose data lies inside another's are refused, all of them.
+  std::string target = MakeTempFolder("shared");
+  EXPECT_FALSE(UnzipAll(P(MakeSharedDataArchive(dir + "/shared.zip", 200)), F(target)));
+  EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{{"/page.svg", "<svg/>"}}));
+
+  // The bound counts what comes out in all; the entry that would cross it is not left behind.
+  std::string archive = MakeArchive(dir + "/two.zip", {{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}});
+  target = MakeTempFolder("bounded");
+  EXPECT_FALSE(UnzipAll(P(archive), F(target), 50000));
+  EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{{"/a.bin", std::string(40000, 'a')}}));
+  target = MakeTempFolder("exact");
+  EXPECT_TRUE(UnzipAll(P(archive), F(target), 80000));
+  EXPECT_EQ(Tree(target).size(), 2u);
+}
+
+TEST(ZipPackages, NamesThatAreNotUtf8AreKeptAsTheyAre) {
+  std::string source = MakeTempFolder();
+  WriteFile(source + "/caf\xe9.txt", "latin");
+  WriteFile(source + "/sub\xff/x.txt", "x");
+  WriteFile(source + "/ok.txt", "ok");
+  std::string archive = MakeTempFolder("zip") + "/doc.pagora";
+  ASSERT_TRUE(ZipFolder(F(source), P(archive)));
+  std::vector<std::string> names = EntryNames(archive);
+  EXPECT_NE(std::find(names.begin(), names.end(), "caf\xe9.txt"), names.end());
+  std::string target = MakeTempFolder("unzipped");
+  ASSERT_TRUE(UnzipAll(P(archive), F(target)));
+  EXPECT_EQ(Tree(target), Tree(source));
+}
+
+TEST(ZipPackages, ArchivesAreSavedLikeEveryFile) {
+  std::string dir = MakeTempFolder();
+  std::string source = MakeTempFolder("source");
+  WriteFile(source + "/page.svg", "<svg/>");
+  // Written through a link to the package, and nothing left beside it.
+  std::string real = WriteFile(dir + "/real.pagora", "old");
+  ASSERT_EQ(::symlink(real.c_str(), (dir + "/link.pagora").c_str()), 0);
+  ASSERT_TRUE(ZipFolder(F(source), P(dir + "/link.pagora")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.pagora"));
+  EXPECT_EQ(EntryNames(real), (std::vector<std::string>{"page.svg"}));
+  ASSERT_TRUE(AddFileToZip(P(dir + "/link.pagora"), u"notes.txt"_qs, P(WriteFile(dir + "/n.txt", "n"))));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.pagora"));
+  EXPECT_EQ(EntryNames(real), (std::vector<std::string>{"page.svg", "notes.txt"}));
+  EXPECT_EQ(Tree(dir).size(), 3u);
+
+  // A package that cannot be replaced keeps its content.
+  std::string locked = WriteFile(dir + "/locked.pagora", "old");
+  ::chmod(locked.c_str(), 0444);
+  EXPECT_FALSE(ZipFolder(F(source), P(locked)));
+  EXPECT_EQ(ReadFile(locked), "old");
+  EXPECT_EQ(Tree(dir).size(), 4u);
 }
 
 TEST(ZipPackages, AnEntryBeyondTheLimitIsNotExtracted) {

@@ -244,6 +244,46 @@ TEST(Base64Decoding, IntoFiles) {
   EXPECT_EQ(Base64DecodeToFile(P(dir + "/bad.bin"), "Zm9v!m9v"), E_FAIL);
   EXPECT_FALSE(FileExists(P(dir + "/bad.bin")));
   EXPECT_EQ(Base64DecodeToFile(P(dir + "/missing/x.bin"), "Zm9v"), E_INVALIDARG);
+
+  // A reserved scratch name (an empty file) goes after a failure; a file with content stays.
+  WriteFile(dir + "/scratch.bin", "");
+  EXPECT_EQ(Base64DecodeToFile(P(dir + "/scratch.bin"), "Zm9v!m9v"), E_FAIL);
+  EXPECT_FALSE(FileExists(P(dir + "/scratch.bin")));
+  WriteFile(dir + "/user.bin", "kept");
+  EXPECT_EQ(Base64DecodeToFile(P(dir + "/user.bin"), "Zm9v!m9v"), E_FAIL);
+  EXPECT_EQ(ReadFile(dir + "/user.bin"), "kept");
+}
+
+// Texts that crashed the parser or read past their end are refused or parsed safely.
+TEST(XmlReading, HostileTexts) {
+  std::string deep;
+  for (int i = 0; i < 50000; ++i) deep += "<a>";
+  for (int i = 0; i < 50000; ++i) deep += "</a>";
+  std::string limit;
+  for (int i = 0; i < kMaxXmlNestingDepth; ++i) limit += "<a>";
+  for (int i = 0; i < kMaxXmlNestingDepth; ++i) limit += "</a>";
+  const std::string over = "<b>" + limit + "</b>";
+  struct Case {
+    const char* what;
+    std::string text;
+    HRESULT expected;
+  } cases[] = {
+      {"50,000 levels", deep, E_INVALIDARG},
+      {"at the bound", limit, S_OK},
+      {"one level over the bound", over, E_INVALIDARG},
+      {"ends inside a UTF-8 sequence", "<a b=\"\xF0", E_INVALIDARG},
+      {"ends inside a sequence in text", "<a>\xE2\x82", E_INVALIDARG},
+      {"raw control characters of older pages", "<a b=\"x\x0By\">t\x0C\x1Bu</a>", S_OK},
+  };
+  for (const Case& c : cases) {
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlString(document, c.text), c.expected) << c.what;
+  }
+  std::string siblings = "<r>";
+  for (int i = 0; i < 5000; ++i) siblings += "<a x='>'/><!-- <b> --><![CDATA[<c>]]><?p <d>?>";
+  siblings += "</r>";
+  EXPECT_EQ(XmlNestingDepth(siblings), 1);
+  EXPECT_EQ(XmlNestingDepth("<a><b/><c></c><d x=\"/\"><e>"), 3);
 }
 
 }  // namespace

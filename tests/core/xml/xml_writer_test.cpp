@@ -2,6 +2,8 @@
 #include <tinyxml.h>
 #include <zlib.h>
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <clocale>
 #include <functional>
 
@@ -85,7 +87,7 @@ TEST(XmlWriter, ElementsTable) {
          w.WriteAttribute("amp", "&amp;");
          w.EndElement("t");
        },
-       "<t v=\"&quot;it&apos;s&quot; &lt;a&gt; &amp; \xc3\xa9\t\x01\" amp=\"&amp;amp;\"/>"},
+       "<t v=\"&quot;it&apos;s&quot; &lt;a&gt; &amp; \xc3\xa9\t\" amp=\"&amp;amp;\"/>"},
       {"attribute parts",
        [](IKAVRAXMLWriter& w) {
          w.StartElement("a");
@@ -169,6 +171,24 @@ TEST(XmlWriter, CopiesParsedElements) {
   CComPtr<IKAVRAXMLWriter> writer;
   CreateXmlStringWriter(&writer);
   EXPECT_EQ(writer->WriteXmlElement(nullptr), E_INVALIDARG);
+}
+
+// Characters XML 1.0 cannot hold in any form are left out of escaped text, so other readers
+// accept our pages; tab, line feed and carriage return stay.
+TEST(XmlWriter, LeavesOutCharactersXmlCannotHold) {
+  const std::string text = Written([](IKAVRAXMLWriter& w) {
+    w.WriteDeclaration();
+    w.StartElement("a");
+    w.WriteAttribute("v", "x\x0By\x01\x7F\tz\xEF\xBF\xBF");
+    w.WriteText("1\x0C" "2\x1B\r\n3\xEF\xBF\xBE&\xEF\xBF\xBD");
+    w.EndElement("a");
+  });
+  EXPECT_EQ(text.substr(55), "<a v=\"xy\x7F\tz\">12\r\n3&amp;\xEF\xBF\xBD</a>");
+
+  const std::string path = MakeTempFolder() + "/page.svg";
+  WriteFile(path, text);
+  if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) GTEST_SKIP() << "xmllint is missing";
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QString::fromStdString(path)}), 0);
 }
 
 TEST(XmlWriter, StringWriterStartsAfreshAfterHandingOver) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,9 @@ TEST(MemoryStream, ReadsWritesAndSeeksLikeAFile) {
 
   // A seek before the start fails and leaves the position.
   EXPECT_EQ(s->Seek(MakeLargeInteger(-100), STREAM_SEEK_CUR, &pos), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(Position(s), 11u);
+  // So does one whose sum does not fit in 64 bits.
+  EXPECT_EQ(s->Seek(MakeLargeInteger(LLONG_MAX), STREAM_SEEK_CUR, &pos), STG_E_INVALIDFUNCTION);
   EXPECT_EQ(Position(s), 11u);
   EXPECT_EQ(s->Seek(MakeLargeInteger(0), 7, nullptr), STG_E_INVALIDFUNCTION);
 
