@@ -543,7 +543,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     w->style &= ~WS_VISIBLE;
     ShowWindow(handle, SW_SHOW);
   }
-  if (child && parentWindow && !(exStyle & 0x4 /* WS_EX_NOPARENTNOTIFY */) && parentWindow->cls->builtin == Builtin::None)
+  if (child && parentWindow && !(exStyle & WS_EX_NOPARENTNOTIFY) && parentWindow->cls->builtin == Builtin::None)
     Dispatch(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(WM_CREATE), static_cast<WORD>(w->id)),
              reinterpret_cast<LPARAM>(handle));
   return handle;
