@@ -15,8 +15,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Buttons.
-
 class COwnerDrawButton final : public QAbstractButton {
  public:
   COwnerDrawButton(HWND window, QWidget* parent) : QAbstractButton(parent), m_window(window) {}

@@ -11,8 +11,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Combo boxes.
-
 class CComboWidget final : public QComboBox {
  public:
   CComboWidget(HWND window, QWidget* parent) : QComboBox(parent), m_window(window) {}

@@ -12,8 +12,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Edits.
-
 class CEditControl final : public CControlBase {
  public:
   CEditControl(CWindow* w, QWidget* parent) : CControlBase(w) {

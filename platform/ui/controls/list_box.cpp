@@ -9,8 +9,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// List boxes.
-
 class CListBoxControl final : public CEntryListControl {
  public:
   CListBoxControl(CWindow* w, QWidget* parent) : CEntryListControl(w, kListBoxMessages) {

@@ -7,8 +7,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Progress bars.
-
 class CProgressControl final : public CControlBase {
  public:
   CProgressControl(CWindow* w, QWidget* parent) : CControlBase(w) {

@@ -7,8 +7,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Scroll-bar controls.
-
 class CScrollBarControl final : public CControlBase {
  public:
   CScrollBarControl(CWindow* w, QWidget* parent) : CControlBase(w) {

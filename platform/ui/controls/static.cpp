@@ -10,8 +10,6 @@
 namespace platform::ui::detail {
 namespace {
 
-// Statics.
-
 class COwnerDrawStatic final : public QWidget {
  public:
   COwnerDrawStatic(HWND window, QWidget* parent) : QWidget(parent), m_window(window) {}
