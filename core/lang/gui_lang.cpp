@@ -1,15 +1,13 @@
 #include "core/lang/gui_lang.h"
 
+#include "core/win/window_layer_calls.h"
 #include "core/zd/zd_text.h"
+#include "platform/win/window_constants.h"
 
 namespace {
 
-constexpr UINT kMessageBoxRightToLeft = 0x00080000 | 0x00100000;  // MB_RIGHT | MB_RTLREADING
-constexpr DWORD kLayoutRightToLeft = 0x00400000;                   // WS_EX_LAYOUTRTL
-
 CGenericGUILang g_genericLanguage;
 IGUILang* g_language = nullptr;
-IGUILangWindowLayer* g_windowLayer = nullptr;
 
 }  // namespace
 
@@ -27,19 +25,16 @@ IGUILang* GetGUILang() {
 bool IsGUILangRightToLeft() { return GetGUILang()->IsRightToLeft(); }
 
 UINT AdjustMessageBoxFlagsForLanguage(UINT flags) {
-  return IsGUILangRightToLeft() ? flags | kMessageBoxRightToLeft : flags;
+  return IsGUILangRightToLeft() ? flags | MB_RIGHT | MB_RTLREADING : flags;
 }
 
 DWORD AdjustExStyleForLanguage(DWORD exStyle) {
-  return IsGUILangRightToLeft() ? exStyle | kLayoutRightToLeft : exStyle;
+  return IsGUILangRightToLeft() ? exStyle | WS_EX_LAYOUTRTL : exStyle;
 }
 
-void SetGUILangWindowLayer(IGUILangWindowLayer* layer) { g_windowLayer = layer; }
-
-IGUILangWindowLayer* GetGUILangWindowLayer() { return g_windowLayer; }
-
 void CGUILangChangeWindowObserver::OnLanguageChanged(bool rightToLeft) {
-  if (g_windowLayer && m_observedWindow) g_windowLayer->SetWindowRightToLeft(m_observedWindow, rightToLeft, false);
+  const auto& setWindowRightToLeft = WindowLayerCalls().setWindowRightToLeft;
+  if (setWindowRightToLeft && m_observedWindow) setWindowRightToLeft(m_observedWindow, rightToLeft, false);
 }
 
 void NotifyGUILangChange(const std::vector<CGUILangChangeWindowObserver*>& observers) {

@@ -38,26 +38,9 @@ UINT AdjustMessageBoxFlagsForLanguage(UINT flags);
 // The extended style with WS_EX_LAYOUTRTL added when the current language is right to left.
 DWORD AdjustExStyleForLanguage(DWORD exStyle);
 
-// The window layer's part in the UI language. The core library cannot reach windows, so the
-// window layer installs its implementation at start-up; until then the language-change message is
-// not registered (0), announcements reach nobody and windows are not mirrored.
-class IGUILangWindowLayer {
- public:
-  virtual ~IGUILangWindowLayer() = default;
-  // RegisterWindowMessageW: the number of the named message, the same in every process.
-  virtual UINT RegisterWindowMessage(const QString& name) = 0;
-  // Posts the message to HWND_BROADCAST, so that every running instance's main window gets it.
-  virtual void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-  // Sets or clears WS_EX_LAYOUTRTL of the window (of its scroll bar only when asked) and
-  // invalidates it.
-  virtual void SetWindowRightToLeft(HWND window, bool rightToLeft, bool scrollBarOnly) = 0;
-};
-// Installs the window layer (not owned; null removes it).
-void SetGUILangWindowLayer(IGUILangWindowLayer* layer);
-IGUILangWindowLayer* GetGUILangWindowLayer();
-
 // A window that follows a change of the UI language: by default it is mirrored to the new
-// direction. The main frame window keeps a list of these.
+// direction through the window layer (core/win/window_layer_calls.h); without one nothing is
+// mirrored. The main frame window keeps a list of these.
 class CGUILangChangeWindowObserver {
  public:
   virtual ~CGUILangChangeWindowObserver() = default;

@@ -2,6 +2,7 @@
 
 #include "core/lang/language_ids.h"
 #include "core/settings/settings_store.h"
+#include "core/win/window_layer_calls.h"
 
 namespace {
 
@@ -14,8 +15,9 @@ const QString kActivateOtherLanguage = QStringLiteral("ACTIVATEOTHERLANGUAGE");
 constexpr int kUserScope = 1;
 
 UINT RegisterLanguageMessage() {
-  IGUILangWindowLayer* layer = GetGUILangWindowLayer();
-  return layer ? layer->RegisterWindowMessage(kActivateOtherLanguage) : 0;
+  // Without a window layer the message is not registered (0) and announcements reach nobody.
+  const auto& registerWindowMessage = WindowLayerCalls().registerWindowMessage;
+  return registerWindowMessage ? registerWindowMessage(kActivateOtherLanguage) : 0;
 }
 
 }  // namespace
@@ -68,8 +70,8 @@ int CKAVRALanguageSettingsCache::GetLanguageIdList(QList<LANGID>& languages) con
 void CKAVRALanguageSettingsCache::Announce() {
   // The window layer may have arrived after the settings were made.
   if (!m_activateOtherLanguage) m_activateOtherLanguage = RegisterLanguageMessage();
-  IGUILangWindowLayer* layer = GetGUILangWindowLayer();
-  if (layer && m_activateOtherLanguage) layer->BroadcastMessage(m_activateOtherLanguage, 0, 0);
+  const auto& broadcastMessage = WindowLayerCalls().broadcastMessage;
+  if (broadcastMessage && m_activateOtherLanguage) broadcastMessage(m_activateOtherLanguage, 0, 0);
 }
 
 CKAVRALanguageSettingsCache& GetLanguageSettings() {

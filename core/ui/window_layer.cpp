@@ -2,11 +2,9 @@
 
 #include <QString>
 
-#include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"
 #include "core/ui/message_box.h"
-#include "core/win/crash_handler.h"
-#include "core/win/library_loader.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -14,17 +12,6 @@
 #include "platform/win/text.h"
 
 namespace {
-
-class CWindowLayer final : public IGUILangWindowLayer {
- public:
-  UINT RegisterWindowMessage(const QString& name) override { return RegisterWindowMessageW(platform::WStr(name)); }
-  void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    PostMessageW(HWND_BROADCAST, message, wParam, lParam);
-  }
-  void SetWindowRightToLeft(HWND window, bool rightToLeft, bool scrollBarOnly) override {
-    ::SetWindowRightToLeft(window, rightToLeft, scrollBarOnly);
-  }
-};
 
 HICON FileIcon(LPCWSTR path, BOOL large) {
   SHFILEINFOW info;
@@ -41,24 +28,22 @@ void ShowFatalErrorBox(const char* title, const char* text) {
 }  // namespace
 
 void InstallCoreWindowLayer() {
-  static CWindowLayer layer;
-  SetGUILangWindowLayer(&layer);
-
-  static const CWindowLayerCalls calls = [] {
-    CWindowLayerCalls c;
-    c.loadIcon = &LoadIconW;
-    c.loadMenu = &LoadMenuW;
-    c.loadCursor = &LoadCursorW;
-    c.loadBitmap = &LoadBitmapW;
-    c.loadAccelerators = &LoadAcceleratorsW;
-    c.loadImage = &LoadImageW;
-    c.setResourceHandle = &AfxSetResourceHandle;
-    c.flashWindow = &FlashWindow;
-    c.getFileIcon = &FileIcon;
-    c.postMessage = &PostMessageW;
-    return c;
-  }();
-  SetWindowLayerCalls(&calls);
-
-  SetFatalErrorBox(&ShowFatalErrorBox);
+  CWindowLayerCalls c;
+  c.registerWindowMessage = [](const QString& name) { return RegisterWindowMessageW(platform::WStr(name)); };
+  c.broadcastMessage = [](UINT message, WPARAM wParam, LPARAM lParam) {
+    PostMessageW(HWND_BROADCAST, message, wParam, lParam);
+  };
+  c.setWindowRightToLeft = &SetWindowRightToLeft;
+  c.loadIcon = &LoadIconW;
+  c.loadMenu = &LoadMenuW;
+  c.loadCursor = &LoadCursorW;
+  c.loadBitmap = &LoadBitmapW;
+  c.loadAccelerators = &LoadAcceleratorsW;
+  c.loadImage = &LoadImageW;
+  c.setResourceHandle = &AfxSetResourceHandle;
+  c.flashWindow = &FlashWindow;
+  c.getFileIcon = &FileIcon;
+  c.postMessage = &PostMessageW;
+  c.showFatalErrorBox = &ShowFatalErrorBox;
+  SetWindowLayerCalls(std::move(c));
 }

@@ -14,6 +14,7 @@
 #include "core/files/temp_files.h"
 #include "core/lang/program_file.h"
 #include "core/win/board_tools_launcher.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/signal_safe.h"
 #include "platform/win/threads.h"
 
@@ -86,7 +87,6 @@ CPreparedReport g_prepared;
 
 CrashHandlerFilter g_filter = nullptr;
 std::atomic_flag g_reporting = ATOMIC_FLAG_INIT;
-FatalErrorBox g_fatalErrorBox = nullptr;
 
 char g_faultReason[512];
 char g_registers[1024];
@@ -205,8 +205,8 @@ void ShowFatalError(const std::string& product, const std::string& titleFormat, 
   CText message(g_message, sizeof g_message);
   const char* const messageArguments[] = {base, base, productText.Data(), productText.Data(), productText.Data()};
   FormatText(message, translated ? messageFormat.c_str() : kDefaultMessage, messageArguments, 5);
-  if (g_fatalErrorBox) {
-    g_fatalErrorBox(title.Data(), message.Data());
+  if (const auto& box = WindowLayerCalls().showFatalErrorBox) {
+    box(title.Data(), message.Data());
   } else {
     WriteLine(STDERR_FILENO, title.Data());
     WriteLine(STDERR_FILENO, message.Data());
@@ -310,8 +310,6 @@ void SetCrashHandlerFilter(CrashHandlerFilter filter) {
   for (int signal : kFaultSignals) ::sigaddset(&action.sa_mask, signal);
   for (int signal : kFaultSignals) ::sigaction(signal, &action, nullptr);
 }
-
-void SetFatalErrorBox(FatalErrorBox show) { g_fatalErrorBox = show; }
 
 const char* GetFaultReason(const EXCEPTION_POINTERS* pointers) {
   CText text(g_faultReason, sizeof g_faultReason);

@@ -32,10 +32,8 @@ void SetCrashHandlerFilter(CrashHandlerFilter filter);
 // from the program's location as it is now.
 void PrepareCrashReport();
 
-// Shows the fatal-error text (UTF-8); it runs inside the signal handler, on the faulting thread.
-// Without one the title and the text go to standard error.
-using FatalErrorBox = void (*)(const char* title, const char* text);
-void SetFatalErrorBox(FatalErrorBox show);
+// The fatal-error text is shown by the window layer's showFatalErrorBox
+// (core/win/window_layer_calls.h), or goes to standard error without one.
 
 // The fault's reason ("SIGSEGV: address not mapped to object at 0000000000000010") and the
 // registers at the fault, each in a buffer of its own that the next call overwrites.

@@ -6,6 +6,7 @@
 #include "core/files/file_system.h"
 #include "core/files/path.h"
 #include "core/win/library_loader.h"
+#include "core/win/window_layer_calls.h"
 #include "core/win/registry_values.h"
 #include "core/win/system_facts.h"
 #include "platform/com/hresult.h"
@@ -18,13 +19,13 @@
 #include "platform/win/process.h"
 #include "platform/win/process_list.h"
 #include "platform/win/text.h"
+#include "platform/win/window_constants.h"
 
 using platform::QStr;
 using platform::WStr;
 
 namespace {
 
-constexpr UINT WM_CLOSE = 0x0010;
 constexpr DWORD kModulePathChars = 4096;
 constexpr qsizetype kMaxClsidChars = 38;
 constexpr DWORD kUniversalNameBytes = 1024;
@@ -137,9 +138,9 @@ bool GetComServerPath(const QString& clsid, QString& path) {
 bool GetFileIcon(const QString& pathOrClsid, HICON& icon, bool large) {
   icon = nullptr;
   const QString path = ResolveModulePath(pathOrClsid);
-  const CWindowLayerCalls* layer = GetWindowLayerCalls();
-  if (path.isEmpty() || !layer || !layer->getFileIcon) return false;
-  icon = layer->getFileIcon(WStr(path), large ? TRUE : FALSE);
+  const auto& getFileIcon = WindowLayerCalls().getFileIcon;
+  if (path.isEmpty() || !getFileIcon) return false;
+  icon = getFileIcon(WStr(path), large ? TRUE : FALSE);
   return icon != nullptr;
 }
 
@@ -331,6 +332,6 @@ bool FindProcessByExeName(const std::string& name) {
 }
 
 void PostCloseToWindow(HWND window) {
-  const CWindowLayerCalls* layer = GetWindowLayerCalls();
-  if (window && layer && layer->postMessage) layer->postMessage(window, WM_CLOSE, 0, 0);
+  const auto& postMessage = WindowLayerCalls().postMessage;
+  if (window && postMessage) postMessage(window, WM_CLOSE, 0, 0);
 }

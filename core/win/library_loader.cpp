@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/win/system_facts.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
 #include "platform/win/resources.h"
@@ -13,22 +14,16 @@
 
 namespace {
 
-const CWindowLayerCalls* g_windowLayer = nullptr;
-
-constexpr DWORD kErrorCallNotImplemented = 120;  // ERROR_CALL_NOT_IMPLEMENTED
-
 // A window-layer call on the module, or null when the module or the call is missing.
 template <typename Result, typename... Args>
-Result CallWindowLayer(Result (*CWindowLayerCalls::*entry)(HINSTANCE, LPCWSTR, Args...), HMODULE module,
+Result CallWindowLayer(std::function<Result(HINSTANCE, LPCWSTR, Args...)> CWindowLayerCalls::*entry, HMODULE module,
                        LPCWSTR name, Args... args) {
-  if (!module || !g_windowLayer || !(g_windowLayer->*entry)) return Result{};
-  return (g_windowLayer->*entry)(module, name, args...);
+  const auto& call = WindowLayerCalls().*entry;
+  if (!module || !call) return Result{};
+  return call(module, name, args...);
 }
 
 }  // namespace
-
-void SetWindowLayerCalls(const CWindowLayerCalls* calls) { g_windowLayer = calls; }
-const CWindowLayerCalls* GetWindowLayerCalls() { return g_windowLayer; }
 
 // ---- CLibraryLoader -----------------------------------------------------------------------------
 
@@ -64,7 +59,8 @@ bool CLibraryLoader::IsLoaded(DWORD* lastError) const {
 }
 
 void CLibraryLoader::MakeResourceHandle() const {
-  if (m_module && g_windowLayer && g_windowLayer->setResourceHandle) g_windowLayer->setResourceHandle(m_module);
+  const auto& setResourceHandle = WindowLayerCalls().setResourceHandle;
+  if (m_module && setResourceHandle) setResourceHandle(m_module);
 }
 
 void CLibraryLoader::BindFunctions(HMODULE) {}
@@ -284,7 +280,8 @@ BOOL CUser32Loader::SetProcessDefaultLayout(DWORD layout) const {
 BOOL CUser32Loader::FlashWindowEx(const FLASHWINFO* info) const {
   if (auto* f = Function<BOOL(const FLASHWINFO*)>(kFlashWindowEx)) return f(info);
   if (!info) return FALSE;
-  auto* flashWindow = g_windowLayer ? g_windowLayer->flashWindow : nullptr;
+  // A copy: the call stays the same across the pause.
+  const auto flashWindow = WindowLayerCalls().flashWindow;
   if (!flashWindow) return FALSE;
   flashWindow(info->hwnd, TRUE);
   Sleep(500);
@@ -302,12 +299,12 @@ CGdi32Loader::CGdi32Loader() : CFunctionLibraryLoader(u"GDI32.dll", {"SetLayout"
 
 DWORD CGdi32Loader::SetLayout(HDC dc, DWORD layout) const {
   if (auto* f = Function<DWORD(HDC, DWORD)>(0)) return f(dc, layout);
-  SetLastError(kErrorCallNotImplemented);
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return GDI_ERROR;
 }
 DWORD CGdi32Loader::GetLayout(HDC dc) const {
   if (auto* f = Function<DWORD(HDC)>(1)) return f(dc);
-  SetLastError(kErrorCallNotImplemented);
+  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
   return GDI_ERROR;
 }
 

@@ -16,28 +16,6 @@
 #include "platform/win/process.h"
 #include "platform/win/types.h"
 
-// The window layer's calls that the loaders and the file queries forward to (the core library
-// cannot reach windows). The window layer fills the table at start-up; a missing entry finds
-// nothing.
-struct CWindowLayerCalls {
-  HICON (*loadIcon)(HINSTANCE module, LPCWSTR name) = nullptr;
-  HMENU (*loadMenu)(HINSTANCE module, LPCWSTR name) = nullptr;
-  HCURSOR (*loadCursor)(HINSTANCE module, LPCWSTR name) = nullptr;
-  HBITMAP (*loadBitmap)(HINSTANCE module, LPCWSTR name) = nullptr;
-  HACCEL (*loadAccelerators)(HINSTANCE module, LPCWSTR name) = nullptr;
-  HANDLE (*loadImage)(HINSTANCE module, LPCWSTR name, UINT type, int width, int height, UINT flags) = nullptr;
-  // Makes the module the one the framework loads dialogs, menus and strings from.
-  void (*setResourceHandle)(HINSTANCE module) = nullptr;
-  BOOL (*flashWindow)(HWND window, BOOL invert) = nullptr;
-  // The shell's large or small icon of a file; the caller destroys it.
-  HICON (*getFileIcon)(LPCWSTR path, BOOL large) = nullptr;
-  BOOL (*postMessage)(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = nullptr;
-};
-// Installs the table (not owned; null removes it).
-void SetWindowLayerCalls(const CWindowLayerCalls* calls);
-// The table in force, or null.
-const CWindowLayerCalls* GetWindowLayerCalls();
-
 // A loaded module, its last load error, and resources taken from it.
 class CLibraryLoader {
  public:

@@ -8,6 +8,7 @@
 #include "core/lang/program_file.h"
 #include "core/win/board_tools_launcher.h"
 #include "core/win/library_loader.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/files.h"
 #include "platform/win/numbers.h"
 #include "platform/win/process.h"
@@ -94,8 +95,8 @@ void SetUILanguageId(LANGID language) { GetLanguageSettings().SetLanguageId(lang
 bool FindFileExists(const QString& path) { return !FindExistingFile(path).isEmpty(); }
 
 void SetResourceHandle(HMODULE module) {
-  const CWindowLayerCalls* layer = GetWindowLayerCalls();
-  if (layer && layer->setResourceHandle) layer->setResourceHandle(module);
+  const auto& setResourceHandle = WindowLayerCalls().setResourceHandle;
+  if (setResourceHandle) setResourceHandle(module);
 }
 
 bool LoadResourceLibrary(const QString& path) {

@@ -3,7 +3,6 @@
 // counts its references and finds its interfaces.
 #pragma once
 
-#include <atomic>
 #include <new>
 
 #include "platform/com/class_factory.h"
@@ -23,11 +22,9 @@ class CAggregatedObject final : public IUnknown {
     AddRef();
     return S_OK;
   }
-  ULONG AddRef() override { return ++m_refs; }
+  ULONG AddRef() override { return m_refs.AddRef(); }
   ULONG Release() override {
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    return m_refs.Release([this] { delete this; });
   }
 
  private:
@@ -48,7 +45,7 @@ class CAggregatedObject final : public IUnknown {
   ~CAggregatedObject() override = default;
 
   CContained m_contained;
-  std::atomic<ULONG> m_refs{1};
+  CRefCount m_refs;
 };
 
 // A class factory for T that also makes T aggregated: an outer object must ask for IUnknown and

@@ -58,6 +58,24 @@ constexpr bool InterfaceChainHas(REFIID riid) {
   }
 }
 
+// The reference count every IUnknown implementation keeps: it starts at 1 (the creator's
+// reference), and the release that takes it to 0 destroys the object.
+class CRefCount {
+ public:
+  ULONG AddRef() { return ++m_count; }
+  // Answers the references left; destroy (which deletes the object) runs when none is.
+  template <class Destroy>
+  ULONG Release(Destroy destroy) {
+    const ULONG left = --m_count;
+    if (left == 0) destroy();
+    return left;
+  }
+  ULONG Count() const { return m_count.load(); }
+
+ private:
+  std::atomic<ULONG> m_count{1};
+};
+
 }  // namespace platform
 
 // Implements IUnknown for an object that offers the listed interfaces (and their bases).
@@ -77,14 +95,12 @@ class CUnknownImpl : public First, public Rest... {
     AddRef();
     return S_OK;
   }
-  ULONG AddRef() override { return ++m_refs; }
+  ULONG AddRef() override { return m_refs.AddRef(); }
   ULONG Release() override {
-    ULONG left = --m_refs;
-    if (left == 0) delete this;
-    return left;
+    return m_refs.Release([this] { delete this; });
   }
   // The current count, for tests and diagnostics only.
-  ULONG RefCount() const { return m_refs.load(); }
+  ULONG RefCount() const { return m_refs.Count(); }
 
  protected:
   CUnknownImpl() = default;
@@ -106,7 +122,7 @@ class CUnknownImpl : public First, public Rest... {
     return false;
   }
 
-  std::atomic<ULONG> m_refs{1};
+  platform::CRefCount m_refs;
 };
 
 // Task memory, as COM hands it between caller and callee.

@@ -10,6 +10,7 @@
 #include <QStyleOptionMenuItem>
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -229,36 +230,52 @@ void WireUp(QMenu* qmenu, HMENU menu, HWND owner, int index, bool notify) {
   });
 }
 
-void Populate(QMenu* qmenu, HMENU menu, HWND owner, bool notify) {
-  CMenuStyle::Forget(qmenu);
-  qmenu->clear();
+// Fills a popup or the menu bar with a menu's items: popups fill themselves from their handle
+// when they open, commands carry their id, and the target reads in the menu's order. The bar
+// shows no separators, owner-drawn items or check marks.
+template <class Target>
+void AddItems(Target* target, HMENU menu, HWND owner, bool notify) {
+  constexpr bool kBar = std::is_same_v<Target, QMenuBar>;
   CMenuData* d = DataOf(menu);
   if (!d) return;
   bool rtl = false;
   for (size_t i = 0; i < d->items.size(); ++i) {
     const CItem& it = d->items[i];
     rtl = rtl || (it.type & MFT_RIGHTORDER);
-    if ((it.type & MF_SEPARATOR) && !(it.type & MF_OWNERDRAW)) {
-      qmenu->addSeparator();
+    if ((it.type & MF_SEPARATOR) && (kBar || !(it.type & MF_OWNERDRAW))) {
+      if constexpr (!kBar) target->addSeparator();
       continue;
     }
     QAction* action;
     if (it.type & MF_POPUP) {
-      QMenu* sub = NewQMenu(qmenu);
+      QMenu* sub = NewQMenu(target);
+      if constexpr (kBar) {
+        sub->setTitle(it.text);
+        QObject::connect(sub, &QMenu::aboutToShow, sub, [owner, menu] {
+          if (IsWindow(owner)) SendMessageW(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+        });
+      }
       WireUp(sub, it.popup, owner, static_cast<int>(i), notify);
-      action = qmenu->addMenu(sub);
+      action = target->addMenu(sub);
     } else {
-      action = qmenu->addAction(QString());
+      action = target->addAction(kBar ? it.text : QString());
       action->setData(QVariant::fromValue<qulonglong>(it.id));
     }
-    action->setText(it.type & MF_OWNERDRAW ? CMenuStyle::Mark(qmenu, COwnerDrawn{menu, i, owner, std::nullopt}) : it.text);
+    if constexpr (!kBar)
+      action->setText(it.type & MF_OWNERDRAW ? CMenuStyle::Mark(target, COwnerDrawn{menu, i, owner, std::nullopt}) : it.text);
     action->setEnabled(!(it.state & (MF_GRAYED | MF_DISABLED)));
-    if (it.state & MF_CHECKED) {
+    if (!kBar && (it.state & MF_CHECKED)) {
       action->setCheckable(true);
       action->setChecked(true);
     }
   }
-  qmenu->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  target->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void Populate(QMenu* qmenu, HMENU menu, HWND owner, bool notify) {
+  CMenuStyle::Forget(qmenu);
+  qmenu->clear();
+  AddItems(qmenu, menu, owner, notify);
 }
 
 platform::ui::CMenuItemSnapshot SnapshotItem(const CItem& it);
@@ -312,29 +329,8 @@ void AttachMenuBar(QWidget* widget, HMENU menu, HWND owner) {
     bar->setStyle(Style());
   }
   bar->clear();
-  CMenuData* d = DataOf(menu);
-  if (!d) return;
-  bool rtl = false;
-  for (size_t i = 0; i < d->items.size(); ++i) {
-    const CItem& it = d->items[i];
-    rtl = rtl || (it.type & MFT_RIGHTORDER);
-    if (it.type & MF_SEPARATOR) continue;
-    QAction* action;
-    if (it.type & MF_POPUP) {
-      QMenu* sub = NewQMenu(bar);
-      sub->setTitle(it.text);
-      QObject::connect(sub, &QMenu::aboutToShow, sub, [owner, menu] {
-        if (IsWindow(owner)) SendMessageW(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
-      });
-      WireUp(sub, it.popup, owner, static_cast<int>(i), true);
-      action = bar->addMenu(sub);
-    } else {
-      action = bar->addAction(it.text);
-      action->setData(QVariant::fromValue<qulonglong>(it.id));
-    }
-    action->setEnabled(!(it.state & (MF_GRAYED | MF_DISABLED)));
-  }
-  bar->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  if (!DataOf(menu)) return;
+  AddItems(bar, menu, owner, true);
   // Commands chosen in the bar or its popups reach the window as WM_COMMAND.
   QObject::disconnect(bar, &QMenuBar::triggered, nullptr, nullptr);
   QObject::connect(bar, &QMenuBar::triggered, bar, [owner](QAction* a) {

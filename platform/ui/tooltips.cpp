@@ -3,7 +3,7 @@
 #include <QToolTip>
 #include <map>
 
-#include "platform/ui/controls_impl.h"
+#include "platform/ui/controls/control_base.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/wnd.h"
 #include "platform/win/resources.h"

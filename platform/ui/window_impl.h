@@ -20,20 +20,22 @@ class QScrollBar;
 
 namespace platform::ui::detail {
 
+// The kinds of class the layer itself asks about (dialog navigation, command states, scroll
+// bars); every other built-in control is a Control.
 enum class Builtin {
   None,
   Dialog,
   Button,
-  Static,
   Edit,
-  ComboBox,
-  ListBox,
   ScrollBar,
-  ListView,
-  TreeView,
-  Progress,
-  ToolTip,
+  Control,
 };
+
+class CControlBase;
+struct CWindow;
+// Makes a built-in control of a new window, with its widget a child of parent
+// (platform/ui/controls/).
+using ControlFactory = std::unique_ptr<CControlBase> (*)(CWindow* window, QWidget* parent);
 
 struct CWindowClass {
   std::u16string name;
@@ -46,6 +48,7 @@ struct CWindowClass {
   HCURSOR cursor = nullptr;
   HBRUSH background = nullptr;
   Builtin builtin = Builtin::None;
+  ControlFactory factory = nullptr;  // built-in controls only
 };
 
 // What a built-in control keeps besides its widget; each control kind derives from it.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/ui/controls/control_base.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/menu.h"
@@ -73,7 +74,7 @@ CWindowClass* FindClass(LPCWSTR name) {
   return nullptr;
 }
 
-// The classes every program has.
+// The classes every program has; each built-in control's row names its factory.
 void RegisterBuiltins() {
   static bool done = false;
   if (done) return;
@@ -82,27 +83,29 @@ void RegisterBuiltins() {
     const char16_t* name;
     Builtin kind;
     UINT style;
+    ControlFactory factory;
   };
-  const B builtins[] = {{u"#32770", Builtin::Dialog, CS_DBLCLKS},
-                        {u"BUTTON", Builtin::Button, CS_DBLCLKS},
-                        {u"STATIC", Builtin::Static, 0},
-                        {u"EDIT", Builtin::Edit, CS_DBLCLKS},
-                        {u"COMBOBOX", Builtin::ComboBox, CS_DBLCLKS},
-                        {u"LISTBOX", Builtin::ListBox, CS_DBLCLKS},
-                        {u"SCROLLBAR", Builtin::ScrollBar, CS_DBLCLKS},
-                        {u"SysListView32", Builtin::ListView, CS_DBLCLKS},
-                        {u"SysTreeView32", Builtin::TreeView, CS_DBLCLKS},
-                        {u"msctls_progress32", Builtin::Progress, 0},
-                        {u"tooltips_class32", Builtin::ToolTip, 0},
-                        {u"PagoraWnd", Builtin::None, CS_DBLCLKS}};
+  const B builtins[] = {{u"#32770", Builtin::Dialog, CS_DBLCLKS, nullptr},
+                        {u"BUTTON", Builtin::Button, CS_DBLCLKS, &MakeButton},
+                        {u"STATIC", Builtin::Control, 0, &MakeStatic},
+                        {u"EDIT", Builtin::Edit, CS_DBLCLKS, &MakeEdit},
+                        {u"COMBOBOX", Builtin::Control, CS_DBLCLKS, &MakeComboBox},
+                        {u"LISTBOX", Builtin::Control, CS_DBLCLKS, &MakeListBox},
+                        {u"SCROLLBAR", Builtin::ScrollBar, CS_DBLCLKS, &MakeScrollBar},
+                        {u"SysListView32", Builtin::Control, CS_DBLCLKS, &MakeListView},
+                        {u"SysTreeView32", Builtin::Control, CS_DBLCLKS, &MakeTreeView},
+                        {u"msctls_progress32", Builtin::Control, 0, &MakeProgress},
+                        {u"tooltips_class32", Builtin::Control, 0, &MakeToolTip},
+                        {u"PagoraWnd", Builtin::None, CS_DBLCLKS, nullptr}};
   for (const B& b : builtins) {
     auto c = std::make_unique<CWindowClass>();
     c->name = b.name;
     c->builtin = b.kind;
     c->style = b.style;
+    c->factory = b.factory;
     c->proc = b.kind == Builtin::Dialog ? reinterpret_cast<WNDPROC>(&DefDlgProcW)
-              : b.kind == Builtin::None ? &DefWindowProcW
-                                        : &BuiltinControlProc;
+              : b.factory              ? &BuiltinControlProc
+                                       : &DefWindowProcW;
     c->cursor = LoadCursorW(nullptr, IDC_ARROW);
     Registry().classes.push_back(std::move(c));
   }
@@ -485,7 +488,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
 
   QWidget* parentWidget = child ? parentWindow->widget.data() : (w->owner ? WidgetOf(w->owner) : nullptr);
   QWidget* widget = nullptr;
-  if (cls->builtin != Builtin::None && cls->builtin != Builtin::Dialog) {
+  if (cls->factory) {
     widget = CreateControlWidget(w, parentWidget);
   } else {
     widget = new CWindowWidget(w, parentWidget, child ? Qt::Widget : TopLevelFlags(style, exStyle));
@@ -540,7 +543,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     w->style &= ~WS_VISIBLE;
     ShowWindow(handle, SW_SHOW);
   }
-  if (child && parentWindow && !(exStyle & 0x4 /* WS_EX_NOPARENTNOTIFY */) && parentWindow->cls->builtin == Builtin::None)
+  if (child && parentWindow && !(exStyle & WS_EX_NOPARENTNOTIFY) && parentWindow->cls->builtin == Builtin::None)
     Dispatch(parent, WM_PARENTNOTIFY, MAKEWPARAM(static_cast<WORD>(WM_CREATE), static_cast<WORD>(w->id)),
              reinterpret_cast<LPARAM>(handle));
   return handle;

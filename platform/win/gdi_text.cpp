@@ -212,6 +212,8 @@ std::vector<CLine> LayOut(const QString& source, UINT format, int width, const Q
     int start = 0;
     for (int i = 0; i <= text.size(); ++i) {
       if (i < text.size() && text[i] != u'\r' && text[i] != u'\n') continue;
+      // Nothing after the last line break is no line (and empty text has none).
+      if (i == text.size() && start == i) break;
       if (format & DT_WORDBREAK) {
         auto wrapped = WrapParagraph(text, start, i, width, metrics);
         spans.insert(spans.end(), wrapped.begin(), wrapped.end());

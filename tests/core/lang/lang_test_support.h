@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/win/window_layer_calls.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
@@ -89,7 +90,7 @@ class CLanguageStateReset {
     ReleaseResourceManager();
     SetGUILang(nullptr);
     SetProgramFolder({});
-    SetGUILangWindowLayer(nullptr);
+    SetWindowLayerCalls({});
   }
 };
 

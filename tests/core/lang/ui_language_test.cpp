@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/win/window_layer_calls.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/lang_test_support.h"
 #include "core/lang/language_settings.h"
@@ -24,18 +25,22 @@ const QString kInstallKey = QStringLiteral("Software\\KAVRA Technologies Inc.\\P
 
 // The window layer as the language sees it: messages are numbered from 0xC000 by name, and a
 // broadcast reaches the main window of this instance, whose handler is given.
-class CFakeWindowLayer final : public IGUILangWindowLayer {
+class CFakeWindowLayer final {
  public:
-  UINT RegisterWindowMessage(const QString& name) override {
-    names.push_back(name);
-    return 0xC000 + static_cast<UINT>(names.size()) - 1;
-  }
-  void BroadcastMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    broadcasts.emplace_back(message, wParam, lParam);
-    if (mainWindow) mainWindow(message);
-  }
-  void SetWindowRightToLeft(HWND window, bool rightToLeft, bool scrollBarOnly) override {
-    mirrored.emplace_back(window, rightToLeft, scrollBarOnly);
+  CWindowLayerCalls Calls() {
+    CWindowLayerCalls calls;
+    calls.registerWindowMessage = [this](const QString& name) {
+      names.push_back(name);
+      return 0xC000 + static_cast<UINT>(names.size()) - 1;
+    };
+    calls.broadcastMessage = [this](UINT message, WPARAM wParam, LPARAM lParam) {
+      broadcasts.emplace_back(message, wParam, lParam);
+      if (mainWindow) mainWindow(message);
+    };
+    calls.setWindowRightToLeft = [this](HWND window, bool rightToLeft, bool scrollBarOnly) {
+      mirrored.emplace_back(window, rightToLeft, scrollBarOnly);
+    };
+    return calls;
   }
 
   std::function<void(UINT)> mainWindow;
@@ -114,7 +119,7 @@ TEST_F(UILanguage, AnnouncedChangeReloadsTheLanguageAndTheTables) {
   ASSERT_EQ(T("Open"), QStringLiteral("Ouvrir"));
 
   CFakeWindowLayer layer;
-  SetGUILangWindowLayer(&layer);
+  SetWindowLayerCalls(layer.Calls());
   CGUILangChangeWindowObserver view, sideBar, unplaced;
   view.SetObservedWindow(reinterpret_cast<HWND>(0x10));
   sideBar.SetObservedWindow(reinterpret_cast<HWND>(0x20));

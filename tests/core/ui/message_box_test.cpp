@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
+#include <QWidget>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,7 @@ struct CBoxSeen {
   RECT client;
   QString text;
   RECT textPlace;
+  int textInkLeft = -1;  // the leftmost column of the text's ink in its control
   RECT iconPlace;
   HICON icon = nullptr;
   std::vector<CButtonSeen> buttons;
@@ -56,6 +59,13 @@ CBoxSeen Look(HWND box) {
     } else {
       seen.text = TextOf(child);
       seen.textPlace = PlaceOf(child);
+      const QImage shot = testing_support::WidgetOf(child)->grab().toImage();
+      for (int x = 0; x < shot.width() && seen.textInkLeft < 0; ++x)
+        for (int y = 0; y < shot.height(); ++y)
+          if (qGray(shot.pixel(x, y)) < 128) {
+            seen.textInkLeft = x;
+            break;
+          }
     }
   }
   return seen;
@@ -219,6 +229,8 @@ TEST_F(MessageBoxes, OwnersTallTextsAndRightToLeft) {
   ShowInfoMessageBox(nullptr, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("OK"));
   SetGUILang(nullptr);
   EXPECT_TRUE(m_seen.exStyle & WS_EX_LAYOUTRTL);
+  EXPECT_GT(m_seen.textInkLeft, (m_seen.textPlace.right - m_seen.textPlace.left) / 2)
+      << "the text stands at the right of the mirrored box";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/settings/isolated_settings.h"
 #include "platform/win/process.h"
 #include "core/ui/window_layer.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/winuser.h"
@@ -48,7 +49,7 @@ PAGORA_TEST_CHILD(language_listener) {
 class CoreWindowLayer : public testing_support::UiTest {
  protected:
   void TearDown() override {
-    SetGUILangWindowLayer(nullptr);
+    SetWindowLayerCalls({});
     UiTest::TearDown();
   }
   CIsolatedSettings settings;
@@ -57,9 +58,9 @@ class CoreWindowLayer : public testing_support::UiTest {
 TEST_F(CoreWindowLayer, ALanguageChangeReachesTheOtherRunningInstances) {
   ASSERT_TRUE(platform::ui::StartMessageEndpoint());
   InstallCoreWindowLayer();
-  IGUILangWindowLayer* layer = GetGUILangWindowLayer();
-  ASSERT_NE(layer, nullptr);
-  EXPECT_EQ(layer->RegisterWindowMessage(QStringLiteral("ACTIVATEOTHERLANGUAGE")),
+  const CWindowLayerCalls& layer = WindowLayerCalls();
+  ASSERT_TRUE(layer.registerWindowMessage);
+  EXPECT_EQ(layer.registerWindowMessage(QStringLiteral("ACTIVATEOTHERLANGUAGE")),
             RegisterWindowMessageW(kLanguageMessage));
 
   platform::CProcess other;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/win/window_layer_calls.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/lang/program_file.h"
@@ -73,10 +74,12 @@ class CrashHandler : public ::testing::Test {
  protected:
   CrashHandler() {
     g_boxes.clear();
-    SetFatalErrorBox([](const char* title, const char* text) { g_boxes.emplace_back(title, text); });
+    CWindowLayerCalls calls;
+    calls.showFatalErrorBox = [](const char* title, const char* text) { g_boxes.emplace_back(title, text); };
+    SetWindowLayerCalls(std::move(calls));
   }
   ~CrashHandler() override {
-    SetFatalErrorBox(nullptr);
+    SetWindowLayerCalls({});
     SetModuleFilePath({});
     m_settings.reset();
     PrepareCrashReport();

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "core/win/window_layer_calls.h"
 #include "core/lang/program_file.h"
 #include "core/settings/isolated_settings.h"
 #include "core/win/file_queries.h"
@@ -155,7 +156,7 @@ TEST_F(FileQueries, FileIconsComeFromTheWindowLayer) {
   HICON icon = nullptr;
   EXPECT_FALSE(GetFileIcon(file, icon, true));  // no window layer
 
-  SetWindowLayerCalls(&calls);
+  SetWindowLayerCalls(calls);
   RegisterComServer(kClsid, QStringLiteral("C:\\Servers\\x.dll"));
   EXPECT_TRUE(GetFileIcon(file, icon, true));
   EXPECT_EQ(icon, reinterpret_cast<HICON>(0x1C0));
@@ -164,7 +165,7 @@ TEST_F(FileQueries, FileIconsComeFromTheWindowLayer) {
   EXPECT_FALSE(GetFileIcon(Folder() + QStringLiteral("/missing"), icon, true));
   EXPECT_FALSE(GetFileIcon(kClsid + QStringLiteral("x"), icon, true));
   EXPECT_EQ(icon, nullptr);
-  SetWindowLayerCalls(nullptr);
+  SetWindowLayerCalls({});
   EXPECT_EQ(asked, (std::vector<std::pair<QString, BOOL>>{{file, TRUE}, {QStringLiteral("C:/Servers/x.dll"), FALSE}}));
 }
 
@@ -280,10 +281,10 @@ TEST_F(FileQueries, CloseIsPostedThroughTheWindowLayer) {
     posted.emplace_back(window, message, wParam, lParam);
     return TRUE;
   };
-  SetWindowLayerCalls(&calls);
+  SetWindowLayerCalls(calls);
   PostCloseToWindow(nullptr);
   PostCloseToWindow(reinterpret_cast<HWND>(0x42));
-  SetWindowLayerCalls(nullptr);
+  SetWindowLayerCalls({});
   PostCloseToWindow(reinterpret_cast<HWND>(0x43));
   EXPECT_EQ(posted,
             (std::vector<std::tuple<HWND, UINT, WPARAM, LPARAM>>{{reinterpret_cast<HWND>(0x42), 0x0010u, 0, 0}}));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win/window_layer_calls.h"
 #include "core/win/library_loader.h"
 #include "core/win/system_facts.h"
 #include "platform/win/clock.h"
@@ -107,10 +108,10 @@ TEST(LibraryLoader, FlashesByHandWithoutFlashWindowEx) {
   EXPECT_FALSE(user.FlashWindowEx(&info));
   EXPECT_TRUE(flashed.empty());
 
-  SetWindowLayerCalls(&calls);
+  SetWindowLayerCalls(calls);
   EXPECT_FALSE(user.FlashWindowEx(nullptr));
   EXPECT_EQ(user.FlashWindowEx(&info), 2);  // the second flash's answer
-  SetWindowLayerCalls(nullptr);
+  SetWindowLayerCalls({});
   EXPECT_EQ(flashed, (std::vector<HWND>{info.hwnd, info.hwnd}));
   EXPECT_EQ(clock.TickCount64() - start, 500u);
 }
@@ -176,7 +177,7 @@ TEST(LibraryLoader, ResourcesOfTheHeldModule) {
     return reinterpret_cast<HICON>(0x10);
   };
   calls.setResourceHandle = [](HINSTANCE module) { recorded.resourceHandle = module; };
-  SetWindowLayerCalls(&calls);
+  SetWindowLayerCalls(calls);
 
   CLibraryLoader loader;
   EXPECT_EQ(loader.LoadIcon(WORD{13053}), nullptr);
@@ -196,7 +197,7 @@ TEST(LibraryLoader, ResourcesOfTheHeldModule) {
   EXPECT_EQ(loader.LoadMenu(WORD{343}), nullptr);  // the window layer offers no menus here
   loader.MakeResourceHandle();
   EXPECT_EQ(recorded.resourceHandle, module);
-  SetWindowLayerCalls(nullptr);
+  SetWindowLayerCalls({});
 
   platform::RegisterStringTable(module, {{7, QStringLiteral("Seven")}, {40, QStringLiteral("Forty")}});
   EXPECT_TRUE(loader.LoadString(7, text));

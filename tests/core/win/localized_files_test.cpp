@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/win/window_layer_calls.h"
 #include "core/lang/language_settings.h"
 #include "core/lang/program_file.h"
 #include "core/settings/isolated_settings.h"
@@ -37,10 +38,10 @@ class LocalizedFiles : public ::testing::Test {
     WriteRegistryString(HKEY_LOCAL_MACHINE, kBoardKey, kDirectory, Install() + u'/');
     g_resourceHandle = nullptr;
     m_calls.setResourceHandle = [](HINSTANCE module) { g_resourceHandle = module; };
-    SetWindowLayerCalls(&m_calls);
+    SetWindowLayerCalls(m_calls);
   }
   ~LocalizedFiles() override {
-    SetWindowLayerCalls(nullptr);
+    SetWindowLayerCalls({});
     GetResourceLoader().Unload();
     m_settings.reset();
     GetLanguageSettings().Reload();

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QToolTip>
 #include <QTreeWidget>
+#include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,43 @@ TEST_F(Controls, ButtonsReportClicksAndKeepTheirChecks) {
   QImage shot = WidgetOf(owner)->grab().toImage();
   EXPECT_NE(std::find(parent.drawnItems.begin(), parent.drawnItems.end(), 5u), parent.drawnItems.end());
   EXPECT_EQ(QColor(shot.pixel(20, 20)), QColor(Qt::black)) << "the parent drew it";
+}
+
+// The columns of a static's widget that hold ink (anything darker than the background).
+std::pair<int, int> InkColumns(QWidget* widget) {
+  const QImage shot = widget->grab().toImage();
+  int first = shot.width(), last = -1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) < 128) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+TEST_F(Controls, StaticsInAMirroredWindowSwapTheirSides) {
+  const struct {
+    DWORD exStyle;
+    DWORD align;
+    bool atRight;
+  } cases[] = {
+      {0, SS_LEFT, false},
+      {0, SS_RIGHT, true},
+      {WS_EX_LAYOUTRTL, SS_LEFT, true},
+      {WS_EX_LAYOUTRTL, SS_RIGHT, false},
+  };
+  for (const auto& k : cases) {
+    CWnd box;
+    ASSERT_TRUE(box.CreateEx(k.exStyle, nullptr, u"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 300, 40}, &parent, 9));
+    CStatic text;
+    ASSERT_TRUE(text.Create(u"Saved", WS_CHILD | WS_VISIBLE | k.align, RECT{0, 0, 300, 30}, &box, 10));
+    const auto [first, last] = InkColumns(WidgetOf(text));
+    ASSERT_GE(last, 0) << "the text shows";
+    EXPECT_EQ(first > 150, k.atRight) << "exStyle " << k.exStyle << ", style " << k.align;
+    EXPECT_EQ(last > 150, k.atRight);
+    box.DestroyWindow();
+  }
 }
 
 TEST_F(Controls, EditsReportChangesFromThePersonAndFromTheProgram) {

@@ -92,6 +92,33 @@ TEST(GdiText, CalcRectMeasuresLinesPrefixesAndWordBreaks) {
   EXPECT_EQ(word.right, c.Extent(u"Supercalifragilistic").cx);
 }
 
+// Only text makes lines: a final line break adds none, and empty text has no height.
+TEST(GdiText, CalcRectCountsOnlyLinesWithTextAfterTheirBreak) {
+  TextCanvas c(10, 10);
+  const int h = c.Extent(u"x").cy;
+  const struct {
+    const char16_t* text;
+    UINT format;
+    int lines;
+  } cases[] = {
+      {u"", 0, 0},
+      {u"", DT_WORDBREAK, 0},
+      {u"one\n", 0, 1},
+      {u"one\r\n", DT_WORDBREAK, 1},
+      {u"one\n\n", 0, 2},
+      {u"\n", 0, 1},
+      {u"one\ntwo", 0, 2},
+  };
+  for (const auto& k : cases) {
+    RECT r{0, 0, 200, 0};
+    EXPECT_EQ(DrawTextW(c.dc(), k.text, -1, &r, DT_CALCRECT | k.format), k.lines * h) << QString::fromUtf16(k.text).toStdString();
+    EXPECT_EQ(r.bottom, k.lines * h);
+  }
+  RECT empty{3, 4, 200, 0};
+  DrawTextW(c.dc(), u"", -1, &empty, DT_CALCRECT);
+  EXPECT_EQ(empty.right, 3) << "empty text has no width either";
+}
+
 TEST(GdiText, AlignmentPlacesTheInk) {
   const RECT box{10, 10, 190, 50};
   TextCanvas left(200, 60), centre(200, 60), right(200, 60);

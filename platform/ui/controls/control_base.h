@@ -1,9 +1,15 @@
-// What the built-in controls share (platform/ui/controls*.cpp).
+// What the built-in controls share. Each control is one file of this folder: its class (derived
+// from CControlBase, answering its own messages in Proc), its factory and the MFC wrapper's
+// methods. A control becomes a window class through one row of the class table
+// (platform/ui/windows.cpp) naming its factory; the shared class procedure (control_base.cpp)
+// answers what every control answers and passes the rest to Proc.
 #pragma once
 
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/window_impl.h"
@@ -23,6 +29,10 @@ class CControlBase : public CControl {
     return 0;
   }
   std::vector<QWidget*> InputWidgets() override { return {m_window->widget}; }
+  // The widget that stands for the control's window.
+  virtual QWidget* Widget() const = 0;
+  // The scroll state of a scroll-bar control, or null.
+  virtual CScrollState* ScrollState() { return nullptr; }
 
  protected:
   CWindow* m_window;
@@ -57,10 +67,17 @@ class CQuiet {
   int& m_depth;
 };
 
-// The controls of the list family (platform/ui/lists.cpp).
-std::unique_ptr<CControlBase> MakeComboBox(CWindow* window, QWidget* parent, QWidget** widget);
-std::unique_ptr<CControlBase> MakeListBox(CWindow* window, QWidget* parent, QWidget** widget);
-std::unique_ptr<CControlBase> MakeListView(CWindow* window, QWidget* parent, QWidget** widget);
-std::unique_ptr<CControlBase> MakeTreeView(CWindow* window, QWidget* parent, QWidget** widget);
+// The factories the class table names, one in each control's file: a new control of a window
+// and its widget, made a child of parent.
+std::unique_ptr<CControlBase> MakeButton(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeStatic(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeEdit(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeComboBox(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeListBox(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeScrollBar(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeListView(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeTreeView(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeProgress(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeToolTip(CWindow* window, QWidget* parent);
 
 }  // namespace platform::ui::detail
