@@ -456,7 +456,9 @@ HRESULT ZDGraphicsContext::FillPie(ZDBrush* brush, const RectF& rect, REAL start
 HRESULT ZDGraphicsContext::DrawImageArea(ZDImage* image, const QRectF& destination, const QRectF& source,
                                          ZDImageAttributes* attributes) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull() || !m_native || m_native->IsNull() || !m_native->painter) return E_INVALIDARG;
+  if (!native || !m_native || m_native->IsNull() || !m_native->painter) return E_INVALIDARG;
+  // A picture that did not load is there but cannot be drawn: a failed call, not a missing argument.
+  if (native->IsNull()) return m_native->Result(InvalidParameter);
   QPainter* p = m_native->painter;
   if (source.width() <= 0 || source.height() <= 0 || destination.width() == 0 || destination.height() == 0) return S_OK;
 
@@ -505,16 +507,16 @@ HRESULT ZDGraphicsContext::DrawImageAtI(ZDImage* image, INT x, INT y) {
 
 HRESULT ZDGraphicsContext::DrawImageAt(ZDImage* image, REAL x, REAL y) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull()) return E_INVALIDARG;
+  if (!native || native->IsNull()) return DrawImageArea(image, QRectF(), QRectF(), nullptr);
   const QImage& pixels = native->image;
-  const double dpiX = pixels.dotsPerMeterX() * 0.0254, dpiY = pixels.dotsPerMeterY() * 0.0254;
+  const double dpiX = DotsPerInch(pixels.dotsPerMeterX()), dpiY = DotsPerInch(pixels.dotsPerMeterY());
   const double w = pixels.width() * (dpiX > 0 ? 96.0 / dpiX : 1.0), h = pixels.height() * (dpiY > 0 ? 96.0 / dpiY : 1.0);
   return DrawImageArea(image, QRectF(x, y, w, h), QRectF(pixels.rect()), nullptr);
 }
 
 HRESULT ZDGraphicsContext::DrawImageRect(ZDImage* image, REAL x, REAL y, REAL width, REAL height) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull()) return E_INVALIDARG;
+  if (!native || native->IsNull()) return DrawImageArea(image, QRectF(), QRectF(), nullptr);
   return DrawImageArea(image, QRectF(x, y, width, height), QRectF(native->image.rect()), nullptr);
 }
 
@@ -851,7 +853,8 @@ HRESULT ZDGraphicsContext::Restore() {
     p->setClipPath(it->clip, Qt::ReplaceClip);
   else
     p->setClipping(false);
-  states.erase(it, states.end());
+  // The state stays for further restores until the next Save; states saved after it are gone.
+  states.erase(std::next(it), states.end());
   ApplyQuality();
   return S_OK;
 }

@@ -31,7 +31,10 @@ class ZDImage {
   virtual HRESULT SaveToStreamWithParams(IStream* stream, const CLSID& encoder, const Gdiplus::EncoderParameters* params);
   virtual HRESULT SaveToStream(IStream* stream, const CLSID& encoder);
   virtual HRESULT SaveToFile(const QString& path, const CLSID& encoder);
-  // Frames are added only to a multi-frame save, which the encoders do not start: WrongState.
+  // A save to a stream with EncoderSaveFlag EncoderValueMultiFrame and the TIFF or GIF encoder
+  // begins a multi-frame file. SaveAdd and SaveAddImage add frames to it (EncoderSaveFlag the
+  // encoder's frame dimension: pages for TIFF, time for GIF, else InvalidParameter); SaveAdd with
+  // EncoderValueFlush ends it. Without such a file they answer WrongState.
   virtual HRESULT SaveAdd(const Gdiplus::EncoderParameters* params);
   virtual HRESULT SaveAddImage(ZDImage* image, const Gdiplus::EncoderParameters* params);
   virtual UINT GetWidth();
