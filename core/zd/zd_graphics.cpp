@@ -15,7 +15,7 @@ using namespace zd_internal;
 ZDNativeGraphics::~ZDNativeGraphics() {
   if (ownPainter) ownPainter->end();
   if (painter && lenderStateSaved) painter->restore();
-  if (image) --image->painters;
+  if (image) EndDrawing(*image);
   if (windowDC) ReleaseDC(window, windowDC);
 }
 
@@ -45,11 +45,11 @@ std::unique_ptr<ZDNativeGraphics> GraphicsOnImage(const std::shared_ptr<ZDNative
   if (IsIndexed(image->format)) return NullGraphics(OutOfMemory);
   if (image->lock) return NullGraphics(ObjectBusy);
   auto native = std::make_unique<ZDNativeGraphics>();
+  BeginDrawing(*image);
+  native->image = image;  // its drawing ends with the context
   native->ownPainter = std::make_unique<QPainter>(&image->image);
   if (!native->ownPainter->isActive()) return NullGraphics(OutOfMemory);
   native->painter = native->ownPainter.get();
-  native->image = image;
-  ++image->painters;
   native->size = image->image.size();
   return native;
 }
@@ -465,8 +465,12 @@ HRESULT ZDGraphicsContext::DrawImageArea(ZDImage* image, const QRectF& destinati
   const QRect area = source.toAlignedRect().intersected(native->image.rect());
   if (area.isEmpty()) return S_OK;
   double opacity = 1.0;
-  QImage pixels = ApplyImageAttributes(native->image.copy(area), attributes ? attributes->GetNativeAttributes() : nullptr,
-                                       &opacity);
+  // Premultiplied pixels take the painter's fast path; attributes work on the colours as set.
+  const bool premultiply = !attributes && native->image.format() == QImage::Format_ARGB32;
+  QImage part = premultiply ? (area == native->image.rect() ? native->image : native->image.copy(area))
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            : native->image.copy(area);
+  QImage pixels = ApplyImageAttributes(part, attributes ? attributes->GetNativeAttributes() : nullptr, &opacity);
   QRectF from = source.translated(-area.topLeft());
   // Maps the source rectangle onto the destination.
   QTransform place = QTransform::fromTranslate(-from.x(), -from.y()) *

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
+#include <utility>
 
 #include "core/win/dib.h"
 #include "core/zd/zd_codecs.h"
@@ -104,6 +105,38 @@ std::shared_ptr<ZDNativeImage> MakeNativeBitmap(int width, int height, PixelForm
   native->image = std::move(image);
   native->format = format;
   return native;
+}
+
+void BeginDrawing(ZDNativeImage& image) {
+  ++image.painters;
+  if (image.image.format() != QImage::Format_ARGB32) return;
+  image.beforeDrawing = image.image;
+  image.image = image.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void EndDrawing(ZDNativeImage& image) { --image.painters; }
+
+void SettlePixels(ZDNativeImage& image) {
+  if (image.painters > 0 || image.beforeDrawing.isNull()) return;
+  const QImage before = std::exchange(image.beforeDrawing, QImage());
+  QImage after(image.image.size(), QImage::Format_ARGB32);
+  if (after.isNull() || before.size() != image.image.size()) {
+    image.image = image.image.convertToFormat(QImage::Format_ARGB32);
+    return;
+  }
+  after.setDotsPerMeterX(image.image.dotsPerMeterX());
+  after.setDotsPerMeterY(image.image.dotsPerMeterY());
+  for (int y = 0; y < after.height(); ++y) {
+    const QRgb* drawn = reinterpret_cast<const QRgb*>(image.image.constScanLine(y));
+    const QRgb* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(after.scanLine(y));
+    for (int x = 0; x < after.width(); ++x) {
+      const QRgb p = drawn[x], w = was[x];
+      // Opaque pixels are the same in both layouts: most of a picture needs no arithmetic.
+      out[x] = (p == w || qPremultiply(w) == p) ? w : qUnpremultiply(p);
+    }
+  }
+  image.image = std::move(after);
 }
 
 void SetPixels(ZDNativeImage& native, const QImage& decoded) {
@@ -341,6 +374,7 @@ ZDNativeImage* ZDImage::Usable() {
     n->Keep(InvalidParameter);
     return nullptr;
   }
+  if (n) SettlePixels(*n);
   return n;
 }
 
@@ -399,6 +433,7 @@ HRESULT ZDImage::SaveAddImage(ZDImage* image, const EncoderParameters* params) {
   if (!n) return E_FAIL;
   auto other = image->GetNativeImage();
   if (!other || other->IsNull()) return n->Result(InvalidParameter);
+  SettlePixels(*other);
   return n->Result(AddFrame(*n, *other, params));
 }
 
@@ -545,6 +580,7 @@ ZDImage* ZDImage::Clone() {
     copy->m_native = NullImage(InvalidParameter);
     return copy;
   }
+  SettlePixels(*n);
   auto native = std::make_shared<ZDNativeImage>();
   native->image = n->image.copy();
   native->format = n->format;

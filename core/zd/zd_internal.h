@@ -44,6 +44,14 @@ std::shared_ptr<ZDNativeImage> MakeNativeBitmap(int width, int height, Gdiplus::
 // Indexed8 with the palette as colour table for the indexed formats, RGB32 for every other
 // format without alpha.
 QImage::Format StorageOf(Gdiplus::PixelFormat format);
+// Drawing works on premultiplied pixels: when graphics contexts begin to draw on an ARGB picture
+// its pixels become premultiplied, and they stay so while the picture is only drawn on and drawn
+// from. SettlePixels, called by every operation that addresses pixels (the picture's own
+// operations reach it through ZDImage::Usable), unpremultiplies them again once no context draws:
+// every pixel the drawing did not change keeps its exact colour, transparent ones included.
+void BeginDrawing(ZDNativeImage& image);
+void EndDrawing(ZDNativeImage& image);
+void SettlePixels(ZDNativeImage& image);
 // Makes the decoded picture the native image's pixels, in the storage of its reported format, at
 // 96 dpi unless the picture says otherwise; palette pictures keep their palette.
 void SetPixels(ZDNativeImage& native, const QImage& decoded);

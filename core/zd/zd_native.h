@@ -55,6 +55,9 @@ struct ZDNativeImage : ZDNativeObject {
   UINT activeFrame = 0;
   QList<QRgb> palette;
   int painters = 0;  // graphics contexts drawing on it: its pixels must stay where they are
+  // While an ARGB picture's pixels are premultiplied for drawing: its unpremultiplied pixels as
+  // they were when the drawing began (see zd_internal::SettlePixels).
+  QImage beforeDrawing;
   // The pixels handed out by LockBits until UnlockBits.
   struct Lock {
     QImage buffer;  // a converted copy; null when the lock points into image itself

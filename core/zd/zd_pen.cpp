@@ -410,7 +410,10 @@ ZDTextureBrush::ZDTextureBrush(ZDImage* image, WrapMode wrapMode) {
   }
   m_native = std::make_unique<ZDNativeBrush>();
   m_native->type = BrushTypeTextureFill;
-  m_native->texture = native->image.copy();
+  // Indexed pictures tile as their colours.
+  m_native->texture = native->image.format() == QImage::Format_Indexed8
+                          ? native->image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          : native->image.copy();
   m_native->wrapMode = wrapMode;
 }
 
