@@ -218,6 +218,7 @@ TEST(ZDImage, PixelsReadBackAsWritten) {
     context.FillRectangleI(&brush, 0, 1, 5, 1);  // the other row only
   }
   for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(bitmap, x, 0), colors[x]) << x;
+  EXPECT_EQ(Pixel(bitmap, 2, 1), kRed) << "the drawn pixels read back as drawn";
 
   CLSID png, bmp;
   GetEncoderClsid(QStringLiteral("image/png"), &png);
