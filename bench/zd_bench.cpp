@@ -1,5 +1,7 @@
 // Painting a window's back buffer: 1,000 antialiased polylines of 100 points, 3 pixels wide, on a
-// 1600 x 1200 store, and the copy of the store to the window's device context.
+// 1600 x 1200 store, and the copy of the store to the window's device context. The same strokes on
+// a 32-bit bitmap, which holds its pixels unpremultiplied (ARGB) or premultiplied (PARGB), and that
+// bitmap drawn onto the store.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/zd/zd_backing_store.h"
+#include "core/zd/zd_image.h"
 #include "fakes/memory_dc.h"
 
 using namespace Gdiplus;
@@ -77,6 +80,34 @@ void BlitOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BlitOnly)->Unit(benchmark::kMillisecond);
+
+// The strokes on a bitmap of the pixel format, then the bitmap drawn on the store.
+void PaintOnBitmap(benchmark::State& state) {
+  const auto strokes = Strokes();
+  const auto format = static_cast<PixelFormat>(state.range(0));
+  ZDBitmap bitmap(kWidth, kHeight, format);
+  ZDBackingStore store(kWidth, kHeight, false);
+  ZDPen pen(0xFF1F4E9A, 3, false);
+  pen.SetStartCap(LineCapRound);
+  pen.SetEndCap(LineCapRound);
+  pen.SetLineJoin(LineJoinRound);
+  for (auto _ : state) {
+    {
+      ZDGraphicsContext context(&bitmap);
+      context.SetSmoothingMode(SmoothingModeAntiAlias);
+      for (const auto& stroke : strokes) context.DrawLines(&pen, stroke.data(), static_cast<INT>(stroke.size()));
+    }
+    store.FillRect(0xFFFFFFFF);
+    store.GetContext()->DrawImageAtI(&bitmap, 0, 0);
+    benchmark::DoNotOptimize(store.GetContext());
+  }
+  state.counters["strokes/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(PaintOnBitmap)
+    ->Arg(PixelFormat32bppARGB)
+    ->Arg(PixelFormat32bppPARGB)
+    ->ArgName("format")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

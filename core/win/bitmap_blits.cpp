@@ -152,11 +152,11 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
   CPackedDibLayout layout;
   if (!ReadPackedDibLayout(data, size, &layout)) return nullptr;
   if (layout.core) {
-    CGlobalBlock core(GlobalAlloc(kDibAllocFlags, layout.totalSize()));
+    CGlobalBlock core(GlobalAlloc(kDibAllocFlags, layout.TotalSize()));
     {
       CGlobalLock lock(core.Get());
       if (!lock) return nullptr;
-      std::memcpy(lock.Get(), data, layout.totalSize());
+      std::memcpy(lock.Get(), data, layout.TotalSize());
     }
     return ConvertCoreDIBToInfoDIB(core.Get());
   }
@@ -167,7 +167,7 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
   if (header.biSizeImage == 0) header.biSizeImage = static_cast<DWORD>(layout.imageSize);
   const size_t masks = header.biCompression == BI_BITFIELDS ? 3 * sizeof(DWORD) : 0;
   const size_t colors = static_cast<size_t>(layout.colorCount) * sizeof(RGBQUAD);
-  const size_t colorsAt = layout.colorsOffset();
+  const size_t colorsAt = layout.ColorsOffset();
   CGlobalBlock dib(GlobalAlloc(kDibAllocFlags, sizeof header + masks + colors + layout.imageSize));
   {
     CGlobalLock lock(dib.Get());
@@ -176,7 +176,7 @@ HGLOBAL LoadDIBResource(HMODULE module, LPCWSTR name) {
     std::memcpy(out, &header, sizeof header);
     std::memcpy(out + sizeof header, data + sizeof header, masks);
     std::memcpy(out + sizeof header + masks, data + colorsAt, colors);
-    std::memcpy(out + sizeof header + masks + colors, data + layout.bitsOffset(), layout.imageSize);
+    std::memcpy(out + sizeof header + masks + colors, data + layout.BitsOffset(), layout.imageSize);
   }
   return dib.Release();
 }
@@ -278,7 +278,7 @@ bool WriteGlobalDIBToBmpFile(const QString& path, HGLOBAL dib) {
   if (!MakeBmpFileHeader(layout, &fileHeader)) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 dibBytes = static_cast<qint64>(layout.totalSize());
+  const qint64 dibBytes = static_cast<qint64>(layout.TotalSize());
   return file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader) == sizeof fileHeader &&
          file.write(reinterpret_cast<const char*>(lock.Get()), dibBytes) == dibBytes && file.commit();
 }

@@ -4,6 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/win/dib_pixels.h"
+
 namespace {
 
 // A packed DIB locked, with its layout checked against the block.
@@ -15,8 +17,8 @@ class CLockedDib {
   explicit operator bool() const { return m_valid; }
   const CPackedDibLayout& Layout() const { return m_layout; }
   BYTE* Bytes() const { return m_lock.Get(); }
-  BYTE* Colors() const { return Bytes() + m_layout.colorsOffset(); }
-  BYTE* Bits() const { return Bytes() + m_layout.bitsOffset(); }
+  BYTE* Colors() const { return Bytes() + m_layout.ColorsOffset(); }
+  BYTE* Bits() const { return Bytes() + m_layout.BitsOffset(); }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(Bytes()); }
   BITMAPINFOHEADER* InfoHeader() const { return reinterpret_cast<BITMAPINFOHEADER*>(Bytes()); }
 
@@ -94,11 +96,11 @@ size_t ComputeDIBImageSize(LONG width, LONG height, WORD bitCount) {
 }
 
 bool MakeBmpFileHeader(const CPackedDibLayout& layout, BITMAPFILEHEADER* header) {
-  if (layout.totalSize() > std::numeric_limits<DWORD>::max() - sizeof(BITMAPFILEHEADER)) return false;
+  if (layout.TotalSize() > std::numeric_limits<DWORD>::max() - sizeof(BITMAPFILEHEADER)) return false;
   header->bfType = kBmpFileType;
-  header->bfSize = static_cast<DWORD>(layout.totalSize() + sizeof(BITMAPFILEHEADER));
+  header->bfSize = static_cast<DWORD>(layout.TotalSize() + sizeof(BITMAPFILEHEADER));
   header->bfReserved1 = header->bfReserved2 = 0;
-  header->bfOffBits = static_cast<DWORD>(layout.bitsOffset() + sizeof(BITMAPFILEHEADER));
+  header->bfOffBits = static_cast<DWORD>(layout.BitsOffset() + sizeof(BITMAPFILEHEADER));
   return true;
 }
 
@@ -157,6 +159,8 @@ bool ReadPackedDibLayout(const BYTE* data, size_t size, CPackedDibLayout* layout
       case BI_RLE8:
       case BI_RLE4:
         if (l.bitCount != (l.compression == BI_RLE8 ? 8 : 4) || l.height < 0 || info.biSizeImage == 0) return false;
+        // A small block must not stand for a huge picture.
+        if (!platform::dib::FitsPixelLimits(l.width, l.height, l.compression, info.biSizeImage)) return false;
         l.imageSize = info.biSizeImage;
         break;
       case BI_BITFIELDS:

@@ -31,9 +31,9 @@ struct CPackedDibLayout {
   size_t colorTableSize = 0;  // the colours and, after a 40-byte header, BI_BITFIELDS masks
   size_t masksSize = 0;       // the masks' part of colorTableSize, in front of the colours
   size_t imageSize = 0;       // computed for uncompressed rows, biSizeImage for RLE
-  size_t colorsOffset() const { return headerSize + masksSize; }
-  size_t bitsOffset() const { return headerSize + colorTableSize; }
-  size_t totalSize() const { return bitsOffset() + imageSize; }
+  size_t ColorsOffset() const { return headerSize + masksSize; }
+  size_t BitsOffset() const { return headerSize + colorTableSize; }
+  size_t TotalSize() const { return BitsOffset() + imageSize; }
 };
 
 // Reads and checks the layout of the packed DIB in the bytes: a known header, width above 0,

@@ -75,7 +75,8 @@ ZDBitmap* ZDBackingStore::GetBitmap() {
     auto bitmap = std::make_unique<ZDBitmap>(m_width, m_height);
     const RectF all(0, 0, static_cast<REAL>(m_width), static_cast<REAL>(m_height));
     BitmapData data;
-    // The store's bytes are premultiplied, as the bitmap keeps its own: one block copy.
+    // The store's bytes are premultiplied: written through a PARGB lock, the bitmap takes them
+    // over in its own layout.
     if (SUCCEEDED(bitmap->LockBits(&all, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppPARGB, &data))) {
       std::memcpy(data.Scan0, m_bits, static_cast<size_t>(m_stride) * static_cast<size_t>(m_height));
       bitmap->UnlockBits(&data);

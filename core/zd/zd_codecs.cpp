@@ -1,10 +1,12 @@
 #include "core/zd/zd_codecs.h"
 
 #include <gif_lib.h>
+#include <tiffio.h>
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <cstring>
 
 #include "core/zd/zd_internal.h"
@@ -53,47 +55,158 @@ int GifWrite(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-// One frame in at most 256 colours; pixels that are mostly transparent take a transparent entry.
-Status EncodeGif(const QImage& image, QByteArray* bytes) {
+// A frame in at most 256 colours; pixels that are mostly transparent take a transparent entry,
+// whose index is returned (-1 for none).
+QImage IndexedGifFrame(const QImage& image, std::vector<GifColorType>* colors, int* transparent) {
   QImage indexed = image.convertToFormat(QImage::Format_ARGB32)
                        .convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::DiffuseAlphaDither);
-  if (indexed.isNull()) return OutOfMemory;
-  QList<QRgb> table = indexed.colorTable();
-  int transparent = -1;
+  if (indexed.isNull()) return indexed;
+  const QList<QRgb> table = indexed.colorTable();
+  *transparent = -1;
   for (int i = 0; i < table.size(); ++i)
     if (qAlpha(table[i]) < 128) {
-      transparent = i;
+      *transparent = i;
       break;
     }
   int size = 2;
   while (size < table.size()) size *= 2;
-  std::vector<GifColorType> colors(static_cast<size_t>(size), GifColorType{0, 0, 0});
+  colors->assign(static_cast<size_t>(size), GifColorType{0, 0, 0});
   for (int i = 0; i < table.size(); ++i) {
     const QRgb c = table[i];
-    colors[static_cast<size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)),
-                                                  static_cast<GifByteType>(qBlue(c))};
+    (*colors)[static_cast<size_t>(i)] =
+        GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)), static_cast<GifByteType>(qBlue(c))};
   }
+  return indexed;
+}
 
+// Repeats the animation for ever.
+bool PutLoopExtension(GifFileType* gif) {
+  static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static const GifByteType loop[] = {1, 0, 0};
+  return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
+         EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+}
+
+// Each frame with its own colour table; frames of an animation replace one another (each is
+// cleared to the background before the next), with their delays.
+Status EncodeGif(const std::vector<EncodedFrame>& frames, QByteArray* bytes) {
+  int width = 0, height = 0;
+  for (const EncodedFrame& f : frames) {
+    width = std::max(width, f.image.width());
+    height = std::max(height, f.image.height());
+  }
+  if (frames.empty() || width > 0xFFFF || height > 0xFFFF) return InvalidParameter;
+  const bool animated = frames.size() > 1;
   int error = 0;
   GifFileType* gif = EGifOpen(bytes, GifWrite, &error);
   if (!gif) return Win32Error;
-  ColorMapObject* map = GifMakeMapObject(size, colors.data());
-  bool ok = map != nullptr;
   EGifSetGifVersion(gif, true);
-  ok = ok && EGifPutScreenDesc(gif, indexed.width(), indexed.height(), 8, 0, map) == GIF_OK;
-  if (ok && transparent >= 0) {
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-    gcb.TransparentColor = transparent;
-    GifByteType extension[4];
-    size_t length = EGifGCBToExtension(&gcb, extension);
-    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
+  bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK;
+  if (ok && animated) ok = PutLoopExtension(gif);
+  for (const EncodedFrame& frame : frames) {
+    if (!ok) break;
+    std::vector<GifColorType> colors;
+    int transparent = -1;
+    const QImage indexed = IndexedGifFrame(frame.image, &colors, &transparent);
+    if (indexed.isNull()) {
+      EGifCloseFile(gif, &error);
+      return OutOfMemory;
+    }
+    if (transparent >= 0 || animated) {
+      GraphicsControlBlock gcb{};
+      gcb.DisposalMode = animated ? DISPOSE_BACKGROUND : DISPOSAL_UNSPECIFIED;
+      gcb.DelayTime = static_cast<int>(std::clamp<LONG>(frame.delay, 0, 0xFFFF));
+      gcb.TransparentColor = transparent >= 0 ? transparent : NO_TRANSPARENT_COLOR;
+      GifByteType extension[4];
+      const size_t length = EGifGCBToExtension(&gcb, extension);
+      ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) == GIF_OK;
+    }
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colors.size()), colors.data());
+    ok = ok && map && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, map) == GIF_OK;
+    for (int y = 0; ok && y < indexed.height(); ++y)
+      ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
+    if (map) GifFreeMapObject(map);
   }
-  ok = ok && EGifPutImageDesc(gif, 0, 0, indexed.width(), indexed.height(), false, nullptr) == GIF_OK;
-  for (int y = 0; ok && y < indexed.height(); ++y)
-    ok = EGifPutLine(gif, const_cast<GifPixelType*>(indexed.constScanLine(y)), indexed.width()) == GIF_OK;
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-  if (map) GifFreeMapObject(map);
+  return ok ? Ok : Win32Error;
+}
+
+// libtiff's view of a growing byte array.
+struct TiffOutput {
+  QByteArray* bytes;
+  qint64 position = 0;
+};
+
+tsize_t TiffRead(thandle_t handle, tdata_t data, tsize_t size) {
+  auto* out = static_cast<TiffOutput*>(handle);
+  const qint64 n = std::clamp<qint64>(out->bytes->size() - out->position, 0, size);
+  if (n > 0) std::memcpy(data, out->bytes->constData() + out->position, static_cast<size_t>(n));
+  out->position += n;
+  return static_cast<tsize_t>(n);
+}
+
+tsize_t TiffWrite(thandle_t handle, tdata_t data, tsize_t size) {
+  auto* out = static_cast<TiffOutput*>(handle);
+  if (out->position + size > out->bytes->size()) out->bytes->resize(static_cast<qsizetype>(out->position + size));
+  std::memcpy(out->bytes->data() + out->position, data, static_cast<size_t>(size));
+  out->position += size;
+  return size;
+}
+
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
+  auto* out = static_cast<TiffOutput*>(handle);
+  const qint64 base = whence == SEEK_CUR ? out->position : whence == SEEK_END ? out->bytes->size() : 0;
+  const qint64 target = base + static_cast<qint64>(offset);
+  if (target < 0) return static_cast<toff_t>(-1);
+  out->position = target;
+  return static_cast<toff_t>(target);
+}
+
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t handle) { return static_cast<toff_t>(static_cast<TiffOutput*>(handle)->bytes->size()); }
+int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+// One page: 8-bit RGB, with unassociated alpha when the frame has alpha, LZW-compressed.
+bool WriteTiffPage(TIFF* tiff, const QImage& frame, int page, int pages) {
+  const bool alpha = frame.hasAlphaChannel();
+  const QImage rows = frame.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (rows.isNull()) return false;
+  TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, pages > 1 ? FILETYPE_PAGE : 0);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(rows.width()));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows.height()));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, alpha ? 4 : 3);
+  if (alpha) {
+    const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+  TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  const float dpiX = static_cast<float>(DotsPerInch(frame.dotsPerMeterX() > 0 ? frame.dotsPerMeterX() : kDotsPerMeter96));
+  const float dpiY = static_cast<float>(DotsPerInch(frame.dotsPerMeterY() > 0 ? frame.dotsPerMeterY() : kDotsPerMeter96));
+  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, dpiX);
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, dpiY);
+  if (pages > 1) TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
+  for (int y = 0; y < rows.height(); ++y)
+    if (TIFFWriteScanline(tiff, const_cast<uchar*>(rows.constScanLine(y)), static_cast<uint32_t>(y), 0) < 0) return false;
+  return TIFFWriteDirectory(tiff) != 0;
+}
+
+Status EncodeTiff(const std::vector<EncodedFrame>& frames, QByteArray* bytes) {
+  if (frames.empty() || frames.size() > 0xFFFF) return InvalidParameter;
+  bytes->clear();
+  TiffOutput out{bytes};
+  TIFF* tiff = TIFFClientOpen("frames", "w", &out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  if (!tiff) return Win32Error;
+  bool ok = true;
+  for (size_t i = 0; ok && i < frames.size(); ++i)
+    ok = WriteTiffPage(tiff, frames[i].image, static_cast<int>(i), static_cast<int>(frames.size()));
+  TIFFClose(tiff);
   return ok ? Ok : Win32Error;
 }
 
@@ -127,18 +240,29 @@ std::vector<LONG> GifFrameDelays(const QByteArray& bytes, size_t frames) {
   return delays;
 }
 
-int JpegQuality(const EncoderParameters* params) {
+}  // namespace
+
+long long EncoderLongValue(const EncoderParameters* params, const GUID& guid) {
   if (!params) return -1;
   for (UINT i = 0; i < params->Count; ++i) {
     const EncoderParameter& p = params->Parameter[i];
-    if (p.Guid == EncoderQuality && p.NumberOfValues == 1 && p.Type == EncoderParameterValueTypeLong &&
-        p.Value)
-      return static_cast<int>(*static_cast<const ULONG*>(p.Value));
+    if (p.Guid == guid && p.NumberOfValues == 1 && p.Type == EncoderParameterValueTypeLong && p.Value)
+      return *static_cast<const ULONG*>(p.Value);
   }
   return -1;
 }
 
-}  // namespace
+bool IsMultiFrameEncoder(const CLSID& encoder) { return encoder == CLSID_TiffEncoder || encoder == CLSID_GifEncoder; }
+
+EncoderValue FrameDimensionOf(const CLSID& encoder) {
+  return encoder == CLSID_GifEncoder ? EncoderValueFrameDimensionTime : EncoderValueFrameDimensionPage;
+}
+
+Status EncodeFrames(const std::vector<EncodedFrame>& frames, const CLSID& encoder, QByteArray* bytes) {
+  if (encoder == CLSID_GifEncoder) return EncodeGif(frames, bytes);
+  if (encoder == CLSID_TiffEncoder) return EncodeTiff(frames, bytes);
+  return InvalidParameter;
+}
 
 std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes) {
   auto native = std::make_shared<ZDNativeImage>();
@@ -187,7 +311,7 @@ const std::vector<Encoder>& Encoders() {
 Status EncodeImage(const QImage& image, const CLSID& encoder, const EncoderParameters* params,
                             QByteArray* bytes) {
   if (image.isNull()) return InvalidParameter;
-  if (encoder == CLSID_GifEncoder) return EncodeGif(image, bytes);
+  if (encoder == CLSID_GifEncoder) return EncodeGif({EncodedFrame{image, 0}}, bytes);
   const char* format = nullptr;
   QImage pixels = image;
   int quality = -1;
@@ -199,8 +323,9 @@ Status EncodeImage(const QImage& image, const CLSID& encoder, const EncoderParam
     format = "tiff";
   } else if (encoder == CLSID_JpegEncoder) {
     format = "jpeg";
-    quality = JpegQuality(params);
-    if (quality > 100) return InvalidParameter;
+    const long long asked = EncoderLongValue(params, EncoderQuality);
+    if (asked > 100) return InvalidParameter;
+    quality = static_cast<int>(asked);
     // JPEG has no alpha: the colours are written as they are, without their transparency.
     if (pixels.hasAlphaChannel()) pixels = pixels.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
   } else {

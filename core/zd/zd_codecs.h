@@ -24,4 +24,19 @@ const std::vector<Encoder>& Encoders();
 Gdiplus::Status EncodeImage(const QImage& image, const CLSID& encoder, const Gdiplus::EncoderParameters* params,
                             QByteArray* bytes);
 
+// One frame of a multi-frame file and its delay in hundredths of a second (GIF only).
+struct EncodedFrame {
+  QImage image;
+  LONG delay = 0;
+};
+// Whether the encoder writes files of several frames: TIFF (pages) and GIF (an animation).
+bool IsMultiFrameEncoder(const CLSID& encoder);
+// The frame dimension a frame added to a multi-frame file of the encoder names.
+Gdiplus::EncoderValue FrameDimensionOf(const CLSID& encoder);
+// Encodes the frames as one file with a multi-frame encoder; the status of the attempt.
+Gdiplus::Status EncodeFrames(const std::vector<EncodedFrame>& frames, const CLSID& encoder, QByteArray* bytes);
+
+// The value of the encoder parameter of that GUID with one long value; -1 when there is none.
+long long EncoderLongValue(const Gdiplus::EncoderParameters* params, const GUID& guid);
+
 }  // namespace zd_internal

@@ -15,7 +15,7 @@ using namespace zd_internal;
 ZDNativeGraphics::~ZDNativeGraphics() {
   if (ownPainter) ownPainter->end();
   if (painter && lenderStateSaved) painter->restore();
-  if (image) --image->painters;
+  if (image) EndDrawing(*image);
   if (windowDC) ReleaseDC(window, windowDC);
 }
 
@@ -45,11 +45,11 @@ std::unique_ptr<ZDNativeGraphics> GraphicsOnImage(const std::shared_ptr<ZDNative
   if (IsIndexed(image->format)) return NullGraphics(OutOfMemory);
   if (image->lock) return NullGraphics(ObjectBusy);
   auto native = std::make_unique<ZDNativeGraphics>();
+  BeginDrawing(*image);
+  native->image = image;  // its drawing ends with the context
   native->ownPainter = std::make_unique<QPainter>(&image->image);
   if (!native->ownPainter->isActive()) return NullGraphics(OutOfMemory);
   native->painter = native->ownPainter.get();
-  native->image = image;
-  ++image->painters;
   native->size = image->image.size();
   return native;
 }
@@ -456,15 +456,21 @@ HRESULT ZDGraphicsContext::FillPie(ZDBrush* brush, const RectF& rect, REAL start
 HRESULT ZDGraphicsContext::DrawImageArea(ZDImage* image, const QRectF& destination, const QRectF& source,
                                          ZDImageAttributes* attributes) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull() || !m_native || m_native->IsNull() || !m_native->painter) return E_INVALIDARG;
+  if (!native || !m_native || m_native->IsNull() || !m_native->painter) return E_INVALIDARG;
+  // A picture that did not load is there but cannot be drawn: a failed call, not a missing argument.
+  if (native->IsNull()) return m_native->Result(InvalidParameter);
   QPainter* p = m_native->painter;
   if (source.width() <= 0 || source.height() <= 0 || destination.width() == 0 || destination.height() == 0) return S_OK;
 
   const QRect area = source.toAlignedRect().intersected(native->image.rect());
   if (area.isEmpty()) return S_OK;
   double opacity = 1.0;
-  QImage pixels = ApplyImageAttributes(native->image.copy(area), attributes ? attributes->GetNativeAttributes() : nullptr,
-                                       &opacity);
+  // Premultiplied pixels take the painter's fast path; attributes work on the colours as set.
+  const bool premultiply = !attributes && native->image.format() == QImage::Format_ARGB32;
+  QImage part = premultiply ? (area == native->image.rect() ? native->image : native->image.copy(area))
+                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            : native->image.copy(area);
+  QImage pixels = ApplyImageAttributes(part, attributes ? attributes->GetNativeAttributes() : nullptr, &opacity);
   QRectF from = source.translated(-area.topLeft());
   // Maps the source rectangle onto the destination.
   QTransform place = QTransform::fromTranslate(-from.x(), -from.y()) *
@@ -505,16 +511,16 @@ HRESULT ZDGraphicsContext::DrawImageAtI(ZDImage* image, INT x, INT y) {
 
 HRESULT ZDGraphicsContext::DrawImageAt(ZDImage* image, REAL x, REAL y) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull()) return E_INVALIDARG;
+  if (!native || native->IsNull()) return DrawImageArea(image, QRectF(), QRectF(), nullptr);
   const QImage& pixels = native->image;
-  const double dpiX = pixels.dotsPerMeterX() * 0.0254, dpiY = pixels.dotsPerMeterY() * 0.0254;
+  const double dpiX = DotsPerInch(pixels.dotsPerMeterX()), dpiY = DotsPerInch(pixels.dotsPerMeterY());
   const double w = pixels.width() * (dpiX > 0 ? 96.0 / dpiX : 1.0), h = pixels.height() * (dpiY > 0 ? 96.0 / dpiY : 1.0);
   return DrawImageArea(image, QRectF(x, y, w, h), QRectF(pixels.rect()), nullptr);
 }
 
 HRESULT ZDGraphicsContext::DrawImageRect(ZDImage* image, REAL x, REAL y, REAL width, REAL height) {
   auto native = image ? image->GetNativeImage() : nullptr;
-  if (!native || native->IsNull()) return E_INVALIDARG;
+  if (!native || native->IsNull()) return DrawImageArea(image, QRectF(), QRectF(), nullptr);
   return DrawImageArea(image, QRectF(x, y, width, height), QRectF(native->image.rect()), nullptr);
 }
 
@@ -851,7 +857,8 @@ HRESULT ZDGraphicsContext::Restore() {
     p->setClipPath(it->clip, Qt::ReplaceClip);
   else
     p->setClipping(false);
-  states.erase(it, states.end());
+  // The state stays for further restores until the next Save; states saved after it are gone.
+  states.erase(std::next(it), states.end());
   ApplyQuality();
   return S_OK;
 }

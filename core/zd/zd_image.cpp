@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
+#include <utility>
 
 #include "core/win/dib.h"
 #include "core/zd/zd_codecs.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_internal.h"
+#include "platform/com/com_ptr.h"
 #include "platform/win/clock.h"
 #include "platform/win/gdi.h"
 #include "platform/win/resources.h"
@@ -40,6 +42,7 @@ bool IsIndexed(PixelFormat format) {
 QImage::Format LayoutOf(PixelFormat format) {
   switch (format) {
     case PixelFormat1bppIndexed: return QImage::Format_Mono;
+    case PixelFormat4bppIndexed:
     case PixelFormat8bppIndexed: return QImage::Format_Indexed8;
     case PixelFormat16bppRGB555: return QImage::Format_RGB555;
     case PixelFormat16bppRGB565: return QImage::Format_RGB16;
@@ -51,18 +54,52 @@ QImage::Format LayoutOf(PixelFormat format) {
   }
 }
 
+QList<QRgb> DefaultPalette(PixelFormat format) {
+  auto halftone = [] {
+    QList<QRgb> colors;
+    HPALETTE palette = CreateHalftonePalette(nullptr);
+    PALETTEENTRY entries[256];
+    const UINT count = GetPaletteEntries(palette, 0, 256, entries);
+    DeleteObject(palette);
+    for (UINT i = 0; i < count; ++i) colors.append(qRgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
+    return colors;
+  };
+  switch (format) {
+    case PixelFormat1bppIndexed: return {0xFF000000u, 0xFFFFFFFFu};
+    case PixelFormat4bppIndexed: {
+      // The halftone palette's static colours at both ends are the 16 standard colours.
+      const QList<QRgb> all = halftone();
+      return all.size() == 256 ? all.mid(0, 8) + all.mid(248, 8) : QList<QRgb>{};
+    }
+    case PixelFormat8bppIndexed: return halftone();
+    default: return {};
+  }
+}
+
+QImage::Format StorageOf(PixelFormat format) {
+  if (IsIndexed(format)) return QImage::Format_Indexed8;
+  if (format == PixelFormat32bppPARGB) return QImage::Format_ARGB32_Premultiplied;
+  return HasAlpha(format) ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
 std::shared_ptr<ZDNativeImage> MakeNativeBitmap(int width, int height, PixelFormat format) {
   auto native = std::make_shared<ZDNativeImage>();
-  if (width <= 0 || height <= 0 || !IsKnownPixelFormat(format) || IsIndexed(format)) {
+  if (width <= 0 || height <= 0 || !IsKnownPixelFormat(format)) {
     native->MakeNull(InvalidParameter);
     return native;
   }
-  QImage image(width, height, HasAlpha(format) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage image(width, height, StorageOf(format));
   if (image.isNull()) {
     native->MakeNull(OutOfMemory);
     return native;
   }
-  image.fill(HasAlpha(format) ? Qt::transparent : Qt::black);
+  if (IsIndexed(format)) {
+    native->palette = DefaultPalette(format);
+    image.setColorTable(native->palette);
+    image.fill(0u);
+  } else {
+    image.fill(HasAlpha(format) ? Qt::transparent : Qt::black);
+  }
   image.setDotsPerMeterX(kDotsPerMeter96);
   image.setDotsPerMeterY(kDotsPerMeter96);
   native->image = std::move(image);
@@ -70,22 +107,175 @@ std::shared_ptr<ZDNativeImage> MakeNativeBitmap(int width, int height, PixelForm
   return native;
 }
 
+void BeginDrawing(ZDNativeImage& image) {
+  ++image.painters;
+  if (image.image.format() != QImage::Format_ARGB32) return;
+  image.beforeDrawing = image.image;
+  image.image = image.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void EndDrawing(ZDNativeImage& image) { --image.painters; }
+
+void SettlePixels(ZDNativeImage& image) {
+  if (image.painters > 0 || image.beforeDrawing.isNull()) return;
+  const QImage before = std::exchange(image.beforeDrawing, QImage());
+  QImage after(image.image.size(), QImage::Format_ARGB32);
+  if (after.isNull() || before.size() != image.image.size()) {
+    image.image = image.image.convertToFormat(QImage::Format_ARGB32);
+    return;
+  }
+  after.setDotsPerMeterX(image.image.dotsPerMeterX());
+  after.setDotsPerMeterY(image.image.dotsPerMeterY());
+  for (int y = 0; y < after.height(); ++y) {
+    const QRgb* drawn = reinterpret_cast<const QRgb*>(image.image.constScanLine(y));
+    const QRgb* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+    QRgb* out = reinterpret_cast<QRgb*>(after.scanLine(y));
+    for (int x = 0; x < after.width(); ++x) {
+      const QRgb p = drawn[x], w = was[x];
+      // Opaque pixels are the same in both layouts: most of a picture needs no arithmetic.
+      out[x] = (p == w || qPremultiply(w) == p) ? w : qUnpremultiply(p);
+    }
+  }
+  image.image = std::move(after);
+}
+
 void SetPixels(ZDNativeImage& native, const QImage& decoded) {
-  native.image = decoded.convertToFormat(decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                    : QImage::Format_RGB32);
+  if (IsIndexed(native.format))
+    native.image = decoded.convertToFormat(QImage::Format_Indexed8);
+  else
+    native.image = decoded.convertToFormat(
+        decoded.hasAlphaChannel() ? StorageOf(native.format == PixelFormat32bppPARGB ? native.format : PixelFormat32bppARGB)
+                                  : QImage::Format_RGB32);
   // Qt's default resolution (72 dpi) means the picture named none.
   if (decoded.dotsPerMeterX() <= 0 || decoded.dotsPerMeterX() == 2835) native.image.setDotsPerMeterX(kDotsPerMeter96);
   if (decoded.dotsPerMeterY() <= 0 || decoded.dotsPerMeterY() == 2835) native.image.setDotsPerMeterY(kDotsPerMeter96);
-  if (decoded.format() == QImage::Format_Indexed8 || decoded.format() == QImage::Format_Mono ||
-      decoded.format() == QImage::Format_MonoLSB)
-    native.palette = decoded.colorTable();
+  if (native.image.format() == QImage::Format_Indexed8) native.palette = native.image.colorTable();
 }
 
 }  // namespace zd_internal
 
 using namespace zd_internal;
 
+// A multi-frame file being written to a stream: the frames so far, written again in full from
+// the stream's position at the start each time a frame is added, so that the stream always holds
+// a complete file.
+struct ZDMultiFrameSave {
+  CLSID encoder;
+  CComPtr<IStream> stream;
+  ULARGE_INTEGER start{};
+  std::vector<EncodedFrame> frames;
+
+  Status Write() {
+    QByteArray bytes;
+    Status status = EncodeFrames(frames, encoder, &bytes);
+    if (status != Ok) return status;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(start.QuadPart);
+    ULONG written = 0;
+    if (FAILED(stream->Seek(at, STREAM_SEEK_SET, nullptr)) ||
+        FAILED(stream->Write(bytes.constData(), static_cast<ULONG>(bytes.size()), &written)) ||
+        written != static_cast<ULONG>(bytes.size()))
+      return Win32Error;
+    ULARGE_INTEGER end;
+    end.QuadPart = start.QuadPart + static_cast<ULONGLONG>(bytes.size());
+    stream->SetSize(end);  // a shorter file than the last leaves no stale bytes where it can
+    return Ok;
+  }
+};
+
 namespace {
+
+// The colours of an indexed picture, else the palette it was given or read with.
+QList<QRgb> PaletteOf(const ZDNativeImage& n) {
+  return n.image.format() == QImage::Format_Indexed8 ? n.image.colorTable() : n.palette;
+}
+
+// Rows of 4-bit indexes, two pixels a byte (the first in the high half), padded to 4 bytes.
+int FourBitStride(int width) { return ((width * 4 + 31) / 32) * 4; }
+
+QByteArray PackFourBits(const QImage& indexes) {
+  const int stride = FourBitStride(indexes.width());
+  QByteArray packed(static_cast<qsizetype>(stride) * indexes.height(), '\0');
+  for (int y = 0; y < indexes.height(); ++y) {
+    const uchar* in = indexes.constScanLine(y);
+    auto* out = reinterpret_cast<uchar*>(packed.data()) + static_cast<qsizetype>(y) * stride;
+    for (int x = 0; x < indexes.width(); ++x) out[x / 2] |= static_cast<uchar>((in[x] & 0x0F) << ((x & 1) ? 0 : 4));
+  }
+  return packed;
+}
+
+// The packed indexes back into the Indexed8 image of the same size.
+void UnpackFourBits(const QByteArray& packed, QImage* indexes) {
+  const int stride = FourBitStride(indexes->width());
+  for (int y = 0; y < indexes->height(); ++y) {
+    const auto* in = reinterpret_cast<const uchar*>(packed.constData()) + static_cast<qsizetype>(y) * stride;
+    uchar* out = indexes->scanLine(y);
+    for (int x = 0; x < indexes->width(); ++x) out[x] = (in[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F;
+  }
+}
+
+// The area of the picture in the layout of the format. Indexed layouts keep the indexes of an
+// indexed picture and take the nearest colour of its palette (black and white for a picture
+// without one) for any other.
+QImage ConvertedArea(const ZDNativeImage& n, const QRect& area, PixelFormat format) {
+  const QImage part = n.image.copy(area);
+  const QImage::Format layout = LayoutOf(format);
+  if (!IsIndexed(format)) return part.convertToFormat(layout);
+  const int most = format == PixelFormat1bppIndexed ? 2 : format == PixelFormat4bppIndexed ? 16 : 256;
+  if (part.format() == QImage::Format_Indexed8 && part.colorCount() <= most) {
+    if (format != PixelFormat1bppIndexed) return part;
+    QImage mono(part.size(), QImage::Format_Mono);
+    mono.fill(0u);
+    mono.setColorTable(part.colorTable());
+    for (int y = 0; y < part.height(); ++y)
+      for (int x = 0; x < part.width(); ++x) mono.setPixel(x, y, part.constScanLine(y)[x] & 1u);
+    return mono;
+  }
+  const QList<QRgb> palette = !n.palette.isEmpty() && n.palette.size() <= most ? n.palette : DefaultPalette(format);
+  return part.convertToFormat(layout, palette, Qt::ThresholdDither | Qt::AvoidDither);
+}
+
+// Writes the pixels into the area of the picture: indexes stay indexes on an indexed picture,
+// colours take the nearest entry of its palette; any other picture takes the colours.
+void StoreArea(ZDNativeImage& n, const QRect& area, const QImage& written) {
+  QImage pixels;
+  if (n.image.format() == QImage::Format_Indexed8) {
+    if (written.format() == QImage::Format_Indexed8 || written.format() == QImage::Format_Mono) {
+      pixels = QImage(written.size(), QImage::Format_Indexed8);
+      for (int y = 0; y < written.height(); ++y)
+        for (int x = 0; x < written.width(); ++x)
+          pixels.scanLine(y)[x] = static_cast<uchar>(written.format() == QImage::Format_Mono ? written.pixelIndex(x, y)
+                                                                                            : written.constScanLine(y)[x]);
+    } else {
+      pixels = written.convertToFormat(QImage::Format_Indexed8, n.image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
+    }
+  } else {
+    pixels = written.convertToFormat(n.image.format());
+  }
+  const size_t bytes = static_cast<size_t>(area.width()) * static_cast<size_t>(n.image.depth() / 8);
+  for (int y = 0; y < area.height(); ++y)
+    std::memcpy(n.image.scanLine(area.y() + y) + area.x() * (n.image.depth() / 8), pixels.constScanLine(y), bytes);
+  if (!n.frames.empty()) n.frames[n.activeFrame] = n.image;
+}
+
+// The active frame of the picture with its delay.
+EncodedFrame ActiveFrame(const ZDNativeImage& n) {
+  const LONG delay = n.activeFrame < n.frameDelays.size() ? n.frameDelays[n.activeFrame] : 0;
+  return EncodedFrame{n.image, delay};
+}
+
+// Adds a frame to the picture's multi-frame file when the parameters name the encoder's frame
+// dimension; WrongState when no such file is being written.
+Status AddFrame(ZDNativeImage& n, const ZDNativeImage& frame, const EncoderParameters* params) {
+  if (!params) return InvalidParameter;
+  if (!n.multiFrameSave) return WrongState;
+  ZDMultiFrameSave& save = *n.multiFrameSave;
+  if (EncoderLongValue(params, EncoderSaveFlag) != FrameDimensionOf(save.encoder)) return InvalidParameter;
+  save.frames.push_back(ActiveFrame(frame));
+  const Status status = save.Write();
+  if (status != Ok) save.frames.pop_back();
+  return status;
+}
 
 std::shared_ptr<ZDNativeImage> NullImage(Status status) {
   auto native = std::make_shared<ZDNativeImage>();
@@ -136,14 +326,27 @@ QByteArray BmpFileOfPackedDib(const QByteArray& dib) {
       !MakeBmpFileHeader(layout, &header))
     return {};
   return QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
-         dib.left(static_cast<qsizetype>(layout.totalSize()));
+         dib.left(static_cast<qsizetype>(layout.TotalSize()));
 }
 
-// The alpha value of premultiplied or opaque storage as ARGB.
+// A pixel of the storage as ARGB.
 ARGB ReadPixel(const QImage& image, int x, int y) {
+  if (image.format() == QImage::Format_Indexed8) return image.pixel(x, y);
   QRgb raw = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
-  if (image.format() == QImage::Format_RGB32) return raw | 0xFF000000u;
-  return qUnpremultiply(raw);
+  switch (image.format()) {
+    case QImage::Format_RGB32: return raw | 0xFF000000u;
+    case QImage::Format_ARGB32_Premultiplied: return qUnpremultiply(raw);
+    default: return raw;
+  }
+}
+
+// An ARGB colour in the layout of the storage.
+QRgb StoredPixel(const QImage& image, ARGB color) {
+  switch (image.format()) {
+    case QImage::Format_RGB32: return color | 0xFF000000u;
+    case QImage::Format_ARGB32_Premultiplied: return qPremultiply(color);
+    default: return color;
+  }
 }
 
 }  // namespace
@@ -171,6 +374,7 @@ ZDNativeImage* ZDImage::Usable() {
     n->Keep(InvalidParameter);
     return nullptr;
   }
+  if (n) SettlePixels(*n);
   return n;
 }
 
@@ -178,6 +382,19 @@ HRESULT ZDImage::SaveToStreamWithParams(IStream* stream, const CLSID& encoder, c
   ZDNativeImage* n = Usable();
   if (!n) return E_FAIL;
   if (!stream) return n->Result(InvalidParameter);
+  n->multiFrameSave.reset();  // a new save ends the file before
+  if (EncoderLongValue(params, EncoderSaveFlag) == EncoderValueMultiFrame && IsMultiFrameEncoder(encoder)) {
+    // The first frame of a file that SaveAdd and SaveAddImage go on with.
+    auto save = std::make_shared<ZDMultiFrameSave>();
+    save->encoder = encoder;
+    save->stream = stream;
+    LARGE_INTEGER zero{};
+    if (FAILED(stream->Seek(zero, STREAM_SEEK_CUR, &save->start))) return n->Result(Win32Error);
+    save->frames.push_back(ActiveFrame(*n));
+    const Status status = save->Write();
+    if (status == Ok) n->multiFrameSave = std::move(save);
+    return n->Result(status);
+  }
   QByteArray bytes;
   Status status = EncodeImage(n->image, encoder, params, &bytes);
   if (status == Ok) status = WriteToStream(stream, bytes);
@@ -198,18 +415,26 @@ HRESULT ZDImage::SaveToFile(const QString& path, const CLSID& encoder) {
   return n->Result(status);
 }
 
-HRESULT ZDImage::SaveAdd(const EncoderParameters*) {
+// With the frame dimension of the file, adds the active frame of this picture; with Flush, ends
+// the file (it is complete after every frame already).
+HRESULT ZDImage::SaveAdd(const EncoderParameters* params) {
   ZDNativeImage* n = Usable();
-  return n ? n->Result(WrongState) : E_FAIL;
+  if (!n) return E_FAIL;
+  if (params && n->multiFrameSave && EncoderLongValue(params, EncoderSaveFlag) == EncoderValueFlush) {
+    n->multiFrameSave.reset();
+    return S_OK;
+  }
+  return n->Result(AddFrame(*n, *n, params));
 }
 
-HRESULT ZDImage::SaveAddImage(ZDImage* image, const EncoderParameters*) {
+HRESULT ZDImage::SaveAddImage(ZDImage* image, const EncoderParameters* params) {
   if (!image) return E_INVALIDARG;
   ZDNativeImage* n = Usable();
   if (!n) return E_FAIL;
   auto other = image->GetNativeImage();
-  if (!other) return n->Result(InvalidParameter);
-  return n->Result(WrongState);
+  if (!other || other->IsNull()) return n->Result(InvalidParameter);
+  SettlePixels(*other);
+  return n->Result(AddFrame(*n, *other, params));
 }
 
 UINT ZDImage::GetWidth() {
@@ -224,7 +449,7 @@ UINT ZDImage::GetHeight() {
 
 REAL ZDImage::GetHorizontalResolution() {
   ZDNativeImage* n = Usable();
-  return n ? static_cast<REAL>(n->image.dotsPerMeterX() * 0.0254) : 0;
+  return n ? static_cast<REAL>(DotsPerInch(n->image.dotsPerMeterX())) : 0;
 }
 
 HRESULT ZDImage::GetBounds(RectF* bounds, Unit* unit) {
@@ -306,6 +531,8 @@ HRESULT ZDImage::RotateFlip(RotateFlipType type) {
   const int quarter = type & 3;
   if (quarter) image = image.transformed(QTransform().rotate(90.0 * quarter));
   if (type & 4) image = image.mirrored(true, false);
+  if (n->image.format() == QImage::Format_Indexed8 && image.format() != QImage::Format_Indexed8)
+    image = image.convertToFormat(QImage::Format_Indexed8, n->image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
   image.setDotsPerMeterX(n->image.dotsPerMeterX());
   image.setDotsPerMeterY(n->image.dotsPerMeterY());
   n->image = image;
@@ -324,7 +551,7 @@ HRESULT ZDImage::GetRawFormat(GUID* format) {
 INT ZDImage::GetPaletteSize() {
   ZDNativeImage* n = Usable();
   if (!n) return 0;
-  return static_cast<INT>(2 * sizeof(UINT) + sizeof(ARGB) * static_cast<size_t>(n->palette.size()));
+  return static_cast<INT>(2 * sizeof(UINT) + sizeof(ARGB) * static_cast<size_t>(PaletteOf(*n).size()));
 }
 
 HRESULT ZDImage::GetPalette(ColorPalette* palette, INT size) {
@@ -332,13 +559,17 @@ HRESULT ZDImage::GetPalette(ColorPalette* palette, INT size) {
   ZDNativeImage* n = Usable();
   if (!n) return E_FAIL;
   if (size < GetPaletteSize()) return n->Result(InvalidParameter);
+  const QList<QRgb> colors = PaletteOf(*n);
   palette->Flags = 0;
-  palette->Count = static_cast<UINT>(n->palette.size());
+  palette->Count = static_cast<UINT>(colors.size());
   ARGB* entries = palette->Entries;
-  for (qsizetype i = 0; i < n->palette.size(); ++i) {
-    entries[i] = n->palette[i];
-    if (qAlpha(n->palette[i]) != 255) palette->Flags |= PaletteFlagsHasAlpha;
+  bool grey = !colors.isEmpty();
+  for (qsizetype i = 0; i < colors.size(); ++i) {
+    entries[i] = colors[i];
+    if (qAlpha(colors[i]) != 255) palette->Flags |= PaletteFlagsHasAlpha;
+    grey = grey && qRed(colors[i]) == qGreen(colors[i]) && qGreen(colors[i]) == qBlue(colors[i]);
   }
+  if (grey) palette->Flags |= PaletteFlagsGrayScale;
   return S_OK;
 }
 
@@ -349,6 +580,7 @@ ZDImage* ZDImage::Clone() {
     copy->m_native = NullImage(InvalidParameter);
     return copy;
   }
+  SettlePixels(*n);
   auto native = std::make_shared<ZDNativeImage>();
   native->image = n->image.copy();
   native->format = n->format;
@@ -395,7 +627,7 @@ ZDBitmap::ZDBitmap(HICON icon) {
   m_bitmap = std::make_shared<ZDNativeImage>();
   m_bitmap->format = PixelFormat32bppARGB;
   m_bitmap->rawFormat = ImageFormatIcon;
-  m_bitmap->image = image->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  m_bitmap->image = image->convertToFormat(StorageOf(PixelFormat32bppARGB));
   m_bitmap->image.setDotsPerMeterX(kDotsPerMeter96);
   m_bitmap->image.setDotsPerMeterY(kDotsPerMeter96);
 }
@@ -458,7 +690,7 @@ HRESULT ZDBitmap::SetPixel(INT x, INT y, ARGB color) {
     return n->Result(InvalidParameter);
   if (n->lock) return n->Result(WrongState);
   QRgb* line = reinterpret_cast<QRgb*>(n->image.scanLine(y));
-  line[x] = n->image.format() == QImage::Format_RGB32 ? (color | 0xFF000000u) : qPremultiply(color);
+  line[x] = StoredPixel(n->image, color);
   return S_OK;
 }
 
@@ -500,30 +732,35 @@ HRESULT ZDBitmap::LockBits(const RectF* rect, UINT flags, PixelFormat format, Bi
   ZDNativeImage::Lock lock;
   lock.area = area;
   lock.mode = flags;
-  const bool direct = !(flags & ImageLockModeUserInputBuf) && layout == n->image.format();
+  const bool four = format == PixelFormat4bppIndexed;
+  const bool direct = !(flags & ImageLockModeUserInputBuf) && !four && layout == n->image.format();
   void* scan0 = nullptr;
   int stride = 0;
   if (direct) {
-    scan0 = n->image.scanLine(area.y()) + area.x() * 4;
+    scan0 = n->image.scanLine(area.y()) + area.x() * (n->image.depth() / 8);
     stride = static_cast<int>(n->image.bytesPerLine());
   } else {
-    QImage part = n->image.copy(area);
-    lock.buffer = IsIndexed(format) ? part.convertToFormat(layout, n->palette.isEmpty() ? QList<QRgb>{0xFF000000u, 0xFFFFFFFFu}
-                                                                                        : n->palette)
-                                    : part.convertToFormat(layout);
+    lock.buffer = ConvertedArea(*n, area, format);
     if (lock.buffer.isNull()) return n->Result(OutOfMemory);
+    const uchar* rows = lock.buffer.constBits();
+    qsizetype rowBytes = lock.buffer.bytesPerLine();
+    if (four) {
+      lock.packed = PackFourBits(lock.buffer);
+      rows = reinterpret_cast<const uchar*>(lock.packed.constData());
+      rowBytes = FourBitStride(area.width());
+    }
     if (flags & ImageLockModeUserInputBuf) {
       if (!data->Scan0) return n->Result(InvalidParameter);
       scan0 = data->Scan0;
       stride = data->Stride;
       if (flags & ImageLockModeRead) {
-        const qsizetype row = std::min<qsizetype>(lock.buffer.bytesPerLine(), std::abs(stride));
+        const qsizetype row = std::min<qsizetype>(rowBytes, std::abs(stride));
         for (int y = 0; y < area.height(); ++y)
-          std::memcpy(static_cast<BYTE*>(scan0) + static_cast<qsizetype>(y) * stride, lock.buffer.constScanLine(y), row);
+          std::memcpy(static_cast<BYTE*>(scan0) + static_cast<qsizetype>(y) * stride, rows + y * rowBytes, static_cast<size_t>(row));
       }
     } else {
-      scan0 = lock.buffer.bits();
-      stride = static_cast<int>(lock.buffer.bytesPerLine());
+      scan0 = four ? static_cast<void*>(lock.packed.data()) : static_cast<void*>(lock.buffer.bits());
+      stride = static_cast<int>(rowBytes);
     }
   }
   data->Width = static_cast<UINT>(area.width());
@@ -543,27 +780,46 @@ HRESULT ZDBitmap::UnlockBits(BitmapData* data) {
   if (!n->lock) return n->Result(WrongState);
   ZDNativeImage::Lock lock = std::move(*n->lock);
   n->lock.reset();
-  if (!lock.buffer.isNull() && (lock.mode & ImageLockModeWrite)) {
-    QImage written = lock.buffer;
-    if (lock.mode & ImageLockModeUserInputBuf) {
+  if (lock.buffer.isNull() || !(lock.mode & ImageLockModeWrite)) return S_OK;
+  QImage written = lock.buffer;
+  const bool four = !lock.packed.isNull();
+  if (lock.mode & ImageLockModeUserInputBuf) {
+    if (four) {
+      lock.packed = QByteArray(lock.area.height() * FourBitStride(lock.area.width()), '\0');
+      for (int y = 0; y < lock.area.height(); ++y)
+        std::memcpy(lock.packed.data() + y * FourBitStride(lock.area.width()),
+                    static_cast<const uchar*>(data->Scan0) + static_cast<qsizetype>(y) * data->Stride,
+                    static_cast<size_t>(FourBitStride(lock.area.width())));
+    } else {
       written = QImage(static_cast<const uchar*>(data->Scan0), lock.area.width(), lock.area.height(), data->Stride,
                        lock.buffer.format());
       written.setColorTable(lock.buffer.colorTable());
     }
-    const QImage pixels = written.convertToFormat(n->image.format());
-    for (int y = 0; y < lock.area.height(); ++y)
-      std::memcpy(n->image.scanLine(lock.area.y() + y) + lock.area.x() * 4, pixels.constScanLine(y),
-                  static_cast<size_t>(lock.area.width()) * 4);
   }
+  if (four) UnpackFourBits(lock.packed, &written);
+  StoreArea(*n, lock.area, written);
   return S_OK;
 }
 
+// An indexed picture takes the colours for its indexes, which recolours it; other pictures keep
+// the palette beside their pixels.
 HRESULT ZDBitmap::SetPalette(const ColorPalette* palette) {
   if (!palette) return E_INVALIDARG;
   ZDNativeImage* n = Usable();
   if (!n) return E_FAIL;
-  n->palette.clear();
-  for (UINT i = 0; i < palette->Count; ++i) n->palette.append(palette->Entries[i]);
+  const bool indexed = n->image.format() == QImage::Format_Indexed8;
+  const UINT most = !indexed ? 256u : n->format == PixelFormat1bppIndexed ? 2u : n->format == PixelFormat4bppIndexed ? 16u : 256u;
+  if (palette->Count > most || (indexed && palette->Count == 0)) return n->Result(InvalidParameter);
+  if (n->lock) return n->Result(WrongState);
+  QList<QRgb> colors;
+  for (UINT i = 0; i < palette->Count; ++i) colors.append(palette->Entries[i]);
+  n->palette = colors;
+  if (indexed) {
+    // Indexes past a shorter palette stay defined: they show black.
+    while (colors.size() < n->image.colorCount()) colors.append(0xFF000000u);
+    n->image.setColorTable(colors);
+    if (!n->frames.empty()) n->frames[n->activeFrame] = n->image;
+  }
   return S_OK;
 }
 

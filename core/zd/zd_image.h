@@ -1,9 +1,11 @@
 // Images and bitmaps: pictures loaded from files, streams and resources, bitmaps made in memory,
 // their pixels, frames and properties, and the image encoders that save them.
 //
-// The pixels are a QImage in ARGB32 premultiplied (pictures with alpha) or RGB32 (opaque ones);
-// the pixel format the image reports is the one it was made or loaded with, and pixel access and
-// LockBits convert between the two where they differ.
+// The pixels are a QImage: ARGB32 for pictures with alpha, not premultiplied, so that every pixel
+// reads back as it was set or decoded (PARGB bitmaps alone keep premultiplied pixels); Indexed8
+// with the palette as colour table for indexed bitmaps; RGB32 for opaque ones. The pixel format
+// the image reports is the one it was made or loaded with, and pixel access and LockBits convert
+// between the layouts where they differ. Indexed bitmaps cannot be drawn on.
 #pragma once
 
 #include <QString>
@@ -31,7 +33,10 @@ class ZDImage {
   virtual HRESULT SaveToStreamWithParams(IStream* stream, const CLSID& encoder, const Gdiplus::EncoderParameters* params);
   virtual HRESULT SaveToStream(IStream* stream, const CLSID& encoder);
   virtual HRESULT SaveToFile(const QString& path, const CLSID& encoder);
-  // Frames are added only to a multi-frame save, which the encoders do not start: WrongState.
+  // A save to a stream with EncoderSaveFlag EncoderValueMultiFrame and the TIFF or GIF encoder
+  // begins a multi-frame file. SaveAdd and SaveAddImage add frames to it (EncoderSaveFlag the
+  // encoder's frame dimension: pages for TIFF, time for GIF, else InvalidParameter); SaveAdd with
+  // EncoderValueFlush ends it. Without such a file they answer WrongState.
   virtual HRESULT SaveAdd(const Gdiplus::EncoderParameters* params);
   virtual HRESULT SaveAddImage(ZDImage* image, const Gdiplus::EncoderParameters* params);
   virtual UINT GetWidth();

@@ -41,6 +41,8 @@ class ZDNativeObject {
   Gdiplus::Status m_lastStatus = Gdiplus::Ok;
 };
 
+struct ZDMultiFrameSave;
+
 // A picture: the pixels of its active frame, the frames of an animation or a multi-page file.
 struct ZDNativeImage : ZDNativeObject {
   using ZDNativeObject::ZDNativeObject;
@@ -53,13 +55,19 @@ struct ZDNativeImage : ZDNativeObject {
   UINT activeFrame = 0;
   QList<QRgb> palette;
   int painters = 0;  // graphics contexts drawing on it: its pixels must stay where they are
+  // While an ARGB picture's pixels are premultiplied for drawing: its unpremultiplied pixels as
+  // they were when the drawing began (see zd_internal::SettlePixels).
+  QImage beforeDrawing;
   // The pixels handed out by LockBits until UnlockBits.
   struct Lock {
     QImage buffer;  // a converted copy; null when the lock points into image itself
+    QByteArray packed;  // 4-bit rows made from buffer's indexes, for a lock in 4 bits a pixel
     QRect area;
     UINT mode = 0;
   };
   std::optional<Lock> lock;
+  // The multi-frame file a save with the multi-frame flag began, until SaveAdd flushes it.
+  std::shared_ptr<ZDMultiFrameSave> multiFrameSave;
 };
 
 struct ZDNativeMatrix : ZDNativeObject {

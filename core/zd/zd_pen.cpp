@@ -26,24 +26,119 @@ std::unique_ptr<ZDNativeBrush> NullBrush(Status status) {
   return native;
 }
 
+// An ordered-dither threshold for each pixel of the tile: the first n thresholds spread n
+// pixels as evenly as an 8 x 8 tile allows, which makes the percentage styles.
+constexpr int kThreshold[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+int Mod(int a, int b) { return ((a % b) + b) % b; }
+
+// Whether the pixel (x, y) of the tile (0 to 7, top left first) is foreground in the style. The
+// downward diagonals run from the top left to the bottom right; each upward style is its
+// downward style mirrored.
+bool HatchPixel(int style, int x, int y) {
+  const int down = Mod(x - y, 8);  // 0 on the downward diagonal through the corner
+  const int up = Mod(7 - x - y, 8);  // 0 on the upward diagonal through (7, 0)
+  auto percent = [&](int pixels) { return kThreshold[y][x] < pixels; };
+  switch (style) {
+    case HatchStyleHorizontal: return y == 0;
+    case HatchStyleVertical: return x == 0;
+    case HatchStyleForwardDiagonal: return down == 0;
+    case HatchStyleBackwardDiagonal: return up == 0;
+    case HatchStyleCross: return x == 0 || y == 0;
+    case HatchStyleDiagonalCross: return down == 0 || up == 0;
+    case HatchStyle05Percent: return percent(3);
+    case HatchStyle10Percent: return percent(6);
+    case HatchStyle20Percent: return percent(13);
+    case HatchStyle25Percent: return percent(16);
+    case HatchStyle30Percent: return percent(19);
+    case HatchStyle40Percent: return percent(26);
+    case HatchStyle50Percent: return percent(32);
+    case HatchStyle60Percent: return percent(38);
+    case HatchStyle70Percent: return percent(45);
+    case HatchStyle75Percent: return percent(48);
+    case HatchStyle80Percent: return percent(51);
+    case HatchStyle90Percent: return percent(58);
+    case HatchStyleLightDownwardDiagonal: return down % 4 == 0;
+    case HatchStyleLightUpwardDiagonal: return up % 4 == 0;
+    case HatchStyleDarkDownwardDiagonal: return down % 4 < 2;
+    case HatchStyleDarkUpwardDiagonal: return up % 4 < 2;
+    case HatchStyleWideDownwardDiagonal: return down < 3;
+    case HatchStyleWideUpwardDiagonal: return up < 3;
+    case HatchStyleLightVertical: return x % 4 == 0;
+    case HatchStyleLightHorizontal: return y % 4 == 0;
+    case HatchStyleNarrowVertical: return x % 2 == 0;
+    case HatchStyleNarrowHorizontal: return y % 2 == 0;
+    case HatchStyleDarkVertical: return x % 4 < 2;
+    case HatchStyleDarkHorizontal: return y % 4 < 2;
+    case HatchStyleDashedDownwardDiagonal: return down % 4 == 0 && y < 4;
+    case HatchStyleDashedUpwardDiagonal: return up % 4 == 0 && y < 4;
+    case HatchStyleDashedHorizontal: return (y == 0 && x < 4) || (y == 4 && x >= 4);
+    case HatchStyleDashedVertical: return (x == 0 && y < 4) || (x == 4 && y >= 4);
+    case HatchStyleSmallConfetti: {
+      // One pixel in every row and every column, scattered.
+      constexpr int column[8] = {1, 5, 3, 7, 0, 6, 2, 4};
+      return x == column[y];
+    }
+    case HatchStyleLargeConfetti: {
+      // Squares of 2 x 2 pixels, scattered.
+      constexpr int corners[4][2] = {{0, 0}, {5, 1}, {2, 4}, {6, 6}};
+      for (const auto& c : corners)
+        if (Mod(x - c[0], 8) < 2 && Mod(y - c[1], 8) < 2) return true;
+      return false;
+    }
+    case HatchStyleZigZag: {
+      constexpr int height[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+      return y % 4 == height[x];
+    }
+    case HatchStyleWave: {
+      constexpr int height[8] = {0, 0, 1, 2, 2, 2, 1, 0};
+      return y % 4 == height[x];
+    }
+    case HatchStyleDiagonalBrick:
+      // Upward courses, joined by downward joints from one course to the next.
+      return up == 0 || (x - y == -1 && x >= 3);
+    case HatchStyleHorizontalBrick:
+      return y == 0 || y == 4 || (x == 0 && y < 4) || (x == 4 && y > 4);
+    case HatchStyleWeave: {
+      // Threads over and under: a horizontal one in two quadrants, a vertical one in the others.
+      return ((x / 4 + y / 4) % 2 == 0) ? y % 4 == 1 : x % 4 == 1;
+    }
+    case HatchStylePlaid: return (x < 2 && y < 2) || ((x < 2 || y < 2) && (x + y) % 2 == 0);
+    case HatchStyleDivot:
+      // Small chevrons, one pointing right and one pointing left.
+      return (x == 2 && (y == 1 || y == 3)) || (x == 3 && y == 2) || (x == 6 && (y == 5 || y == 7)) ||
+             (x == 5 && y == 6);
+    case HatchStyleDottedGrid: return (y == 0 && x % 2 == 0) || (x == 0 && y % 2 == 0);
+    case HatchStyleDottedDiamond:
+      return x % 2 == 0 && (x == y || Mod(x + y, 8) == 0);
+    case HatchStyleShingle:
+      // Overlapping courses: a flat top that slopes down into the next one.
+      return (y == 0 && x < 4) || (x >= 4 && y == x - 3);
+    case HatchStyleTrellis: return y % 2 == 0 && Mod(x + y, 4) < 2;
+    case HatchStyleSphere: {
+      // Balls lit from the top left: the space between them and their shaded lower right.
+      const double dx = x - 3.5, dy = y - 3.5, d = std::sqrt(dx * dx + dy * dy);
+      return d > 3.0 || (d > 1.6 && x + y > 7);
+    }
+    case HatchStyleSmallGrid: return x % 4 == 0 || y % 4 == 0;
+    case HatchStyleSmallCheckerBoard: return (x + y) % 2 == 0;
+    case HatchStyleLargeCheckerBoard: return (x / 4 + y / 4) % 2 == 0;
+    case HatchStyleOutlinedDiamond: return down == 0 || Mod(x + y, 8) == 0;
+    case HatchStyleSolidDiamond: return std::abs(2 * x - 7) + std::abs(2 * y - 7) <= 6;
+    default: return false;
+  }
+}
+
 QImage HatchTile(int style, ARGB foreground, ARGB background) {
   QImage tile(8, 8, QImage::Format_ARGB32_Premultiplied);
   const QRgb fg = qPremultiply(foreground), bg = qPremultiply(background);
   for (int y = 0; y < 8; ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
-    for (int x = 0; x < 8; ++x) {
-      bool on = false;
-      switch (style) {
-        case HatchStyleHorizontal: on = y == 0; break;
-        case HatchStyleVertical: on = x == 0; break;
-        case HatchStyleForwardDiagonal: on = x == y; break;
-        case HatchStyleBackwardDiagonal: on = x + y == 7; break;
-        case HatchStyleCross: on = x == 0 || y == 0; break;
-        case HatchStyleDiagonalCross: on = x == y || x + y == 7; break;
-        default: break;
-      }
-      line[x] = on ? fg : bg;
-    }
+    for (int x = 0; x < 8; ++x) line[x] = HatchPixel(style, x, y) ? fg : bg;
   }
   return tile;
 }
@@ -293,10 +388,8 @@ HRESULT ZDSolidBrush::SetColor(ARGB color) {
 }
 
 ZDHatchBrush::ZDHatchBrush(int style, ARGB foreground, ARGB background) {
-  if (style < HatchStyleHorizontal || style > 52) {
+  if (style < HatchStyleHorizontal || style >= HatchStyleTotal) {
     m_native = NullBrush(InvalidParameter);
-  } else if (style > HatchStyleDiagonalCross) {
-    m_native = NullBrush(NotImplemented);
   } else {
     m_native = std::make_unique<ZDNativeBrush>();
     m_native->type = BrushTypeHatchFill;
@@ -317,7 +410,10 @@ ZDTextureBrush::ZDTextureBrush(ZDImage* image, WrapMode wrapMode) {
   }
   m_native = std::make_unique<ZDNativeBrush>();
   m_native->type = BrushTypeTextureFill;
-  m_native->texture = native->image.copy();
+  // Indexed pictures tile as their colours.
+  m_native->texture = native->image.format() == QImage::Format_Indexed8
+                          ? native->image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          : native->image.copy();
   m_native->wrapMode = wrapMode;
 }
 

@@ -138,7 +138,7 @@ enum LineJoin { LineJoinMiter = 0, LineJoinBevel = 1, LineJoinRound = 2, LineJoi
 
 enum BrushType { BrushTypeSolidColor = 0, BrushTypeHatchFill = 1, BrushTypeTextureFill = 2, BrushTypePathGradient = 3, BrushTypeLinearGradient = 4 };
 
-// The hatch styles drawn: the six line patterns. Higher numbers are refused (NotImplemented).
+// The hatch styles: 8 x 8 patterns of foreground on background, laid on the device pixels.
 enum HatchStyle {
   HatchStyleHorizontal = 0,
   HatchStyleVertical = 1,
@@ -146,6 +146,54 @@ enum HatchStyle {
   HatchStyleBackwardDiagonal = 3,
   HatchStyleCross = 4,
   HatchStyleDiagonalCross = 5,
+  HatchStyle05Percent = 6,
+  HatchStyle10Percent = 7,
+  HatchStyle20Percent = 8,
+  HatchStyle25Percent = 9,
+  HatchStyle30Percent = 10,
+  HatchStyle40Percent = 11,
+  HatchStyle50Percent = 12,
+  HatchStyle60Percent = 13,
+  HatchStyle70Percent = 14,
+  HatchStyle75Percent = 15,
+  HatchStyle80Percent = 16,
+  HatchStyle90Percent = 17,
+  HatchStyleLightDownwardDiagonal = 18,
+  HatchStyleLightUpwardDiagonal = 19,
+  HatchStyleDarkDownwardDiagonal = 20,
+  HatchStyleDarkUpwardDiagonal = 21,
+  HatchStyleWideDownwardDiagonal = 22,
+  HatchStyleWideUpwardDiagonal = 23,
+  HatchStyleLightVertical = 24,
+  HatchStyleLightHorizontal = 25,
+  HatchStyleNarrowVertical = 26,
+  HatchStyleNarrowHorizontal = 27,
+  HatchStyleDarkVertical = 28,
+  HatchStyleDarkHorizontal = 29,
+  HatchStyleDashedDownwardDiagonal = 30,
+  HatchStyleDashedUpwardDiagonal = 31,
+  HatchStyleDashedHorizontal = 32,
+  HatchStyleDashedVertical = 33,
+  HatchStyleSmallConfetti = 34,
+  HatchStyleLargeConfetti = 35,
+  HatchStyleZigZag = 36,
+  HatchStyleWave = 37,
+  HatchStyleDiagonalBrick = 38,
+  HatchStyleHorizontalBrick = 39,
+  HatchStyleWeave = 40,
+  HatchStylePlaid = 41,
+  HatchStyleDivot = 42,
+  HatchStyleDottedGrid = 43,
+  HatchStyleDottedDiamond = 44,
+  HatchStyleShingle = 45,
+  HatchStyleTrellis = 46,
+  HatchStyleSphere = 47,
+  HatchStyleSmallGrid = 48,
+  HatchStyleSmallCheckerBoard = 49,
+  HatchStyleLargeCheckerBoard = 50,
+  HatchStyleOutlinedDiamond = 51,
+  HatchStyleSolidDiamond = 52,
+  HatchStyleTotal = 53,
 };
 
 enum WrapMode { WrapModeTile = 0, WrapModeTileFlipX = 1, WrapModeTileFlipY = 2, WrapModeTileFlipXY = 3, WrapModeClamp = 4 };
@@ -236,6 +284,7 @@ struct BitmapData {
 
 // Palette flags and layout: Count entries of ARGB follow the header.
 constexpr UINT PaletteFlagsHasAlpha = 0x0001;
+constexpr UINT PaletteFlagsGrayScale = 0x0002;
 struct ColorPalette {
   UINT Flags = 0;
   UINT Count = 0;
@@ -265,6 +314,17 @@ struct EncoderParameters {
 };
 constexpr ULONG EncoderParameterValueTypeLong = 4;
 inline constexpr GUID EncoderQuality = platform::MakeGuid("{1D5BE4B5-FA4A-452D-9CDD-5DB35105E7EB}");
+inline constexpr GUID EncoderSaveFlag = platform::MakeGuid("{292266FC-AC40-47BF-8CFC-A85B89A655DE}");
+// The values of EncoderSaveFlag: a save that begins a multi-frame file, the end of one, and the
+// frame dimension of a frame added to it (pages for TIFF, time for GIF).
+enum EncoderValue {
+  EncoderValueMultiFrame = 18,
+  EncoderValueLastFrame = 19,
+  EncoderValueFlush = 20,
+  EncoderValueFrameDimensionTime = 21,
+  EncoderValueFrameDimensionResolution = 22,
+  EncoderValueFrameDimensionPage = 23,
+};
 
 // Raw formats of images, frame dimensions and the codecs' class ids.
 inline constexpr GUID ImageFormatMemoryBMP = platform::MakeGuid("{B96B3CAA-0728-11D3-9D7B-0000F81EF32E}");

@@ -139,6 +139,12 @@ DWORD ImageBytes(int width, int height, int bitCount) {
   return bytes > 0xFFFFFFFFull ? 0 : static_cast<DWORD>(bytes);
 }
 
+bool FitsPixelLimits(long long width, long long height, DWORD compression, DWORD sizeImage) {
+  if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) return false;
+  if (compression != BI_RLE8 && compression != BI_RLE4) return true;
+  return width * height <= static_cast<long long>(sizeImage) * kMaxRlePixelsPerByte;
+}
+
 bool ReadFormat(const BITMAPINFO* info, Format* format) {
   if (!info || !format) return false;
   *format = Format{};
@@ -172,9 +178,7 @@ bool ReadFormat(const BITMAPINFO* info, Format* format) {
   } else {
     return false;
   }
-  if (format->width <= 0 || format->height <= 0 ||
-      static_cast<long long>(format->width) * format->height > kMaxPixels)
-    return false;
+  if (!FitsPixelLimits(format->width, format->height, format->compression, format->sizeImage)) return false;
   switch (format->bitCount) {
     case 1:
     case 4:

@@ -25,6 +25,32 @@ struct HMETAFILE__ {
 namespace {
 
 constexpr WORD META_SETWINDOWEXT = 0x020C;
+constexpr DWORD EMR_CREATEPEN = 38;
+constexpr DWORD PS_GEOMETRIC = 0x00010000;
+
+// A pen of CreatePen wider than one unit is a geometric pen, as the system draws it; libemf2svg
+// draws every pen without the geometric flag as a hairline, so the flag is set on such records
+// before they reach it. Records are walked by their sizes within the bytes.
+void MarkWidePensGeometric(QByteArray& records) {
+  qsizetype offset = 0;
+  while (offset + 8 <= records.size()) {
+    DWORD type, size;
+    std::memcpy(&type, records.constData() + offset, 4);
+    std::memcpy(&size, records.constData() + offset + 4, 4);
+    if (size < 8 || size % 4 != 0 || size > static_cast<quint64>(records.size() - offset)) return;
+    if (type == EMR_CREATEPEN && size >= 28) {
+      DWORD style;
+      LONG width;
+      std::memcpy(&style, records.constData() + offset + 12, 4);
+      std::memcpy(&width, records.constData() + offset + 16, 4);
+      if (width > 1 && !(style & PS_GEOMETRIC)) {
+        style |= PS_GEOMETRIC;
+        std::memcpy(records.data() + offset + 12, &style, 4);
+      }
+    }
+    offset += static_cast<qsizetype>(size);
+  }
+}
 
 // Enhanced metafiles play through libemf2svg: its SVG drawn into the rectangle. The library
 // prints its numbers with the C library, so it runs in the C numeric locale.
@@ -32,6 +58,7 @@ BOOL PlayEnhancedThroughSvg(HDC hdc, const QByteArray& records, const RECT& rect
   QPainter* painter = platform::DCPainter(hdc);
   if (!painter) return FALSE;
   QByteArray contents = records;
+  MarkWidePensGeometric(contents);
   generatorOptions options{};
   options.nameSpace = const_cast<char*>("");
   options.emfplus = true;

@@ -13,6 +13,7 @@
 #include "fakes/memory_dc.h"
 #include "platform/win/resources.h"
 #include "support/environment.h"
+#include "support/outside_readers.h"
 
 using namespace dib_test;
 
@@ -96,6 +97,37 @@ TEST(BmpFiles, PaletteAndCoreFiles) {
   EXPECT_EQ(GetGlobalDIBColorCount(info), 2u);
   EXPECT_EQ(FromGlobal(info).mid(40), Quad(0, 0, 0) + Quad(255, 255, 255) + QByteArray::fromHex("40000000"));
   GlobalFree(info);
+}
+
+TEST(BmpFiles, RunLengthFilesOpenInOtherReaders) {
+  // 40 x 6 at 24 bits: the left half red, the right half blue, the top row white.
+  QByteArray rows;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 40; ++x) rows += y == 5 ? QByteArray::fromHex("ffffff") : x < 20 ? QByteArray::fromHex("0000ff") : QByteArray::fromHex("ff0000");
+  CGlobalBlock source(ToGlobal(InfoHeader(40, 6, 24) + rows, kDibAllocFlags));
+  struct Case {
+    DWORD compression;
+    WORD bits;
+    const char* file;
+  };
+  for (const Case c : {Case{BI_RLE8, 8, "rle8.bmp"}, Case{BI_RLE4, 4, "rle4.bmp"}}) {
+    CGlobalBlock rle(ConvertGlobalDIBFormat(source.Get(), c.compression, c.bits));
+    ASSERT_TRUE(rle) << c.file;
+    const BITMAPINFOHEADER header = HeaderOf(rle.Get());
+    EXPECT_EQ(header.biCompression, c.compression) << c.file;
+    EXPECT_LT(header.biSizeImage, ComputeDIBImageSize(40, 6, c.bits)) << "runs, not rows, " << c.file;
+    const QString path = TempFile(c.file);
+    ASSERT_TRUE(WriteGlobalDIBToBmpFile(path, rle.Get()));
+    EXPECT_EQ(testing_support::PillowPixels(path, {QStringLiteral("0,0"), QStringLiteral("3,3"), QStringLiteral("30,5")}),
+              QStringLiteral("40 6 255,255,255,255 255,0,0,255 0,0,255,255"))
+        << c.file;
+    EXPECT_EQ(testing_support::RunOutsideReader(
+                  QStringLiteral("identify"),
+                  {QStringLiteral("-format"),
+                   QStringLiteral("%w %h %[fx:round(255*p{3,3}.r)],%[fx:round(255*p{3,3}.b)] %[fx:round(255*p{30,5}.b)]"), path}),
+              QStringLiteral("40 6 255,0 255"))
+        << c.file;
+  }
 }
 
 TEST(BmpFiles, PixelsAtTheFileHeadersOffset) {
@@ -355,8 +387,9 @@ TEST(MetafileRendering, EnhancedMetafilesAtTheirFrameOrTheRectangle) {
   DeleteEnhMetaFile(metafile);
 }
 
-TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
-  // A red rectangle from (10, 10) to (60, 40) in a picture of 100 x 50 units, 1 x 0.5 inch.
+// An enhanced metafile of 100 x 50 units (1 x 0.5 inch) with the records after its header; the
+// records end with the end record.
+QByteArray PictureOf100By50(const QByteArray& records, DWORD count) {
   ENHMETAHEADER header;
   header.iType = EMR_HEADER;
   header.nSize = sizeof header;
@@ -364,16 +397,21 @@ TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
   header.rclFrame = RECT{0, 0, 2540, 1270};
   header.dSignature = ENHMETA_SIGNATURE;
   header.nVersion = 0x10000;
-  header.nBytes = sizeof header + 24 + 12 + 24 + 20;
-  header.nRecords = 5;
+  header.nBytes = static_cast<DWORD>(sizeof header + records.size());
+  header.nRecords = count + 1;
   header.nHandles = 2;
   header.szlDevice = SIZE{1024, 768};
   header.szlMillimeters = SIZE{320, 240};
-  const QByteArray records = QByteArray(reinterpret_cast<const char*>(&header), sizeof header) +
-                             Dwords({39, 24, 1, 0, 0x000000FF, 0}) +  // a solid red brush as object 1
-                             Dwords({37, 12, 1}) +                    // selected
-                             Dwords({43, 24, 10, 10, 60, 40}) +       // the rectangle
-                             Dwords({14, 20, 0, 16, 20});             // the end
+  return QByteArray(reinterpret_cast<const char*>(&header), sizeof header) + records;
+}
+
+TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
+  // A red rectangle from (10, 10) to (60, 40).
+  const QByteArray records = PictureOf100By50(Dwords({39, 24, 1, 0, 0x000000FF, 0}) +  // a solid red brush as object 1
+                                                  Dwords({37, 12, 1}) +                    // selected
+                                                  Dwords({43, 24, 10, 10, 60, 40}) +       // the rectangle
+                                                  Dwords({14, 20, 0, 16, 20}),             // the end
+                                              4);
   HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
   ASSERT_NE(metafile, nullptr);
   HGLOBAL dib = RenderEnhMetafileToBitmap(metafile, nullptr);
@@ -383,6 +421,28 @@ TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
   EXPECT_EQ(pixels.pixel(30, 25), qRgb(255, 0, 0));
   EXPECT_EQ(pixels.pixel(3, 3), qRgb(255, 255, 255));
   EXPECT_EQ(pixels.pixel(80, 44), qRgb(255, 255, 255));
+  GlobalFree(dib);
+  DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetafileRendering, PlainPensKeepTheirWidth) {
+  // A black pen 20 units wide (PS_SOLID, made by CreatePen) draws a line across the picture:
+  // the line is about 19 pixels thick, not a hairline.
+  const QByteArray records = PictureOf100By50(Dwords({38, 28, 1, 0, 20, 0, 0x00000000}) +  // CreatePen as object 1
+                                                  Dwords({37, 12, 1}) +                      // selected
+                                                  Dwords({27, 16, 10, 25}) +                 // move to
+                                                  Dwords({54, 16, 90, 25}) +                 // line to
+                                                  Dwords({14, 20, 0, 16, 20}),
+                                              5);
+  HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
+  ASSERT_NE(metafile, nullptr);
+  HGLOBAL dib = RenderEnhMetafileToBitmap(metafile, nullptr);
+  ASSERT_NE(dib, nullptr);
+  const QImage pixels = PixelsOf(dib);
+  EXPECT_EQ(pixels.pixel(48, 24), qRgb(0, 0, 0));
+  EXPECT_EQ(pixels.pixel(48, 17), qRgb(0, 0, 0)) << "7 pixels above the middle of the line";
+  EXPECT_EQ(pixels.pixel(48, 31), qRgb(0, 0, 0)) << "7 pixels below";
+  EXPECT_EQ(pixels.pixel(48, 40), qRgb(255, 255, 255));
   GlobalFree(dib);
   DeleteEnhMetaFile(metafile);
 }

@@ -179,8 +179,10 @@ TEST(ZDGraphics, SaveKeepsOneStateThatRestoreReturnsTo) {
   };
   EXPECT_EQ(context.Restore(), S_OK);
   EXPECT_EQ(dx(), std::pair(5.0f, 0.0f));
+  context.TranslateTransform(3, 3);
   EXPECT_EQ(context.Restore(), S_OK);
   EXPECT_EQ(dx(), std::pair(5.0f, 0.0f)) << "the second restore finds the same state";
+  EXPECT_EQ(context.GetLastStatus(), Ok);
 }
 
 TEST(ZDGraphics, ClipCombinationsLimitDrawing) {

@@ -10,6 +10,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/win/resources.h"
 #include "support/environment.h"
+#include "support/outside_readers.h"
 #include "zd_test_support.h"
 
 using namespace Gdiplus;
@@ -67,7 +68,9 @@ TEST(ZDImage, AMissingFileGivesAnImageOfSizeZeroThatCannotBeDrawn) {
   EXPECT_EQ(image->GetLastStatus(), InvalidParameter);
   auto target = FilledBitmap(4, 4, kWhite);
   ZDGraphicsContext context(target.get());
-  EXPECT_EQ(context.DrawImageAt(image.get(), 0, 0), E_INVALIDARG);
+  EXPECT_EQ(context.DrawImageAt(image.get(), 0, 0), E_FAIL) << "drawn and failed, not a missing argument";
+  EXPECT_EQ(context.DrawImageRectI(image.get(), 0, 0, 2, 2), E_FAIL);
+  EXPECT_EQ(context.GetLastStatus(), InvalidParameter);
   RectF bounds;
   Unit unit;
   EXPECT_EQ(image->GetBounds(&bounds, &unit), E_FAIL);
@@ -110,7 +113,11 @@ TEST(ZDImage, SavesAndLoadsEachFormat) {
     }
   }
   EXPECT_EQ(bitmap->SaveToFile(TempPath("x.png"), CLSID{}), E_FAIL) << "no such encoder";
-  EXPECT_EQ(bitmap->SaveAdd(nullptr), E_FAIL) << "no multi-frame save is going on";
+  EncoderParameters flush;
+  ULONG flushValue = EncoderValueFlush;
+  flush.Count = 1;
+  flush.Parameter[0] = EncoderParameter{EncoderSaveFlag, 1, EncoderParameterValueTypeLong, &flushValue};
+  EXPECT_EQ(bitmap->SaveAdd(&flush), E_FAIL) << "no multi-frame save is going on";
   EXPECT_EQ(bitmap->GetLastStatus(), WrongState);
 }
 
@@ -172,8 +179,6 @@ TEST(ZDImage, CloneKeepsThePixelFormat) {
   EXPECT_NE(dynamic_cast<ZDBitmap*>(copy.get()), nullptr);
   ZDBitmap bad(0, 5);
   EXPECT_EQ(bad.GetWidth(), 0u);
-  ZDBitmap indexed(3, 3, PixelFormat8bppIndexed);
-  EXPECT_EQ(indexed.GetLastStatus(), InvalidParameter);
 }
 
 TEST(ZDImage, PixelsLockBitsAndTranslucency) {
@@ -200,6 +205,113 @@ TEST(ZDImage, PixelsLockBitsAndTranslucency) {
   const RectF outside(3, 0, 2, 1);
   EXPECT_EQ(bitmap.LockBits(&outside, ImageLockModeRead, PixelFormat32bppARGB, &data), E_FAIL);
   EXPECT_EQ(bitmap.LockBits(nullptr, ImageLockModeRead, PixelFormat32bppARGB, &data), E_INVALIDARG);
+}
+
+TEST(ZDImage, PixelsReadBackAsWritten) {
+  // Colours of transparent and translucent pixels survive: set, drawn around, saved and decoded.
+  const ARGB colors[] = {0x00FFFFFF, 0x00123456, 0x01FF8040, 0x80FF0000, 0xFF0000FF};
+  ZDBitmap bitmap(5, 2);
+  for (int x = 0; x < 5; ++x) ASSERT_EQ(bitmap.SetPixel(x, 0, colors[x]), S_OK);
+  {
+    ZDGraphicsContext context(&bitmap);
+    ZDSolidBrush brush(kRed);
+    context.FillRectangleI(&brush, 0, 1, 5, 1);  // the other row only
+  }
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(bitmap, x, 0), colors[x]) << x;
+  EXPECT_EQ(Pixel(bitmap, 2, 1), kRed) << "the drawn pixels read back as drawn";
+
+  CLSID png, bmp;
+  GetEncoderClsid(QStringLiteral("image/png"), &png);
+  GetEncoderClsid(QStringLiteral("image/bmp"), &bmp);
+  const QString pngPath = TempPath("colors.png"), bmpPath = TempPath("colors.bmp");
+  ASSERT_EQ(bitmap.SaveToFile(pngPath, png), S_OK);
+  ZDBitmap decoded(pngPath);
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(Pixel(decoded, x, 0), colors[x]) << "decoded " << x;
+  ASSERT_EQ(bitmap.SaveToFile(bmpPath, bmp), S_OK);
+  const QImage written(bmpPath);
+  EXPECT_EQ(written.pixel(0, 0), 0xFFFFFFFFu) << "transparent white is white without alpha";
+}
+
+TEST(ZDImage, NewBitmapsAreExactly96DotsPerInchAndDrawOneToOne) {
+  ZDBitmap source(3, 3);
+  EXPECT_EQ(source.GetHorizontalResolution(), 96.0f);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) source.SetPixel(x, y, (x + y) % 2 ? kRed : kBlue);
+  for (bool integral : {false, true}) {
+    auto target = FilledBitmap(8, 8, kWhite);
+    ZDGraphicsContext context(target.get());
+    context.SetInterpolationMode(InterpolationModeHighQualityBicubic);
+    ASSERT_EQ(integral ? context.DrawImageAtI(&source, 2, 2) : context.DrawImageAt(&source, 2, 2), S_OK);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel(*target, 2 + x, 2 + y), (x + y) % 2 ? kRed : kBlue) << x << "," << y;
+    EXPECT_EQ(Pixel(*target, 5, 5), kWhite);
+  }
+}
+
+TEST(ZDImage, IndexedBitmapsLockRecolourAndConvert) {
+  struct Case {
+    PixelFormat format;
+    int colors;
+    int index1At;  // the byte of pixel 1 in a row and the value index 1 gives it
+    BYTE index1;
+  };
+  const Case cases[] = {
+      {PixelFormat1bppIndexed, 2, 0, 0x40},
+      {PixelFormat4bppIndexed, 16, 0, 0x01},
+      {PixelFormat8bppIndexed, 256, 1, 0x01},
+  };
+  CLSID png;
+  GetEncoderClsid(QStringLiteral("image/png"), &png);
+  for (const Case& c : cases) {
+    ZDBitmap bitmap(5, 3, c.format);
+    ASSERT_EQ(bitmap.GetLastStatus(), Ok) << c.colors;
+    EXPECT_EQ(bitmap.GetPixelFormat(), c.format);
+    const INT size = bitmap.GetPaletteSize();
+    ASSERT_EQ(size, static_cast<INT>(8 + 4 * c.colors));
+    std::vector<BYTE> buffer(static_cast<size_t>(size));
+    auto* palette = reinterpret_cast<ColorPalette*>(buffer.data());
+    ASSERT_EQ(bitmap.GetPalette(palette, size), S_OK);
+    EXPECT_EQ(palette->Entries[0], kBlack) << c.colors;
+    EXPECT_EQ(Pixel(bitmap, 1, 0), kBlack) << "index 0 everywhere";
+    ZDGraphicsContext context(&bitmap);
+    EXPECT_EQ(context.GetLastStatus(), OutOfMemory) << "no drawing on indexed pixels";
+
+    // Index 1 written in the bitmap's own layout.
+    const RectF all(0, 0, 5, 3);
+    BitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&all, ImageLockModeRead | ImageLockModeWrite, c.format, &data), S_OK) << c.colors;
+    EXPECT_EQ(static_cast<BYTE*>(data.Scan0)[c.index1At], 0) << c.colors;
+    static_cast<BYTE*>(data.Scan0)[c.index1At] = c.index1;
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(Pixel(bitmap, 1, 0), palette->Entries[1]) << c.colors;
+
+    // A new palette recolours the picture.
+    palette->Entries[1] = kRed;
+    ASSERT_EQ(bitmap.SetPalette(palette), S_OK);
+    EXPECT_EQ(Pixel(bitmap, 1, 0), kRed) << c.colors;
+    EXPECT_EQ(Pixel(bitmap, 0, 0), kBlack) << c.colors;
+
+    // To and from 32 bits: a red pixel written in ARGB takes index 1.
+    ASSERT_EQ(bitmap.LockBits(&all, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppARGB, &data), S_OK);
+    EXPECT_EQ(static_cast<ARGB*>(data.Scan0)[1], kRed) << c.colors;
+    static_cast<ARGB*>(data.Scan0)[data.Stride / 4 + 3] = kRed;  // (3, 1)
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(Pixel(bitmap, 3, 1), kRed) << c.colors;
+    auto target = FilledBitmap(5, 3, kWhite);
+    ZDGraphicsContext onTarget(target.get());
+    ASSERT_EQ(onTarget.DrawImageAt(&bitmap, 0, 0), S_OK);
+    EXPECT_EQ(Pixel(*target, 1, 0), kRed) << c.colors;
+    EXPECT_EQ(Pixel(*target, 2, 2), kBlack) << c.colors;
+
+    const QString path = TempPath("indexed.png");
+    ASSERT_EQ(bitmap.SaveToFile(path, png), S_OK);
+    ZDBitmap loaded(path);
+    EXPECT_EQ(Pixel(loaded, 3, 1), kRed) << c.colors;
+
+    ColorPalette tooMany;
+    tooMany.Count = 257;
+    EXPECT_EQ(bitmap.SetPalette(&tooMany), E_FAIL);
+  }
 }
 
 TEST(ZDImage, GdiBitmapsAndIcons) {
@@ -327,6 +439,121 @@ TEST(ZDImage, StreamsInAndOut) {
   EXPECT_EQ(Pixel(*back, 2, 1), kRed);
   std::unique_ptr<ZDBitmap> none(CreateBitmapFromStream(nullptr));
   EXPECT_EQ(none->GetWidth(), 0u);
+}
+
+// ImageMagick's format for the size and the colour of the pixel (4, 3) of each frame.
+const QString kMagickPixel43 = QStringLiteral(
+    "%w %h %[fx:round(255*p{4,3}.r)],%[fx:round(255*p{4,3}.g)],%[fx:round(255*p{4,3}.b)]\n");
+
+EncoderParameters SaveFlag(ULONG* value) {
+  EncoderParameters params;
+  params.Count = 1;
+  params.Parameter[0] = EncoderParameter{EncoderSaveFlag, 1, EncoderParameterValueTypeLong, value};
+  return params;
+}
+
+QByteArray StreamBytes(IStream* stream) {
+  HGLOBAL mem = nullptr;
+  GetHGlobalFromStream(stream, &mem);
+  STATSTG stat;
+  stream->Stat(&stat, STATFLAG_NONAME);
+  return QByteArray(static_cast<const char*>(GlobalLock(mem)), static_cast<qsizetype>(stat.cbSize.QuadPart));
+}
+
+TEST(ZDImage, MultiFrameFilesOfPagesAndFrames) {
+  struct Case {
+    const char* mime;
+    const char* file;
+    EncoderValue dimension, wrongDimension;
+    GUID frameDimension;
+  };
+  const Case cases[] = {
+      {"image/tiff", "pages.tif", EncoderValueFrameDimensionPage, EncoderValueFrameDimensionTime, FrameDimensionPage},
+      {"image/gif", "frames.gif", EncoderValueFrameDimensionTime, EncoderValueFrameDimensionPage, FrameDimensionTime},
+  };
+  const ARGB colors[] = {kRed, 0xFF00FF00, kBlue};
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<ZDBitmap>> frames;
+    for (ARGB color : colors) frames.push_back(FilledBitmap(5, 4, color));
+    CLSID encoder;
+    GetEncoderClsid(QLatin1String(c.mime), &encoder);
+    CComPtr<IStream> stream;
+    ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+    ULONG multi = EncoderValueMultiFrame, dimension = c.dimension, wrong = c.wrongDimension, flush = EncoderValueFlush;
+    EncoderParameters begin = SaveFlag(&multi), add = SaveFlag(&dimension), wrongAdd = SaveFlag(&wrong),
+                      end = SaveFlag(&flush);
+    ASSERT_EQ(frames[0]->SaveToStreamWithParams(stream, encoder, &begin), S_OK) << c.mime;
+    EXPECT_EQ(frames[0]->SaveAddImage(frames[1].get(), &wrongAdd), E_FAIL) << c.mime;
+    EXPECT_EQ(frames[0]->GetLastStatus(), InvalidParameter);
+    ZDImage missing(QStringLiteral("/nonexistent.png"), false);
+    EXPECT_EQ(frames[0]->SaveAddImage(&missing, &add), E_FAIL) << "a picture that did not load";
+    EXPECT_EQ(frames[0]->SaveAddImage(nullptr, &add), E_INVALIDARG);
+    ASSERT_EQ(frames[0]->SaveAddImage(frames[1].get(), &add), S_OK) << c.mime;
+    ASSERT_EQ(frames[0]->SaveAddImage(frames[2].get(), &add), S_OK) << c.mime;
+    ASSERT_EQ(frames[0]->SaveAdd(&end), S_OK) << c.mime;
+    EXPECT_EQ(frames[0]->SaveAddImage(frames[1].get(), &add), E_FAIL) << "the file is flushed";
+    EXPECT_EQ(frames[0]->GetLastStatus(), WrongState);
+
+    const QByteArray bytes = StreamBytes(stream);
+    stream->Seek(platform::MakeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+    ZDBitmap back(stream.Get());
+    ASSERT_EQ(back.GetFrameCount(c.frameDimension), 3u) << c.mime;
+    for (UINT i = 0; i < 3; ++i) {
+      ASSERT_EQ(back.SelectActiveFrame(c.frameDimension, i), S_OK);
+      EXPECT_EQ(Pixel(back, 4, 3), colors[i]) << c.mime << " frame " << i;
+    }
+
+    const QString path = TempPath(c.file);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    EXPECT_EQ(testing_support::RunOutsideReader(QStringLiteral("identify"),
+                                                {QStringLiteral("-format"), kMagickPixel43, path}),
+              QStringLiteral("5 4 255,0,0\n5 4 0,255,0\n5 4 0,0,255"))
+        << c.mime;
+    EXPECT_EQ(testing_support::PillowPixels(path, {QStringLiteral("1,1"), QStringLiteral("4,3")}),
+              QStringLiteral("5 4 255,0,0,255 255,0,0,255\n5 4 0,255,0,255 0,255,0,255\n5 4 0,0,255,255 0,0,255,255"))
+        << c.mime;
+  }
+}
+
+TEST(ZDImage, AnimationsKeepTheirDelaysThroughSaveAdd) {
+  const QByteArray gif = AnimatedGif({10, 20, 30});
+  CComPtr<IStream> in;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &in), S_OK);
+  in->Write(gif.constData(), static_cast<ULONG>(gif.size()), nullptr);
+  in->Seek(platform::MakeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+  ZDBitmap animation(in.Get());
+  ASSERT_EQ(animation.GetFrameCount(FrameDimensionTime), 3u);
+
+  CLSID encoder;
+  GetEncoderClsid(QStringLiteral("image/gif"), &encoder);
+  CComPtr<IStream> out;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &out), S_OK);
+  ULONG multi = EncoderValueMultiFrame, time = EncoderValueFrameDimensionTime, flush = EncoderValueFlush;
+  EncoderParameters begin = SaveFlag(&multi), add = SaveFlag(&time), end = SaveFlag(&flush);
+  ASSERT_EQ(animation.SaveToStreamWithParams(out, encoder, &begin), S_OK);
+  for (UINT i = 1; i < 3; ++i) {
+    ASSERT_EQ(animation.SelectActiveFrame(FrameDimensionTime, i), S_OK);
+    ASSERT_EQ(animation.SaveAdd(&add), S_OK);
+  }
+  ASSERT_EQ(animation.SaveAdd(&end), S_OK);
+
+  out->Seek(platform::MakeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+  ZDBitmap back(out.Get());
+  ASSERT_EQ(back.GetFrameCount(FrameDimensionTime), 3u);
+  const UINT size = back.GetPropertyItemSize(PropertyTagFrameDelay);
+  std::vector<BYTE> buffer(size);
+  auto* item = reinterpret_cast<PropertyItem*>(buffer.data());
+  ASSERT_EQ(back.GetPropertyItem(PropertyTagFrameDelay, size, item), S_OK);
+  const auto* delays = static_cast<const LONG*>(item->value);
+  EXPECT_EQ(std::vector<LONG>(delays, delays + 3), (std::vector<LONG>{10, 20, 30}));
+  const ARGB colors[] = {kRed, 0xFF00FF00, kBlue};
+  for (UINT i = 0; i < 3; ++i) {
+    back.SelectActiveFrame(FrameDimensionTime, i);
+    EXPECT_EQ(Pixel(back, 1, 1), colors[i]) << i;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <iterator>
+
 #include "core/zd/zd_pen.h"
 #include "zd_test_support.h"
 
@@ -108,6 +111,61 @@ TEST(ZDBrush, ForwardDiagonalHatchIsAlignedToPixels) {
   EXPECT_EQ(Pixel(*bitmap, 1, 0), kWhite);
   EXPECT_EQ(Pixel(*bitmap, 8, 0), kBlack);
   EXPECT_EQ(ZDHatchBrush(53, kBlack, kWhite).GetNativeBrush()->GetLastStatus(), InvalidParameter);
+}
+
+TEST(ZDBrush, EveryHatchStyleIsAnEightPixelTileOnTheDeviceGrid) {
+  // Per style: the foreground pixels of one tile, one pixel that is foreground, one that is not.
+  struct Case {
+    int style;
+    int count;
+    QPoint on, off;
+  };
+  const Case cases[] = {
+      {HatchStyleHorizontal, 8, {3, 0}, {3, 1}},           {HatchStyleVertical, 8, {0, 5}, {1, 5}},
+      {HatchStyleForwardDiagonal, 8, {5, 5}, {5, 4}},      {HatchStyleBackwardDiagonal, 8, {2, 5}, {5, 5}},
+      {HatchStyleCross, 15, {0, 6}, {3, 3}},               {HatchStyleDiagonalCross, 16, {6, 1}, {0, 4}},
+      {HatchStyle05Percent, 3, {0, 0}, {1, 0}},            {HatchStyle10Percent, 6, {4, 4}, {1, 1}},
+      {HatchStyle20Percent, 13, {2, 2}, {1, 0}},           {HatchStyle25Percent, 16, {2, 2}, {1, 0}},
+      {HatchStyle30Percent, 19, {1, 1}, {1, 0}},           {HatchStyle40Percent, 26, {5, 1}, {1, 0}},
+      {HatchStyle50Percent, 32, {1, 1}, {1, 0}},           {HatchStyle60Percent, 38, {1, 0}, {0, 1}},
+      {HatchStyle70Percent, 45, {3, 0}, {0, 1}},           {HatchStyle75Percent, 48, {7, 3}, {0, 1}},
+      {HatchStyle80Percent, 51, {0, 1}, {0, 3}},           {HatchStyle90Percent, 58, {3, 6}, {0, 7}},
+      {HatchStyleLightDownwardDiagonal, 16, {4, 0}, {1, 0}}, {HatchStyleLightUpwardDiagonal, 16, {3, 0}, {2, 0}},
+      {HatchStyleDarkDownwardDiagonal, 32, {1, 0}, {2, 0}}, {HatchStyleDarkUpwardDiagonal, 32, {6, 0}, {5, 0}},
+      {HatchStyleWideDownwardDiagonal, 24, {2, 0}, {3, 0}}, {HatchStyleWideUpwardDiagonal, 24, {5, 0}, {4, 0}},
+      {HatchStyleLightVertical, 16, {4, 3}, {2, 3}},       {HatchStyleLightHorizontal, 16, {3, 4}, {3, 2}},
+      {HatchStyleNarrowVertical, 32, {6, 1}, {5, 1}},      {HatchStyleNarrowHorizontal, 32, {1, 6}, {1, 5}},
+      {HatchStyleDarkVertical, 32, {5, 2}, {6, 2}},        {HatchStyleDarkHorizontal, 32, {2, 5}, {2, 6}},
+      {HatchStyleDashedDownwardDiagonal, 8, {3, 3}, {7, 7}}, {HatchStyleDashedUpwardDiagonal, 8, {7, 0}, {0, 7}},
+      {HatchStyleDashedHorizontal, 8, {2, 0}, {6, 0}},     {HatchStyleDashedVertical, 8, {0, 2}, {0, 6}},
+      {HatchStyleSmallConfetti, 8, {1, 0}, {0, 0}},        {HatchStyleLargeConfetti, 16, {1, 1}, {3, 3}},
+      {HatchStyleZigZag, 16, {3, 3}, {3, 0}},              {HatchStyleWave, 16, {3, 2}, {3, 3}},
+      {HatchStyleDiagonalBrick, 11, {4, 5}, {5, 4}},       {HatchStyleHorizontalBrick, 22, {4, 6}, {0, 6}},
+      {HatchStyleWeave, 16, {2, 1}, {2, 0}},               {HatchStylePlaid, 16, {1, 1}, {4, 4}},
+      {HatchStyleDivot, 6, {3, 2}, {3, 1}},                {HatchStyleDottedGrid, 7, {4, 0}, {3, 0}},
+      {HatchStyleDottedDiamond, 6, {6, 2}, {1, 1}},        {HatchStyleShingle, 8, {5, 2}, {5, 0}},
+      {HatchStyleTrellis, 16, {3, 2}, {1, 2}},             {HatchStyleSphere, 41, {0, 0}, {2, 2}},
+      {HatchStyleSmallGrid, 28, {4, 6}, {5, 6}},           {HatchStyleSmallCheckerBoard, 32, {1, 1}, {0, 1}},
+      {HatchStyleLargeCheckerBoard, 32, {5, 5}, {5, 3}},   {HatchStyleOutlinedDiamond, 14, {4, 4}, {4, 3}},
+      {HatchStyleSolidDiamond, 24, {3, 1}, {0, 0}},
+  };
+  ASSERT_EQ(std::size(cases), static_cast<size_t>(HatchStyleTotal));
+  for (const Case& c : cases) {
+    auto bitmap = FilledBitmap(16, 16, kRed);
+    ZDGraphicsContext context(bitmap.get());
+    context.TranslateTransform(3.3f, 1.7f);  // the tiles stay on the device grid
+    ZDHatchBrush hatch(c.style, kBlack, kWhite);
+    ASSERT_EQ(hatch.GetNativeBrush()->GetLastStatus(), Ok) << c.style;
+    ASSERT_EQ(context.FillRectangleI(&hatch, -5, -5, 30, 30), S_OK) << c.style;
+    const QImage pixels = Pixels(*bitmap);
+    EXPECT_EQ(CountColor(pixels, kBlack), 4 * c.count) << c.style;
+    EXPECT_EQ(CountColor(pixels, kWhite), 4 * (64 - c.count)) << c.style;
+    for (const QPoint tile : {QPoint(0, 0), QPoint(8, 0), QPoint(0, 8), QPoint(8, 8)}) {
+      EXPECT_EQ(Pixel(*bitmap, tile.x() + c.on.x(), tile.y() + c.on.y()), kBlack) << c.style;
+      EXPECT_EQ(Pixel(*bitmap, tile.x() + c.off.x(), tile.y() + c.off.y()), kWhite) << c.style;
+    }
+  }
+  EXPECT_EQ(ZDHatchBrush(-1, kBlack, kWhite).GetNativeBrush()->GetLastStatus(), InvalidParameter);
 }
 
 TEST(ZDBrush, TextureKeepsItsImageAgainstForeignNativeBrushes) {
