@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "annotations/annotation_props.h"
 #include "annotations/text/rich_edit_formats.h"
 #include "platform/win/types.h"
 
@@ -29,6 +30,8 @@ class CFontInfo {
   // The format with this font's mask; the height is the size truncated, in twips.
   CHARFORMAT2W ToCharFormat() const;
 
+  bool operator==(const CFontInfo&) const = default;
+
   DWORD mask = 0;
   float scriptWidth = 0;
   float scriptSize = 0;  // drawn and measured at this size when not 0 (sub- and superscript)
@@ -45,6 +48,13 @@ class CFontInfo {
   BYTE pitchAndFamily = 0;
   BYTE subscript = 0;
   BYTE superscript = 0;
+};
+
+// The font property (id 26) of text objects. Its mixed marker is a font with an empty mask.
+class CFontInfoProp final : public CPlainProp<CFontInfoProp, CFontInfo> {
+ public:
+  explicit CFontInfoProp(CFontInfo value = CFontInfo()) : CPlainProp(ANNPROP_FONT_INFO, std::move(value)) {}
+  CFontInfo Marker() const { return CFontInfo(); }
 };
 
 bool FloatsNearlyEqual(float a, float b, float tolerance);
