@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
+#include <map>
 #include <cmath>
 
 #include "annotations/text/rtf.h"
@@ -55,12 +56,20 @@ QString NormalizeBreaks(const QString& text) {
   return out;
 }
 
+// The family a face is laid out with, remembered per thread (asking the font database is slow).
+QString LayoutFamily(const QString& face) {
+  thread_local std::map<QString, QString> known;
+  if (auto it = known.find(face); it != known.end()) return it->second;
+  QString family = platform::SubstituteFontFamily(face);
+  if (!QFontDatabase::hasFamily(family)) family = platform::SubstituteFontFamily(QStringLiteral("Arial"));
+  known.emplace(face, family);
+  return family;
+}
+
 }  // namespace
 
 QFont RichTextFont(const QString& face, double pixels, bool bold, bool italic, bool underline, bool strikeOut) {
-  QString family = platform::SubstituteFontFamily(face);
-  if (!QFontDatabase::hasFamily(family)) family = platform::SubstituteFontFamily(QStringLiteral("Arial"));
-  QFont font(family);
+  QFont font(LayoutFamily(face));
   font.setPointSizeF(std::max(pixels, 0.1) * 72.0 / 96.0);
   font.setBold(bold);
   font.setItalic(italic);

@@ -110,7 +110,9 @@ std::string WriteRtf(const CRichTextContent& content) {
   for (size_t i = 0; i < fonts.size(); ++i) {
     out += "{\\f" + std::to_string(i) + FamilyWord(fonts[i].pitchAndFamily) + "\\fprq" +
            std::to_string(fonts[i].pitchAndFamily & 0x0F) + "\\fcharset" + std::to_string(fonts[i].charSet) + " ";
-    AppendText(out, fonts[i].face);
+    QString face = fonts[i].face;
+    face.remove(u';');  // the semicolon ends a name in the table
+    AppendText(out, face);
     out += ";}";
   }
   out += "}\n{\\colortbl ;";

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <algorithm>
+#include <map>
 
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_pen.h"
@@ -195,17 +196,29 @@ bool CTextProperties::HasOverlappingRuns() const {
 
 namespace {
 
-// The share of a line's height below the baseline, for the face in the style.
+// The share of a line's height below the baseline, for the face in the style. Remembered per
+// thread: the gallery draws in worker threads of its own.
 float DescentRatio(const QString& face, INT style) {
+  thread_local std::map<std::pair<QString, INT>, float> known;
+  const auto key = std::make_pair(face, style & (Gdiplus::FontStyleBold | Gdiplus::FontStyleItalic));
+  if (auto it = known.find(key); it != known.end()) return it->second;
   QFont font(platform::SubstituteFontFamily(face));
   font.setBold(style & Gdiplus::FontStyleBold);
   font.setItalic(style & Gdiplus::FontStyleItalic);
   font.setPointSizeF(48);
   const QFontMetricsF metrics(font);
-  return metrics.lineSpacing() > 0 ? static_cast<float>(metrics.descent() / metrics.lineSpacing()) : 0.0f;
+  const float ratio = metrics.lineSpacing() > 0 ? static_cast<float>(metrics.descent() / metrics.lineSpacing()) : 0.0f;
+  known.emplace(key, ratio);
+  return ratio;
 }
 
-bool FamilyInstalled(const QString& face) { return QFontDatabase::hasFamily(platform::SubstituteFontFamily(face)); }
+bool FamilyInstalled(const QString& face) {
+  thread_local std::map<QString, bool> known;
+  if (auto it = known.find(face); it != known.end()) return it->second;
+  const bool installed = QFontDatabase::hasFamily(platform::SubstituteFontFamily(face));
+  known.emplace(face, installed);
+  return installed;
+}
 
 void DrawRunText(ZDGraphicsContext* context, const CTextRun& run, BYTE alpha) {
   const float size = run.font.scriptSize != 0 ? run.font.scriptSize : run.font.size;
@@ -221,8 +234,9 @@ void DrawRunText(ZDGraphicsContext* context, const CTextRun& run, BYTE alpha) {
   if (FAILED(context->MeasureStringWithFormat(text, length, &font, Gdiplus::PointF(0, 0), &format, &measured))) return;
   if (measured.Width <= 0 || measured.Height <= 0) return;
 
-  float ratio = FamilyInstalled(run.font.faceName) ? DescentRatio(run.font.faceName, style) : 0.0f;
-  if (!FamilyInstalled(run.font.faceName) || measured.Height * ratio > measured.Height / 2)
+  const bool installed = FamilyInstalled(run.font.faceName);
+  float ratio = installed ? DescentRatio(run.font.faceName, style) : 0.0f;
+  if (!installed || measured.Height * ratio > measured.Height / 2)
     ratio = DescentRatio(QStringLiteral("Arial"), style);
   const float descent = measured.Height * ratio;
 
