@@ -5,21 +5,24 @@
 #include <array>
 #include <cstring>
 
+#include "annotations/annotation_kinds.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
-
-void RegisterBuiltInAnnotationKinds();
 
 namespace {
 
 using Makers = std::array<AnnotationMaker, kAnnotationKindLimit>;
 
 Makers& KindMakers() {
-  static Makers makers{};
-  // The built-in kinds join on first use; a kind registered later replaces its entry.
-  static const bool registered = (RegisterBuiltInAnnotationKinds(), true);
-  (void)registered;
+  // Filled from the built-in table on first use; a kind registered later replaces its entry.
+  static Makers makers = [] {
+    Makers table{};
+    for (const BuiltInAnnotationKind& entry : BuiltInAnnotationKinds()) {
+      if (entry.kind > 0 && entry.kind < kAnnotationKindLimit) table[static_cast<size_t>(entry.kind)] = entry.maker;
+    }
+    return table;
+  }();
   return makers;
 }
 
