@@ -192,9 +192,9 @@ HRESULT CAnnotationBase::GetBounds(RECT* bounds, bool withHandles, float zoom) {
   }
   PointF corners[4] = {PointF(box.X, box.Y), PointF(box.X + box.Width, box.Y),
                        PointF(box.X + box.Width, box.Y + box.Height), PointF(box.X, box.Y + box.Height)};
+  for (PointF& corner : corners) RotatePoint(&corner, false);
   float minX = corners[0].X, maxX = corners[0].X, minY = corners[0].Y, maxY = corners[0].Y;
-  for (PointF& corner : corners) {
-    RotatePoint(&corner, false);
+  for (const PointF& corner : corners) {
     minX = std::min(minX, corner.X);
     maxX = std::max(maxX, corner.X);
     minY = std::min(minY, corner.Y);

@@ -52,6 +52,14 @@ class CTestAnnotation final : public CAnnotationBase {
 
   LONG GetKind() override { return m_kind; }
 
+  // With a half body, only the left half of the frame is the object's body, so that mirroring
+  // shows in hit tests.
+  void SetHalfBody(bool half) { m_halfBody = half; }
+  LONG HitTestBody(float x, float y, float zoom, DWORD flags) override {
+    if (m_halfBody && x >= Frame().X + Frame().Width / 2) return HIT_NONE;
+    return CAnnotationBase::HitTestBody(x, y, zoom, flags);
+  }
+
   int Draws() const { return m_draws; }
   bool LastDrawAlways() const { return m_lastDrawAlways; }
 
@@ -62,6 +70,7 @@ class CTestAnnotation final : public CAnnotationBase {
 
  private:
   LONG m_kind;
+  bool m_halfBody = false;
   int m_draws = 0;
   bool m_lastDrawAlways = false;
 };
