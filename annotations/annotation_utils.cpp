@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "annotations/transform_routines.h"
+#include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
@@ -357,7 +358,10 @@ HRESULT SaveDataUriToTempFile(std::string_view text, CFilePath* path, const QStr
   if (!path || !IsDataUri(text)) return E_INVALIDARG;
   const std::string_view data = text.substr(kDataPrefix.size());
   *path = MakeUniqueTempPath(extension.isEmpty() ? ExtensionFromSignature(data) : extension);
-  return Base64DecodeToFile(*path, data);
+  const HRESULT hr = Base64DecodeToFile(*path, data);
+  // The name was reserved with an empty file; bad data leaves nothing behind.
+  if (FAILED(hr)) DeleteFileForced(*path);
+  return hr;
 }
 
 HRESULT WriteFileAsBase64Attribute(const CFilePath& path, std::string_view name, IKAVRAXMLWriter* writer) {
