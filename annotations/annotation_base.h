@@ -114,6 +114,9 @@ class CAnnotationBase : public IAnnotation4Base {
   bool IsCloner() const { return m_cloner; }
   bool HasLink() const;
   bool HasSound() const;
+  // A link shown as an icon (link area 0), and a sound icon that is shown.
+  bool ShowsLinkIcon() const;
+  bool ShowsSoundIcon() const;
   LONG LinkArea() const { return m_linkArea; }
   LONG SoundLaunch() const { return m_soundLaunch; }
   BYTE LinkKind() const { return m_linkKind; }
@@ -129,6 +132,22 @@ class CAnnotationBase : public IAnnotation4Base {
   const QString& ForeignData() const;
   const std::string& SnapHint() const;
   const QString& Script(LONG id) const;  // ids 57 to 60
+
+  // The common SVG attributes, written into the element a kind has just started, after its own
+  // attributes; the transform attribute among them as TransformAttributeName says.
+  HRESULT WriteCommonSvgAttributes(int mode, IKAVRAXMLWriter* writer);
+  // "transform" for most kinds, "vqk_transform" for compounds (none for text, and none for a group
+  // in the HTML export); null when none is written.
+  const char* TransformAttributeName(int mode);
+  // rotate(a,cx,cy), followed by scale(..)translate(..) when mirrored.
+  HRESULT WriteTransformAttribute(const char* name, IKAVRAXMLWriter* writer);
+  // The object as an "image" element holding a PNG rendering of itself. A failure to render or
+  // to encode answers E_FAIL and writes nothing.
+  HRESULT WriteAsPicture(IKAVRAXMLWriter* writer);
+  // The "a" elements of the HTML export around (whole-object link) or after (icon link) the
+  // object's element; nothing in other modes.
+  HRESULT WriteHtmlLinkStart(int mode, IKAVRAXMLWriter* writer, int page);
+  HRESULT WriteHtmlLinkEnd(int mode, IKAVRAXMLWriter* writer, int page);
 
   // Geometry helpers that the kinds share.
   // Rotates the point about the frame centre (or the given centre) by the rotation, or by its
@@ -151,7 +170,8 @@ class CAnnotationBase : public IAnnotation4Base {
   void PrepareDrawTransform(ZDGraphicsContext* context, Gdiplus::RectF* clip);
   // The click-or-drag rule at the end of interactive creation.
   void EndCreateDefaultSize(const Gdiplus::PointF& start, Gdiplus::PointF* end, float defaultSize);
-  // The tick at which interactive creation began.
+  // Records the tick at which interactive creation begins.
+  void MarkCreationStart();
   void SetCreationTick(DWORD tick) { m_creationTick = tick; }
   DWORD CreationTick() const { return m_creationTick; }
 
@@ -182,6 +202,8 @@ class CAnnotationBase : public IAnnotation4Base {
   HRESULT GetBaseProperty(CAnnProp& value);
   HRESULT SetBaseProperty(const CAnnProp& value);
   HRESULT SetBaseNumber(LONG id, LONG number);
+  HRESULT RotateToPoint(float x, float y);
+  HRESULT ResizeToPoint(float zoom, float x, float y, bool keepAspect, float* distance);
   HRESULT SetBaseText(LONG id, const QString& text);
 
   ITempFileManager* m_files;
@@ -193,11 +215,11 @@ class CAnnotationBase : public IAnnotation4Base {
   LONG m_lockFlags = 0;
   LONG m_color = kColorUnset;
   LONG m_opacity = 255;
+  LONG m_soundLaunch = 0;
   ULONG m_refs = 1;
   DWORD m_creationTick = 0;
   BYTE m_linkKind = LINKKIND_WEB;
   BYTE m_linkArea = 0;
-  BYTE m_soundLaunch = 0;
   bool m_fixedRatio = false;
   bool m_pageItem = true;
   bool m_cloner = false;
