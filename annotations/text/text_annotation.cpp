@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "annotations/annotation_factory.h"
 #include "annotations/text/text_layout.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
@@ -344,19 +345,6 @@ HRESULT CoAnnotationText::EndCreate(ZDGraphicsContext* context, float x, float y
 
 // --- drawing ---
 
-void CoAnnotationText::ApplyFrameTransform(ZDGraphicsContext* context) {
-  const Gdiplus::RectF& f = Frame();
-  const float cx = f.X + f.Width / 2, cy = f.Y + f.Height / 2;
-  context->TranslateTransform(cx, cy);
-  if (GetRotation() != 0) {
-    CZDMatrix rotation;
-    rotation.RotateAt(GetRotation(), Gdiplus::PointF(0, 0));
-    context->MultiplyTransform(&rotation);
-  }
-  context->ScaleTransform(IsMirroredH() ? -1.0f : 1.0f, IsMirroredV() ? -1.0f : 1.0f);
-  context->TranslateTransform(-cx, -cy);
-}
-
 HRESULT CoAnnotationText::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
                                bool drawAlways, float zoom) {
   if (!context) return E_INVALIDARG;
@@ -374,15 +362,16 @@ HRESULT CoAnnotationText::Draw(ZDGraphicsContext* context, float clipX, float cl
   }
 
   CSaveTransform saved(context);
-  ApplyFrameTransform(context);
+  Gdiplus::RectF pageClip(clipX, clipY, clipWidth, clipHeight);
+  PrepareDrawTransform(context, &pageClip);
   context->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   context->SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAlias);
   const float textZoom = GetZoom();
   const float tx = f.X + m_layoutX * f.Width, ty = f.Y + m_layoutY * f.Height;
   context->TranslateTransform(tx, ty);
   context->ScaleTransform(textZoom, textZoom);
-  // The clip rectangle in text units (rotation leaves it as an approximation, as it was).
-  const Gdiplus::RectF clip((clipX - tx) / textZoom, (clipY - ty) / textZoom, clipWidth / textZoom, clipHeight / textZoom);
+  const Gdiplus::RectF clip((pageClip.X - tx) / textZoom, (pageClip.Y - ty) / textZoom, pageClip.Width / textZoom,
+                            pageClip.Height / textZoom);
   const float bottomLimit = m_frameShape ? m_layoutHeight * f.Height : m_text->GetHeight() + 10;
   float greeking = 0;
   if (drawAlways) {
@@ -402,8 +391,8 @@ HRESULT CoAnnotationText::Draw(ZDGraphicsContext* context, float clipX, float cl
 
 HRESULT CoAnnotationText::WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) {
   if (!writer) return E_INVALIDARG;
-  // The picture form of the legacy modes comes with the common attributes' writer.
-  if (MustWriteAsPicture(mode)) return E_NOTIMPL;
+  if (MustWriteAsPicture(mode)) return WriteAsPicture(writer);
+  WriteHtmlLinkStart(mode, writer, currentPage);
   const Gdiplus::RectF& f = Frame();
   if (m_frameShape) {
     writer->StartElement("g");
@@ -431,10 +420,11 @@ HRESULT CoAnnotationText::WriteSvg(int mode, IKAVRAXMLWriter* writer, int curren
   const QString transform = QString::asprintf("translate(%.0f,%.0f) rotate(%.0f,%.0f,%.0f) scale(%.3f,%.3f)", tx, ty,
                                               GetRotation(), cx, cy, sx, sy);
   writer->WriteAttribute("transform", transform.toStdString());
-  HRESULT hr = m_text->WriteSvg(writer);
+  WriteCommonSvgAttributes(mode, writer);
+  m_text->WriteSvg(writer);
   writer->EndElement("text");
-  if (m_frameShape) hr = writer->EndElement("g");
-  return hr;
+  if (m_frameShape) writer->EndElement("g");
+  return WriteHtmlLinkEnd(mode, writer, currentPage);
 }
 
 void CoAnnotationText::ReadTransform(const TiXmlElement* element, Gdiplus::PointF* translation) {
@@ -480,8 +470,12 @@ HRESULT CoAnnotationText::ReadSvg(const TiXmlElement* element) {
     const TiXmlElement* first = element->FirstChildElement();
     const TiXmlElement* second = first ? first->NextSiblingElement() : nullptr;
     if (!second) return E_INVALIDARG;
-    // The frame is made by the element factory, which reads shape elements.
-    return E_NOTIMPL;
+    IAnnotation4Base* frame = nullptr;
+    const HRESULT hr = CreateAnnotationFromSvgElement(first, GetTempFileManager(), &frame);
+    if (FAILED(hr)) return hr;
+    if (m_frameShape) m_frameShape->Release();
+    m_frameShape = frame;
+    textElement = second;
   }
   Gdiplus::PointF translation;
   ReadTransform(textElement, &translation);
@@ -491,7 +485,14 @@ HRESULT CoAnnotationText::ReadSvg(const TiXmlElement* element) {
     m_text = std::move(text);
     if (FAILED(hr)) return hr;
   }
-  SetRect(translation.X, translation.Y, translation.X + Frame().Width, translation.Y);
+  if (m_frameShape) {
+    float l = 0, t = 0, r = 0, b = 0;
+    m_frameShape->GetRect(&l, &t, &r, &b);
+    SetFrame(Gdiplus::RectF(l, t, r - l, b - t));
+    m_frameShape->SetRotation(GetRotation());
+  } else {
+    SetRect(translation.X, translation.Y, translation.X + Frame().Width, translation.Y);
+  }
   return CAnnotationBase::ReadSvg(textElement);
 }
 
@@ -529,18 +530,20 @@ HRESULT SetAnnotationText(IAnnotation4Base* annotation, const QString& string, c
   return annotation->SetProperty(CTextPropertiesPtr(text.get()));
 }
 
+IAnnotation4Base* MakeTextAnnotation(ITempFileManager* files) { return new CoAnnotationText(files); }
+
 IAnnotation4Base* CreateTextAnnotation(const QString& string, const CFontInfo& font, ITempFileManager* files, int width,
                                        int height, bool wrap) {
-  auto* annotation = new CoAnnotationText(files);
-  SetAnnotationText(annotation, string, font, width, height, wrap);
+  IAnnotation4Base* annotation = CreateAnnotationOfKind(ANNKIND_TEXT, files);
+  if (annotation) SetAnnotationText(annotation, string, font, width, height, wrap);
   return annotation;
 }
 
 IAnnotation4Base* CreateTextAnnotationFromRtf(std::string_view rtf, int width, ITempFileManager* files) {
   std::unique_ptr<CTextProperties> text = CreateTextFromRtf(rtf, width);
   if (!text) return nullptr;
-  auto* annotation = new CoAnnotationText(files);
-  annotation->SetProperty(CTextPropertiesPtr(text.get()));
+  IAnnotation4Base* annotation = CreateAnnotationOfKind(ANNKIND_TEXT, files);
+  if (annotation) annotation->SetProperty(CTextPropertiesPtr(text.get()));
   return annotation;
 }
 

@@ -52,8 +52,6 @@ class CoAnnotationText final : public CAnnotationBase {
  private:
   ~CoAnnotationText() override;
   void ApplyFont(const CFontInfo& font);
-  // Applies the rotation and the mirror flags about the rectangle's centre.
-  void ApplyFrameTransform(ZDGraphicsContext* context);
   void ReadTransform(const TiXmlElement* element, Gdiplus::PointF* translation);
   HRESULT DragTo(float x, float y, RECT* repaint);
 
@@ -63,6 +61,9 @@ class CoAnnotationText final : public CAnnotationBase {
   bool m_creating = false;
   Gdiplus::PointF m_dragStart, m_dragCurrent;
 };
+
+// A new, empty text object: the factory's maker of kind 1.
+IAnnotation4Base* MakeTextAnnotation(ITempFileManager* files);
 
 // The box from fractions of an outer box, and the outer box back from the inner one.
 Gdiplus::RectF MapRelativeRectF(const Gdiplus::RectF& outer, float fx, float fy, float fw, float fh);

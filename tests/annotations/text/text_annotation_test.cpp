@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include "annotations/annotation_factory.h"
 #include "annotations/test_kind.h"
 #include "annotations/text/text_layout.h"
 #include "core/xml/xml_reader.h"
@@ -170,6 +171,20 @@ TEST(TextAnnotationTest, DrawingLeavesGlyphInkInsideTheFrame) {
   EXPECT_GT(inside, 200);
   EXPECT_EQ(outside, 0);
 
+  // On the screen the same ink is drawn when the clip rectangle meets the object, none otherwise.
+  for (const bool meets : {true, false}) {
+    ZDBitmap screen(300, 150);
+    {
+      ZDGraphicsContext context(&screen);
+      text->Draw(&context, meets ? 0.0f : 250.0f, meets ? 0.0f : 120.0f, meets ? 300.0f : 40.0f, meets ? 150.0f : 20.0f, false, 1);
+    }
+    const QImage shown = screen.GetNativeImage()->image.convertToFormat(QImage::Format_ARGB32);
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) ink += qAlpha(shown.pixel(x, y)) >= 128;
+    EXPECT_EQ(ink > 0, meets);
+  }
+
   // Drawn a tenth of its size (a thumbnail), the 40-pixel text becomes bars.
   CRecordingGraphicsContext small(60, 30);
   small.ScaleTransform(0.1f, 0.1f);
@@ -219,6 +234,38 @@ TEST(TextAnnotationTest, MirroredTextWritesANegativeScaleAndReadsBackMirrored) {
   EXPECT_FLOAT_EQ(text.Rect().X, 200);
   EXPECT_FLOAT_EQ(text.Rect().Width, 100);
   EXPECT_EQ(text->GetSvgText().rfind("<text transform=\"translate(300,40) rotate(0,-50,10) scale(-1.000,1.000)\"", 0), 0u);
+}
+
+TEST(TextAnnotationTest, FramedTextIsStoredWithItsShape) {
+  const AnnotationMaker previous = RegisterAnnotationKind(ANNKIND_SHAPE, [](ITempFileManager* files) -> IAnnotation4Base* {
+    return new CTestAnnotation(files, ANNKIND_SHAPE);
+  });
+  const std::string svg =
+      "<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
+      "<rect x=\"10\" y=\"20\" width=\"200\" height=\"100\"/>"
+      "<text transform=\"translate(30,30) rotate(0,100,50) scale(1.000,1.000)\" editwidth=\"160\" editheight=\"30\" "
+      "forcewidth=\"1\"><tspan justification=\"center\" bullet=\"0\"><tspan><tspan x=\"50\" y=\"18\" textLength=\"60\" "
+      "font-family=\"Arial\" font-size=\"20\" fill=\"#000000\">Inside</tspan></tspan></tspan></text></g>";
+  IAnnotation4Base* object = nullptr;
+  ASSERT_EQ(ParseAnnotationFromSvgText(svg, nullptr, &object), S_OK);
+  TextObject text(static_cast<CoAnnotationText*>(object));
+  EXPECT_EQ(text->GetKind(), ANNKIND_TEXT);
+  ASSERT_NE(text->FrameShape(), nullptr);
+  EXPECT_FLOAT_EQ(text.Rect().X, 10);
+  EXPECT_FLOAT_EQ(text.Rect().Width, 200);
+  EXPECT_FLOAT_EQ(text.Rect().Height, 100);
+  EXPECT_EQ(text->Text().GetPlainText(), "Inside");
+  const std::string written = text->GetSvgText();
+  EXPECT_EQ(written.rfind("<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
+                          "<rect x=\"10.00\" y=\"20.00\" width=\"200.00\" height=\"100.00\"",
+                          0),
+            0u)
+      << written;
+  EXPECT_NE(written.find("<text transform=\"translate(30,30) rotate(0,100,50) scale(1.000,1.000)\" editwidth=\"160.00\""),
+            std::string::npos)
+      << written;
+  EXPECT_EQ(written.substr(written.size() - 11), "</text></g>");
+  RegisterAnnotationKind(ANNKIND_SHAPE, previous);
 }
 
 TEST(TextAnnotationTest, FramedElementsNeedTwoChildrenAndSaneLayouts) {
