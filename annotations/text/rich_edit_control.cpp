@@ -1,0 +1,340 @@
+// The layout control over QTextLayout: one layout per paragraph, stacked from the top.
+#include "annotations/text/rich_edit_control.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLayout>
+#include <algorithm>
+#include <map>
+#include <cmath>
+
+#include "annotations/text/rtf.h"
+#include "platform/win/fonts.h"
+
+namespace {
+
+// 96 dots per inch: text units are pixels.
+QPaintDevice* LayoutDevice() {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    image.setDevicePixelRatio(1);
+    return image;
+  }();
+  return &device;
+}
+
+// Sub- and superscript characters take two thirds of the size.
+constexpr double kScriptScale = 2.0 / 3.0;
+
+QFont FontOfFormat(const CHARFORMAT2W& f) {
+  double pixels = f.yHeight / 15.0;
+  if (f.dwEffects & (CFE_SUBSCRIPT | CFE_SUPERSCRIPT)) pixels *= kScriptScale;
+  return RichTextFont(f.szFaceName, pixels, f.dwEffects & CFE_BOLD, f.dwEffects & CFE_ITALIC,
+                      f.dwEffects & CFE_UNDERLINE, f.dwEffects & CFE_STRIKEOUT);
+}
+
+Qt::Alignment AlignmentOf(WORD alignment) {
+  switch (alignment) {
+    case PFA_RIGHT: return Qt::AlignRight | Qt::AlignAbsolute;
+    case PFA_CENTER: return Qt::AlignHCenter;
+    case PFA_JUSTIFY: return Qt::AlignJustify;
+    default: return Qt::AlignLeft | Qt::AlignAbsolute;
+  }
+}
+
+// Line feeds and CR LF as the control keeps them: one carriage return.
+QString NormalizeBreaks(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+    out += text[i] == u'\n' ? QChar(u'\r') : text[i];
+  }
+  return out;
+}
+
+// The family a face is laid out with, remembered per thread (asking the font database is slow).
+QString LayoutFamily(const QString& face) {
+  thread_local std::map<QString, QString> known;
+  if (auto it = known.find(face); it != known.end()) return it->second;
+  QString family = platform::SubstituteFontFamily(face);
+  if (!QFontDatabase::hasFamily(family)) family = platform::SubstituteFontFamily(QStringLiteral("Arial"));
+  known.emplace(face, family);
+  return family;
+}
+
+}  // namespace
+
+QFont RichTextFont(const QString& face, double pixels, bool bold, bool italic, bool underline, bool strikeOut) {
+  QFont font(LayoutFamily(face));
+  font.setPointSizeF(std::max(pixels, 0.1) * 72.0 / 96.0);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setUnderline(underline);
+  font.setStrikeOut(strikeOut);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  return font;
+}
+
+double RichTextAscent(const QFont& font) { return QFontMetricsF(font, LayoutDevice()).ascent(); }
+
+CHARFORMAT2W DefaultRichEditFormat() {
+  CHARFORMAT2W f;
+  f.dwMask = 0xE803000F;
+  f.yHeight = 240;
+  f.szFaceName = QStringLiteral("Arial");
+  return f;
+}
+
+struct CRichEditControl::Paragraph {
+  int start = 0;
+  int length = 0;  // without the break
+  bool hasBreak = false;
+  double top = 0;
+  double indent = 0;
+  std::unique_ptr<QTextLayout> layout;
+};
+
+CRichEditControl::CRichEditControl(int width, int height, DWORD style)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_wrap((style & 0x80) == 0),
+      m_default(DefaultRichEditFormat()) {}
+
+CRichEditControl::~CRichEditControl() = default;
+
+void CRichEditControl::SetZoom(int numerator, int denominator) {
+  m_zoom = (numerator > 0 && denominator > 0) ? double(numerator) / denominator : 1.0;
+  Invalidate();
+}
+
+void CRichEditControl::Invalidate() {
+  m_laidOut = false;
+  m_layout.clear();
+  m_lines.clear();
+}
+
+QString CRichEditControl::GetTextRange(int start, int end) const {
+  start = std::clamp(start, 0, GetTextLength());
+  end = std::clamp(end, start, GetTextLength());
+  return m_content.text.mid(start, end - start);
+}
+
+int CRichEditControl::ParagraphOf(int position) const {
+  position = std::clamp(position, 0, GetTextLength());
+  return static_cast<int>(std::count(m_content.text.begin(), m_content.text.begin() + position, QChar(u'\r')));
+}
+
+void CRichEditControl::InsertText(int position, const QString& raw) {
+  const QString text = NormalizeBreaks(raw);
+  if (text.isEmpty()) return;
+  position = std::clamp(position, 0, GetTextLength());
+  const CHARFORMAT2W format = position == m_insertionPoint ? m_insertionFormat
+                              : position > 0               ? m_content.formats[position - 1]
+                                                           : m_default;
+  m_insertionPoint = -1;
+  const int paragraph = ParagraphOf(position);
+  const auto breaks = std::count(text.begin(), text.end(), QChar(u'\r'));
+  m_content.paragraphs.insert(m_content.paragraphs.begin() + paragraph + 1, breaks, m_content.paragraphs[paragraph]);
+  m_content.text.insert(position, text);
+  m_content.formats.insert(m_content.formats.begin() + position, text.size(), format);
+  Invalidate();
+}
+
+void CRichEditControl::DeleteText(int start, int end) {
+  start = std::clamp(start, 0, GetTextLength());
+  end = std::clamp(end, start, GetTextLength());
+  if (start == end) return;
+  const int first = ParagraphOf(start);
+  const auto breaks = std::count(m_content.text.begin() + start, m_content.text.begin() + end, QChar(u'\r'));
+  m_content.paragraphs.erase(m_content.paragraphs.begin() + first + 1, m_content.paragraphs.begin() + first + 1 + breaks);
+  m_content.text.remove(start, end - start);
+  m_content.formats.erase(m_content.formats.begin() + start, m_content.formats.begin() + end);
+  Invalidate();
+}
+
+void CRichEditControl::SetCharFormat(int start, int end, const CHARFORMAT2W& f) {
+  start = std::clamp(start, 0, GetTextLength());
+  end = std::clamp(end, start, GetTextLength());
+  auto apply = [&f](CHARFORMAT2W& c) {
+    const DWORD effects = f.dwMask & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUBSCRIPT | CFM_SUPERSCRIPT);
+    c.dwEffects = (c.dwEffects & ~effects) | (f.dwEffects & effects);
+    if (f.dwMask & CFM_SIZE) c.yHeight = f.yHeight;
+    if (f.dwMask & CFM_COLOR) c.crTextColor = f.crTextColor;
+    if (f.dwMask & CFM_FACE) {
+      c.szFaceName = f.szFaceName;
+      c.bPitchAndFamily = f.bPitchAndFamily;
+    }
+    if (f.dwMask & CFM_CHARSET) c.bCharSet = f.bCharSet;
+  };
+  if (start == end) {
+    if (m_insertionPoint != start) m_insertionFormat = start > 0 ? m_content.formats[start - 1] : m_default;
+    apply(m_insertionFormat);
+    m_insertionPoint = start;
+  }
+  for (int i = start; i < end; ++i) apply(m_content.formats[i]);
+  if (end == GetTextLength()) apply(m_default);  // the end of the text takes it too, as new text would
+  Invalidate();
+}
+
+void CRichEditControl::SetParaFormat(int start, int end, const PARAFORMAT2& f) {
+  // A range that ends where a paragraph starts does not reach into that paragraph.
+  if (start > end) std::swap(start, end);
+  const int first = ParagraphOf(start), last = ParagraphOf(end > start ? end - 1 : end);
+  for (int p = first; p <= last; ++p) {
+    if (f.dwMask & PFM_ALIGNMENT) m_content.paragraphs[p].wAlignment = f.wAlignment;
+    if (f.dwMask & PFM_NUMBERING) m_content.paragraphs[p].wNumbering = f.wNumbering;
+    if (f.dwMask & PFM_STARTINDENT) m_content.paragraphs[p].dxStartIndent = f.dxStartIndent;
+  }
+  Invalidate();
+}
+
+CHARFORMAT2W CRichEditControl::GetCharFormat(int position) const {
+  CHARFORMAT2W f = (position >= 0 && position < GetTextLength()) ? m_content.formats[position] : m_default;
+  f.dwMask = 0xE803000F;
+  return f;
+}
+
+PARAFORMAT2 CRichEditControl::GetParaFormat(int position) const {
+  PARAFORMAT2 f = m_content.paragraphs[ParagraphOf(position)];
+  f.dwMask = PFM_ALIGNMENT | PFM_NUMBERING | PFM_STARTINDENT;
+  return f;
+}
+
+void CRichEditControl::Layout() const {
+  if (m_laidOut) return;
+  m_laidOut = true;
+  const double available = m_width / m_zoom;
+  double top = 0;
+  int start = 0;
+  for (size_t p = 0; p < m_content.paragraphs.size(); ++p) {
+    auto paragraph = std::make_unique<Paragraph>();
+    const PARAFORMAT2& format = m_content.paragraphs[p];
+    int end = static_cast<int>(m_content.text.indexOf(u'\r', start));
+    paragraph->hasBreak = end >= 0;
+    if (end < 0) end = GetTextLength();
+    paragraph->start = start;
+    paragraph->length = end - start;
+    paragraph->top = top;
+    const CHARFORMAT2W mark = m_content.MarkFormat(start, paragraph->length, paragraph->hasBreak, m_default);
+    if (format.wNumbering == PFN_BULLET)
+      paragraph->indent = std::round((paragraph->length > 0 ? m_content.formats[start] : mark).yHeight / 15.0);
+
+    paragraph->layout = std::make_unique<QTextLayout>(m_content.text.mid(start, paragraph->length), FontOfFormat(mark),
+                                                      LayoutDevice());
+    QList<QTextLayout::FormatRange> ranges;
+    for (int i = 0; i < paragraph->length;) {
+      int j = i + 1;
+      while (j < paragraph->length && m_content.formats[start + j] == m_content.formats[start + i]) ++j;
+      QTextLayout::FormatRange range;
+      range.start = i;
+      range.length = j - i;
+      range.format.setFont(FontOfFormat(m_content.formats[start + i]));
+      ranges << range;
+      i = j;
+    }
+    paragraph->layout->setFormats(ranges);
+    QTextOption option;
+    option.setAlignment(AlignmentOf(format.wAlignment));
+    option.setTextDirection(Qt::LeftToRight);
+    option.setWrapMode(m_wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setTabStopDistance(48);  // half an inch
+    paragraph->layout->setTextOption(option);
+    paragraph->layout->setCacheEnabled(true);
+
+    const double lineWidth = std::max(1.0, available - paragraph->indent);
+    double y = 0;
+    paragraph->layout->beginLayout();
+    for (int index = 0;; ++index) {
+      QTextLine line = paragraph->layout->createLine();
+      if (!line.isValid()) break;
+      if (m_wrap) {
+        line.setLineWidth(lineWidth);
+      } else {
+        line.setLineWidth(1.0e7);
+        line.setLineWidth(std::max(lineWidth, line.naturalTextWidth()));
+      }
+      line.setPosition(QPointF(paragraph->indent, y));
+      y += line.height();
+      Line entry{static_cast<int>(p), start + line.textStart(), start + line.textStart() + line.textLength(), index};
+      m_lines.push_back(entry);
+    }
+    paragraph->layout->endLayout();
+    if (paragraph->hasBreak && !m_lines.empty()) m_lines.back().end += 1;
+    top += y;
+    start = end + 1;
+    m_layout.push_back(std::move(paragraph));
+  }
+}
+
+int CRichEditControl::GetLineCount() const {
+  Layout();
+  return static_cast<int>(m_lines.size());
+}
+
+int CRichEditControl::LineFromChar(int position) const {
+  Layout();
+  position = std::clamp(position, 0, GetTextLength());
+  auto it = std::upper_bound(m_lines.begin(), m_lines.end(), position, [](int pos, const Line& l) { return pos < l.end; });
+  if (it == m_lines.end()) return static_cast<int>(m_lines.size()) - 1;
+  return static_cast<int>(it - m_lines.begin());
+}
+
+double CRichEditControl::CharLeft(const Line& line, int position) const {
+  const Paragraph& p = *m_layout[line.paragraph];
+  const QTextLine l = p.layout->lineAt(line.layoutLine);
+  int offset = position - p.start;
+  if (offset >= p.length) return l.cursorToX(p.length);
+  int other = offset;
+  const double leading = l.cursorToX(&offset, QTextLine::Leading);
+  const double trailing = l.cursorToX(&other, QTextLine::Trailing);
+  return std::min(leading, trailing);
+}
+
+double CRichEditControl::CharRight(const Line& line, int position) const {
+  const Paragraph& p = *m_layout[line.paragraph];
+  const QTextLine l = p.layout->lineAt(line.layoutLine);
+  int offset = position - p.start, other = offset;
+  if (offset >= p.length) return l.cursorToX(p.length);
+  const double leading = l.cursorToX(&offset, QTextLine::Leading);
+  const double trailing = l.cursorToX(&other, QTextLine::Trailing);
+  return std::max(leading, trailing);
+}
+
+QPointF CRichEditControl::PosFromChar(int position) const {
+  Layout();
+  if (m_lines.empty()) return QPointF(0, 0);
+  const Line& line = m_lines[LineFromChar(position)];
+  const Paragraph& p = *m_layout[line.paragraph];
+  const double top = p.top + p.layout->lineAt(line.layoutLine).y();
+  return QPointF(CharLeft(line, std::clamp(position, 0, GetTextLength())) * m_zoom, top * m_zoom);
+}
+
+double CRichEditControl::LineTextEnd(int index) const {
+  Layout();
+  if (index < 0 || index >= static_cast<int>(m_lines.size())) return 0;
+  const Line& line = m_lines[index];
+  int end = line.end;
+  if (end > line.start && m_content.text[end - 1] == u'\r') --end;
+  const bool endsText = index == static_cast<int>(m_lines.size()) - 1;
+  if (!endsText)
+    while (end > line.start && m_content.text[end - 1].isSpace()) --end;
+  if (end == line.start) return CharLeft(line, line.start) * m_zoom;
+  double right = CharRight(line, line.start);
+  for (int i = line.start + 1; i < end; ++i) right = std::max(right, CharRight(line, i));
+  return right * m_zoom;
+}
+
+HRESULT CRichEditControl::StreamInRtf(std::string_view rtf, std::string* error) {
+  CRichTextContent content;
+  const HRESULT hr = ReadRtf(rtf, content, error);
+  if (FAILED(hr)) return hr;
+  m_content = std::move(content);
+  if (!m_content.formats.empty()) m_default = m_content.formats.back();
+  Invalidate();
+  return S_OK;
+}
+
+std::string CRichEditControl::StreamOutRtf() const { return WriteRtf(m_content); }
