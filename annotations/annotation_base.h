@@ -165,6 +165,9 @@ class CAnnotationBase : public IAnnotation4Base {
   bool IsLargeAtZoom(float zoom) const;
   bool IsSmallAtZoom(float zoom) const;
   void DeflateByHandleMargin(Gdiplus::RectF* rect, float zoom) const;
+  // True when a kind's Draw has nothing to do: not drawing into an image (drawAlways false) and
+  // the clip misses the object's drawn bounds.
+  bool IsOutsideClip(bool drawAlways, float clipX, float clipY, float clipWidth, float clipHeight);
   // Applies rotation and mirroring to the context before a kind draws and maps the clip rectangle
   // into the object's frame. The caller restores the context's transform afterwards.
   void PrepareDrawTransform(ZDGraphicsContext* context, Gdiplus::RectF* clip);
