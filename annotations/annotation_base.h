@@ -8,6 +8,8 @@
 // (annotation_props.h). The object is kept small: the rarely used texts (scripts, comment, link,
 // sound, foreign data, metadata, snap hint) live in one block made on first use. The working-folder
 // service is kept without a reference and may be null. UI thread only; the count is plain.
+// Rotations below 0.0001 degree in magnitude are not applied to points or to the graphics context;
+// the transforms that turn points and contexts are made where they are used, not kept per object.
 #pragma once
 
 #include <QString>
@@ -165,6 +167,9 @@ class CAnnotationBase : public IAnnotation4Base {
   bool IsLargeAtZoom(float zoom) const;
   bool IsSmallAtZoom(float zoom) const;
   void DeflateByHandleMargin(Gdiplus::RectF* rect, float zoom) const;
+  // True when a kind's Draw has nothing to do: not drawing into an image (drawAlways false) and
+  // the clip misses the object's drawn bounds.
+  bool IsOutsideClip(bool drawAlways, float clipX, float clipY, float clipWidth, float clipHeight);
   // Applies rotation and mirroring to the context before a kind draws and maps the clip rectangle
   // into the object's frame. The caller restores the context's transform afterwards.
   void PrepareDrawTransform(ZDGraphicsContext* context, Gdiplus::RectF* clip);

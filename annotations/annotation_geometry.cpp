@@ -378,6 +378,13 @@ HRESULT CAnnotationBase::GetMenuHandlePos(PointF* position, float zoom) {
 
 // --- Drawing transform ----------------------------------------------------------------------
 
+bool CAnnotationBase::IsOutsideClip(bool drawAlways, float x, float y, float width, float height) {
+  if (drawAlways) return false;
+  const RECT clip{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
+                  static_cast<LONG>(y + height)};
+  return IntersectsRect(clip) == RECT_OUTSIDE;
+}
+
 void CAnnotationBase::PrepareDrawTransform(ZDGraphicsContext* context, RectF* clip) {
   const PointF centre = Centre(m_frame);
   if (std::fabs(m_rotation) >= kSmallestRotation) {

@@ -221,6 +221,10 @@ class CTextShape final : public CAnnProp {
   CTextShape(const CTextShape& other);
   CTextShape& operator=(const CTextShape& other);
   ~CTextShape() override;
+  static CTextShape CTextShapeWithValues(LONG id, IAnnotation4Base* shape, float layoutX, float layoutY,
+                                         float layoutWidth, float layoutHeight) {
+    return CTextShape(id, shape, layoutX, layoutY, layoutWidth, layoutHeight);
+  }
 
   CAnnProp* Clone() const override;
   // Two shapes values are never equal.

@@ -231,6 +231,13 @@ TEST(AnnotationGeometry, MapRectScalesIntoTheNewRectangle) {
   EXPECT_EQ(flat->Frame(), RectF(10, 40, 100, 100));
 }
 
+TEST(AnnotationGeometry, DrawingSkipsAClipThatMissesTheObjectUnlessDrawingAnImage) {
+  Object object = MakeObject(100, 100, 50, 50);
+  EXPECT_TRUE(object->IsOutsideClip(false, 0, 0, 50, 50));
+  EXPECT_FALSE(object->IsOutsideClip(true, 0, 0, 50, 50));
+  EXPECT_FALSE(object->IsOutsideClip(false, 120, 120, 10, 10));
+}
+
 TEST(AnnotationGeometry, DrawTransformMirrorsThenTurns) {
   Object object = MakeObject(0, 0, 100, 100, 90, true);
   ZDBackingStore store(8, 8, true);

@@ -43,6 +43,7 @@ class CTestAnnotation final : public CAnnotationBase {
                float) override {
     ++m_draws;
     m_lastDrawAlways = drawAlways;
+    if (IsOutsideClip(drawAlways, x, y, width, height)) return S_OK;
     Gdiplus::RectF clip(x, y, width, height);
     CSaveTransform keep(context);
     PrepareDrawTransform(context, &clip);

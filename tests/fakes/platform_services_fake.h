@@ -9,6 +9,18 @@
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 
+// The application settings' sound test over a sound-format mask as the sound converter reports
+// it: 0x10000 ".aif"/".aiff", 0x20000 ".wav", 0x40000 ".wma".
+inline shell::ConvertibleSoundTest SoundTestForMask(DWORD mask) {
+  return [mask](const QString& extension) {
+    const QString e = extension.toLower();
+    if (e == QLatin1String(".aif") || e == QLatin1String(".aiff")) return (mask & 0x10000u) != 0;
+    if (e == QLatin1String(".wav")) return (mask & 0x20000u) != 0;
+    if (e == QLatin1String(".wma")) return (mask & 0x40000u) != 0;
+    return false;
+  };
+}
+
 class CPlatformServicesFake : public IPlatformServices {
  public:
   CPlatformServicesFake() { shell::SetPlatformServices(this); }
