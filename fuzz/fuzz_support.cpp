@@ -94,16 +94,6 @@ void ClearFolder(const fs::path& folder) {
   Check(fs::is_empty(folder, error) && !error, "the scratch folder could not be emptied");
 }
 
-uintmax_t FolderBytes(const fs::path& folder) {
-  uintmax_t total = 0;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code ignored;
-    if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) total += it->file_size(ignored);
-  }
-  return total;
-}
-
 void StartGui() {
   // Kept for the life of the process and never destroyed: readers' static tables may hold Qt
   // objects that must not outlive it.

@@ -29,9 +29,6 @@ void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t si
 // Removes everything inside the folder, keeping the folder; checks that it is empty afterwards.
 void ClearFolder(const std::filesystem::path& folder);
 
-// The total size of the regular files below the folder (symbolic links are not followed).
-uintmax_t FolderBytes(const std::filesystem::path& folder);
-
 // Makes the process's QGuiApplication on Qt's offscreen platform (once).
 void StartGui();
 

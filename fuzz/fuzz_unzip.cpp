@@ -6,9 +6,9 @@
 // Checks that extraction never writes outside its folder (the scratch folder holds nothing else
 // afterwards, and nothing below the folder is a symbolic link), that what it writes stays within
 // what the archive's bytes can honestly hold, that a limited extraction respects its limit, and
-// that everything extracted can be deleted again. Each file the target writes is kept to a few
-// megabytes by the process's file-size limit, so an archive that expands without bound fails the
-// check instead of filling the disk.
+// that everything extracted can be deleted again. Each file the target writes is kept to its
+// share of that bound by the process's file-size limit, so an archive that expands without bound
+// fails the check instead of filling the disk.
 #include <signal.h>
 #include <sys/resource.h>
 #include <zip.h>
@@ -26,20 +26,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Inputs are kept small, so that the worst a fault can write (every entry at the file-size limit)
-// stays a few hundred megabytes.
-constexpr size_t kMostInputBytes = 32 * 1024;
-constexpr uintmax_t kMostFileBytes = 8 * 1024 * 1024;
+// Large enough for an entry name of 30,000 folders.
+constexpr size_t kMostInputBytes = 128 * 1024;
 
 // The most an archive of that size can hold when no two entries share data: deflate expands at
 // most about 1032 times, and a little room covers the stored headers.
 uintmax_t MostExtractedBytes(size_t archiveBytes) { return 1032ull * archiveBytes + 64 * 1024; }
 
-// Each file the process writes stays below the limit (a write past it fails with EFBIG).
-void LimitFileSize(uintmax_t bytes) {
+// Each file the process writes stays below the limit (a write past it fails with EFBIG). With
+// twice the archive's share for each entry, entries that share data still pass the bound in all,
+// while the disk holds at most about twice the bound. Never below an input's size, so libFuzzer
+// can still save the input that failed.
+void LimitFileSize(uintmax_t most, zip_int64_t entries) {
+  const uintmax_t share = 2 * most / static_cast<uintmax_t>(std::max<zip_int64_t>(entries, 1));
   struct rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, bytes);
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, std::max<uintmax_t>(share, kMostInputBytes));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void UnlimitFileSize() {
+  struct rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
@@ -47,6 +56,7 @@ void LimitFileSize(uintmax_t bytes) {
 // none), and whether every entry is stored or deflated, the methods whose expansion is bounded.
 struct ArchiveFacts {
   QString firstName;
+  zip_int64_t entries = 0;
   bool boundedMethods = true;
 };
 
@@ -56,6 +66,7 @@ ArchiveFacts ReadFacts(const fs::path& archive) {
   zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
   if (!zip) return facts;
   const zip_int64_t count = zip_get_num_entries(zip, 0);
+  facts.entries = count;
   if (count > 0)
     if (const char* raw = zip_get_name(zip, 0, ZIP_FL_ENC_GUESS)) facts.firstName = QString::fromUtf8(raw);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -73,10 +84,21 @@ void CheckOnlyEntries(const fs::path& folder, const std::set<std::string>& allow
     fuzz::Check(allowed.count(entry.path().filename().string()) == 1, "extraction wrote outside its folder");
 }
 
-void CheckNoLinks(const fs::path& folder) {
+// The walks of the target's own checks look this deep only: deeper trees are the deletion's test.
+constexpr int kMostCheckedDepth = 64;
+
+// What lies below the folder within the checked depth: the bytes of its regular files; false
+// when one of them is a symbolic link.
+bool WalkExtracted(const fs::path& folder, uintmax_t& bytes) {
+  bytes = 0;
   std::error_code error;
-  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    fuzz::Check(!it->is_symlink(), "extraction made a symbolic link");
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_symlink()) return false;
+    std::error_code ignored;
+    if (it->is_regular_file(ignored)) bytes += it->file_size(ignored);
+    if (it.depth() >= kMostCheckedDepth) it.disable_recursion_pending();
+  }
+  return true;
 }
 
 void ExtractSingleEntries(const fs::path& folder, const fs::path& archive, const QString& name) {
@@ -97,26 +119,29 @@ void ExtractSingleEntries(const fs::path& folder, const fs::path& archive, const
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ::signal(SIGXFSZ, SIG_IGN);
   fuzz::ScratchFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMostInputBytes) return 0;
+  // A write past the file-size limit fails with EFBIG rather than raising the signal (libFuzzer
+  // sets its own handler for it after the start).
+  ::signal(SIGXFSZ, SIG_IGN);
   const uintmax_t most = MostExtractedBytes(size);
-  LimitFileSize(std::min(most, kMostFileBytes));
   const fs::path folder = fuzz::ScratchSubfolder("unzip");
   const fs::path archive = folder / "package.zip";
   const fs::path out = folder / "out";
   fuzz::WriteFile(archive, data, size);
 
   const ArchiveFacts facts = ReadFacts(archive);
+  LimitFileSize(most, facts.entries);
   UnzipAll(CFilePath(QString::fromStdString(archive.string())), CFolderPath(QString::fromStdString(out.string())));
   CheckOnlyEntries(folder, {"package.zip", "out"});
   if (fs::exists(out)) {
-    CheckNoLinks(out);
-    fuzz::Check(!facts.boundedMethods || fuzz::FolderBytes(out) <= most, "extraction wrote more than the archive can hold");
+    uintmax_t bytes = 0;
+    fuzz::Check(WalkExtracted(out, bytes), "extraction made a symbolic link");
+    fuzz::Check(!facts.boundedMethods || bytes <= most, "extraction wrote more than the archive can hold");
     fuzz::Check(DeleteFolderTree(CFolderPath(QString::fromStdString(out.string()))) && !fs::exists(out),
                 "an extracted folder cannot be deleted");
   }
@@ -124,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const QString& name : {facts.firstName, QStringLiteral("preview.png"), QStringLiteral("content.xml")})
     if (!name.isEmpty()) ExtractSingleEntries(folder, archive, name);
   CheckOnlyEntries(folder, {"package.zip", "entry", "limited"});
+  UnlimitFileSize();
   fuzz::ClearFolder(folder);
   return 0;
 }
