@@ -6,6 +6,7 @@
 // in the same order, before and after.
 #include <QString>
 #include <QStringList>
+#include <cstdio>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -44,8 +45,11 @@ void Walk(HKEY key, const QString& path, int depth, QStringList& lines) {
     FILETIME subWritten{};
     if (RegEnumKeyExW(key, i, name.data(), &nameChars, nullptr, nullptr, nullptr, &subWritten) != ERROR_SUCCESS)
       continue;
+    // An empty name opens the key itself, so a subkey of that name is listed, not entered.
     platform::CRegKey sub;
-    if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &sub) == ERROR_SUCCESS)
+    if (nameChars == 0)
+      lines.append(path + QStringLiteral("\\(empty)"));
+    else if (RegOpenKeyExW(key, name.data(), 0, KEY_READ, &sub) == ERROR_SUCCESS)
       Walk(sub, path + u'\\' + QString::fromUtf16(name.data(), nameChars), depth + 1, lines);
   }
 }
@@ -82,6 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       QStringList after = WalkStore();
       // The root's time changes with every change below it.
       if (!after.isEmpty() && !before.isEmpty()) after.front() = before.front();
+      if (after != before) {
+        qsizetype i = 0;
+        while (i < before.size() && i < after.size() && before[i] == after[i]) ++i;
+        std::fprintf(stderr, "before: %s\nafter:  %s\n", qUtf8Printable(before.value(i, QStringLiteral("(end)"))),
+                     qUtf8Printable(after.value(i, QStringLiteral("(end)"))));
+      }
       fuzz::Check(after == before, "saving the key store changed keys or values it did not touch");
     }
   }
