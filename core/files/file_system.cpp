@@ -390,7 +390,7 @@ bool CFileReplacement::Write(const void* bytes, size_t count) {
   return m_file && (count == 0 || std::fwrite(bytes, 1, count, m_file) == count);
 }
 
-bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs) {
+bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
   if (!m_file) return false;
   int fd = ::fileno(m_file);
   bool ok = std::fflush(m_file) == 0;
@@ -403,7 +403,7 @@ bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs) {
     times[1].tv_nsec = static_cast<long>(modifiedMs % 1000) * 1000000;
     ok = ::futimens(fd, times) == 0;
   }
-  ok = ok && ::fdatasync(fd) == 0;
+  ok = ok && (!sync || ::fdatasync(fd) == 0);
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
   if (ok && !m_temporary.empty()) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;

@@ -172,7 +172,8 @@ bool ExtractEntryBelow(zip_t* archive, zip_uint64_t index, int rootFd) {
   return ok;
 }
 
-bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target, LONGLONG maxBytes = -1) {
+bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target, LONGLONG maxBytes = -1,
+                        bool sync = true) {
   if (index < 0 || EntryName(archive, static_cast<zip_uint64_t>(index)).endsWith(u'/')) return false;
   CreateFolderTree(target.GetFolder());
   CEntryReader reader(archive, static_cast<zip_uint64_t>(index));
@@ -185,7 +186,7 @@ bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& targ
     total += n;
     if (n < 0 || (maxBytes >= 0 && total > maxBytes)) return false;
     if (n > 0 && !file.Write(buffer.data(), static_cast<size_t>(n))) return false;
-    if (n == 0) return file.Commit() && FileExists(target);
+    if (n == 0) return file.Commit(-1, -1, sync) && FileExists(target);
   }
 }
 
@@ -244,9 +245,9 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder) {
 }
 
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
-                           LONGLONG maxBytes) {
+                           LONGLONG maxBytes, bool sync) {
   CArchive zip(archive, ZIP_RDONLY);
-  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes);
+  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes, sync);
 }
 
 bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target) {
