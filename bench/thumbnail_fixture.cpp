@@ -6,8 +6,8 @@
 // The same bytes on every run, so figures of different runs compare.
 #include <zip.h>
 
-#include <QByteArray>
 #include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -56,8 +56,8 @@ QImage Page() {
       angle += (random.Next() - 0.5) * 0.8;
       stroke.lineTo(stroke.currentPosition() + QPointF(std::cos(angle) * 8, std::sin(angle) * 8));
     }
-    painter.setPen(QPen(QColor::fromHsvF(random.Next(), 0.8, 0.6), 2 + random.Next() * 4, Qt::SolidLine,
-                        Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(QColor::fromHsvF(random.Next(), 0.8, 0.6), 2 + random.Next() * 4, Qt::SolidLine, Qt::RoundCap,
+                        Qt::RoundJoin));
     painter.drawPath(stroke);
   }
   return page;
@@ -66,8 +66,8 @@ QImage Page() {
 bool WriteFile(const std::string& path, const QByteArray& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) ==
-                       static_cast<size_t>(bytes.size());
+  const bool written =
+      std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) == static_cast<size_t>(bytes.size());
   return std::fclose(file) == 0 && written;
 }
 

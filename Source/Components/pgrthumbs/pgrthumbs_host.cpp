@@ -79,7 +79,8 @@ class CRunFolder {
     const QFileInfo own(Path());
     const QDir temp(QDir::tempPath());
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QStringList names = temp.entryList({QLatin1String(kRunFolderPrefix) + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList names =
+        temp.entryList({QLatin1String(kRunFolderPrefix) + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
       const QFileInfo folder(temp.filePath(name));
       if (folder.isSymLink() || folder.ownerId() != own.ownerId() || folder.filePath() == own.filePath()) continue;
@@ -176,8 +177,8 @@ QString InputPath(const char* argument, const QString& runFolder) {
 HRESULT WriteInPlace(const char* output, const QByteArray& bytes) {
   std::FILE* file = std::fopen(output, "wb");
   if (!file) return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-  const bool written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) ==
-                       static_cast<size_t>(bytes.size());
+  const bool written =
+      std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), file) == static_cast<size_t>(bytes.size());
   const bool closed = std::fclose(file) == 0;  // flushes
   return written && closed ? S_OK : HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
 }

@@ -1,9 +1,9 @@
 #include "Source/Components/pgrthumbs/thumbnail_extractor.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
@@ -43,8 +43,8 @@ QByteArray PreviewFormat(QIODevice& file) {
     const char* format;
   };
   static constexpr Signature kSignatures[] = {
-      {"\x89PNG\r\n\x1a\n", "png"}, {"\xff\xd8\xff", "jpeg"},       {"GIF8", "gif"}, {"BM", "bmp"},
-      {{"II*\0", 4}, "tiff"},         {{"MM\0*", 4}, "tiff"},        {{"\0\0\1\0", 4}, "ico"},
+      {"\x89PNG\r\n\x1a\n", "png"}, {"\xff\xd8\xff", "jpeg"}, {"GIF8", "gif"},          {"BM", "bmp"},
+      {{"II*\0", 4}, "tiff"},       {{"MM\0*", 4}, "tiff"},   {{"\0\0\1\0", 4}, "ico"},
   };
   const QByteArray head = file.peek(8);
   for (const Signature& s : kSignatures)

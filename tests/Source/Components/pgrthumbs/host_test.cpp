@@ -78,7 +78,7 @@ std::set<std::string> EntriesBelow(const std::string& folder) {
 }
 
 void Backdate(const std::string& path, int seconds) {
-  const struct timespec then{::time(nullptr) - seconds, 0};
+  const struct timespec then { ::time(nullptr) - seconds, 0 };
   const struct timespec times[2] = {then, then};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
@@ -204,8 +204,7 @@ TEST_F(ThumbnailHost, TheFolderOfAKilledRunIsRemovedByALaterRun) {
   const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
   const CRun run = RunHost({"-s", "32", package, folder + "/thumbnail.png"}, {{"TMPDIR", temp}});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  for (const Leftover& l : leftovers)
-    EXPECT_EQ(std::filesystem::exists(temp + "/" + l.name), !l.removed) << l.name;
+  for (const Leftover& l : leftovers) EXPECT_EQ(std::filesystem::exists(temp + "/" + l.name), !l.removed) << l.name;
 }
 
 TEST_F(ThumbnailHost, FileNamesAreTakenAsBytes) {
