@@ -476,7 +476,7 @@ bool CFileReplacement::Write(const void* bytes, size_t count) {
   return m_file && (count == 0 || std::fwrite(bytes, 1, count, m_file) == count);
 }
 
-bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs) {
+bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
   if (!m_file) return false;
   int fd = ::fileno(m_file);
   bool ok = std::fflush(m_file) == 0;
@@ -489,12 +489,12 @@ bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs) {
     times[1].tv_nsec = static_cast<long>(modifiedMs % 1000) * 1000000;
     ok = ::futimens(fd, times) == 0;
   }
-  ok = ok && ::fdatasync(fd) == 0;
+  ok = ok && (!sync || ::fdatasync(fd) == 0);
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
   if (ok && !m_temporary.empty()) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
   // The folder's entry (the rename, or the new name) reaches the disk too.
-  if (ok) SyncFolderOf(m_target);
+  if (ok && sync) SyncFolderOf(m_target);
   if (ok) {
     m_target.clear();
     m_temporary.clear();

@@ -87,9 +87,10 @@ class CFileReplacement {
   FILE* File() const { return m_file; }
   bool Write(const void* bytes, size_t count);
   // Flushes, syncs and puts the file in place (the folder is synced too, so the new name survives
-  // a power loss); permissions (when given, else the target's) and
-  // the modification time in milliseconds since 1970 (when not negative) are set first.
-  bool Commit(int permissions = -1, LONGLONG modifiedMs = -1);
+  // a power loss); permissions (when given, else the target's) and the modification time in
+  // milliseconds since 1970 (when not negative) are set first. A scratch file that is thrown away
+  // after use need not reach the disk: sync false leaves both syncs out.
+  bool Commit(int permissions = -1, LONGLONG modifiedMs = -1, bool sync = true);
   void Abandon();
 
  private:

@@ -361,7 +361,8 @@ bool ExtractEntryBelow(zip_t* archive, zip_uint64_t index, int rootFd, LONGLONG&
   return ok;
 }
 
-bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target, LONGLONG maxBytes = -1) {
+bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& target, LONGLONG maxBytes = -1,
+                        bool sync = true) {
   if (index < 0 || EntryName(archive, static_cast<zip_uint64_t>(index)).endsWith(u'/')) return false;
   CreateFolderTree(target.GetFolder());
   CFileReplacement file;
@@ -369,7 +370,7 @@ bool ExtractEntryToFile(zip_t* archive, zip_int64_t index, const CFilePath& targ
   LONGLONG budget = maxBytes >= 0 ? maxBytes : Unbounded();
   EntryRead end = ReadEntry(archive, static_cast<zip_uint64_t>(index), budget,
                             [&file](const char* bytes, size_t n) { return file.Write(bytes, n); });
-  return end == EntryRead::kWhole && file.Commit() && FileExists(target);
+  return end == EntryRead::kWhole && file.Commit(-1, -1, sync) && FileExists(target);
 }
 
 // ---- Where each entry's header and data lie in the archive file, read from its central
@@ -530,9 +531,9 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
 }
 
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
-                           LONGLONG maxBytes) {
+                           LONGLONG maxBytes, bool sync) {
   CZipArchive zip(archive, ZIP_RDONLY);
-  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes);
+  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes, sync);
 }
 
 bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target) {

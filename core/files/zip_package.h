@@ -42,8 +42,9 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
 bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes = kDefaultUnzipLimit);
 // Extracts the first entry of that name into the target file. With a limit (not negative), an
 // entry that holds more bytes than that is not extracted: false, and the target stays as it was.
+// sync false for a scratch copy that is thrown away after use (see CFileReplacement::Commit).
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
-                           LONGLONG maxBytes = -1);
+                           LONGLONG maxBytes = -1, bool sync = true);
 // Extracts the first entry below "sounds/" that yields a file into the target file.
 bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target);
 // Reads a whole entry; false (with an empty array) when it is missing or cannot be read.

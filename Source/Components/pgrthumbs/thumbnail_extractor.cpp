@@ -1,13 +1,13 @@
 #include "Source/Components/pgrthumbs/thumbnail_extractor.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <string_view>
 
 #include "Source/Components/pgrthumbs/pgrthumbs.h"
 #include "Source/Components/pgrthumbs/thumbnail_module.h"
@@ -15,7 +15,9 @@
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
 #include "platform/win/clock.h"
+#include "platform/win/files.h"
 #include "platform/win/gdi.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -33,33 +35,65 @@ class CScratchFile {
 };
 
 // The kinds of picture a preview is decoded as (those the shell's own picture decoder reads),
-// told by their content whatever the name says.
-bool IsPreviewFormat(const QByteArray& format) {
-  static const QByteArray kFormats[] = {"png", "bmp", "gif", "jpeg", "jpg", "tif", "tiff", "ico"};
-  return std::find(std::begin(kFormats), std::end(kFormats), format) != std::end(kFormats);
+// told by their first bytes whatever the name says. Naming the format spares the reader the
+// probing of every image plugin there is, which costs more than decoding a preview.
+QByteArray PreviewFormat(QIODevice& file) {
+  struct Signature {
+    std::string_view bytes;
+    const char* format;
+  };
+  static constexpr Signature kSignatures[] = {
+      {"\x89PNG\r\n\x1a\n", "png"}, {"\xff\xd8\xff", "jpeg"}, {"GIF8", "gif"},          {"BM", "bmp"},
+      {{"II*\0", 4}, "tiff"},       {{"MM\0*", 4}, "tiff"},   {{"\0\0\1\0", 4}, "ico"},
+  };
+  const QByteArray head = file.peek(8);
+  for (const Signature& s : kSignatures)
+    if (head.startsWith(QByteArrayView(s.bytes.data(), static_cast<qsizetype>(s.bytes.size())))) return s.format;
+  return {};
 }
 
 // Draws the picture of the file scaled to fit and centred; a picture that cannot be decoded, is
-// too large to decode, or is 2 pixels or less in a direction leaves the bitmap as it is.
+// too large to decode, or is 2 pixels or less in a direction leaves the bitmap as it is. The
+// picture is decoded at the size it is drawn at, which formats such as JPEG do while decoding.
 void DrawPreview(QImage& bitmap, const CFilePath& file) {
-  QImageReader reader(file.ToString());
-  reader.setDecideFormatFromContent(true);
-  if (!IsPreviewFormat(reader.format())) return;
+  QFile input(file.ToString());
+  if (!input.open(QIODevice::ReadOnly)) return;
+  const QByteArray format = PreviewFormat(input);
+  if (format.isEmpty()) return;
+  QImageReader reader(&input, format);
+  reader.setAutoDetectImageFormat(false);  // no asking every plugin whether it reads the format
   const QSize stored = reader.size();
   if (!stored.isValid() || static_cast<LONGLONG>(stored.width()) * stored.height() > pgrthumbs::kMaxPreviewPixels)
     return;
-  const QImage image = reader.read();
-  const int w = image.width();
-  const int h = image.height();
+  const int w = stored.width();
+  const int h = stored.height();
   if (w <= 2 || h <= 2) return;
   const int width = bitmap.width();
   const int height = bitmap.height();
   const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
-  const int drawnWidth = static_cast<int>(scale * w);
-  const int drawnHeight = static_cast<int>(scale * h);
+  const QSize drawn(static_cast<int>(scale * w), static_cast<int>(scale * h));
+  if (drawn.isEmpty()) return;
+  reader.setScaledSize(drawn);
+  reader.setQuality(100);  // smooth scaling where the reader scales after decoding
+  const QImage image = reader.read();
+  if (image.isNull()) return;
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect((width - drawnWidth) / 2, (height - drawnHeight) / 2, drawnWidth, drawnHeight), image);
+  painter.drawImage(QRect(QPoint((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), image);
+}
+
+// The entry of the file itself. FindFirstFileW reads "*" and "?" in a name as wildcards, so the
+// entries it lists are passed over until the one of that very name.
+bool FindFileEntry(const CFilePath& path, WIN32_FIND_DATAW& entry) {
+  HANDLE find = FindFirstFileW(path.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  const QString name = path.GetName();
+  bool found = false;
+  do {
+    found = name.compare(platform::QStr(entry.cFileName), Qt::CaseInsensitive) == 0;
+  } while (!found && FindNextFileW(find, &entry));
+  FindClose(find);
+  return found;
 }
 
 }  // namespace
@@ -89,9 +123,10 @@ HRESULT CThumbnailExtractor::Extract(HBITMAP* bitmap) {
   if (!m_gdiplus.Started()) return E_UNEXPECTED;
   if (m_size.cx <= 0 || m_size.cy <= 0) return E_INVALIDARG;
 
+  // The scratch copy is deleted as soon as it is drawn, so it is written without a sync.
   const CScratchFile preview(MakeUniqueTempPath(QStringLiteral(".png"), QStringLiteral("ShellThumbnail")));
   if (!ExtractZipEntryToFile(CFilePath(m_filePath), QStringLiteral("preview.png"), preview.Path(),
-                             pgrthumbs::kMaxPreviewBytes))
+                             pgrthumbs::kMaxPreviewBytes, false))
     return E_FAIL;
 
   QImage thumbnail(m_size.cx, m_size.cy, QImage::Format_RGB32);
@@ -105,10 +140,10 @@ HRESULT CThumbnailExtractor::Extract(HBITMAP* bitmap) {
 HRESULT CThumbnailExtractor::GetDateStamp(FILETIME* dateStamp) {
   if (!dateStamp) return E_POINTER;
   // Opening a folder as a file fails, as it does for anything that is not there.
-  struct stat st;
-  if (::stat(CFilePath(m_filePath).FsPath().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return E_ACCESSDENIED;
-  const LONGLONG ms = static_cast<LONGLONG>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-  *dateStamp = platform::FileTimeFromUnixMilliseconds(ms);
+  WIN32_FIND_DATAW entry;
+  if (!FindFileEntry(CFilePath(m_filePath), entry) || (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return E_ACCESSDENIED;
+  *dateStamp = entry.ftLastWriteTime;
   return S_OK;
 }
 

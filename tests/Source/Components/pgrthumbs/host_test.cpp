@@ -1,11 +1,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
 
 #include "tests/Source/Components/pgrthumbs/server_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -15,31 +24,63 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 struct CRun {
-  DWORD exitCode = 0;
-  std::string errors;  // what the host wrote to its standard error
+  int exitCode = -1;
+  std::string errors;  // what the program wrote to its standard error
 };
 
-// Runs pgrthumbs-host with the arguments, as a desktop's thumbnailer service runs it.
-CRun RunHost(const std::vector<std::string>& arguments) {
-  const std::string errorFile = MakeTempFolder("host") + "/stderr.txt";
-  std::vector<std::u16string> argv{U16(PGRTHUMBS_HOST)};
-  for (const std::string& a : arguments) argv.push_back(U16(a));
-  platform::CProcess host;
-  // The host inherits standard error, sent to the file for as long as it takes to start it.
-  const int file = ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  const int saved = ::dup(STDERR_FILENO);
-  ::dup2(file, STDERR_FILENO);
-  const bool started = host.Start(argv);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  ::close(file);
+// Variables to set (or, without a value, to remove) for a child.
+using Environment = std::map<std::string, std::optional<std::string>>;
+
+// Runs a program as a desktop's thumbnail service runs it: arguments as bytes, the environment
+// changed as given, standard error kept.
+CRun RunProgram(const std::vector<std::string>& arguments, const Environment& changes = {}) {
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v) {
+    const std::string variable = *v;
+    if (!changes.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) variables.push_back(name + "=" + *value);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& v : variables) envp.push_back(const_cast<char*>(v.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+
+  const std::string errorFile = MakeTempFolder("run") + "/stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
   CRun run;
-  EXPECT_TRUE(started) << PGRTHUMBS_HOST;
-  if (!started) return run;
-  EXPECT_EQ(host.Wait(INFINITE), WAIT_OBJECT_0);
-  host.GetExitCode(&run.exitCode);
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(started, 0) << argv[0];
+  int status = 0;
+  if (started != 0 || ::waitpid(pid, &status, 0) != pid) return run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.errors = ReadFile(errorFile);
   return run;
+}
+
+CRun RunHost(std::vector<std::string> arguments, const Environment& changes = {}) {
+  arguments.insert(arguments.begin(), PGRTHUMBS_HOST);
+  return RunProgram(arguments, changes);
+}
+
+// Each entry below the folder, by its path relative to it.
+std::set<std::string> EntriesBelow(const std::string& folder) {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    entries.insert(std::filesystem::relative(entry.path(), folder).string());
+  return entries;
+}
+
+void Backdate(const std::string& path, int seconds) {
+  const struct timespec then { ::time(nullptr) - seconds, 0 };
+  const struct timespec times[2] = {then, then};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 class ThumbnailHost : public ::testing::Test {
@@ -52,12 +93,29 @@ TEST_F(ThumbnailHost, TurnsADocumentIntoAPngOfTheSizeAskedFor) {
   const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(400, 300));
   const std::string output = folder + "/thumbnail.png";
   const CRun run = RunHost({"-s", "128", package, output});
-  ASSERT_EQ(run.exitCode, 0u) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   QImage thumbnail;
   ASSERT_TRUE(thumbnail.load(QString::fromStdString(output), "PNG"));
   EXPECT_EQ(thumbnail.size(), QSize(128, 128));
   EXPECT_EQ(DrawnRect(thumbnail), QRect(0, 16, 128, 96));
+}
+
+// A service that makes the output file itself and reads the picture back through its own handle.
+TEST_F(ThumbnailHost, TheOutputIsWrittenIntoTheFileTheCallerHoldsOpen) {
+  const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
+  const std::string output = WriteFile(folder + "/tumbler-1234.png", "");
+  const int held = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const CRun run = RunHost({"-s", "64", package, output});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::string bytes(1 << 16, '\0');
+  const ssize_t n = ::pread(held, bytes.data(), bytes.size(), 0);
+  ::close(held);
+  ASSERT_GT(n, 0);
+  QImage thumbnail;
+  ASSERT_TRUE(thumbnail.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(n), "PNG"));
+  EXPECT_EQ(thumbnail.size(), QSize(64, 64));
 }
 
 TEST_F(ThumbnailHost, AUsageErrorPrintsTheUsage) {
@@ -75,7 +133,7 @@ TEST_F(ThumbnailHost, AUsageErrorPrintsTheUsage) {
   };
   for (const auto& arguments : wrong) {
     const CRun run = RunHost(arguments);
-    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors.rfind("Usage: pgrthumbs-host -s SIZE INPUT OUTPUT.png\n", 0), 0u) << run.errors;
     EXPECT_FALSE(std::filesystem::exists(output));
   }
@@ -94,11 +152,106 @@ TEST_F(ThumbnailHost, AFailurePrintsItsResultAndWritesNothing) {
   for (const auto& [input, result] : failures) {
     SCOPED_TRACE(input);
     const CRun run = RunHost({"-s", "96", input, output});
-    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.errors.rfind("pgrthumbs-host: " + input + ": ", 0), 0u) << run.errors;
     EXPECT_NE(run.errors.find(result), std::string::npos) << run.errors;
     EXPECT_EQ(ReadFile(output), "the thumbnail of before");
   }
+}
+
+// A sandbox gives the host a fresh temporary folder and no runtime folder, and looks for what is
+// left in it afterwards.
+TEST_F(ThumbnailHost, ARunInASandboxLeavesItsTemporaryFolderAsItFoundIt) {
+  const std::string document = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
+  const std::string noPreview = MakePackage(folder + "/plain.pagora", {{"page0.svg", "<svg/>"}});
+  const std::pair<std::string, int> runs[] = {{document, 0}, {noPreview, 1}, {folder + "/missing.pagora", 1}};
+  for (const auto& [input, exitCode] : runs) {
+    SCOPED_TRACE(input);
+    const std::string sandboxTemp = MakeTempFolder("sandbox-tmp");
+    const CRun run = RunHost({"-s", "96", input, folder + "/thumbnail.png"},
+                             {{"TMPDIR", sandboxTemp}, {"XDG_RUNTIME_DIR", std::nullopt}});
+    EXPECT_EQ(run.exitCode, exitCode) << run.errors;
+    if (exitCode == 0) {
+      EXPECT_EQ(run.errors, "");
+    }
+    EXPECT_EQ(run.errors.find("XDG_RUNTIME_DIR"), std::string::npos) << run.errors;
+    EXPECT_EQ(EntriesBelow(sandboxTemp), std::set<std::string>{});
+  }
+}
+
+TEST_F(ThumbnailHost, TheFolderOfAKilledRunIsRemovedByALaterRun) {
+  const std::string temp = MakeTempFolder("shared-tmp");
+  platform::CProcess ended;  // a process that has ended: its number names no running process
+  ASSERT_TRUE(ended.Start({u"/bin/true"}));
+  ASSERT_EQ(ended.Wait(INFINITE), WAIT_OBJECT_0);
+  const std::string gone = std::to_string(ended.Id());
+  const std::string alive = std::to_string(::getpid());
+  struct Leftover {
+    std::string name;
+    int age;  // seconds since it was last changed
+    bool removed;
+  };
+  const Leftover leftovers[] = {
+      {"pgrthumbs-" + gone + "-Ab12Cd", 120, true},    // killed
+      {"pgrthumbs-" + gone + "-Ef34Gh", 0, false},     // too fresh to judge
+      {"pgrthumbs-" + alive + "-Ij56Kl", 120, false},  // still running
+      {"other-" + gone + "-Mn78Op", 120, false},       // not ours
+  };
+  for (const Leftover& l : leftovers) {
+    WriteFile(temp + "/" + l.name + "/pagora-0/ShellThumbnail.png", std::string(1 << 20, 'x'));
+    Backdate(temp + "/" + l.name, l.age);
+  }
+  const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
+  const CRun run = RunHost({"-s", "32", package, folder + "/thumbnail.png"}, {{"TMPDIR", temp}});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  for (const Leftover& l : leftovers) EXPECT_EQ(std::filesystem::exists(temp + "/" + l.name), !l.removed) << l.name;
+}
+
+TEST_F(ThumbnailHost, FileNamesAreTakenAsBytes) {
+  const std::string latin1 = "Pr\xe9sentation";  // not valid UTF-8
+  const std::string package = MakeDocument(folder + "/" + latin1 + ".pagora", TwoColourPicture(40, 30));
+  const std::string output = folder + "/" + latin1 + ".png";
+  const CRun run = RunHost({"-s", "48", package, output});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  QImage thumbnail;
+  ASSERT_TRUE(thumbnail.loadFromData(QByteArray::fromStdString(ReadFile(output)), "PNG"));
+  EXPECT_EQ(thumbnail.size(), QSize(48, 48));
+}
+
+// The value of a key of the thumbnailer entry, with the key file's escapes undone.
+std::string EntryValue(const std::string& entry, const std::string& key) {
+  std::smatch match;
+  if (!std::regex_search(entry, match, std::regex("(^|\n)" + key + "=([^\n]*)"))) return {};
+  return std::regex_replace(match[2].str(), std::regex(R"(\\\\)"), "\\");
+}
+
+// Installed as a desktop finds it: the entry's command line runs the installed host (split into
+// arguments by shell rules, as the services split it), and the document type names its icon.
+TEST_F(ThumbnailHost, AnInstallationUnderAPrefixWithBlanksWorks) {
+  const std::string prefix = MakeTempFolder("install") + "/my \"programs\" $HOME";
+  const CRun install = RunProgram({CMAKE_COMMAND, "--install", PROJECT_BUILD_DIR, "--prefix", prefix});
+  ASSERT_EQ(install.exitCode, 0) << install.errors;
+
+  const std::string entry = ReadFile(prefix + "/share/thumbnailers/pagora.thumbnailer");
+  EXPECT_TRUE(std::filesystem::exists(EntryValue(entry, "TryExec"))) << entry;
+  std::string command = EntryValue(entry, "Exec");
+  const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
+  const std::string output = folder + "/thumbnail.png";
+  for (const auto& [code, value] : {std::pair{"%s", std::string("64")}, {"%i", package}, {"%o", output}})
+    command.replace(command.find(code), 2, "'" + value + "'");
+  const CRun run = RunProgram({"/bin/sh", "-c", "exec " + command});
+  ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.errors;
+  QImage thumbnail;
+  EXPECT_TRUE(thumbnail.load(QString::fromStdString(output), "PNG"));
+
+  std::smatch icon;
+  const std::string mime = ReadFile(prefix + "/share/mime/packages/pagora.xml");
+  ASSERT_TRUE(std::regex_search(mime, icon, std::regex(R"(<icon name="([^"]+)\"/>)"))) << mime;
+  const std::string theme = prefix + "/share/icons/hicolor/";
+  EXPECT_TRUE(std::filesystem::exists(theme + "scalable/mimetypes/" + icon[1].str() + ".svg"));
+  for (const char* size : {"16x16", "48x48", "256x256"})
+    EXPECT_TRUE(QImage(QString::fromStdString(theme + size + "/mimetypes/" + icon[1].str() + ".png")).width() > 0)
+        << size;
 }
 
 }  // namespace
