@@ -105,6 +105,10 @@ TEST(Links, InternetShortcutsAreIniFiles) {
   EXPECT_EQ(CreateInternetShortcut(u"http://x"_qs, CFilePath()), E_INVALIDARG);
   EXPECT_EQ(CreateInternetShortcut(u"http://x"_qs, CFilePath(QString::fromStdString(dir))), E_INVALIDARG);
   EXPECT_EQ(CreateInternetShortcut(QString(), P(dir + "/empty.url")), E_INVALIDARG);
+  // A line break cannot smuggle further entries or sections into the file.
+  CFilePath injected = P(dir + "/injected.url");
+  EXPECT_EQ(CreateInternetShortcut(u"http://x\r\n[Other]\r\nEvil=1"_qs, injected), E_INVALIDARG);
+  EXPECT_FALSE(FileExists(injected));
   EXPECT_TRUE(ResolveInternetShortcut(P(dir + "/missing.url")).isEmpty());
   EXPECT_TRUE(ResolveInternetShortcut(CFilePath()).isEmpty());
 
@@ -144,6 +148,7 @@ TEST(Links, LinkFilesNameTheirTarget) {
   EXPECT_TRUE(ResolveShellLink(P(dir + "/missing.lnk")).IsEmpty());
   EXPECT_TRUE(ResolveShellLink(P(WriteFile(dir + "/binary.lnk", std::string("L\0\0\0", 4)))).IsEmpty());
   EXPECT_EQ(CreateShellLink(CFilePath(), target), E_INVALIDARG);
+  EXPECT_EQ(CreateShellLink(P(dir + "/two.lnk"), CFilePath(u"/a\nTarget=/b"_qs)), E_INVALIDARG);
 }
 
 }  // namespace
