@@ -120,6 +120,31 @@ TEST_F(Profile, DeletesEntriesAndSections) {
   EXPECT_TRUE(Put(u"Missing", u"k", nullptr)) << "deleting what is not there succeeds";
 }
 
+TEST_F(Profile, RefusesEntriesThatWouldNotReadBackAsWritten) {
+  ASSERT_TRUE(Put(u"S", u"k", u"1"));
+  const std::string before = ReadFile(m_path);
+  struct Case {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* text;
+  } cases[] = {
+      {u"S", u"k", u"x\n[Other]\nEvil=1"},  // a text that starts another section
+      {u"S", u"k", u"x\rEvil=1"},
+      {u"S", u"a=b", u"1"},  // reads back as "a" holding "b=1"
+      {u"S", u"k\nEvil", u"1"},
+      {u"S", u"[Other]", u"1"},  // reads back as a section
+      {u"S", u";note", u"1"},    // reads back as a comment
+      {u"S]x", u"k", u"1"},      // the section's name ends early
+      {u"S\nT", u"k", u"1"},
+  };
+  for (const Case& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(Put(c.section, c.key, c.text)) << platform::Utf16ToUtf8(c.key);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  }
+  EXPECT_EQ(ReadFile(m_path), before) << "a refused write leaves the file as it was";
+}
+
 TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
   EXPECT_EQ(Get(u"S", u"k", u"dflt"), u"dflt");
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));
