@@ -26,6 +26,7 @@
 #include "platform/ui/window_impl.h"
 #include "platform/win/errors.h"
 #include "platform/win/text.h"
+#include "platform/win/threads.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ class CEndpoint {
       return false;
     }
     m_listen = fd;
-    m_thread = std::thread([this] { Serve(); });
+    m_thread = platform::StartThread([this] { Serve(); });
     return true;
   }
 
