@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(lock.Get(), data, size);
     CPackedDibLayout layout;
     if (ReadPackedDibLayout(lock.Get(), size, &layout))
-      fuzz::Check(layout.totalSize() <= size, "an accepted DIB layout reaches past its block");
+      fuzz::Check(layout.TotalSize() <= size, "an accepted DIB layout reaches past its block");
   }
   fuzz::ExerciseGlobalDib(dib.Get());
   return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/win/errors.h"
 #include "platform/win/profile.h"
 #include "platform/win/text.h"
 #include "support/environment.h"
