@@ -75,6 +75,21 @@ LONG Classify(RectF object, const RectF& given, bool widened = false) {
   return RECT_OUTSIDE;
 }
 
+// The extremes of four points.
+struct Extremes {
+  float minX, minY, maxX, maxY;
+};
+Extremes ExtremesOf(const PointF corners[4]) {
+  Extremes box{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
+  for (int i = 1; i < 4; ++i) {
+    box.minX = std::min(box.minX, corners[i].X);
+    box.maxX = std::max(box.maxX, corners[i].X);
+    box.minY = std::min(box.minY, corners[i].Y);
+    box.maxY = std::max(box.maxY, corners[i].Y);
+  }
+  return box;
+}
+
 RectF ToRectF(const RECT& rect) {
   return RectF(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right - rect.left),
                static_cast<float>(rect.bottom - rect.top));
@@ -193,14 +208,9 @@ HRESULT CAnnotationBase::GetBounds(RECT* bounds, bool withHandles, float zoom) {
   PointF corners[4] = {PointF(box.X, box.Y), PointF(box.X + box.Width, box.Y),
                        PointF(box.X + box.Width, box.Y + box.Height), PointF(box.X, box.Y + box.Height)};
   for (PointF& corner : corners) RotatePoint(&corner, false);
-  float minX = corners[0].X, maxX = corners[0].X, minY = corners[0].Y, maxY = corners[0].Y;
-  for (const PointF& corner : corners) {
-    minX = std::min(minX, corner.X);
-    maxX = std::max(maxX, corner.X);
-    minY = std::min(minY, corner.Y);
-    maxY = std::max(maxY, corner.Y);
-  }
-  *bounds = RECT{static_cast<LONG>(minX), static_cast<LONG>(minY), static_cast<LONG>(maxX), static_cast<LONG>(maxY)};
+  const Extremes turned = ExtremesOf(corners);
+  *bounds = RECT{static_cast<LONG>(turned.minX), static_cast<LONG>(turned.minY), static_cast<LONG>(turned.maxX),
+                 static_cast<LONG>(turned.maxY)};
   return S_OK;
 }
 
@@ -377,15 +387,9 @@ void CAnnotationBase::PrepareDrawTransform(ZDGraphicsContext* context, RectF* cl
     if (clip) {
       PointF corners[4] = {PointF(clip->X, clip->Y), PointF(clip->X + clip->Width, clip->Y),
                            PointF(clip->X + clip->Width, clip->Y + clip->Height), PointF(clip->X, clip->Y + clip->Height)};
-      float minX = 0, maxX = 0, minY = 0, maxY = 0;
-      for (int i = 0; i < 4; ++i) {
-        RotatePointAbout(&corners[i], centre, true);
-        minX = i ? std::min(minX, corners[i].X) : corners[i].X;
-        maxX = i ? std::max(maxX, corners[i].X) : corners[i].X;
-        minY = i ? std::min(minY, corners[i].Y) : corners[i].Y;
-        maxY = i ? std::max(maxY, corners[i].Y) : corners[i].Y;
-      }
-      *clip = RectF(minX, minY, maxX - minX, maxY - minY);
+      for (PointF& corner : corners) RotatePointAbout(&corner, centre, true);
+      const Extremes turned = ExtremesOf(corners);
+      *clip = RectF(turned.minX, turned.minY, turned.maxX - turned.minX, turned.maxY - turned.minY);
     }
   }
   if (m_mirrorH) {

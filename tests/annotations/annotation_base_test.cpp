@@ -8,11 +8,7 @@
 #include "core/zd/zd_geometry.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using Object = std::unique_ptr<CTestAnnotation, Released>;
+using Object = TestObject;
 
 TEST(AnnotationBase, NewObjectHasTheDefaults) {
   Object object(new CTestAnnotation());

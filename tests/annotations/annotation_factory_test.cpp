@@ -11,10 +11,7 @@
 
 namespace {
 
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using AnyObject = std::unique_ptr<IAnnotation4Base, Released>;
+using AnyObject = AnyAnnotation;
 
 TEST(AnnotationFactory, ElementsChooseTheirKinds) {
   struct Case {

@@ -14,11 +14,7 @@ namespace {
 
 using Gdiplus::PointF;
 using Gdiplus::RectF;
-
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using Object = std::unique_ptr<CTestAnnotation, Released>;
+using Object = TestObject;
 
 Object MakeObject(float x, float y, float width, float height, float rotation = 0, bool mirrorH = false) {
   Object object(new CTestAnnotation());

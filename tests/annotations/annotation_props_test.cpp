@@ -11,11 +11,7 @@
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using Object = std::unique_ptr<CTestAnnotation, Released>;
+using Object = TestObject;
 
 TEST(AnnotationProps, ResetMarkers) {
   std::vector<std::unique_ptr<CAnnProp>> values;
@@ -159,7 +155,9 @@ TEST(AnnotationProps, EveryIdThroughTheTestKind) {
     CAnnProp& asked = value ? *value : fallback;
     EXPECT_EQ(object->GetProperty(asked), E_NOTIMPL) << id;
     EXPECT_EQ(object->SetProperty(asked), E_NOTIMPL) << id;
-    if (!value) EXPECT_EQ(fallback.Value(), 42);
+    if (!value) {
+      EXPECT_EQ(fallback.Value(), 42);
+    }
   }
 }
 

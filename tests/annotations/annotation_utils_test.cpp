@@ -13,11 +13,7 @@
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using Object = std::unique_ptr<CTestAnnotation, Released>;
+using Object = TestObject;
 
 Object MakeObject(float x, float y, float width, float height, LONG kind = 0, ITempFileManager* files = nullptr) {
   Object object(new CTestAnnotation(files, kind));

@@ -9,12 +9,8 @@
 #include "fakes/platform_services_fake.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* object) const { object->Release(); }
-};
-using Object = std::unique_ptr<CTestAnnotation, Released>;
-using AnyObject = std::unique_ptr<IAnnotation4Base, Released>;
+using Object = TestObject;
+using AnyObject = AnyAnnotation;
 
 std::string Written(IAnnotation4Base* object, int mode, int page = 0) {
   CComPtr<IKAVRAXMLWriter> writer;

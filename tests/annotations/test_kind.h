@@ -75,6 +75,13 @@ class CTestAnnotation final : public CAnnotationBase {
   bool m_lastDrawAlways = false;
 };
 
+// Owning pointers that release their object.
+struct AnnotationReleaser {
+  void operator()(IAnnotation4Base* object) const { object->Release(); }
+};
+using TestObject = std::unique_ptr<CTestAnnotation, AnnotationReleaser>;
+using AnyAnnotation = std::unique_ptr<IAnnotation4Base, AnnotationReleaser>;
+
 // Makes test objects for one kind code through the factory while it lives.
 class CTestKindRegistration {
  public:
