@@ -4,6 +4,7 @@
 
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
+#include "annotations/ink/annotation_shape.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
@@ -12,6 +13,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
       {ANNKIND_LINE, &CreateLineAnnotation},
+      {ANNKIND_SHAPE, &CreateShapeAnnotation},
   };
   return kKinds;
 }

@@ -284,9 +284,7 @@ ZDPen* CoAnnotationStraightLine::MakePen(ZDPen& pen) const {
 HRESULT CoAnnotationStraightLine::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth,
                                        float clipHeight, bool drawAlways, float) {
   if (!context) return E_INVALIDARG;
-  const RECT visible{static_cast<LONG>(clipX), static_cast<LONG>(clipY), static_cast<LONG>(clipX + clipWidth),
-                     static_cast<LONG>(clipY + clipHeight)};
-  if (!drawAlways && IntersectsRect(visible) == RECT_OUTSIDE) return S_OK;
+  if (SkipsDrawing(clipX, clipY, clipWidth, clipHeight, drawAlways)) return S_OK;
   ZDPen pen(ModelColorToArgb(Color(), static_cast<BYTE>(Opacity())), static_cast<float>(LineWidth()), false);
   MakePen(pen);
   if (DashStyle() != 0) pen.SetDashStyle(static_cast<Gdiplus::DashStyle>(DashStyle()));
@@ -386,11 +384,8 @@ HRESULT CoAnnotationStraightLine::WriteSvg(int mode, IKAVRAXMLWriter* writer, in
 
 HRESULT CoAnnotationStraightLine::ReadSvg(const TiXmlElement* element) {
   float v[4] = {};
-  const char* names[4] = {"x1", "y1", "x2", "y2"};
-  for (int i = 0; i < 4; ++i) {
-    const HRESULT hr = GetXmlFloatAttribute(element, names[i], v[i]);
-    if (FAILED(hr)) return hr;
-  }
+  const HRESULT hr = ReadFourFloats(element, {"x1", "y1", "x2", "y2"}, v);
+  if (FAILED(hr)) return hr;
   SetPoints(PointF(v[0], v[1]), PointF(v[2], v[3]));
   CAnnotationLinebased::ReadSvg(element);
   return S_OK;
