@@ -5,11 +5,15 @@
 //   - DamagedRepaint: only the rectangle of a newly finished stroke (the clip), every object asked;
 //   - LiveInk/N: one pointer move while writing (three smoothed points added and their segments
 //     drawn) with N points already on the page; the cost must not grow with N.
-// Cairo draws single-threaded into an image surface of the same size.
+// Cairo draws single-threaded into an image surface of the same size. Qt's raster engine hands
+// large fills to its global thread pool; the "_OneThread" runs paint from inside that pool, where
+// Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <QGuiApplication>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -152,6 +156,24 @@ void FullRepaint_Ours(benchmark::State& state) {
 }
 BENCHMARK(FullRepaint_Ours)->Unit(benchmark::kMillisecond);
 
+// Runs the call on a thread of Qt's global pool and waits for it.
+template <class Call>
+void OnPoolThread(Call call) {
+  QSemaphore done;
+  QThreadPool::globalInstance()->start([&] {
+    call();
+    done.release();
+  });
+  done.acquire();
+}
+
+void FullRepaint_OursOneThread(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF all(0, 0, kWidth, kHeight);
+  for (auto _ : state) OnPoolThread([&] { PaintOurs(page.context, page.objects, all); });
+}
+BENCHMARK(FullRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void FullRepaint_Cairo(benchmark::State& state) {
   CairoPage page;
   const Gdiplus::RectF all(0, 0, kWidth, kHeight);
@@ -173,6 +195,19 @@ void DamagedRepaint_Ours(benchmark::State& state) {
   state.counters["area_px"] = area.Width * area.Height;
 }
 BENCHMARK(DamagedRepaint_Ours)->Unit(benchmark::kMillisecond);
+
+void DamagedRepaint_OursOneThread(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  for (auto _ : state) {
+    OnPoolThread([&] {
+      page.context.SetClipRect(area);
+      PaintOurs(page.context, page.objects, area);
+      page.context.ResetClip();
+    });
+  }
+}
+BENCHMARK(DamagedRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DamagedRepaint_Cairo(benchmark::State& state) {
   CairoPage page;
