@@ -203,3 +203,23 @@ HRESULT CAnnotationBase::DrawDecorations(ZDGraphicsContext* context, float zoom,
   context->DrawRectangleRect(&outline, target);
   return S_OK;
 }
+
+HRESULT DrawConvergingHighlight(ZDGraphicsContext* context, ARGB colour, float zoom, DWORD startTick, float x, float y,
+                                float width, float height) {
+  if (!context) return E_INVALIDARG;
+  const DWORD t = GetTickCount() - startTick;
+  const float s = static_cast<float>(t) * 0.0004f;
+  const float w = 1 / zoom;
+  if (s < 0.3f) {
+    const float f = 20 - 66.666664f * s;
+    ZDPen pen(colour, w, false);
+    context->DrawRectangle(&pen, x - f - w, y - f - w, width + 2 * f + w, height + 2 * f + w);
+  } else if (s < 1) {
+    const int a = s > 0.7f ? static_cast<int>((1 - s) * 3.3333333f * 255) : 255;
+    ZDSolidBrush fill(WithAlpha(colour, static_cast<BYTE>(a / 10)));
+    context->FillRectangle(&fill, x, y, width, height);
+    ZDPen pen(WithAlpha(colour, static_cast<BYTE>(a)), w, false);
+    context->DrawRectangle(&pen, x - w, y - w, width + w, height + w);
+  }
+  return S_OK;
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "annotations/selection_drawing.h"
 #include "annotations/test_kind.h"
 #include "fakes/platform_services_fake.h"
 #include "fakes/recording_graphics_context.h"
@@ -100,6 +101,28 @@ TEST(SelectionDrawing, GlowAndIcons) {
   object->DrawDecorations(&context, 1, GetTickCount());
   EXPECT_EQ(services.Calls()[2], "web icon");
   EXPECT_TRUE(Has(context.Calls(), "FillRectangleRect(solid(#19008000)")) << Joined(context.Calls());
+}
+
+TEST(SelectionDrawing, ConvergingHighlight) {
+  platform::CManualClock clock(100000);
+  platform::CClockScope scope(clock);
+  struct Case {
+    DWORD elapsed;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {250, {"DrawRectangle(pen(#800000FF w0.5) -3.83"}},  // s = 0.1: 13.33 around, less the pen
+      {1250, {"FillRectangle(solid(#190000FF) 10,20,30,20)", "DrawRectangle(pen(#FF0000FF w0.5) 9.5,19.5,30.5,20.5)"}},
+      {2125, {"FillRectangle(solid(#0C0000FF) 10,20,30,20)", "DrawRectangle(pen(#7F0000FF w0.5) 9.5,19.5,30.5,20.5)"}},
+      {2500, {}},
+  };
+  for (const Case& c : cases) {
+    CRecordingGraphicsContext context(64, 64);
+    const DWORD now = GetTickCount();
+    ASSERT_EQ(DrawConvergingHighlight(&context, 0x800000FF, 2, now - c.elapsed, 10, 20, 30, 20), S_OK);
+    ASSERT_EQ(context.Calls().size(), c.calls.size()) << c.elapsed << "\n" << Joined(context.Calls());
+    for (size_t i = 0; i < c.calls.size(); ++i)
+      EXPECT_EQ(context.Calls()[i].rfind(c.calls[i], 0), 0u) << c.elapsed << ": " << context.Calls()[i];
+  }
 }
 
 }  // namespace
