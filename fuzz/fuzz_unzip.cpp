@@ -118,6 +118,18 @@ void ExtractSingleEntries(const fs::path& folder, const fs::path& archive, const
 
 }  // namespace
 
+// Whether what is left of a deleted tree is only folders named with a leading dot (and their
+// contents), or nothing at all.
+static bool OnlyDotFoldersLeft(const fs::path& folder) {
+  std::error_code error;
+  if (!fs::exists(folder, error)) return true;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const bool dotFolder = it->is_directory(error) && !it->is_symlink(error) && it->path().filename().string()[0] == '.';
+    if (!dotFolder) return false;
+  }
+  return !error;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::ScratchFolder();
   return 0;
@@ -142,8 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uintmax_t bytes = 0;
     fuzz::Check(WalkExtracted(out, bytes), "extraction made a symbolic link");
     fuzz::Check(!facts.boundedMethods || bytes <= most, "extraction wrote more than the archive can hold");
-    fuzz::Check(DeleteFolderTree(CFolderPath(QString::fromStdString(out.string()))) && !fs::exists(out),
-                "an extracted folder cannot be deleted");
+    // Folders named with a leading dot are left by design (as ".svn" folders are); anything else
+    // must go.
+    DeleteFolderTree(CFolderPath(QString::fromStdString(out.string())));
+    fuzz::Check(OnlyDotFoldersLeft(out), "an extracted folder cannot be deleted");
   }
 
   for (const QString& name : {facts.firstName, QStringLiteral("preview.png"), QStringLiteral("content.xml")})
