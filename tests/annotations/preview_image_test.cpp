@@ -62,12 +62,15 @@ TEST(PreviewImageTest, LongThinObjectIsShrunkAndCentred) {
   ASSERT_EQ(RenderAnnotationPreview(line, CFilePath(path), 128, 128), S_OK);
   line->Release();
   const QImage image(path);
-  // Scale 124 / 1002: about 124 pixels wide and one high, in the middle row band.
-  EXPECT_EQ(image.pixel(64, 63), qRgb(255, 0, 0));
-  EXPECT_NE(image.pixel(64, 58), qRgb(255, 0, 0));
-  EXPECT_NE(image.pixel(64, 67), qRgb(255, 0, 0));
-  EXPECT_EQ(image.pixel(4, 63), qRgb(255, 0, 0));
-  EXPECT_NE(image.pixel(127, 63), qRgb(255, 0, 0));
+  // Scale 124 / 1002: from x 2 to about 125.8, and rows 63.26 to 64.5 (smoothed edges), with the
+  // window colour above and below.
+  auto red = [&image](int x, int y) { return qRed(image.pixel(x, y)) == 255 && qGreen(image.pixel(x, y)) < 200; };
+  EXPECT_TRUE(red(64, 63));
+  EXPECT_TRUE(red(4, 64));
+  EXPECT_EQ(image.pixel(64, 61), image.pixel(0, 0));
+  EXPECT_EQ(image.pixel(64, 66), image.pixel(0, 0));
+  EXPECT_EQ(image.pixel(1, 63), image.pixel(0, 0));
+  EXPECT_EQ(image.pixel(127, 63), image.pixel(0, 0));
 }
 
 }  // namespace

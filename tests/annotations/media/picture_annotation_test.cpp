@@ -158,12 +158,20 @@ TEST_F(PictureTest, HtmlExportOfAnAnimationWritesOneSetPerFrame) {
   EXPECT_EQ(WriteAnnotationToSvgString(alone.get(), &text, SVGMODE_HTML), E_UNEXPECTED);
 }
 
-TEST_F(PictureTest, AnimationStepsFramesOnTheClock) {
+// An animated picture of a document, with timers on the manual clock and a counting observer.
+class AnimationTest : public PictureTest {
+ protected:
+  Object Animated(const std::vector<LONG>& delays) {
+    WriteAnimatedGif(folder.Path("images/a.gif"), delays);
+    return Parse(Image("images/a.gif"), &folder);
+  }
   CManualFrameTimers timers;
   CRedrawCounter observer;
-  CWorkingFolderFake folder(Path("work"));
-  WriteAnimatedGif(folder.Path("images/a.gif"), {0, 25});
-  Object object = Parse(Image("images/a.gif"), &folder);
+  CWorkingFolderFake folder{Path("work")};
+};
+
+TEST_F(AnimationTest, AnimationStepsFramesOnTheClock) {
+  Object object = Animated({0, 25});
   CoAnnotationRasterImage* picture = Picture(object);
   EXPECT_EQ(picture->FrameDelays(), (std::vector<LONG>{100, 250}));
   CLongProp opacity(ANNPROP_OPACITY, 0);
@@ -208,12 +216,8 @@ TEST_F(PictureTest, StillPicturesStartNoTimer) {
   EXPECT_EQ(timers.Running(), 0u);
 }
 
-TEST_F(PictureTest, FrameTimerIsGuardedOnReactivationAndDestruction) {
-  CManualFrameTimers timers;
-  CRedrawCounter observer;
-  CWorkingFolderFake folder(Path("work"));
-  WriteAnimatedGif(folder.Path("images/a.gif"), {10, 10});
-  Object object = Parse(Image("images/a.gif"), &folder);
+TEST_F(AnimationTest, FrameTimerIsGuardedOnReactivationAndDestruction) {
+  Object object = Animated({10, 10});
   CoAnnotationRasterImage* picture = Picture(object);
   picture->SetActive(&observer);
   picture->SetActive(&observer);
