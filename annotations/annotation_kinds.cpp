@@ -6,6 +6,7 @@
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/ink/annotation_shape.h"
+#include "annotations/media/picture_annotation.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
@@ -16,6 +17,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
       {ANNKIND_LINE, &CreateLineAnnotation},
       {ANNKIND_SHAPE, &CreateShapeAnnotation},
+      {ANNKIND_PICTURE, &MakePictureAnnotation},
   };
   return kKinds;
 }
