@@ -2,6 +2,7 @@
 // kind's code is linked wherever the factory is.
 #include "annotations/annotation_kinds.h"
 
+#include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
@@ -10,6 +11,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {0, nullptr},  // no kind has code 0; the row keeps the table from being empty
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
+      {ANNKIND_LINE, &CreateLineAnnotation},
   };
   return kKinds;
 }
