@@ -260,7 +260,7 @@ HRESULT CNotePageController::EraseWith(Erase erase) {
   RECT changed{};
   for (LONG id : std::vector<LONG>(m_model->GetOrder())) {
     Ref annotation = Object(id);
-    if (!annotation || HasLockFlags(annotation.p, LOCK_ALL | 1)) continue;
+    if (!annotation || HasLockFlags(annotation.p, ~0L)) continue;
     RECT rect{};
     if (SUCCEEDED(erase(annotation.p, &rect))) changed = Union(changed, rect);
   }
