@@ -5,6 +5,7 @@
 #include "annotations/text/text_annotation.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
+#include "annotations/media/flash_annotation.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
@@ -14,6 +15,8 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
       {ANNKIND_LINE, &CreateLineAnnotation},
+      {ANNKIND_FLASH, &CreateFlashAnnotation},
+      {ANNKIND_FLASH_VIDEO, &CreateFlashVideoAnnotation},
   };
   return kKinds;
 }
