@@ -7,6 +7,7 @@
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/ink/annotation_shape.h"
 #include "annotations/media/picture_annotation.h"
+#include "annotations/media/flash_annotation.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
@@ -18,6 +19,8 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_LINE, &CreateLineAnnotation},
       {ANNKIND_SHAPE, &CreateShapeAnnotation},
       {ANNKIND_PICTURE, &MakePictureAnnotation},
+      {ANNKIND_FLASH, &CreateFlashAnnotation},
+      {ANNKIND_FLASH_VIDEO, &CreateFlashVideoAnnotation},
   };
   return kKinds;
 }

@@ -1,4 +1,4 @@
-// The side interfaces of page objects with live content (animated pictures, movies) and of objects
+// The side interfaces of page objects with live content (animated pictures, Flash movies) and of objects
 // backed by a file in the document's working folder.
 //
 // Rules: both share the object's reference count; they are reached by QueryInterface from

@@ -1,0 +1,70 @@
+// The host components of the Flash integration as the page objects reach them through the service
+// broker: the operations a Flash object connects to or sends through, and the GUID strings they
+// are registered under.
+//
+// Rules: every Connect answers an index that the matching Disconnect takes; handlers receive the
+// movie id of the message and act only for their own movie. A component that is not registered is
+// simply absent: its users skip the step. The components themselves are the Flash integration's;
+// these are their interfaces only, so earlier floors may include this header.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "flash/interfaces/component_model.h"
+
+namespace flash {
+inline const QString kDragDropHostGuid = QStringLiteral("{2A6144C3-BE33-468e-B040-559B52EE5023}");
+inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4-C04188647EF0}");
+inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
+inline const QString kWindowControlHostGuid = QStringLiteral("{0CF474D8-5681-47a4-964C-A884506E8F63}");
+inline const QString kMessageHostGuid = QStringLiteral("{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}");
+}  // namespace flash
+
+// Movies registering as drop targets.
+class IDragDropHostComponent : public virtual IGenericBase {
+ public:
+  virtual int ConnectRegisterDropTarget(std::function<void(int movieId, QString text)> slot) = 0;
+  virtual void DisconnectRegisterDropTarget(int index) = 0;
+  virtual int ConnectUnregisterDropTarget(std::function<void(int movieId, QString text)> slot) = 0;
+  virtual void DisconnectUnregisterDropTarget(int index) = 0;
+};
+
+// Drag notifications sent to the movies.
+class IDragDropLibComponent : public virtual IGenericBase {
+ public:
+  virtual void SendDragEnter(int movieId, QString text, QString typeName) = 0;
+  virtual void SendDragOver(int movieId, int x, int y) = 0;
+  // Also sent when a drop fails.
+  virtual void SendDragLeave(int movieId) = 0;
+  virtual void SendDrop(int movieId, QString dndData, QString typeName) = 0;
+};
+
+// A movie asking for pen input, and for smoothed pen moves.
+class IPenHostComponent : public virtual IGenericBase {
+ public:
+  virtual int ConnectEventConsumed(std::function<void(int movieId, bool value)> slot) = 0;
+  virtual void DisconnectEventConsumed(int index) = 0;
+  virtual int ConnectSmoothInk(std::function<void(int movieId, bool value)> slot) = 0;
+  virtual void DisconnectSmoothInk(int index) = 0;
+};
+
+// A movie changing its window: title, transparency, zoom report and size.
+class IWindowControlHostComponent : public virtual IGenericBase {
+ public:
+  virtual int ConnectSetTitle(std::function<void(int movieId, QString title)> slot) = 0;
+  virtual void DisconnectSetTitle(int index) = 0;
+  virtual int ConnectSetTransparency(std::function<void(int movieId, bool forced, bool liveHit)> slot) = 0;
+  virtual void DisconnectSetTransparency(int index) = 0;
+  virtual int ConnectRequestZoom(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectRequestZoom(int index) = 0;
+  virtual int ConnectResize(std::function<void(int movieId, int width, int height)> slot) = 0;
+  virtual void DisconnectResize(int index) = 0;
+};
+
+// Free-form messages from movies.
+class IMessageHostComponent : public virtual IGenericBase {
+ public:
+  virtual int ConnectFlashMessage(std::function<void(int movieId, QString text)> slot) = 0;
+  virtual void DisconnectFlashMessage(int index) = 0;
+};

@@ -1,0 +1,42 @@
+// The placeholder container and the start-up registration of the Flash integration.
+#include "flash/script/fake_flash_container.h"
+
+#include "Source/Main Executable/interfaces/platform_services.h"
+#include "core/files/file_system.h"
+#include "core/files/flash_probes.h"
+#include "core/zd/zd_graphics.h"
+#include "core/zd/zd_image.h"
+#include "flash/script/service_broker.h"
+
+bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG) {
+  m_path = path;
+  const CFilePath file(path);
+  if (!FileExists(file)) return false;
+  const SIZE frame = GetSwfFrameSize(file);
+  if (size) *size = frame;
+  if (frame.cx <= 9 || frame.cy <= 9) return false;
+  SetRect(frame);
+  return true;
+}
+
+void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE,
+                               bool) {
+  if (!context) return;
+  IPlatformServices* services = shell::GetPlatformServices();
+  ZDImage* picture = services ? services->GetFlashPlaceholderImage() : nullptr;
+  if (!picture) return;
+  context->DrawImageRectRectI(picture, Gdiplus::RectF(x, y, width, height), 0, 0,
+                              static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel, nullptr);
+}
+
+namespace {
+IFlashInterface* MakePlaceholderContainer(IFlashAnnotation* owner, bool* noPlayer) {
+  if (noPlayer) *noPlayer = true;
+  return new CFakeFlashContainer(owner);
+}
+}  // namespace
+
+void RegisterFlashIntegration() {
+  GetServiceBroker();
+  flash::InstallFlashContainerFactory(&MakePlaceholderContainer);
+}

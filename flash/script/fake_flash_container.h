@@ -1,0 +1,75 @@
+// CFakeFlashContainer: the placeholder that stands in for the movie player when none can be made.
+// It keeps the movie's frame size so the object keeps its size, draws the shell's placeholder
+// picture in place of the movie, and answers every player and component operation without effect.
+//
+// Rules: owns only the movie path; the owner is kept and never called. RegisterFlashIntegration
+// builds the service broker and installs the factory that answers this container with the
+// no-player flag set (no player exists on this platform).
+#pragma once
+
+#include "flash/interfaces/flash_container.h"
+
+class CFakeFlashContainer final : public IFlashInterface {
+ public:
+  explicit CFakeFlashContainer(IFlashAnnotation* owner) : m_owner(owner) {}
+
+  HRESULT Activate() override { return S_OK; }
+  HRESULT Deactivate() override { return S_OK; }
+  HRESULT Play() override { return E_FAIL; }
+  HRESULT Rewind() override { return E_FAIL; }
+  HRESULT Forward() override { return E_FAIL; }
+  HRESULT Back() override { return E_FAIL; }
+  HRESULT ToggleLoop() override { return E_FAIL; }
+  HRESULT Stop() override { return E_FAIL; }
+  void SetFlag(bool) override {}
+  bool IsPlaying() override { return false; }
+  bool IsLooping() override { return false; }
+  bool IsNoScale() override { return false; }
+  void ForwardWindowMessage(UINT, WPARAM, LPARAM) override {}
+  HRESULT SetMenu() override { return S_OK; }
+  ZDBitmap* GetPreviewBitmap() override { return nullptr; }
+  bool OpenMovie(const QString& path, SIZE* size, LONG flags, LONG reserved) override;
+  void SetRect(SIZE size) override { m_size = size; }
+  void Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE opacity,
+            bool drawStill) override;
+  bool HasPersistenceState() override { return false; }
+  void SetPosition(const void*) override {}
+  void DetachParent() override {}
+  void SetWindowMode() override {}
+  HRESULT CallMovie(int, const QString&, const QString&) override { return E_NOTIMPL; }
+  bool CheckPlayerVersion(int) override { return false; }
+
+  HRESULT SendPenDown(int, int, const QString&, const QString&, const QString&, const QString&, LONG) override {
+    return S_OK;
+  }
+  HRESULT SendPenUp(int, int, LONG) override { return S_OK; }
+  HRESULT SendPenMove(int, int, LONG) override { return S_OK; }
+  HRESULT SendPenSelect(const QString&, const QString&, const QString&, const QString&, const QString&,
+                        LONG) override {
+    return S_OK;
+  }
+  HRESULT SendEraser() override { return S_OK; }
+  HRESULT SendNoTool() override { return S_OK; }
+  HRESULT SendDesktopBounds(int, float, float, float, float, float, float, float, float) override { return S_OK; }
+  HRESULT SendWriteState() override { return S_OK; }
+  void UnregisterComponentInterfaces() override {}
+  bool IsTransparentAt(float, float) override { return false; }
+  HRESULT SendZoomRatio(int, float) override { return S_OK; }
+  HRESULT SendHostMessage(const QString&) override { return S_OK; }
+  HRESULT SendEnter() override { return S_OK; }
+  HRESULT SendLeave() override { return S_OK; }
+  HRESULT SendSelected() override { return S_OK; }
+  HRESULT SendUnselected() override { return S_OK; }
+
+  const QString& MoviePath() const { return m_path; }
+  SIZE Size() const { return m_size; }
+
+ private:
+  IFlashAnnotation* m_owner;
+  QString m_path;
+  SIZE m_size{0, 0};
+};
+
+// Builds the service broker and installs the placeholder container factory; the shell calls it
+// once at start-up, before any page is read.
+void RegisterFlashIntegration();
