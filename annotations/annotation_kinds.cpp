@@ -3,6 +3,7 @@
 #include "annotations/annotation_kinds.h"
 
 #include "annotations/ink/annotation_pen.h"
+#include "annotations/media/annotation_metafile.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
@@ -10,6 +11,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {0, nullptr},  // no kind has code 0; the row keeps the table from being empty
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
+      {ANNKIND_METAFILE, &CreateMetafileAnnotation},
   };
   return kKinds;
 }
