@@ -2,6 +2,7 @@
 // kind's code is linked wherever the factory is.
 #include "annotations/annotation_kinds.h"
 
+#include "annotations/annotation_group.h"
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/media/annotation_metafile.h"
 
@@ -11,6 +12,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {0, nullptr},  // no kind has code 0; the row keeps the table from being empty
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
+      {ANNKIND_GROUP, &CreateGroupAnnotation},
       {ANNKIND_METAFILE, &CreateMetafileAnnotation},
   };
   return kKinds;
