@@ -12,21 +12,16 @@
 
 namespace {
 
-// The four corners of the child's frame turned by its own rotation about its own centre.
+// The box around the child's frame turned by its own rotation about its own centre, merged in.
 void AddTurnedCorners(IAnnotation4Base* child, float& minX, float& minY, float& maxX, float& maxY) {
   float l = 0, t = 0, r = 0, b = 0;
   child->GetRect(&l, &t, &r, &b);
-  const float cx = (l + r) / 2, cy = (t + b) / 2;
-  const double a = child->GetRotation() * M_PI / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
-  for (const auto& [x, y] : {std::pair{l, t}, {r, t}, {r, b}, {l, b}}) {
-    const float px = static_cast<float>(cx + (x - cx) * c - (y - cy) * s);
-    const float py = static_cast<float>(cy + (x - cx) * s + (y - cy) * c);
-    minX = std::min(minX, px);
-    minY = std::min(minY, py);
-    maxX = std::max(maxX, px);
-    maxY = std::max(maxY, py);
-  }
+  const Gdiplus::RectF box =
+      TurnedBox(Gdiplus::RectF(l, t, r - l, b - t), Gdiplus::PointF((l + r) / 2, (t + b) / 2), child->GetRotation());
+  minX = std::min(minX, box.X);
+  minY = std::min(minY, box.Y);
+  maxX = std::max(maxX, box.X + box.Width);
+  maxY = std::max(maxY, box.Y + box.Height);
 }
 
 // A child's answer for a float or long property, or the fallback.
@@ -41,6 +36,24 @@ float ChildLineWidth(IAnnotation4Base* child, float fallback) {
 }
 
 }  // namespace
+
+// The box around the rectangle's corners turned by the angle about the centre.
+Gdiplus::RectF TurnedBox(const Gdiplus::RectF& r, const Gdiplus::PointF& centre, float degrees) {
+  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (const Gdiplus::PointF& p : {Gdiplus::PointF(r.X, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y + r.Height),
+                          Gdiplus::PointF(r.X, r.Y + r.Height)}) {
+    const float x = static_cast<float>(centre.X + (p.X - centre.X) * c - (p.Y - centre.Y) * s);
+    const float y = static_cast<float>(centre.Y + (p.X - centre.X) * s + (p.Y - centre.Y) * c);
+    minX = first ? x : std::min(minX, x);
+    minY = first ? y : std::min(minY, y);
+    maxX = first ? x : std::max(maxX, x);
+    maxY = first ? y : std::max(maxY, y);
+    first = false;
+  }
+  return Gdiplus::RectF(minX, minY, maxX - minX, maxY - minY);
+}
 
 CCompoundAnnotation::CCompoundAnnotation(ITempFileManager* files) : CAnnotationBase(files) {
   SetFixedRatio(true);

@@ -12,6 +12,9 @@
 #include "annotations/annotation_base.h"
 #include "annotations/annotation_props.h"
 
+// The box around the rectangle's corners turned by the angle (degrees) about the centre.
+Gdiplus::RectF TurnedBox(const Gdiplus::RectF& rect, const Gdiplus::PointF& centre, float degrees);
+
 class CCompoundAnnotation : public CAnnotationBase {
  public:
   HRESULT ReadSvg(const TiXmlElement* element) override;

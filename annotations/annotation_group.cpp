@@ -49,24 +49,6 @@ void Unite(RECT* into, const RECT& r) {
   into->bottom = std::max(into->bottom, r.bottom);
 }
 
-// The box around the rectangle's corners turned by the angle about the centre.
-RectF TurnedBox(const RectF& r, const PointF& centre, float degrees) {
-  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-  float minX = 0, minY = 0, maxX = 0, maxY = 0;
-  bool first = true;
-  for (const PointF& p : {PointF(r.X, r.Y), PointF(r.X + r.Width, r.Y), PointF(r.X + r.Width, r.Y + r.Height),
-                          PointF(r.X, r.Y + r.Height)}) {
-    const float x = static_cast<float>(centre.X + (p.X - centre.X) * c - (p.Y - centre.Y) * s);
-    const float y = static_cast<float>(centre.Y + (p.X - centre.X) * s + (p.Y - centre.Y) * c);
-    minX = first ? x : std::min(minX, x);
-    minY = first ? y : std::min(minY, y);
-    maxX = first ? x : std::max(maxX, x);
-    maxY = first ? y : std::max(maxY, y);
-    first = false;
-  }
-  return RectF(minX, minY, maxX - minX, maxY - minY);
-}
-
 RectF Grown(const RectF& r, float by) { return RectF(r.X - by, r.Y - by, r.Width + 2 * by, r.Height + 2 * by); }
 
 RectF Union(const RectF& a, const RectF& b) {
