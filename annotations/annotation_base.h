@@ -8,6 +8,8 @@
 // (annotation_props.h). The object is kept small: the rarely used texts (scripts, comment, link,
 // sound, foreign data, metadata, snap hint) live in one block made on first use. The working-folder
 // service is kept without a reference and may be null. UI thread only; the count is plain.
+// Rotations below 0.0001 degree in magnitude are not applied to points or to the graphics context;
+// the transforms that turn points and contexts are made where they are used, not kept per object.
 #pragma once
 
 #include <QString>
