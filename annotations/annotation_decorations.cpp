@@ -10,6 +10,7 @@
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "annotations/annotation_base.h"
+#include "annotations/selection_drawing.h"
 #include "core/zd/zd_geometry.h"
 #include "core/zd/zd_graphics.h"
 #include "platform/win/clock.h"
@@ -79,8 +80,7 @@ float PulseOf(DWORD t) {
 
 }  // namespace
 
-// The 16 x 16 pixel menu button centred 8 pixels below and right of its corner at the position.
-static void DrawMenuButton(CAnnotationBase& object, ZDGraphicsContext* context, const PointF& position, float zoom) {
+void DrawMenuHandleButton(CAnnotationBase& object, ZDGraphicsContext* context, const PointF& position, float zoom) {
   CSaveTransform keep(context);
   context->TranslateTransform(position.X, position.Y);
   context->ScaleTransform(1 / zoom, 1 / zoom);
@@ -139,7 +139,7 @@ HRESULT CAnnotationBase::DrawSelection(ZDGraphicsContext* context, float zoom, D
     if (position.X != kNoMenuHandle || position.Y != kNoMenuHandle) {
       // The position is on the page; the context is turned with the object.
       RotatePoint(&position, true);
-      DrawMenuButton(*this, context, position, zoom);
+      DrawMenuHandleButton(*this, context, position, zoom);
     }
   }
   return S_OK;

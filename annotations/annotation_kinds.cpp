@@ -3,7 +3,9 @@
 #include "annotations/annotation_kinds.h"
 
 #include "annotations/annotation_group.h"
+#include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
+#include "annotations/ink/annotation_shape.h"
 #include "annotations/media/annotation_metafile.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
@@ -12,6 +14,8 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {0, nullptr},  // no kind has code 0; the row keeps the table from being empty
       {ANNKIND_PEN, &CreatePenAnnotation},
       {ANNKIND_HIGHLIGHTER, &CreateHighlighterAnnotation},
+      {ANNKIND_LINE, &CreateLineAnnotation},
+      {ANNKIND_SHAPE, &CreateShapeAnnotation},
       {ANNKIND_GROUP, &CreateGroupAnnotation},
       {ANNKIND_METAFILE, &CreateMetafileAnnotation},
   };

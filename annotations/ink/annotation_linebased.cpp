@@ -38,6 +38,14 @@ bool ReadFloatProp(const CAnnProp& value, float* number) {
   return true;
 }
 
+HRESULT ReadFourFloats(const TiXmlElement* element, const std::array<const char*, 4>& names, float values[4]) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const HRESULT hr = GetXmlFloatAttribute(element, names[i], values[i]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 HRESULT CAnnotationLinebased::GetKindProperty(CAnnProp& value) {
   switch (value.GetId()) {
     case ANNPROP_LINE_WIDTH: return FillLongProp(value, m_lineWidth);
@@ -120,4 +128,11 @@ HRESULT CAnnotationLinebased::WriteMarkerDefinitions(int mode, IKAVRAXMLWriter* 
     if (FAILED(hr)) return hr;
   }
   return S_OK;
+}
+
+bool CAnnotationLinebased::SkipsDrawing(float x, float y, float width, float height, bool drawAlways) {
+  if (drawAlways) return false;
+  const RECT visible{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + width),
+                     static_cast<LONG>(y + height)};
+  return IntersectsRect(visible) == RECT_OUTSIDE;
 }

@@ -10,6 +10,7 @@
 // made anew at every write and kept for the HTML export's definitions.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ bool ReadLongProp(const CAnnProp& value, LONG* number);
 HRESULT FillLongProp(CAnnProp& value, LONG number);
 HRESULT FillFloatProp(CAnnProp& value, float number);
 bool ReadFloatProp(const CAnnProp& value, float* number);
+// Four required float attributes in order; the first missing one's error is returned.
+HRESULT ReadFourFloats(const TiXmlElement* element, const std::array<const char*, 4>& names, float values[4]);
 
 class CAnnotationLinebased : public CAnnotationBase {
  public:
@@ -44,6 +47,9 @@ class CAnnotationLinebased : public CAnnotationBase {
   HRESULT WriteStrokeAttributes(int mode, IKAVRAXMLWriter* writer);
   // The marker elements of the HTML export (mode 4 only), after the element that refers to them.
   HRESULT WriteMarkerDefinitions(int mode, IKAVRAXMLWriter* writer);
+  // The visibility test of screen drawing: true when the draw-always flag is clear and the object
+  // lies wholly outside the visible rectangle (taken to whole units), so nothing is drawn.
+  bool SkipsDrawing(float x, float y, float width, float height, bool drawAlways);
 
  protected:
   explicit CAnnotationLinebased(ITempFileManager* files) : CAnnotationBase(files) {}

@@ -26,11 +26,9 @@ namespace {
 
 // Nothing is drawn for an object wholly outside the visible rectangle (screen drawing only);
 // otherwise the transform is kept and the object's rotation and mirroring applied.
-bool BeginInkDraw(CAnnotationBase* object, ZDGraphicsContext* context, RectF clip, bool drawAlways,
+bool BeginInkDraw(CAnnotationInkbased* object, ZDGraphicsContext* context, RectF clip, bool drawAlways,
                   std::optional<CSaveTransform>& keep) {
-  const RECT visible{static_cast<LONG>(clip.X), static_cast<LONG>(clip.Y), static_cast<LONG>(clip.X + clip.Width),
-                     static_cast<LONG>(clip.Y + clip.Height)};
-  if (!drawAlways && object->IntersectsRect(visible) == RECT_OUTSIDE) return false;
+  if (object->SkipsDrawing(clip.X, clip.Y, clip.Width, clip.Height, drawAlways)) return false;
   keep.emplace(context);
   object->PrepareDrawTransform(context, &clip);
   return true;
