@@ -139,3 +139,36 @@ TEST_F(Metafile, ImportedWmfIsAMetafileNamedAfterItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the program's own kinds: the picture's polyline becomes a pen stroke without its
+// collinear points, its rectangle a shape.
+TEST(MetafileImport, GivesAGroupOfSimplifiedShapes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("strokes.wmf");
+  using namespace wmf;
+  ASSERT_TRUE(CWmfBuilder()
+                  .Placeable(96)
+                  .Record(kCreatePen, {0, 2, 0, 0x00FF, 0})
+                  .Record(kSelectObject, {0})
+                  .Record(kPolyline, {6, 0, 0, 10, 0, 20, 0, 30, 0, 40, 0, 40, 40})
+                  .Record(kRectangle, {40, 100, 0, 60})
+                  .Save(path));
+  IAnnotation4Base* made = nullptr;
+  ASSERT_EQ(ImportWmfFile(nullptr, CFilePath(path), &made, 0), S_OK);
+  AnyAnnotation m(made);
+  ASSERT_EQ(ChildrenOf(m.get()).size(), 2u);
+  IAnnotation4Base* stroke = ChildrenOf(m.get())[0];
+  EXPECT_EQ(stroke->GetKind(), ANNKIND_PEN);
+  EXPECT_EQ(ChildrenOf(m.get())[1]->GetKind(), ANNKIND_SHAPE);
+  std::string text;
+  ASSERT_EQ(WriteAnnotationToSvgString(stroke, &text, SVGMODE_DOCUMENT), S_OK);
+  EXPECT_NE(text.find(R"(points="40.0,40.0 40.0,0.0 0.0,0.0 ")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(stroke="#ff0000" stroke-width="2")"), std::string::npos) << text;
+  std::vector<Gdiplus::PointF> points;
+  ASSERT_EQ(stroke->GetPoints(0, &points, 0), S_OK);
+  EXPECT_EQ(points.size(), 3u);
+}
+
+}  // namespace
