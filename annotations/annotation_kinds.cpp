@@ -2,15 +2,16 @@
 // kind's code is linked wherever the factory is.
 #include "annotations/annotation_kinds.h"
 
-#include "annotations/text/text_annotation.h"
+#include "annotations/annotation_group.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/ink/annotation_shape.h"
-#include "annotations/media/picture_annotation.h"
+#include "annotations/media/annotation_metafile.h"
 #include "annotations/media/flash_annotation.h"
+#include "annotations/media/picture_annotation.h"
+#include "annotations/text/text_annotation.h"
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
-  // One row per kind as the kinds land, e.g. {ANNKIND_PEN, &CreatePenAnnotation}.
   static constexpr BuiltInAnnotationKind kKinds[] = {
       {0, nullptr},  // no kind has code 0; the row keeps the table from being empty
       {ANNKIND_TEXT, &MakeTextAnnotation},
@@ -21,6 +22,8 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_PICTURE, &MakePictureAnnotation},
       {ANNKIND_FLASH, &CreateFlashAnnotation},
       {ANNKIND_FLASH_VIDEO, &CreateFlashVideoAnnotation},
+      {ANNKIND_GROUP, &CreateGroupAnnotation},
+      {ANNKIND_METAFILE, &CreateMetafileAnnotation},
   };
   return kKinds;
 }

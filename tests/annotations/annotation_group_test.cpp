@@ -1,0 +1,196 @@
+// The group: its child list and flat list, the properties it gathers from and hands to its
+// children, writing and reading with its rotation and mirroring, erasing through it, its hit test
+// and when it must be written as a picture.
+#include "annotations/annotation_group.h"
+
+#include <gtest/gtest.h>
+
+#include "annotations/annotation_factory.h"
+#include "annotations/test_kind.h"
+
+namespace {
+
+Gdiplus::RectF RectOf(IAnnotation4Base* a) {
+  float l = 0, t = 0, r = 0, b = 0;
+  a->GetRect(&l, &t, &r, &b);
+  return Gdiplus::RectF(l, t, r - l, b - t);
+}
+
+void ExpectRect(IAnnotation4Base* a, Gdiplus::RectF want) {
+  const Gdiplus::RectF got = RectOf(a);
+  EXPECT_NEAR(got.X, want.X, 1e-4);
+  EXPECT_NEAR(got.Y, want.Y, 1e-4);
+  EXPECT_NEAR(got.Width, want.Width, 1e-4);
+  EXPECT_NEAR(got.Height, want.Height, 1e-4);
+}
+
+AnyAnnotation Parse(const std::string& text) {
+  IAnnotation4Base* made = nullptr;
+  EXPECT_EQ(ParseAnnotationFromSvgText(text, nullptr, &made), S_OK) << text;
+  return AnyAnnotation(made);
+}
+
+std::string Write(IAnnotation4Base* a, int mode = SVGMODE_DOCUMENT) {
+  std::string text;
+  EXPECT_EQ(WriteAnnotationToSvgString(a, &text, mode), S_OK);
+  return text;
+}
+
+CoAnnotationCollection* GroupOf(const AnyAnnotation& a) {
+  return static_cast<CoAnnotationCollection*>(static_cast<CCompoundAnnotation*>(a.get()));
+}
+
+TestObject Rect(float x, float y, float w, float h) {
+  TestObject o(new CTestAnnotation(nullptr, ANNKIND_SHAPE));
+  o->SetRect(x, y, x + w, y + h);
+  return o;
+}
+
+// A child that notes where it is asked to erase and reports a 2-by-2 box around it.
+class CEraseProbe final : public CAnnotationBase {
+ public:
+  CEraseProbe() : CAnnotationBase(nullptr) { SetRect(0, 0, 40, 20); }
+  HRESULT WriteSvg(int, IKAVRAXMLWriter*, int) override { return S_OK; }
+  HRESULT Draw(ZDGraphicsContext*, float, float, float, float, bool, float) override { return S_OK; }
+  LONG GetKind() override { return ANNKIND_PEN; }
+  HRESULT EraseAtPoint(float x, float y, float, RECT* changed) override {
+    asked = Gdiplus::PointF(x, y);
+    *changed = RECT{static_cast<LONG>(x) - 1, static_cast<LONG>(y) - 1, static_cast<LONG>(x) + 1,
+                    static_cast<LONG>(y) + 1};
+    return S_OK;
+  }
+  Gdiplus::PointF asked{-1, -1};
+};
+
+class Group : public ::testing::Test {
+ protected:
+  CTestKindRegistration m_shapes{ANNKIND_SHAPE};
+  AnyAnnotation m_group{CreateAnnotationOfKind(ANNKIND_GROUP, nullptr)};
+  IAnnotation4List* List() { return GroupOf(m_group); }
+};
+
+TEST_F(Group, ChildListOrderAndFrame) {
+  TestObject a = Rect(0, 0, 10, 10), b = Rect(20, 0, 10, 10), c = Rect(5, 30, 5, 5);
+  a->SetRotation(90);
+  ASSERT_EQ(List()->InsertAt(a.get(), -1), S_OK);
+  ASSERT_EQ(List()->InsertAt(b.get(), -1), S_OK);
+  ExpectRect(m_group.get(), Gdiplus::RectF(0, 0, 30, 10));
+  ASSERT_EQ(List()->InsertAt(c.get(), 0), S_OK);  // at the bottom
+  EXPECT_EQ(List()->IndexOf(c.get()), 0);
+  EXPECT_EQ(List()->IndexOf(b.get()), 2);
+  ExpectRect(m_group.get(), Gdiplus::RectF(0, 0, 30, 35));
+  EXPECT_EQ(List()->InsertAt(nullptr, -1), E_INVALIDARG);
+
+  IAnnotation4Base* got = nullptr;
+  EXPECT_EQ(List()->GetAt(3, &got), E_INVALIDARG);
+  EXPECT_EQ(got, nullptr);
+  ASSERT_EQ(List()->GetAt(1, &got), S_OK);
+  EXPECT_EQ(got, a.get());
+  got->Release();
+
+  EXPECT_EQ(List()->Remove(c.get()), S_OK);
+  EXPECT_EQ(List()->Remove(c.get()), S_FALSE);
+  EXPECT_EQ(List()->GetCount(), 2);
+  EXPECT_EQ(List()->Clear(), S_OK);
+  EXPECT_EQ(List()->GetCount(), 0);
+  EXPECT_TRUE(GroupOf(m_group)->Flattened().empty());
+}
+
+TEST_F(Group, FlattenedChildrenReachIntoChildGroups) {
+  AnyAnnotation inner(CreateAnnotationOfKind(ANNKIND_GROUP, nullptr));
+  TestObject a = Rect(0, 0, 10, 10), b = Rect(20, 0, 10, 10), c = Rect(40, 0, 10, 10);
+  GroupOf(inner)->InsertAt(a.get(), -1);
+  GroupOf(inner)->InsertAt(b.get(), -1);
+  List()->InsertAt(inner.get(), -1);
+  List()->InsertAt(c.get(), -1);
+  EXPECT_EQ(GroupOf(m_group)->Flattened(), (CAnnotationArray{inner.get(), a.get(), b.get(), c.get()}));
+  EXPECT_EQ(RectOf(m_group.get()), Gdiplus::RectF(0, 0, 50, 10));
+  List()->Remove(inner.get());
+  EXPECT_EQ(GroupOf(m_group)->Flattened(), (CAnnotationArray{a.get(), b.get(), c.get()}));
+}
+
+TEST_F(Group, PropertiesComeFromAndGoToTheChildren) {
+  TestObject a = Rect(0, 0, 10, 10), b = Rect(20, 0, 10, 10);
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  a->SetProperty(CColorProp(ANNPROP_COLOR, RGB(255, 0, 0)));
+  b->SetProperty(CColorProp(ANNPROP_COLOR, RGB(0, 0, 255)));
+  CColorProp colour(ANNPROP_COLOR);
+  EXPECT_EQ(m_group->GetProperty(colour), S_FALSE);
+  EXPECT_EQ(colour.Value(), kColorUnset);
+
+  EXPECT_EQ(m_group->SetProperty(CColorProp(ANNPROP_COLOR, RGB(255, 0, 0))), S_OK);
+  EXPECT_EQ(a->Color(), RGB(255, 0, 0));
+  EXPECT_EQ(b->Color(), RGB(255, 0, 0));
+  EXPECT_EQ(m_group->GetProperty(colour), S_OK);
+  EXPECT_EQ(colour.Value(), RGB(255, 0, 0));
+
+  // Its own comment is the group's, not the children's.
+  m_group->SetProperty(CStringProp(ANNPROP_COMMENT, QStringLiteral("g")));
+  EXPECT_TRUE(a->Comment().isEmpty());
+  CStringProp comment(ANNPROP_COMMENT);
+  EXPECT_EQ(m_group->GetProperty(comment), S_OK);
+  EXPECT_EQ(comment.Value(), QStringLiteral("g"));
+
+  AnyAnnotation empty(CreateAnnotationOfKind(ANNKIND_GROUP, nullptr));
+  EXPECT_EQ(empty->GetProperty(colour), E_NOTIMPL);
+}
+
+TEST_F(Group, RotatedMirroredGroupSurvivesWritingAndReading) {
+  const std::string text = R"x(<g class="group" vqk_transform="rotate(30.00,25.00,15.00)scale(-1,1)translate(-50,0)">)x"
+                           R"x(<rect x="0.00" y="0.00" width="20.00" height="10.00" transform="rotate(30.00,10.00,5.00)"/>)x"
+                           R"x(<rect x="30.00" y="20.00" width="20.00" height="10.00" transform="rotate(30.00,40.00,25.00)"/></g>)x";
+  AnyAnnotation group = Parse(text);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(group->GetKind(), ANNKIND_GROUP);
+  EXPECT_FLOAT_EQ(group->GetRotation(), 30);
+  // Inside the group the children stand unturned.
+  for (IAnnotation4Base* child : GroupOf(group)->Children()) EXPECT_NEAR(child->GetRotation(), 0, 1e-4);
+
+  const std::string written = Write(group.get());
+  EXPECT_NE(written.find(R"(<rect x="0.00" y="0.00" width="20.00" height="10.00")"), std::string::npos) << written;
+  EXPECT_NE(written.find(R"(<rect x="30.00" y="20.00" width="20.00" height="10.00")"), std::string::npos) << written;
+  EXPECT_NE(written.find("scale(-1,1)"), std::string::npos) << written;
+
+  AnyAnnotation back = Parse(written);
+  EXPECT_EQ(Write(back.get()), written);
+  EXPECT_EQ(RectOf(back.get()), RectOf(group.get()));
+  for (size_t i = 0; i < 2; ++i) {
+    const Gdiplus::RectF a = RectOf(GroupOf(group)->Children()[i]), b = RectOf(GroupOf(back)->Children()[i]);
+    EXPECT_NEAR(a.X, b.X, 0.01);
+    EXPECT_NEAR(a.Y, b.Y, 0.01);
+  }
+}
+
+TEST_F(Group, ErasingThroughARotatedGroup) {
+  CEraseProbe* probe = new CEraseProbe;
+  List()->InsertAt(probe, -1);
+  probe->Release();
+  m_group->SetRotation(90);  // about the centre (20, 10)
+  RECT changed{};
+  ASSERT_EQ(m_group->EraseAtPoint(20, 15, 2, &changed), S_OK);
+  // Page (20, 15) is (25, 10) in the group's unturned frame.
+  EXPECT_NEAR(probe->asked.X, 25, 1e-3);
+  EXPECT_NEAR(probe->asked.Y, 10, 1e-3);
+  EXPECT_EQ(changed.left, 19);
+  EXPECT_EQ(changed.top, 14);
+  EXPECT_EQ(changed.right, 21);
+  EXPECT_EQ(changed.bottom, 16);
+}
+
+TEST_F(Group, HitsAndPictureForm) {
+  TestObject a = Rect(0, 0, 10, 10), b = Rect(20, 0, 10, 10);
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  EXPECT_EQ(m_group->HitTestBody(15, 5, 1, HIT_BODY), HIT_BODY);  // between the children
+  EXPECT_EQ(m_group->HitTestBody(25, 5, 1, HIT_BODY), HIT_BODY);
+
+  a->SetRotation(10);
+  b->SetRotation(20);
+  EXPECT_TRUE(m_group->MustWriteAsPicture(SVGMODE_LEGACY_2));
+  b->SetRotation(10);
+  EXPECT_FALSE(m_group->MustWriteAsPicture(SVGMODE_LEGACY_2));
+  EXPECT_FALSE(m_group->MustWriteAsPicture(SVGMODE_DOCUMENT));
+}
+
+}  // namespace
