@@ -1,9 +1,9 @@
 // The group object that collects ink strokes written in quick succession, as the page controller
 // sees it, and the one place where such groups are made.
 //
-// Rules: a group holds one reference on its object. The maker is replaceable so that the page
-// controller works with whichever group kind the build has (tests install their own); with no
-// maker (no group kind built) no group is made and every stroke stands on its own.
+// Rules: a group holds one reference on its object. By default groups are the page's group
+// objects; the maker is replaceable (tests install their own), and with no maker no group is made
+// and every stroke stands on its own.
 #pragma once
 
 #include <memory>

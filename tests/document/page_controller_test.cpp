@@ -204,11 +204,28 @@ TEST_F(InkGroupingTest, TheTickCountWrapsWithoutEndingTheGroup) {
 }
 
 TEST_F(PageControllerTest, WithoutAGroupKindEveryStrokeStandsAlone) {
+  const InkGroupMaker previous = SetInkGroupMaker(nullptr);
   const LONG a = Register(0, 0, 10, 10), b = Register(0, 0, 10, 10);
   Controller()->AddInkStroke(a);
   Controller()->AddInkStroke(b);
   EXPECT_EQ(Model()->GetOrder(), (std::vector<LONG>{a, b}));
   EXPECT_EQ(Undo().GetUndoCount(), 2);
+  SetInkGroupMaker(previous);
+}
+
+TEST_F(PageControllerTest, ByDefaultStrokesJoinThePagesGroupObject) {
+  platform::CManualClock clock;
+  platform::CClockScope scope{clock};
+  clock.SetTicks(1000);
+  const LONG a = Register(100, 100, 150, 120);
+  Controller()->AddInkStroke(a);
+  clock.SetTicks(1500);
+  const LONG b = Register(120, 100, 170, 120);
+  Controller()->AddInkStroke(b);
+  ASSERT_EQ(Model()->GetAnnotationCount(), 1);
+  AnyAnnotation group(Model()->GetAnnotationById(Model()->GetOrder()[0]));
+  EXPECT_EQ(group->GetKind(), ANNKIND_GROUP);
+  EXPECT_EQ(GetAnnotationChildren(group.get())->size(), 2u);
 }
 
 TEST_F(PageControllerTest, PageStateUndoRedoUndoRestoresGeometryAndColour) {
