@@ -1,0 +1,41 @@
+// ITempFileManager: the document's working-folder service, as the page objects use it.
+//
+// Rules: the document hands it to every annotation it creates; the annotation keeps the pointer
+// without a reference (the document outlives its annotations). It may be null (the converter,
+// objects made without a document); file references are then used as they are. The document model
+// implements it; tests use the recording fake in tests/fakes.
+#pragma once
+
+#include <QString>
+
+#include "core/files/path.h"
+#include "platform/com/hresult.h"
+
+class ZDImage;
+
+struct ITempFileManager {
+  // The full path of a stored file reference; never fails (an empty path means "no such file").
+  // A reference whose first 18 characters are "file://attachments" (compared without case) names a
+  // file in the working folder's "attachments" folder: the rest after its first 19 characters is
+  // joined to that folder, the result is made canonical (".", ".." and symbolic links resolved),
+  // and it is answered only when it lies inside the attachments folder; a reference that would
+  // leave the folder answers an empty path. Any other reference is looked up among the working
+  // folder's files by name and gives that file's full path, or an empty path.
+  virtual CFilePath ResolveFileLink(const QString& reference) = 0;
+  // Copies a file into the working folder under a unique name made from the preferred base name
+  // ("temp" when empty); an identical file already there gives its token and the copy is dropped.
+  // E_INVALIDARG for an empty or missing source, E_UNEXPECTED when the copy fails, else S_OK.
+  virtual HRESULT AddFile(const CFilePath& source, const QString& preferredBaseName, QString* token,
+                          bool copy) = 0;
+  // The working folder's loaded image of the file (kept by the manager), or null.
+  virtual ZDImage* GetImage(const QString& token) = 0;
+  // The reduced image kept for the file, or null.
+  virtual ZDImage* GetPreviewImage(const QString& token) = 0;
+  // Copies the video player movie and its skin into the working folder and builds its properties
+  // text for the video token.
+  virtual HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
+                              const QString& currentPersistence) = 0;
+
+ protected:
+  ~ITempFileManager() = default;
+};
