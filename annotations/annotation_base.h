@@ -189,6 +189,9 @@ class CAnnotationBase : public IAnnotation4Base {
   void SetFixedRatio(bool fixed) { m_fixedRatio = fixed; }
   bool IsFixedRatio() const { return m_fixedRatio; }
   void SetStrokeMargin(float margin) { m_strokeMargin = margin; }
+  // Colour and opacity set by a kind itself (its defaults, board ink), past the property table.
+  void SetColorValue(LONG colour) { m_color = colour; }
+  void SetOpacityValue(LONG opacity) { m_opacity = opacity; }
   // Sets a script as read from the page file (scripts change through nothing else).
   void SetScript(LONG id, const QString& script);
   void SetMirrored(bool horizontal, bool vertical) {

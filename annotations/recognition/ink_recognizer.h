@@ -2,16 +2,13 @@
 // stroke, EndRecognition, then Recognize, which gives the text alternatives, best first.
 //
 // Rules: a recognizer has exactly one owner and is deleted through its virtual destructor; the
-// slot order below is part of the interface. Points are in page units. Ink objects hand their
-// points with pen-up marks through the small side interface IInkStrokePoints, so the recognizer
-// never depends on the ink kinds themselves.
+// slot order below is part of the interface. Points are in page units.
 #pragma once
 
 #include <QString>
 #include <vector>
 
 #include "annotations/annotation.h"
-#include "platform/com/unknown.h"
 
 class IKAVRAInkRecognizer {
  public:
@@ -29,18 +26,3 @@ class IKAVRAInkRecognizer {
   virtual bool SupportsOption6() = 0;
 };
 
-// One ink point with its pen state: `continues` is clear where the pen was lifted after the point
-// (and at the last point).
-struct CInkStrokePoint {
-  float x = 0;
-  float y = 0;
-  bool continues = false;
-};
-
-// Offered by ink objects beside IAnnotation4Base: their points as GetPoints gives them (the same
-// selector and option), with the pen-up marks that GetPoints' plain point list cannot carry.
-struct IInkStrokePoints : IUnknown {
-  using Base = IUnknown;
-  static constexpr IID kIID = platform::MakeGuid("{5B0E8A61-3C2D-4F7E-9A14-2D6C71B0E3A9}");
-  virtual HRESULT GetStrokePoints(LONG selector, std::vector<CInkStrokePoint>* points, LONG option) = 0;
-};

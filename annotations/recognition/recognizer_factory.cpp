@@ -1,10 +1,10 @@
 // The recognizer factory and the recognition of one ink object (see recognizer_factory.h).
 #include "annotations/recognition/recognizer_factory.h"
 
+#include "annotations/ink/annotation_inkbased.h"
 #include "annotations/recognition/calligrapher.h"
 #include "annotations/recognition/vista_recognizer.h"
 #include "core/lang/language_settings.h"
-#include "platform/com/com_ptr.h"
 
 bool IsEastAsianRecognitionLanguage(LANGID language) {
   return language == 1028 || language == 1041 || language == 1042 || language == 2052;
@@ -24,8 +24,16 @@ std::unique_ptr<IKAVRAInkRecognizer> CreateInkRecognizer(bool fallback) {
 
 HRESULT GetInkStrokePoints(IAnnotation4Base* ink, std::vector<CInkStrokePoint>& points) {
   points.clear();
-  CComPtr<IInkStrokePoints> strokes;
-  if (SUCCEEDED(ink->QueryInterface(IID_PPV_ARGS(&strokes))) && strokes) return strokes->GetStrokePoints(0, &points, 1);
+  if (const auto* inkbased = dynamic_cast<const CAnnotationInkbased*>(ink)) {
+    // GetPoints' plain list cannot carry the pen-up marks; the stored points can (untransformed
+    // and raw, as GetPoints (0, 1) gives them).
+    const CInkPointList& stored = inkbased->Points();
+    for (size_t i = 0; i < stored.size(); ++i) {
+      const Gdiplus::PointF at = inkbased->GetPointPosition(i, false, true);
+      points.push_back({at.X, at.Y, stored[i].connected != 0 && i + 1 < stored.size()});
+    }
+    return S_OK;
+  }
   std::vector<Gdiplus::PointF> plain;
   const HRESULT hr = ink->GetPoints(0, &plain, 1);
   if (FAILED(hr)) return hr;

@@ -20,6 +20,14 @@ bool IsEastAsianRecognitionLanguage(LANGID language);
 // of Recognize.
 HRESULT RecognizeInkAnnotation(IAnnotation4Base* ink, IKAVRAInkRecognizer* recognizer, std::vector<QString>& results);
 
-// The ink's points with their pen-up marks: through IInkStrokePoints where the object offers it,
-// else GetPoints' plain list as one stroke.
+// One ink point with its pen state: `continues` is clear where the pen was lifted after the point
+// (and at the last point).
+struct CInkStrokePoint {
+  float x = 0;
+  float y = 0;
+  bool continues = false;
+};
+
+// The ink's points as GetPoints (0, 1) gives them, with the pen-up marks of the ink kinds; any
+// other object's points are one stroke.
 HRESULT GetInkStrokePoints(IAnnotation4Base* ink, std::vector<CInkStrokePoint>& points);

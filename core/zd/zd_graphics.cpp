@@ -84,6 +84,43 @@ QPainterPath PolylinePath(const PointF* points, INT count, bool closed) {
   return path;
 }
 
+// The segments of an open polyline that can touch the visible area (the device, narrowed by the
+// clip), as sub-paths of one path; every other segment lies farther from that area than the pen's
+// widest join or cap reaches, so leaving it out changes no pixel. Dashed pens (whose pattern runs
+// along the whole line) and pens with differing or custom ends keep the whole line.
+QPainterPath VisiblePolylinePath(const QPainter& painter, const PointF* points, INT count, const ZDNativePen& pen) {
+  const bool uniformEnds = !pen.customStartCap && !pen.customEndCap && pen.startCap == pen.endCap &&
+                           pen.startCap <= LineCapRound && pen.dashStyle == DashStyleSolid;
+  const QPaintDevice* device = painter.device();
+  if (!uniformEnds || pen.width <= 0 || count < 3 || !device) return PolylinePath(points, count, false);
+  const QTransform t = painter.combinedTransform();
+  QRectF visible(0, 0, device->width(), device->height());
+  if (painter.hasClipping()) visible &= t.mapRect(painter.clipBoundingRect());
+  const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  // Half the width times the longest miter (or a square cap's corner), plus antialiasing.
+  const double margin = pen.width * 0.5 * std::max<double>(pen.miterLimit, 2.0) * scale + 2;
+  const QRectF area = visible.adjusted(-margin, -margin, margin, margin);
+
+  QPainterPath path;
+  bool open = false;
+  bool cut = false;
+  QPointF previous = t.map(ToQPoint(points[0]));
+  for (INT i = 1; i < count; ++i) {
+    const QPointF next = t.map(ToQPoint(points[i]));
+    const bool meets = std::max(previous.x(), next.x()) >= area.left() && std::min(previous.x(), next.x()) <= area.right() &&
+                       std::max(previous.y(), next.y()) >= area.top() && std::min(previous.y(), next.y()) <= area.bottom();
+    if (meets) {
+      if (!open) path.moveTo(ToQPoint(points[i - 1]));
+      path.lineTo(ToQPoint(points[i]));
+    } else {
+      cut = true;
+    }
+    open = meets;
+    previous = next;
+  }
+  return cut ? path : PolylinePath(points, count, false);
+}
+
 QString TextOf(LPCWSTR text, INT length) {
   if (length < 0) return QString::fromUtf16(text);
   return QString::fromUtf16(text, length);
@@ -356,7 +393,14 @@ HRESULT ZDGraphicsContext::DrawLines(ZDPen* pen, const PointF* points, INT count
     return DrawThroughGdi(pen, [&](CZDMatrix* m) { return GdiLines(m, copy.data(), static_cast<INT>(copy.size())); });
   }
   if (!points || count < 2) return m_native ? m_native->Result(InvalidParameter) : E_FAIL;
-  return StrokeShape(pen, PolylinePath(points, count, false));
+  QPainter* p = Painter();
+  if (!p) return E_FAIL;
+  ZDNativePen* native = pen->GetNativePen();
+  if (!native || native->IsNull()) return m_native->Result(InvalidParameter);
+  UseVectorSpace(p);
+  const QPainterPath path = VisiblePolylinePath(*p, points, count, *native);
+  if (!path.isEmpty()) StrokePath(*p, path, *native);
+  return S_OK;
 }
 
 HRESULT ZDGraphicsContext::DrawRectangleI(ZDPen* pen, INT x, INT y, INT width, INT height) {

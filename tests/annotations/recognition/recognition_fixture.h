@@ -1,5 +1,5 @@
 // Test support for recognition: a board folder laid out with copies of the scripted engine and
-// vocabularies that name themselves, the engine's call log, and an ink object with pen-up marks.
+// vocabularies that name themselves, and the engine's call log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "annotations/annotation_base.h"
-#include "annotations/recognition/ink_recognizer.h"
 #include "core/win/registry_values.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
@@ -83,38 +81,6 @@ class CEngineLog {
 
  private:
   std::string m_path;
-};
-
-// An ink object whose points carry pen-up marks; a failure code makes reading its points fail.
-class CStrokeInk final : public CAnnotationBase, public IInkStrokePoints {
- public:
-  explicit CStrokeInk(std::vector<CInkStrokePoint> points, HRESULT failure = S_OK)
-      : CAnnotationBase(nullptr), m_points(std::move(points)), m_failure(failure) {}
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (ppv && riid == IInkStrokePoints::kIID) {
-      *ppv = static_cast<IInkStrokePoints*>(this);
-      AddRef();
-      return S_OK;
-    }
-    return CAnnotationBase::QueryInterface(riid, ppv);
-  }
-  ULONG AddRef() override { return CAnnotationBase::AddRef(); }
-  ULONG Release() override { return CAnnotationBase::Release(); }
-  HRESULT GetStrokePoints(LONG selector, std::vector<CInkStrokePoint>* points, LONG option) override {
-    m_selector = selector;
-    m_option = option;
-    if (FAILED(m_failure)) return m_failure;
-    *points = m_points;
-    return S_OK;
-  }
-  HRESULT WriteSvg(int, IKAVRAXMLWriter*, int) override { return E_NOTIMPL; }
-  HRESULT Draw(ZDGraphicsContext*, float, float, float, float, bool, float) override { return S_OK; }
-  LONG GetKind() override { return 1; }
-  LONG m_selector = -1, m_option = -1;
-
- private:
-  std::vector<CInkStrokePoint> m_points;
-  HRESULT m_failure;
 };
 
 }  // namespace recognition_test

@@ -1,7 +1,9 @@
 // The factory's choice for the user-interface and recognition languages, and ink to text.
 #include <gtest/gtest.h>
 
+#include "annotations/annotation_factory.h"
 #include "annotations/recognition/calligrapher.h"
+#include "annotations/test_kind.h"
 #include "annotations/recognition/recognizer_factory.h"
 #include "annotations/recognition/vista_recognizer.h"
 #include "core/lang/language_settings.h"
@@ -81,8 +83,21 @@ TEST_F(RecognizerFactory, ChoosesByLanguages) {
   EXPECT_FALSE(IsEastAsianRecognitionLanguage(1031) || IsEastAsianRecognitionLanguage(3076));
 }
 
-std::unique_ptr<CStrokeInk, void (*)(CStrokeInk*)> Ink(std::vector<CInkStrokePoint> points, HRESULT failure = S_OK) {
-  return {new CStrokeInk(std::move(points), failure), [](CStrokeInk* ink) { ink->Release(); }};
+struct Released {
+  void operator()(IAnnotation4Base* object) const { object->Release(); }
+};
+using Object = std::unique_ptr<IAnnotation4Base, Released>;
+
+// A pen stroke along x from 0 to 100 through every tenth unit; with a gap, the eraser has cut it
+// between 45 and 55 into two strokes.
+Object PenLine(bool gap) {
+  Object pen(CreateAnnotationOfKind(ANNKIND_PEN, nullptr));
+  std::vector<Gdiplus::PointF> line;
+  for (int x = 0; x <= 100; x += 10) line.emplace_back(static_cast<float>(x), 0.0f);
+  pen->SetPoints(line);
+  RECT changed{};
+  if (gap) pen->EraseAtPoint(50, 0, 5, &changed);
+  return pen;
 }
 
 TEST_F(RecognizerFactory, RecognisesInkStrokeByStroke) {
@@ -91,17 +106,18 @@ TEST_F(RecognizerFactory, RecognisesInkStrokeByStroke) {
   ASSERT_NE(recognizer, nullptr);
   m_log.Answer("ink|link;text");
   m_log.Clear();
-  auto ink = Ink({{0, 0, true}, {10, 0, false}, {0, 20, true}, {0, 30, true}, {0, 40, true}});
+  Object pen = PenLine(true);
   std::vector<QString> results;
-  ASSERT_EQ(RecognizeInkAnnotation(ink.get(), recognizer.get(), results), S_OK);
+  ASSERT_EQ(RecognizeInkAnnotation(pen.get(), recognizer.get(), results), S_OK);
   EXPECT_EQ(results, (std::vector<QString>{"ink text", "link text"}));
-  EXPECT_EQ(m_log.Lines(), (QStringList{"open 12 0 100 0 0 0", "stroke 2 0,0 13,0", "stroke 3 0,20 0,30 0,40", "close"}));
-  EXPECT_EQ(ink->m_selector, 0);
-  EXPECT_EQ(ink->m_option, 1);
+  // x is stretched in single precision and truncated: 90 becomes 116.99999, so 116.
+  EXPECT_EQ(m_log.Lines().join(u'/').toStdString(), QStringList({"open 12 0 100 0 0 0", "stroke 6 0,0 13,0 26,0 39,0 52,0 58,0",
+                                        "stroke 6 71,0 78,0 91,0 104,0 116,0 130,0", "close"}).join(u'/').toStdString());
 
-  // One point is one stroke of one point.
+  // A single point is one stroke of one point.
   m_log.Clear();
-  auto dot = Ink({{5, 5, true}});
+  Object dot(CreateAnnotationOfKind(ANNKIND_PEN, nullptr));
+  dot->SetPoints({{5, 5}});
   RecognizeInkAnnotation(dot.get(), recognizer.get(), results);
   EXPECT_EQ(m_log.Lines(QStringLiteral("stroke")), QStringList{"stroke 1 6,5"});
 }
@@ -111,13 +127,14 @@ TEST_F(RecognizerFactory, RecognitionErrors) {
   std::unique_ptr<IKAVRAInkRecognizer> recognizer = CreateInkRecognizer(false);
   ASSERT_NE(recognizer, nullptr);
   std::vector<QString> results;
-  auto ink = Ink({{1, 1, false}});
+  Object pen = PenLine(false);
   EXPECT_EQ(RecognizeInkAnnotation(nullptr, recognizer.get(), results), E_INVALIDARG);
-  EXPECT_EQ(RecognizeInkAnnotation(ink.get(), nullptr, results), E_INVALIDARG);
-  auto broken = Ink({}, E_UNEXPECTED);
-  EXPECT_EQ(RecognizeInkAnnotation(broken.get(), recognizer.get(), results), E_UNEXPECTED);
+  EXPECT_EQ(RecognizeInkAnnotation(pen.get(), nullptr, results), E_INVALIDARG);
+  // An object without points of its own answers GetPoints with E_NOTIMPL, passed on unchanged.
+  Object rect(new CTestAnnotation);
+  EXPECT_EQ(RecognizeInkAnnotation(rect.get(), recognizer.get(), results), E_NOTIMPL);
   CCalligrapher empty;
-  EXPECT_EQ(RecognizeInkAnnotation(ink.get(), &empty, results), E_FAIL);
+  EXPECT_EQ(RecognizeInkAnnotation(pen.get(), &empty, results), E_FAIL);
 }
 
 }  // namespace

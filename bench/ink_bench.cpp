@@ -1,0 +1,260 @@
+// Repainting a page of ink, beside cairo drawing the same page in the same run: a 1600 x 1200
+// page with 300 pen strokes of 50 to 400 points (widths 2 to 8, with their screen halo) and 20
+// translucent highlighter strokes of width 20.
+//   - FullRepaint: the whole page, every object;
+//   - DamagedRepaint: only the rectangle of a newly finished stroke (the clip), every object asked;
+//   - LiveInk/N: one pointer move while writing (three smoothed points added and their segments
+//     drawn) with N points already on the page; the cost must not grow with N.
+// Cairo draws single-threaded into an image surface of the same size. Qt's raster engine hands
+// large fills to its global thread pool; the "_OneThread" runs paint from inside that pool, where
+// Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <QGuiApplication>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "annotations/ink/annotation_pen.h"
+#include "core/zd/zd_graphics.h"
+#include "core/zd/zd_image.h"
+
+using Gdiplus::PointF;
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1200;
+
+struct Stroke {
+  std::vector<PointF> points;
+  int width;
+  bool highlighter;
+  LONG colour;
+};
+
+// The same strokes in every run: wandering lines that turn back at the page's edges.
+std::vector<Stroke> PageStrokes() {
+  unsigned seed = 4711;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+  };
+  std::vector<Stroke> strokes;
+  for (int s = 0; s < 320; ++s) {
+    const bool highlighter = s >= 300;
+    Stroke stroke{{}, highlighter ? 20 : 2 + static_cast<int>(next() * 6.99f), highlighter,
+                  highlighter ? 0x00FFFF : static_cast<LONG>(next() * 0xFFFFFF)};
+    const int count = highlighter ? 120 : 50 + static_cast<int>(next() * 350);
+    float x = next() * kWidth, y = next() * kHeight, angle = next() * 6.2832f;
+    for (int i = 0; i < count; ++i) {
+      angle += (next() - 0.5f) * 0.5f;
+      x = std::clamp(x + std::cos(angle) * 4, 0.0f, static_cast<float>(kWidth));
+      y = std::clamp(y + std::sin(angle) * 4, 0.0f, static_cast<float>(kHeight));
+      if (x <= 0 || x >= kWidth || y <= 0 || y >= kHeight) angle += 3.14159265f;
+      stroke.points.emplace_back(x, y);
+    }
+    strokes.push_back(std::move(stroke));
+  }
+  return strokes;
+}
+
+struct Released {
+  void operator()(IAnnotation4Base* a) const { a->Release(); }
+};
+using Object = std::unique_ptr<IAnnotation4Base, Released>;
+
+std::vector<Object> PageObjects(const std::vector<Stroke>& strokes) {
+  std::vector<Object> objects;
+  for (const Stroke& s : strokes) {
+    Object o(s.highlighter ? CreateHighlighterAnnotation(nullptr) : CreatePenAnnotation(nullptr));
+    o->SetPoints(s.points);
+    o->SetProperty(CColorProp(ANNPROP_COLOR, s.colour));
+    o->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, s.width));
+    objects.push_back(std::move(o));
+  }
+  return objects;
+}
+
+// The rectangle of a newly finished stroke: the box of the first pen stroke, grown by its width.
+Gdiplus::RectF DamagedRect(const Stroke& s) {
+  float l = s.points[0].X, t = s.points[0].Y, r = l, b = t;
+  for (const PointF& p : s.points) {
+    l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
+  }
+  return Gdiplus::RectF(std::floor(l) - 10, std::floor(t) - 10, std::ceil(r - l) + 20, std::ceil(b - t) + 20);
+}
+
+void PaintOurs(ZDGraphicsContext& context, const std::vector<Object>& objects, const Gdiplus::RectF& area) {
+  ZDSolidBrush white(0xFFFFFFFF);
+  context.FillRectangleRect(&white, area);
+  for (const Object& o : objects) o->Draw(&context, area.X, area.Y, area.Width, area.Height, false, 1);
+}
+
+void StrokeCairo(cairo_t* cr, const std::vector<PointF>& points) {
+  cairo_move_to(cr, points[0].X, points[0].Y);
+  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].X, points[i].Y);
+  cairo_stroke(cr);
+}
+
+void PaintCairo(cairo_t* cr, const std::vector<Stroke>& strokes, const Gdiplus::RectF& area) {
+  cairo_save(cr);
+  cairo_rectangle(cr, area.X, area.Y, area.Width, area.Height);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (const Stroke& s : strokes) {
+    const double r = (s.colour & 0xFF) / 255.0, g = ((s.colour >> 8) & 0xFF) / 255.0,
+                 b = ((s.colour >> 16) & 0xFF) / 255.0;
+    if (s.highlighter) {
+      // Darkens what lies beneath, as the mask pen does.
+      cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+      cairo_set_source_rgba(cr, r, g, b, 1);
+      cairo_set_line_width(cr, s.width);
+      StrokeCairo(cr, s.points);
+      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      continue;
+    }
+    cairo_set_source_rgba(cr, r, g, b, 0.5);  // the halo
+    cairo_set_line_width(cr, s.width + 1);
+    StrokeCairo(cr, s.points);
+    cairo_set_source_rgba(cr, r, g, b, 1);
+    cairo_set_line_width(cr, std::max(s.width - 1, 1));
+    StrokeCairo(cr, s.points);
+  }
+  cairo_restore(cr);
+}
+
+struct OurPage {
+  std::vector<Stroke> strokes = PageStrokes();
+  std::vector<Object> objects = PageObjects(strokes);
+  ZDBitmap surface{kWidth, kHeight};
+  ZDGraphicsContext context{&surface};
+  OurPage() { context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias); }
+};
+
+struct CairoPage {
+  std::vector<Stroke> strokes = PageStrokes();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  ~CairoPage() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+};
+
+void FullRepaint_Ours(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF all(0, 0, kWidth, kHeight);
+  for (auto _ : state) PaintOurs(page.context, page.objects, all);
+}
+BENCHMARK(FullRepaint_Ours)->Unit(benchmark::kMillisecond);
+
+// Runs the call on a thread of Qt's global pool and waits for it.
+template <class Call>
+void OnPoolThread(Call call) {
+  QSemaphore done;
+  QThreadPool::globalInstance()->start([&] {
+    call();
+    done.release();
+  });
+  done.acquire();
+}
+
+void FullRepaint_OursOneThread(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF all(0, 0, kWidth, kHeight);
+  for (auto _ : state) OnPoolThread([&] { PaintOurs(page.context, page.objects, all); });
+}
+BENCHMARK(FullRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FullRepaint_Cairo(benchmark::State& state) {
+  CairoPage page;
+  const Gdiplus::RectF all(0, 0, kWidth, kHeight);
+  for (auto _ : state) {
+    PaintCairo(page.cr, page.strokes, all);
+    cairo_surface_flush(page.surface);
+  }
+}
+BENCHMARK(FullRepaint_Cairo)->Unit(benchmark::kMillisecond);
+
+void DamagedRepaint_Ours(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  for (auto _ : state) {
+    page.context.SetClipRect(area);
+    PaintOurs(page.context, page.objects, area);
+    page.context.ResetClip();
+  }
+  state.counters["area_px"] = area.Width * area.Height;
+}
+BENCHMARK(DamagedRepaint_Ours)->Unit(benchmark::kMillisecond);
+
+void DamagedRepaint_OursOneThread(benchmark::State& state) {
+  OurPage page;
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  for (auto _ : state) {
+    OnPoolThread([&] {
+      page.context.SetClipRect(area);
+      PaintOurs(page.context, page.objects, area);
+      page.context.ResetClip();
+    });
+  }
+}
+BENCHMARK(DamagedRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DamagedRepaint_Cairo(benchmark::State& state) {
+  CairoPage page;
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  for (auto _ : state) {
+    PaintCairo(page.cr, page.strokes, area);
+    cairo_surface_flush(page.surface);
+  }
+}
+BENCHMARK(DamagedRepaint_Cairo)->Unit(benchmark::kMillisecond);
+
+// One pointer move while writing, with N points already on the page (here all in the stroke
+// being written, the worst case for anything that walks the stroke).
+void LiveInk(benchmark::State& state) {
+  const auto existing = static_cast<size_t>(state.range(0));
+  ZDBitmap surface(kWidth, kHeight);
+  ZDGraphicsContext context(&surface);
+  context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  Object pen(CreatePenAnnotation(nullptr));
+  pen->SetProperty(CColorProp(ANNPROP_COLOR, 0x202020));
+  pen->BeginCreate(nullptr, 800, 600, 0, 100);
+  RECT repaint;
+  float angle = 0;
+  float x = 800, y = 600;
+  auto move = [&](ZDGraphicsContext* target) {
+    angle += 0.05f;
+    x = 800 + 500 * std::cos(angle) * std::sin(angle * 0.31f);
+    y = 600 + 400 * std::sin(angle * 0.7f);
+    pen->ContinueCreate(target, x, y, 0, 100, &repaint);
+  };
+  auto* ink = dynamic_cast<CAnnotationInkbased*>(pen.get());
+  while (ink->Points().size() < existing) move(nullptr);
+  for (auto _ : state) {
+    move(&context);
+    benchmark::DoNotOptimize(ink->TakeLiveDamage());
+  }
+  state.counters["points"] = static_cast<double>(ink->Points().size());
+}
+BENCHMARK(LiveInk)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

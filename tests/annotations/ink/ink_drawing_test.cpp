@@ -1,0 +1,156 @@
+// Drawing of ink on pixels: the pen's halo, the highlighter's mask pen, live segments, and the
+// clip culling of polylines (which must leave every pixel as the whole line would draw it).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "annotations/annotation_factory.h"
+#include "annotations/ink/annotation_pen.h"
+#include "core/zd/zd_geometry.h"
+#include "core/zd/zd_graphics.h"
+#include "core/zd/zd_image.h"
+#include "core/zd/zd_native.h"
+
+namespace {
+
+struct Released {
+  void operator()(IAnnotation4Base* a) const {
+    if (a) a->Release();
+  }
+};
+using Object = std::unique_ptr<IAnnotation4Base, Released>;
+
+QImage& PixelsOf(ZDBitmap& bitmap) { return bitmap.GetNativeImage()->image; }
+
+void Fill(ZDBitmap& bitmap, Gdiplus::ARGB colour) {
+  ZDGraphicsContext context(&bitmap);
+  ZDSolidBrush brush(colour);
+  context.FillRectangle(&brush, -1, -1, 10000, 10000);
+}
+
+int Grey(ZDBitmap& bitmap, int x, int y) { return qRed(PixelsOf(bitmap).pixel(x, y)); }
+
+TEST(PenDrawing, HaloOnlyOnScreen) {
+  Object pen(CreateAnnotationOfKind(ANNKIND_PEN, nullptr));
+  pen->SetPoints({{10, 50}, {190, 50}});
+  pen->SetProperty(CColorProp(ANNPROP_COLOR, 0));
+  pen->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 20));
+  // At zoom 0.25 the halo is 4 units wider and the main stroke 4 narrower than the width of 20.
+  ZDBitmap screen(200, 100), print(200, 100);
+  Fill(screen, 0xFFFFFFFF);
+  Fill(print, 0xFFFFFFFF);
+  {
+    ZDGraphicsContext context(&screen);
+    ASSERT_EQ(pen->Draw(&context, 0, 0, 200, 100, false, 0.25f), S_OK);
+    ZDGraphicsContext printContext(&print);
+    ASSERT_EQ(pen->Draw(&printContext, 0, 0, 200, 100, true, 0.25f), S_OK);
+  }
+  struct Row {
+    int y;
+    int screenGrey;
+    int printGrey;
+  } rows[] = {{55, 0, 0}, {59, 128, 0}, {61, 128, 255}, {63, 255, 255}};
+  for (const Row& r : rows) {
+    EXPECT_NEAR(Grey(screen, 100, r.y), r.screenGrey, 3) << r.y;
+    EXPECT_NEAR(Grey(print, 100, r.y), r.printGrey, 3) << r.y;
+  }
+}
+
+TEST(HighlighterDrawing, MaskPenDarkensAndNeverCovers) {
+  Object marker(CreateAnnotationOfKind(ANNKIND_HIGHLIGHTER, nullptr));
+  marker->SetPoints({{10, 50}, {190, 50}});
+  marker->SetProperty(CColorProp(ANNPROP_COLOR, 0x00FFFF));  // yellow
+  marker->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 20));
+  auto background = [](ZDBitmap& bitmap) {
+    Fill(bitmap, 0xFFFFFFFF);
+    ZDGraphicsContext context(&bitmap);
+    ZDSolidBrush red(0xFFFF0000), blue(0xFF0000FF);
+    context.FillRectangle(&red, 0, 0, 100, 50);
+    context.FillRectangle(&blue, 0, 50, 100, 50);
+  };
+  ZDBitmap screen(200, 100), print(200, 100);
+  background(screen);
+  background(print);
+  {
+    ZDGraphicsContext context(&screen);
+    ASSERT_EQ(marker->Draw(&context, 0, 0, 200, 100, false, 1), S_OK);
+    ZDGraphicsContext printContext(&print);
+    ASSERT_EQ(marker->Draw(&printContext, 0, 0, 200, 100, true, 1), S_OK);
+  }
+  // Red AND yellow stays red, blue AND yellow is black, white AND yellow is yellow.
+  EXPECT_EQ(PixelsOf(screen).pixel(50, 45) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(PixelsOf(screen).pixel(50, 55) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(PixelsOf(screen).pixel(150, 50) & 0xFFFFFF, 0xFFFF00u);
+  EXPECT_EQ(PixelsOf(screen).pixel(150, 70) & 0xFFFFFF, 0xFFFFFFu);
+  // Images and prints get a translucent stroke instead, which tints the red.
+  EXPECT_GT(qGreen(PixelsOf(print).pixel(50, 45)), 100);
+}
+
+// The same polyline stroked as a whole path (never culled) and through DrawLines.
+void ExpectCulledLinesIdentical(ZDPen& pen, const std::vector<Gdiplus::PointF>& points, const Gdiplus::RectF* clip,
+                                float scale) {
+  ZDBitmap whole(160, 120), culled(160, 120);
+  Fill(whole, 0xFFFFFFFF);
+  Fill(culled, 0xFFFFFFFF);
+  for (ZDBitmap* target : {&whole, &culled}) {
+    ZDGraphicsContext context(target);
+    context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    context.ScaleTransform(scale, scale);
+    if (clip) context.SetClipRect(*clip);
+    if (target == &culled) {
+      ASSERT_EQ(context.DrawLines(&pen, points.data(), static_cast<INT>(points.size())), S_OK);
+    } else {
+      ZDGraphicsPath path;
+      for (size_t i = 1; i < points.size(); ++i)
+        path.AddLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
+      ASSERT_EQ(context.DrawPath(&pen, &path), S_OK);
+    }
+  }
+  EXPECT_TRUE(PixelsOf(whole) == PixelsOf(culled));
+}
+
+TEST(DrawLinesClip, CulledSegmentsLeaveIdenticalPixels) {
+  // A long wandering stroke that leaves the clip and comes back across itself.
+  std::vector<Gdiplus::PointF> points;
+  for (int i = 0; i <= 400; ++i) {
+    const double t = i * 0.05;
+    points.emplace_back(static_cast<float>(80 + 150 * std::sin(t) * std::cos(t * 0.37)),
+                        static_cast<float>(60 + 110 * std::sin(t * 1.3)));
+  }
+  const Gdiplus::RectF clip(40, 30, 50, 40);
+  ZDPen round(0x80FF0000, 7, false);
+  round.SetStartCap(Gdiplus::LineCapRound);
+  round.SetEndCap(Gdiplus::LineCapRound);
+  round.SetLineJoin(Gdiplus::LineJoinRound);
+  ZDPen miter(0xFF0000FF, 5, false);
+  ZDPen square(0xC0008000, 9, false);
+  square.SetStartCap(Gdiplus::LineCapSquare);
+  square.SetEndCap(Gdiplus::LineCapSquare);
+  for (ZDPen* pen : {&round, &miter, &square}) {
+    ExpectCulledLinesIdentical(*pen, points, &clip, 1);
+    ExpectCulledLinesIdentical(*pen, points, nullptr, 1);
+    ExpectCulledLinesIdentical(*pen, points, &clip, 0.5f);
+  }
+}
+
+TEST(PenDrawing, LiveSegmentDrawsOnlyTheNewestPiece) {
+  Object pen(CreateAnnotationOfKind(ANNKIND_PEN, nullptr));
+  pen->SetProperty(CColorProp(ANNPROP_COLOR, 0));
+  auto* ink = dynamic_cast<CAnnotationInkbased*>(pen.get());
+  ZDBitmap surface(100, 100);
+  Fill(surface, 0xFFFFFFFF);
+  ZDGraphicsContext context(&surface);
+  pen->BeginCreate(&context, 10, 10, 0, 100);
+  ink->TakeLiveDamage();
+  RECT repaint{};
+  pen->ContinueCreate(&context, 40, 10, 0, 100, &repaint);
+  const RECT damage = ink->TakeLiveDamage();
+  EXPECT_EQ(repaint.right - repaint.left, 0);
+  EXPECT_LE(damage.left, 10);
+  EXPECT_GE(damage.right, 19);
+  EXPECT_LT(damage.right, 40);  // the smoothed pen trails the pointer
+  EXPECT_LT(Grey(surface, 15, 10), 100);
+  EXPECT_EQ(Grey(surface, 60, 10), 255);
+}
+
+}  // namespace
