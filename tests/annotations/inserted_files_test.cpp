@@ -53,11 +53,12 @@ TEST(InsertedFilesTest, MoviesWiderThanThePageAreScaledToIt) {
     EXPECT_EQ(bottom - top, c.insertedHeight) << c.width;
     object->Release();
   }
-  RegisterAnnotationKind(ANNKIND_FLASH, previous);
   // Without the movie kind in the build the factory's error comes back, with no object.
+  RegisterAnnotationKind(ANNKIND_FLASH, nullptr);
   IAnnotation4Base* none = reinterpret_cast<IAnnotation4Base*>(1);
   EXPECT_TRUE(FAILED(CreateFlashAnnotationForFile(dir.filePath("m.swf"), QStringLiteral("images/m.swf"), nullptr, &none)));
   EXPECT_EQ(none, nullptr);
+  RegisterAnnotationKind(ANNKIND_FLASH, previous);
 }
 
 TEST(InsertedFilesTest, LinkTextForAFile) {
