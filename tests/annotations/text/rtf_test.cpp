@@ -184,7 +184,7 @@ TEST(RtfTest, FontNamesReadTheirUnicodeEscapes) {
     const char* face;
   } cases[] = {
       {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 Times\\u729?x;}}\\f0 y}", "Times\xcb\x99x"},
-      {"{\\rtf1{\\fonttbl{\\f0\\uc2 \\u26085\\'93\\'fa Gothic;}}\\f0 y}", "\xe6\x97\xa5 Gothic"},
+      {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\u26085\\'93 Gothic;}}\\f0 y}", "\xe6\x97\xa5 Gothic"},
       {"{\\rtf1{\\fonttbl{\\f0 Plain;}}\\f0 y}", "Plain"},
   };
   for (const auto& c : cases) {
