@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "core/xml/xml_reader.h"
@@ -13,13 +14,15 @@
 
 namespace {
 
-// A whole piece as one finite decimal number; blanks around it are allowed, nothing else.
+// A whole piece as one finite decimal number; blanks around it are allowed, nothing else. A number
+// beyond the float range counts as non-finite: it would be stored as infinity and never read back.
 bool ParseNumber(std::string_view text, float* value) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   if (text.empty()) return false;
   size_t consumed = 0;
   const double number = platform::StrToD(text, &consumed);
-  if (consumed != text.size() || !std::isfinite(number)) return false;
+  if (consumed != text.size() || !std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
+    return false;
   *value = static_cast<float>(number);
   return true;
 }

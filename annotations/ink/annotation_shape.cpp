@@ -360,6 +360,9 @@ HRESULT CoAnnotationShape::ReadByTag(const TiXmlElement* element, const std::str
     PointFList points;
     const HRESULT hr = ReadPointsAttribute(element, points);
     if (FAILED(hr)) return hr;
+    // Like a path without segments, a polygon without points makes no object (it would be
+    // written in a form that no longer reads).
+    if (points.empty()) return E_INVALIDARG;
     RemoveRepeatedPoints(points);
     m_subPaths = {SubPath{points, {}}};
   } else if (tag == "path") {

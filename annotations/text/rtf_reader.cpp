@@ -268,6 +268,9 @@ class CRtfReader {
       m_colorPending = false;
       return;
     }
+    // A font name may hold Unicode escapes (the writer escapes what its code page cannot hold).
+    if (state.destination == Destination::FontTable && word == "u" && parameter)
+      return TextWord(word, parameter, value);
     if (state.destination == Destination::FontTable) return FontTableWord(word, value);
     if (state.destination == Destination::ColorTable) return ColorTableWord(word, value);
     TextWord(word, parameter, value);

@@ -44,9 +44,12 @@ TEST(Shape, ReadsEveryElementKind) {
   fillOnly->GetProperty(width);
   EXPECT_EQ(width.Value(), 0);
 
-  EXPECT_FALSE(Parse("<path d=\"M0 0 Lx 3\" stroke-width=\"1\"/>"));
-  EXPECT_FALSE(Parse("<polygon points=\"0,0 1,q\" stroke-width=\"1\"/>"));
-  EXPECT_FALSE(Parse("<ellipse cx=\"1\" cy=\"1\" rx=\"1\" stroke-width=\"1\"/>"));
+  // Elements that make no object: malformed numbers, a missing radius, nothing to draw.
+  for (const char* element :
+       {"<path d=\"M0 0 Lx 3\" stroke-width=\"1\"/>", "<polygon points=\"0,0 1,q\" stroke-width=\"1\"/>",
+        "<ellipse cx=\"1\" cy=\"1\" rx=\"1\" stroke-width=\"1\"/>", "<polygon points=\"\" stroke-width=\"1\"/>",
+        "<polygon points=\"#0 7\" stroke-width=\"1\"/>", "<path d=\"\" stroke-width=\"1\"/>"})
+    EXPECT_FALSE(Parse(element)) << element;
 }
 
 TEST(Shape, PolygonsWriteAndReadBack) {

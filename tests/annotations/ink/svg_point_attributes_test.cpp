@@ -31,6 +31,8 @@ TEST(PointsAttribute, ReadTable) {
       {",2", E_FAIL, {}},
       {"1,nan", E_FAIL, {}},
       {"1,1e999", E_FAIL, {}},
+      {"1e77,4", E_FAIL, {}},  // finite as a double, infinite as a float
+      {"1,-3.5e38", E_FAIL, {}},
   };
   for (const Case& c : cases) {
     const TiXmlElement element = ElementWith("points", c.text);

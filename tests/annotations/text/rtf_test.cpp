@@ -177,3 +177,24 @@ TEST(RtfTest, TextLongerThanTheLimitFails) {
   EXPECT_EQ(ReadRtf(rtf, content, &error), E_FAIL);
   EXPECT_EQ(error, "text too long");
 }
+
+TEST(RtfTest, FontNamesReadTheirUnicodeEscapes) {
+  const struct {
+    const char* rtf;
+    const char* face;
+  } cases[] = {
+      {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 Times\\u729?x;}}\\f0 y}", "Times\xcb\x99x"},
+      {"{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\u26085\\'93 Gothic;}}\\f0 y}", "\xe6\x97\xa5 Gothic"},
+      {"{\\rtf1{\\fonttbl{\\f0 Plain;}}\\f0 y}", "Plain"},
+  };
+  for (const auto& c : cases) {
+    CRichTextContent content;
+    ASSERT_EQ(ReadRtf(c.rtf, content), S_OK) << c.rtf;
+    ASSERT_EQ(content.formats.size(), 1u) << c.rtf;
+    EXPECT_EQ(QString(content.formats[0].szFaceName), QString::fromUtf8(c.face)) << c.rtf;
+    // What is written of the face reads back to the same face.
+    CRichTextContent again;
+    ASSERT_EQ(ReadRtf(WriteRtf(content), again), S_OK) << c.rtf;
+    EXPECT_EQ(QString(again.formats[0].szFaceName), QString(content.formats[0].szFaceName)) << c.rtf;
+  }
+}
