@@ -1,6 +1,8 @@
 // Width, dash style and line ends of stroked objects, as properties and SVG attributes.
 #include "annotations/ink/annotation_linebased.h"
 
+#include <cmath>
+
 #include "annotations/ink/path_data.h"
 #include "annotations/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
@@ -39,9 +41,13 @@ bool ReadFloatProp(const CAnnProp& value, float* number) {
 }
 
 HRESULT ReadFourFloats(const TiXmlElement* element, const std::array<const char*, 4>& names, float values[4]) {
+  // Far beyond any page, and small enough that sums of two (an edge from a corner and a size)
+  // stay finite: an infinite coordinate would be written in a form no reader takes back.
+  constexpr float kMostCoordinate = 1e15f;
   for (size_t i = 0; i < names.size(); ++i) {
     const HRESULT hr = GetXmlFloatAttribute(element, names[i], values[i]);
     if (FAILED(hr)) return hr;
+    if (!(std::fabs(values[i]) <= kMostCoordinate)) return E_INVALIDARG;
   }
   return S_OK;
 }

@@ -48,7 +48,10 @@ TEST(Shape, ReadsEveryElementKind) {
   for (const char* element :
        {"<path d=\"M0 0 Lx 3\" stroke-width=\"1\"/>", "<polygon points=\"0,0 1,q\" stroke-width=\"1\"/>",
         "<ellipse cx=\"1\" cy=\"1\" rx=\"1\" stroke-width=\"1\"/>", "<polygon points=\"\" stroke-width=\"1\"/>",
-        "<polygon points=\"#0 7\" stroke-width=\"1\"/>", "<path d=\"\" stroke-width=\"1\"/>"})
+        "<polygon points=\"#0 7\" stroke-width=\"1\"/>", "<path d=\"\" stroke-width=\"1\"/>",
+        // Coordinates whose edges would not be finite.
+        "<rect x=\"0\" y=\"0\" width=\"2.8e37\" height=\"1\" stroke-width=\"1\"/>",
+        "<ellipse cx=\"3e38\" cy=\"1\" rx=\"3e38\" ry=\"1\" stroke-width=\"1\"/>"})
     EXPECT_FALSE(Parse(element)) << element;
 }
 
