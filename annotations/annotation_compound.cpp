@@ -42,8 +42,9 @@ Gdiplus::RectF TurnedBox(const Gdiplus::RectF& r, const Gdiplus::PointF& centre,
   const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   bool first = true;
-  for (const Gdiplus::PointF& p : {Gdiplus::PointF(r.X, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y + r.Height),
-                          Gdiplus::PointF(r.X, r.Y + r.Height)}) {
+  for (const Gdiplus::PointF& p :
+       {Gdiplus::PointF(r.X, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y), Gdiplus::PointF(r.X + r.Width, r.Y + r.Height),
+        Gdiplus::PointF(r.X, r.Y + r.Height)}) {
     const float x = static_cast<float>(centre.X + (p.X - centre.X) * c - (p.Y - centre.Y) * s);
     const float y = static_cast<float>(centre.Y + (p.X - centre.X) * s + (p.Y - centre.Y) * c);
     minX = first ? x : std::min(minX, x);
@@ -94,14 +95,9 @@ HRESULT CCompoundAnnotation::ReadSvg(const TiXmlElement* element) {
 
 HRESULT CCompoundAnnotation::GetKindProperty(CAnnProp& value) {
   switch (value.GetId()) {
-    case ANNPROP_CHILD_STROKE_MARGIN:
-      static_cast<CFloatProp&>(value).SetValue(ComputeChildStrokeMargin());
-      return S_OK;
-    case ANNPROP_CHILDREN:
-      static_cast<CAnnotationArrayPtrProp&>(value).SetValue(&m_children);
-      return S_OK;
-    default:
-      return E_NOTIMPL;
+    case ANNPROP_CHILD_STROKE_MARGIN: static_cast<CFloatProp&>(value).SetValue(ComputeChildStrokeMargin()); return S_OK;
+    case ANNPROP_CHILDREN: static_cast<CAnnotationArrayPtrProp&>(value).SetValue(&m_children); return S_OK;
+    default: return E_NOTIMPL;
   }
 }
 
@@ -206,8 +202,8 @@ HRESULT CCompoundAnnotation::WriteChildren(int mode, IKAVRAXMLWriter* writer) {
   return S_OK;
 }
 
-void CCompoundAnnotation::HitChildren(float x, float y, float zoom, DWORD flags, LONG* hit,
-                                      IAnnotation4Base** child, QString* text) {
+void CCompoundAnnotation::HitChildren(float x, float y, float zoom, DWORD flags, LONG* hit, IAnnotation4Base** child,
+                                      QString* text) {
   IAnnotation4Base* interior = nullptr;
   for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
     QString found;

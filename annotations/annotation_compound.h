@@ -20,8 +20,8 @@ class CCompoundAnnotation : public CAnnotationBase {
   HRESULT ReadSvg(const TiXmlElement* element) override;
   HRESULT Offset(float dx, float dy) override;
   HRESULT SetRect(float left, float top, float right, float bottom) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   HRESULT BeginCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2) override;
   HRESULT ContinueCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2,
                          RECT* repaint) override;

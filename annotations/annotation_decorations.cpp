@@ -63,9 +63,12 @@ void DrawPixelLine(ZDGraphicsContext* context, ARGB colour, float x1, float y1, 
 
 // Draws the link icon of the object's kind in the rectangle.
 void DrawLinkIconOfKind(IPlatformServices* services, ZDGraphicsContext* context, BYTE kind, const RectF& rect) {
-  if (kind == LINKKIND_WEB) services->DrawWebLinkIcon(context, rect);
-  else if (kind == LINKKIND_FILE) services->DrawAttachmentLinkIcon(context, rect);
-  else services->DrawPageLinkIcon(context, rect);
+  if (kind == LINKKIND_WEB)
+    services->DrawWebLinkIcon(context, rect);
+  else if (kind == LINKKIND_FILE)
+    services->DrawAttachmentLinkIcon(context, rect);
+  else
+    services->DrawPageLinkIcon(context, rect);
 }
 
 // The growth of the link-mark highlight at t milliseconds: up, down, up and down again over
@@ -110,8 +113,10 @@ void DrawMenuHandleButton(CAnnotationBase& object, ZDGraphicsContext* context, c
   IPlatformServices* services = shell::GetPlatformServices();
   if (!services) return;
   const RectF icon(x, y, size, size);
-  if (object.IsCloner()) services->DrawClonerIcon(context, icon);
-  else services->DrawLockIcon(context, icon);
+  if (object.IsCloner())
+    services->DrawClonerIcon(context, icon);
+  else
+    services->DrawLockIcon(context, icon);
 }
 
 HRESULT CAnnotationBase::DrawSelection(ZDGraphicsContext* context, float zoom, DWORD handleFlags, bool active) {

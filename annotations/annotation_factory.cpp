@@ -32,9 +32,9 @@ struct ElementKind {
   LONG kind;
 };
 constexpr ElementKind kElementKinds[] = {
-    {"path", ANNKIND_SHAPE}, {"polygon", ANNKIND_SHAPE},  {"rect", ANNKIND_SHAPE},  {"ellipse", ANNKIND_SHAPE},
-    {"line", ANNKIND_LINE},  {"text", ANNKIND_TEXT},      {"image", ANNKIND_PICTURE}, {"flash", ANNKIND_FLASH},
-    {"video", ANNKIND_FLASH_VIDEO},
+    {"path", ANNKIND_SHAPE},    {"polygon", ANNKIND_SHAPE}, {"rect", ANNKIND_SHAPE},
+    {"ellipse", ANNKIND_SHAPE}, {"line", ANNKIND_LINE},     {"text", ANNKIND_TEXT},
+    {"image", ANNKIND_PICTURE}, {"flash", ANNKIND_FLASH},   {"video", ANNKIND_FLASH_VIDEO},
 };
 
 // "class" values of "g" elements; every other value is a group.

@@ -5,8 +5,8 @@
 // Rules: every function hands its caller exactly one reference on what it makes. The element
 // names and "class" values that choose a kind are the file format and stay fixed here; the
 // classes behind the kind codes are a table that each kind joins with one row (annotation_kinds.cpp);
-// RegisterAnnotationKind replaces a row at run time (tests, kinds made outside this library). A kind without a class in this build is not made:
-// CreateAnnotationOfKind answers null and the element readers E_NOTIMPL. Element names compare
+// RegisterAnnotationKind replaces a row at run time (tests, kinds made outside this library). A kind without a class in
+// this build is not made: CreateAnnotationOfKind answers null and the element readers E_NOTIMPL. Element names compare
 // with case, "class" values without.
 #pragma once
 

@@ -393,7 +393,8 @@ void CAnnotationBase::PrepareDrawTransform(ZDGraphicsContext* context, RectF* cl
     if (context) context->MultiplyTransform(&rotation);
     if (clip) {
       PointF corners[4] = {PointF(clip->X, clip->Y), PointF(clip->X + clip->Width, clip->Y),
-                           PointF(clip->X + clip->Width, clip->Y + clip->Height), PointF(clip->X, clip->Y + clip->Height)};
+                           PointF(clip->X + clip->Width, clip->Y + clip->Height),
+                           PointF(clip->X, clip->Y + clip->Height)};
       for (PointF& corner : corners) RotatePointAbout(&corner, centre, true);
       const Extremes turned = ExtremesOf(corners);
       *clip = RectF(turned.minX, turned.minY, turned.maxX - turned.minX, turned.maxY - turned.minY);
@@ -524,9 +525,7 @@ HRESULT CAnnotationBase::MapRect(float oldLeft, float oldTop, float oldRight, fl
   return S_OK;
 }
 
-void CAnnotationBase::MarkCreationStart() {
-  m_creationTick = static_cast<DWORD>(platform::Clock().TickCount64());
-}
+void CAnnotationBase::MarkCreationStart() { m_creationTick = static_cast<DWORD>(platform::Clock().TickCount64()); }
 
 void CAnnotationBase::EndCreateDefaultSize(const PointF& start, PointF* end, float defaultSize) {
   const DWORD elapsed = static_cast<DWORD>(platform::Clock().TickCount64()) - m_creationTick;

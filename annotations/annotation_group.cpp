@@ -17,21 +17,38 @@ using Gdiplus::RectF;
 // Ids a group answers as every object does, from its own state.
 bool IsOwnGetId(LONG id) {
   switch (id) {
-    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 14: case 33: case 46: case 47: case 62:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 33:
+    case 46:
+    case 47:
+    case 62:
     case ANNPROP_CHILD_STROKE_MARGIN:
-    case ANNPROP_CHILDREN:
-      return true;
-    default:
-      return false;
+    case ANNPROP_CHILDREN: return true;
+    default: return false;
   }
 }
 
 bool IsOwnSetId(LONG id) {
   switch (id) {
-    case 4: case 5: case 6: case 7: case 8: case 10: case 11: case 12: case 46: case 47:
-      return true;
-    default:
-      return false;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 11:
+    case 12:
+    case 46:
+    case 47: return true;
+    default: return false;
   }
 }
 
@@ -189,8 +206,7 @@ HRESULT CoAnnotationCollection::SetProperty(const CAnnProp& value) {
   for (IAnnotation4Base* child : Children()) child->SetProperty(value);
   if (id == ANNPROP_COLOR || id == ANNPROP_FONT_INFO) RecomputeFrame();
   if (id == ANNPROP_LINE_WIDTH || id == 17 || id == 18) ComputeChildStrokeMargin();
-  if (id == ANNPROP_LINE_WIDTH && !m_flattened.empty())
-    m_widestLine = static_cast<const CLongProp&>(value).Value();
+  if (id == ANNPROP_LINE_WIDTH && !m_flattened.empty()) m_widestLine = static_cast<const CLongProp&>(value).Value();
   return S_OK;
 }
 

@@ -139,7 +139,10 @@ CTextShape::CTextShape(LONG id, IAnnotation4Base* shape, float x, float y, float
 }
 
 CTextShape::CTextShape(const CTextShape& other)
-    : CAnnProp(other), layoutX(other.layoutX), layoutY(other.layoutY), layoutWidth(other.layoutWidth),
+    : CAnnProp(other),
+      layoutX(other.layoutX),
+      layoutY(other.layoutY),
+      layoutWidth(other.layoutWidth),
       layoutHeight(other.layoutHeight) {
   SetShape(other.m_shape);
 }

@@ -247,8 +247,20 @@ class CTextShape final : public CAnnProp {
 };
 
 // The value class that each id expects.
-enum class AnnPropClass : BYTE { None, Long, Color, Float, Bool, String, LineCap, DashStyle, TextProperties,
-                                 TextShape, FontInfo, AnnotationArray };
+enum class AnnPropClass : BYTE {
+  None,
+  Long,
+  Color,
+  Float,
+  Bool,
+  String,
+  LineCap,
+  DashStyle,
+  TextProperties,
+  TextShape,
+  FontInfo,
+  AnnotationArray
+};
 
 // One row of the property table: the id's name, its value class, and the kinds that answer it,
 // as masks of kind bits (KindBit). Kind 0 stands for a kind with no properties of its own: it

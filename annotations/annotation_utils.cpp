@@ -302,8 +302,8 @@ bool IsAttachmentLink(const QString& link) {
 bool ClassifyLinkTarget(const QString& text, BYTE* kind) {
   if (text.isEmpty()) return true;
   static constexpr std::array<const char*, 10> kWebSchemes = {
-      "http://", "https://", "ftp://", "mailto:", "gopher://", "nntp://", "prospero://", "telnet://", "news:",
-      "wais://"};
+      "http://", "https://",    "ftp://",    "mailto:", "gopher://",
+      "nntp://", "prospero://", "telnet://", "news:",   "wais://"};
   const QString lower = text.toLower();
   for (const char* scheme : kWebSchemes) {
     if (lower.startsWith(QLatin1String(scheme))) {
@@ -319,8 +319,8 @@ bool ClassifyLinkTarget(const QString& text, BYTE* kind) {
     const char* text;
     BYTE kind;
   };
-  static constexpr std::array<Script, 5> kScripts = {{
-      {"page://", 6}, {"firstPage();", 2}, {"lastPage();", 3}, {"nextPage();", 5}, {"previousPage();", 4}}};
+  static constexpr std::array<Script, 5> kScripts = {
+      {{"page://", 6}, {"firstPage();", 2}, {"lastPage();", 3}, {"nextPage();", 5}, {"previousPage();", 4}}};
   for (const Script& script : kScripts) {
     if (text.startsWith(QLatin1String(script.text))) {
       *kind = script.kind;

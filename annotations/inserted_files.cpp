@@ -28,8 +28,8 @@ HRESULT ParseMediaElement(const char* name, SIZE size, const QString& reference,
 }
 
 // A text object of the text whose property (link or sound) is set to the value.
-HRESULT MakeTextWith(LONG property, const QString& value, const QString& text, ITempFileManager* files,
-                     bool keepOnPage, IAnnotation4Base** annotation) {
+HRESULT MakeTextWith(LONG property, const QString& value, const QString& text, ITempFileManager* files, bool keepOnPage,
+                     IAnnotation4Base** annotation) {
   if (!annotation) return E_POINTER;
   *annotation = nullptr;
   IAnnotation4Base* made = CreateTextAnnotation(text, InsertedTextFont(), files, 800, 400, true);

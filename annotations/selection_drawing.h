@@ -13,5 +13,5 @@ void DrawMenuHandleButton(CAnnotationBase& object, ZDGraphicsContext* context, c
 // the rectangle is filled faintly and outlined in the colour's RGB, fading out over the last
 // 0.75 of its 2.5 seconds; after that nothing is drawn. Offered for callers; the page uses the
 // link-mark animation instead.
-HRESULT DrawConvergingHighlight(ZDGraphicsContext* context, Gdiplus::ARGB colour, float zoom, DWORD startTick,
-                                float x, float y, float width, float height);
+HRESULT DrawConvergingHighlight(ZDGraphicsContext* context, Gdiplus::ARGB colour, float zoom, DWORD startTick, float x,
+                                float y, float width, float height);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <string>
 
+#include "Source/Main Executable/interfaces/platform_services.h"
 #include "annotations/annotation_base.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/transform_routines.h"
@@ -15,7 +16,6 @@
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_backing_store.h"
 #include "platform/win/numbers.h"
-#include "Source/Main Executable/interfaces/platform_services.h"
 
 namespace {
 
@@ -23,9 +23,22 @@ constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char* kDataPrefix = "data:;base64,";
 
 // The 18 by 18 link pictures of the HTML export: a globe, a paper clip and a page.
-constexpr const char* kWebLinkGif = "data:;base64,R0lGODlhEgASAPEAAP///zx40hQyeOv1/yH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQIESJEiUKBAgQIECJGTculAgQIECICRduzJhQIECAChMu3JgxYUSAEBUmTLgxYcKIAiEmzJhwY8KFCQVCTJgx4caECxMKhLhx48aNGzduFAhx48aNGzdu3CgQYsKMCTcmXJhQIMSEGRNuTLgwoUCIChMm3JgwYUSBABUmXLgxY8KIAAFCTLhwY8aEAgECBCgx48aFEgECBAgQokSJEgUCBAgQIECAAAECBAgUADs=";
-constexpr const char* kFileLinkGif = "data:;base64,R0lGODlhEgASAPEAAP///1paZKqqtP///yH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQIECAAAECBAgQIECACRMmjAgQIECAACMCBBgRIECAAAFGBAgwIkCAAAECjAgQYESAAAECBBgRocCIAAECBAgwIkKBEQECBAgQYESEAiMCBAgQIMCICAVGBAgQIECAEREKjAgQIECAACMiFBgRIECAAAFGRCgwIkCAAAECjAgQIECAAAECBBgRIMCIAAECBAgQYcKEAgECBAgQIECAAAECBAgQIECAAAECBAgUADs=";
-constexpr const char* kPageLinkGif = "data:;base64,R0lGODlhEgASAPEAAP///ygoKHiMyPr6+iH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQYcKECRMCBAgQIMKNGzduDAgQIECEGzdu3LgQIECACDdu3LhxY0CAABFu3Lhx48aAAAEinChRokSNAQECRLhx48aNGwMCBIhw48aNGzcGBAgQ4USJEiVqDAgQIMKNGzdu3BgQIECEGzdu3LgxIECACCdKlChRY0CAABFu3Lhx48aAAAEi3Lhx48aNAQECRLhx48aNGwMCBIgwYcKECRMGBAgQIECAAAECBAgUADs=";
+constexpr const char* kWebLinkGif =
+    "data:;base64,R0lGODlhEgASAPEAAP///zx40hQyeOv1/"
+    "yH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQIESJEiUKBAgQIECJGTculAgQIECICRduzJhQIECAChMu3JgxYUSAEBUmTLgxYcKIAiEmzJh"
+    "wY8KFCQVCTJgx4caECxMKhLhx48aNGzduFAhx48aNGzdu3CgQYsKMCTcmXJhQIMSEGRNuTLgwoUCIChMm3JgwYUSBABUmXLgxY8KIAAFCTLhwY8aEA"
+    "gECBCgx48aFEgECBAgQokSJEgUCBAgQIECAAAECBAgUADs=";
+constexpr const char* kFileLinkGif =
+    "data:;base64,R0lGODlhEgASAPEAAP///1paZKqqtP///"
+    "yH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQIECAAAECBAgQIECACRMmjAgQIECAACMCBBgRIECAAAFGBAgwIkCAAAECjAgQYESAAAECBBg"
+    "RocCIAAECBAgwIkKBEQECBAgQYESEAiMCBAgQIMCICAVGBAgQIECAEREKjAgQIECAACMiFBgRIECAAAFGRCgwIkCAAAECjAgQIECAAAECBBgRIMCIA"
+    "AECBAgQYcKEAgECBAgQIECAAAECBAgQIECAAAECBAgUADs=";
+constexpr const char* kPageLinkGif =
+    "data:;base64,R0lGODlhEgASAPEAAP///"
+    "ygoKHiMyPr6+"
+    "iH5BAEAAAAALAAAAAASABIAAAK3BAgQIECAAAECBAgQYcKECRMCBAgQIMKNGzduDAgQIECEGzdu3LgQIECACDdu3LhxY0CAABFu3Lhx48aAAAEinCh"
+    "RokSNAQECRLhx48aNGwMCBIhw48aNGzcGBAgQ4USJEiVqDAgQIMKNGzdu3BgQIECEGzdu3LgxIECACCdKlChRY0CAABFu3Lhx48aAAAEi3Lhx48aNA"
+    "QECRLhx48aNGwMCBIgwYcKECRMGBAgQIECAAAECBAgUADs=";
 
 struct ScriptAttribute {
   const char* name;
@@ -41,9 +54,9 @@ constexpr ScriptAttribute kScripts[] = {
 // The page-navigation calls that may stand as scripts in the HTML export: the page links' own
 // forms and the calls the export's link elements make.
 bool IsPageNavigationScript(const QString& script) {
-  static const QRegularExpression kNavigation(QStringLiteral(
-      "\\A(?:firstPage\\(\\);|lastPage\\(\\);|previousPage\\(\\);|nextPage\\(\\);|onPagePrev\\(evt\\)|"
-      "onPageNext\\(evt\\)|displayPageWithUpdate\\(evt, '\\d+'\\))\\z"));
+  static const QRegularExpression kNavigation(
+      QStringLiteral("\\A(?:firstPage\\(\\);|lastPage\\(\\);|previousPage\\(\\);|nextPage\\(\\);|onPagePrev\\(evt\\)|"
+                     "onPageNext\\(evt\\)|displayPageWithUpdate\\(evt, '\\d+'\\))\\z"));
   return kNavigation.match(script).hasMatch();
 }
 
@@ -74,7 +87,8 @@ HRESULT CAnnotationBase::ReadSvg(const TiXmlElement* element) {
 
   QString text;
   std::string narrow;
-  if (SUCCEEDED(GetXmlAttributeA(element, "snaptohint", narrow))) SetBaseText(ANNPROP_SNAP_HINT, QString::fromStdString(narrow));
+  if (SUCCEEDED(GetXmlAttributeA(element, "snaptohint", narrow)))
+    SetBaseText(ANNPROP_SNAP_HINT, QString::fromStdString(narrow));
   if (SUCCEEDED(GetXmlAttributeW(element, "comment", text))) SetBaseText(ANNPROP_COMMENT, text);
   if (SUCCEEDED(GetXmlAttributeW(element, "metadatatoken", text))) SetBaseText(ANNPROP_METADATA_TOKEN, text);
   if (SUCCEEDED(GetXmlAttributeW(element, "shortcut", text))) SetBaseText(ANNPROP_LINK, text);
@@ -138,7 +152,8 @@ HRESULT CAnnotationBase::WriteCommonSvgAttributes(int mode, IKAVRAXMLWriter* wri
   const bool html = mode == SVGMODE_HTML;
   if (!SnapHint().empty()) writer->WriteAttribute("snaptohint", SnapHint());
   if (!Comment().isEmpty()) writer->WriteAttributeW("comment", Comment());
-  if (mode != SVGMODE_THUMBNAIL && !MetadataToken().isEmpty()) writer->WriteAttributeW("metadatatoken", MetadataToken());
+  if (mode != SVGMODE_THUMBNAIL && !MetadataToken().isEmpty())
+    writer->WriteAttributeW("metadatatoken", MetadataToken());
   if (!html && HasLink()) {
     writer->WriteAttributeW("shortcut", Link());
     writer->WriteIntAttribute("shortcutArea", m_linkArea);
@@ -205,7 +220,8 @@ LinkTarget WholeObjectLinkTarget(const QString& link, BYTE kind, int page) {
     default: {
       IPlatformServices* services = shell::GetPlatformServices();
       int number = 0;
-      if (services && SUCCEEDED(services->GetLinkTargetPage(link, page, &number))) target = {"onclick", PageCall(number)};
+      if (services && SUCCEEDED(services->GetLinkTargetPage(link, page, &number)))
+        target = {"onclick", PageCall(number)};
       break;
     }
   }
@@ -245,7 +261,9 @@ HRESULT CAnnotationBase::WriteHtmlLinkEnd(int mode, IKAVRAXMLWriter* writer, int
   if (target.name) writer->WriteAttribute(target.name, target.value);
   Gdiplus::RectF frame = m_frame;
   InflateByStroke(&frame, 1.0f);
-  const char* picture = m_linkKind == LINKKIND_WEB ? kWebLinkGif : m_linkKind == LINKKIND_FILE ? kFileLinkGif : kPageLinkGif;
+  const char* picture = m_linkKind == LINKKIND_WEB    ? kWebLinkGif
+                        : m_linkKind == LINKKIND_FILE ? kFileLinkGif
+                                                      : kPageLinkGif;
   writer->StartElement("image");
   writer->WriteFloatAttribute("x", frame.X);
   writer->WriteFloatAttribute("y", frame.Y + frame.Height - 15);

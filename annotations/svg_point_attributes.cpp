@@ -138,7 +138,8 @@ template <class List, class Read, class Reduce, class Write>
 HRESULT SimplifyAttribute(TiXmlElement* element, const CFloatBounds& bounds, Read read, Reduce reduce, Write write) {
   List input, reduced;
   HRESULT hr = read(element, input);
-  if (SUCCEEDED(hr)) hr = reduce(input, reduced, kSimplifyMaxCosine, kSimplifyTolerance, bounds.Width(), bounds.Height());
+  if (SUCCEEDED(hr))
+    hr = reduce(input, reduced, kSimplifyMaxCosine, kSimplifyTolerance, bounds.Width(), bounds.Height());
   if (SUCCEEDED(hr)) write(element, reduced);
   return hr;
 }
@@ -187,10 +188,15 @@ HRESULT ReadLineEndMarkerAttribute(const TiXmlElement* element, const char* name
   if (FAILED(hr)) return hr;
   if (text.size() < 5) return E_FAIL;
   const std::string_view id = std::string_view(text).substr(5);
-  if (id.starts_with("Square")) lineEndStyle = 17;
-  else if (id.starts_with("Circle")) lineEndStyle = 18;
-  else if (id.starts_with("Arrow")) lineEndStyle = 20;
-  else if (id.starts_with("Diamond")) lineEndStyle = 19;
-  else return E_FAIL;
+  if (id.starts_with("Square"))
+    lineEndStyle = 17;
+  else if (id.starts_with("Circle"))
+    lineEndStyle = 18;
+  else if (id.starts_with("Arrow"))
+    lineEndStyle = 20;
+  else if (id.starts_with("Diamond"))
+    lineEndStyle = 19;
+  else
+    return E_FAIL;
   return S_OK;
 }

@@ -2,7 +2,6 @@
 // Reports objects per second and the heap bytes each object holds (the object and its texts, not
 // the parsed XML).
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <string>

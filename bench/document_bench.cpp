@@ -3,7 +3,6 @@
 // the heap bytes each undo record holds. Property edits make small records; moves record the
 // whole page's state, so they run with fewer edits to keep the history within memory.
 #include <benchmark/benchmark.h>
-
 #include <malloc.h>
 
 #include <memory>
@@ -57,9 +56,7 @@ void RunEdits(benchmark::State& state, int edits, Edit edit) {
     for (int i = 0; i < edits; ++i) undo.Redo();
     const auto redone = std::chrono::steady_clock::now();
 
-    auto micros = [edits](auto a, auto b) {
-      return std::chrono::duration<double, std::micro>(b - a).count() / edits;
-    };
+    auto micros = [edits](auto a, auto b) { return std::chrono::duration<double, std::micro>(b - a).count() / edits; };
     state.counters["us_per_edit"] = micros(start, edited);
     state.counters["us_per_undo"] = micros(edited, undone);
     state.counters["us_per_redo"] = micros(undone, redone);

@@ -47,7 +47,9 @@ std::vector<Stroke> PageStrokes() {
   std::vector<Stroke> strokes;
   for (int s = 0; s < 320; ++s) {
     const bool highlighter = s >= 300;
-    Stroke stroke{{}, highlighter ? 20 : 2 + static_cast<int>(next() * 6.99f), highlighter,
+    Stroke stroke{{},
+                  highlighter ? 20 : 2 + static_cast<int>(next() * 6.99f),
+                  highlighter,
                   highlighter ? 0x00FFFF : static_cast<LONG>(next() * 0xFFFFFF)};
     const int count = highlighter ? 120 : 50 + static_cast<int>(next() * 350);
     float x = next() * kWidth, y = next() * kHeight, angle = next() * 6.2832f;

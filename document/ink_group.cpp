@@ -42,6 +42,4 @@ InkGroupMaker SetInkGroupMaker(InkGroupMaker maker) {
   return old;
 }
 
-std::unique_ptr<IInkGroup> CreateInkGroup(ITempFileManager* files) {
-  return g_maker ? g_maker(files) : nullptr;
-}
+std::unique_ptr<IInkGroup> CreateInkGroup(ITempFileManager* files) { return g_maker ? g_maker(files) : nullptr; }

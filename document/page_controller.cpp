@@ -713,7 +713,8 @@ HRESULT CNotePageController::RecordSingleItemProperty(const std::vector<LONG>& i
   return RecordItemProperty(ids, {&value});
 }
 
-HRESULT CNotePageController::RecordItemProperty(const std::vector<LONG>& ids, const std::vector<const CAnnProp*>& values) {
+HRESULT CNotePageController::RecordItemProperty(const std::vector<LONG>& ids,
+                                                const std::vector<const CAnnProp*>& values) {
   if (!m_services) return E_UNEXPECTED;
   auto* record = new CItemPropertyUndoRedo(ids, values, m_model, this);
   if (record->NeedsPageState()) record->AttachPageState(new CPageStateUndoRedo(UNDO_NONE, m_model, this, false));

@@ -197,8 +197,8 @@ void CNotePageModel::DrawObjectComments(ZDGraphicsContext* context) {
     const Gdiplus::PointF centre = GetAnnotationCenter(annotation);
     m_commentSnaps.Add(new CPointSnap(comment.toStdString(), centre.X, centre.Y, kCommentSnapDistance));
     if (context) {
-      context->DrawStringAt(reinterpret_cast<LPCWSTR>(comment.utf16()), static_cast<INT>(comment.size()), &font,
-                            centre, &brush);
+      context->DrawStringAt(reinterpret_cast<LPCWSTR>(comment.utf16()), static_cast<INT>(comment.size()), &font, centre,
+                            &brush);
     }
   }
 }

@@ -210,7 +210,10 @@ void CBackgroundColorUndo::Undo() {
 void CBackgroundColorUndo::Redo() { m_controller->SetBackgroundColor(m_later); }
 
 CPageNameUndo::CPageNameUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)
-    : CUndoRedoRecord(UNDO_RENAME_PAGE), m_old(model->GetPageTitle()), m_later(m_old), m_model(model),
+    : CUndoRedoRecord(UNDO_RENAME_PAGE),
+      m_old(model->GetPageTitle()),
+      m_later(m_old),
+      m_model(model),
       m_controller(controller) {}
 
 void CPageNameUndo::Undo() {

@@ -40,8 +40,8 @@ QString FileNamePart(const QString& path) {
 
 }  // namespace
 
-CPagoraDocument::CPagoraDocument(const QString& defaultDisplayName, IDocumentParent* parent,
-                                 const QString& mediaPath1, const QString& mediaPath2) {
+CPagoraDocument::CPagoraDocument(const QString& defaultDisplayName, IDocumentParent* parent, const QString& mediaPath1,
+                                 const QString& mediaPath2) {
   InitCommon(MakeNewWorkingFolder(), defaultDisplayName, parent, mediaPath1, mediaPath2);
 }
 

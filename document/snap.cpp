@@ -1,9 +1,10 @@
 // Snap guides: hit geometry, names, the page-file form and drawing.
 #include "document/snap.h"
 
+#include <tinyxml.h>
+
 #include <QString>
 #include <algorithm>
-#include <tinyxml.h>
 
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
@@ -49,8 +50,7 @@ void CSnap::Release() {
   if (--m_refs <= 0) delete this;
 }
 
-bool CSnap::HitNamed(const std::string& name, float x, float y, float* squaredDistance,
-                     Gdiplus::PointF* caught) const {
+bool CSnap::HitNamed(const std::string& name, float x, float y, float* squaredDistance, Gdiplus::PointF* caught) const {
   if (std::find(m_names.begin(), m_names.end(), name) == m_names.end()) return false;
   return Hit(x, y, squaredDistance, caught);
 }

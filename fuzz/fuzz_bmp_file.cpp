@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
       CGlobalLock lock(dib.Get());
       CPackedDibLayout layout;
-      fuzz::Check(lock && ReadPackedDibLayout(lock.Get(), bytes, &layout), "a BMP file read gives a DIB whose layout is refused");
+      fuzz::Check(lock && ReadPackedDibLayout(lock.Get(), bytes, &layout),
+                  "a BMP file read gives a DIB whose layout is refused");
     }
     const auto copy = folder / "copy.bmp";
     if (WriteGlobalDIBToBmpFile(QString::fromStdString(copy.string()), dib.Get())) {

@@ -7,8 +7,8 @@
 
 #include "core/lang/installed_languages.h"
 #include "core/settings/settings_store.h"
-#include "platform/win/errors.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/win/errors.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QList<CInstalledLanguage> installed;
   LoadInstalledLanguages(folder, installed);
   QList<CInstalledLanguage> available;
-  fuzz::Check(GetAvailableLanguages(folder, &available) == available.size(), "the count of languages is not the list's");
+  fuzz::Check(GetAvailableLanguages(folder, &available) == available.size(),
+              "the count of languages is not the list's");
   GetInstalledLanguageName(0x0409, QStringLiteral("NativeName"));
   for (const CInstalledLanguage& language : installed) {
     GetInstalledLanguageName(language.id, QStringLiteral("EnglishName"));

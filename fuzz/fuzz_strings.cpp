@@ -25,8 +25,9 @@ void TokenizeAll(const std::u16string& text, int capacity) {
     const int next = TokenizeStringsFile(text.data(), index, end, token.data(), capacity, kStringsFileDelimiters,
                                          kStringsFileDelimiterCount);
     fuzz::Check(token[static_cast<size_t>(capacity)] == kGuard, "a token was written past its buffer");
-    fuzz::Check(std::u16string_view(token.data(), static_cast<size_t>(capacity)).find(u'\0') != std::u16string_view::npos,
-                "a token is not null-terminated within its buffer");
+    fuzz::Check(
+        std::u16string_view(token.data(), static_cast<size_t>(capacity)).find(u'\0') != std::u16string_view::npos,
+        "a token is not null-terminated within its buffer");
     fuzz::Check(next == -1 || (next > index && next <= end), "the tokenizer answered an index outside the text");
     index = next;
   }

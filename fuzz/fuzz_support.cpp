@@ -112,9 +112,7 @@ void Check(bool condition, const char* message) {
   std::abort();
 }
 
-std::string_view AsBytes(const uint8_t* data, size_t size) {
-  return {reinterpret_cast<const char*>(data), size};
-}
+std::string_view AsBytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 std::u16string AsUtf16(const uint8_t* data, size_t size) {
   std::u16string text(size / 2, u'\0');

@@ -20,11 +20,13 @@ void ToWide(UINT codePage, DWORD flags, std::string_view bytes) {
   const int needed = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
   if (needed <= 0) return;
   std::vector<char16_t> buffer(static_cast<size_t>(needed) + 1, kWideGuard);
-  fuzz::Check(MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(), needed) == needed,
+  fuzz::Check(MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(),
+                                  needed) == needed,
               "MultiByteToWideChar converts another size than it asked for");
   fuzz::Check(buffer.back() == kWideGuard, "MultiByteToWideChar wrote past its buffer");
   if (needed > 1)
-    fuzz::Check(MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(), needed - 1) == 0,
+    fuzz::Check(MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), buffer.data(),
+                                    needed - 1) == 0,
                 "MultiByteToWideChar converted into a buffer too small");
 }
 
@@ -58,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (decoded.find(u'\xFFFD') == std::u16string::npos)
     fuzz::Check(platform::Utf16ToUtf8(decoded) == bytes, "valid UTF-8 does not encode back to its bytes");
   const std::string encoded = platform::Utf16ToUtf8(wide);
-  fuzz::Check(platform::Utf16ToUtf8(platform::Utf8ToUtf16(encoded)) == encoded, "UTF-8 we encoded does not decode back");
+  fuzz::Check(platform::Utf16ToUtf8(platform::Utf8ToUtf16(encoded)) == encoded,
+              "UTF-8 we encoded does not decode back");
 
   bool usedDefault = false;
   fuzz::Check(platform::Utf16ToAnsi(platform::AnsiToUtf16(bytes), &usedDefault) == bytes && !usedDefault,

@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HBITMAP bitmap = nullptr;
     if (extractor->Extract(&bitmap) == S_OK) {
       BITMAP facts{};
-      fuzz::Check(bitmap && GetObjectW(bitmap, sizeof facts, &facts) == sizeof facts, "Extract answered S_OK without a bitmap");
-      fuzz::Check(facts.bmWidth == asked.cx && facts.bmHeight == asked.cy, "the thumbnail is not of the size asked for");
+      fuzz::Check(bitmap && GetObjectW(bitmap, sizeof facts, &facts) == sizeof facts,
+                  "Extract answered S_OK without a bitmap");
+      fuzz::Check(facts.bmWidth == asked.cx && facts.bmHeight == asked.cy,
+                  "the thumbnail is not of the size asked for");
     }
     if (bitmap) DeleteObject(bitmap);
     FILETIME stamp{};

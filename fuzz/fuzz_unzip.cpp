@@ -15,8 +15,8 @@
 
 #include <QByteArray>
 #include <QString>
-#include <set>
 #include <algorithm>
+#include <set>
 
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
@@ -39,14 +39,14 @@ uintmax_t MostExtractedBytes(size_t archiveBytes) { return 1032ull * archiveByte
 // can still save the input that failed.
 void LimitFileSize(uintmax_t most, zip_int64_t entries) {
   const uintmax_t share = 2 * most / static_cast<uintmax_t>(std::max<zip_int64_t>(entries, 1));
-  struct rlimit limit{};
+  struct rlimit limit {};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, std::max<uintmax_t>(share, kMostInputBytes));
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void UnlimitFileSize() {
-  struct rlimit limit{};
+  struct rlimit limit {};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = limit.rlim_max;
   ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -107,7 +107,8 @@ void ExtractSingleEntries(const fs::path& folder, const fs::path& archive, const
   const CFilePath limited(QString::fromStdString((folder / "limited").string()));
   const LONGLONG limit = 1000;
   if (ExtractZipEntryToFile(source, name, limited, limit))
-    fuzz::Check(fs::file_size(limited.FsPath()) <= static_cast<uintmax_t>(limit), "a limited extraction passed its limit");
+    fuzz::Check(fs::file_size(limited.FsPath()) <= static_cast<uintmax_t>(limit),
+                "a limited extraction passed its limit");
   ExtractZipEntryToFile(source, name, target);
   ExtractFirstSoundEntry(source, target);
   QByteArray bytes;
@@ -124,7 +125,8 @@ static bool OnlyDotFoldersLeft(const fs::path& folder) {
   std::error_code error;
   if (!fs::exists(folder, error)) return true;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const bool dotFolder = it->is_directory(error) && !it->is_symlink(error) && it->path().filename().string()[0] == '.';
+    const bool dotFolder =
+        it->is_directory(error) && !it->is_symlink(error) && it->path().filename().string()[0] == '.';
     if (!dotFolder) return false;
   }
   return !error;

@@ -43,7 +43,8 @@ void ReadAttributes(const TiXmlElement* element, const fs::path& folder) {
     if (GetXmlBase64Attribute(element, name, text) == S_OK) {
       QByteArray bytes;
       if (Base64Decode(text, bytes))
-        fuzz::Check(static_cast<size_t>(bytes.size()) <= text.size() / 4 * 3, "Base64 decoded into more bytes than it holds");
+        fuzz::Check(static_cast<size_t>(bytes.size()) <= text.size() / 4 * 3,
+                    "Base64 decoded into more bytes than it holds");
       const fs::path file = folder / "decoded.bin";
       if (Base64DecodeToFile(CFilePath(QString::fromStdString(file.string())), text) != S_OK)
         fuzz::Check(!fs::exists(file), "a failed Base64 decoding left a file behind");

@@ -189,13 +189,15 @@ void CAnnotationInkbased::ReplacePoints(const std::vector<PointF>& points) {
 bool CAnnotationInkbased::XVaries() const {
   if (m_points.empty()) return false;
   const LONG first = static_cast<LONG>(m_points[0].x);
-  return std::any_of(m_points.begin(), m_points.end(), [&](const CInkPoint& p) { return static_cast<LONG>(p.x) != first; });
+  return std::any_of(m_points.begin(), m_points.end(),
+                     [&](const CInkPoint& p) { return static_cast<LONG>(p.x) != first; });
 }
 
 bool CAnnotationInkbased::YVaries() const {
   if (m_points.empty()) return false;
   const LONG first = static_cast<LONG>(m_points[0].y);
-  return std::any_of(m_points.begin(), m_points.end(), [&](const CInkPoint& p) { return static_cast<LONG>(p.y) != first; });
+  return std::any_of(m_points.begin(), m_points.end(),
+                     [&](const CInkPoint& p) { return static_cast<LONG>(p.y) != first; });
 }
 
 HRESULT CAnnotationInkbased::ResetStroke() {
@@ -452,8 +454,10 @@ void CAnnotationInkbased::RemovePoint(size_t i) {
 
 void CAnnotationInkbased::MovePoint(size_t i, const PointF& k) {
   m_points[i] = CInkPoint{k.X, k.Y, 1};
-  if (i == 0) m_startErased = true;
-  else m_points[i - 1].connected = 0;
+  if (i == 0)
+    m_startErased = true;
+  else
+    m_points[i - 1].connected = 0;
 }
 
 void CAnnotationInkbased::InsertBreakPoint(size_t i, const PointF& k) {

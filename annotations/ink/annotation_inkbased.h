@@ -85,8 +85,7 @@ class CAnnotationInkbased : public CAnnotationLinebased {
   virtual void DrawLiveSegment(ZDGraphicsContext* context, float zoom);
   // A new object of the same kind from a run of a split; first: the first piece, last: the run
   // ends at the final point.
-  virtual IAnnotation4Base* MakeStrokeFromPoints(const std::vector<Gdiplus::PointF>& points, bool first,
-                                                 bool last) = 0;
+  virtual IAnnotation4Base* MakeStrokeFromPoints(const std::vector<Gdiplus::PointF>& points, bool first, bool last) = 0;
 
   const CInkPointList& Points() const { return m_points; }
   bool HasPoints() const { return !m_points.empty(); }

@@ -210,8 +210,10 @@ LONG CoAnnotationStraightLine::HitTestHandles(float x, float y, float zoom, DWOR
 
 HRESULT CoAnnotationStraightLine::DragHandle(LONG hitCode, float, float x, float y, bool keepAspect, float* distance) {
   if (hitCode == HIT_ROTATE_HANDLE) return S_OK;
-  if (m_dragStart) m_start = SnapEnd(keepAspect, m_end, PointF(x, y));
-  else m_end = SnapEnd(keepAspect, m_start, PointF(x, y));
+  if (m_dragStart)
+    m_start = SnapEnd(keepAspect, m_end, PointF(x, y));
+  else
+    m_end = SnapEnd(keepAspect, m_start, PointF(x, y));
   Recompute();
   if (distance) *distance = 0;
   return S_OK;
@@ -274,10 +276,14 @@ LONG CoAnnotationStraightLine::HitTestSoundIcon(DWORD, float x, float y, float z
 // --- drawing ---
 
 ZDPen* CoAnnotationStraightLine::MakePen(ZDPen& pen) const {
-  if (StartCap()) pen.SetCustomStartCap(StartCap());
-  else pen.SetStartCap(Gdiplus::LineCapRound);
-  if (EndCap()) pen.SetCustomEndCap(EndCap());
-  else pen.SetEndCap(Gdiplus::LineCapRound);
+  if (StartCap())
+    pen.SetCustomStartCap(StartCap());
+  else
+    pen.SetStartCap(Gdiplus::LineCapRound);
+  if (EndCap())
+    pen.SetCustomEndCap(EndCap());
+  else
+    pen.SetEndCap(Gdiplus::LineCapRound);
   return &pen;
 }
 

@@ -16,8 +16,8 @@ class CoAnnotationStraightLine final : public CAnnotationLinebased {
   HRESULT ReadSvg(const TiXmlElement* element) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
   HRESULT GetBounds(RECT* bounds, bool withHandles, float zoom) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   HRESULT BeginCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2) override;
   HRESULT ContinueCreate(ZDGraphicsContext* context, float x, float y, LONG keyFlags, LONG value2,
                          RECT* repaint) override;

@@ -9,20 +9,30 @@
 #include "core/xml/xml_writer.h"
 
 bool ReadLongProp(const CAnnProp& value, LONG* number) {
-  if (const auto* v = dynamic_cast<const CLongProp*>(&value)) *number = v->Value();
-  else if (const auto* c = dynamic_cast<const CColorProp*>(&value)) *number = c->Value();
-  else if (const auto* l = dynamic_cast<const CLineCapProp*>(&value)) *number = l->Value();
-  else if (const auto* d = dynamic_cast<const CDashStyleProp*>(&value)) *number = d->Value();
-  else return false;
+  if (const auto* v = dynamic_cast<const CLongProp*>(&value))
+    *number = v->Value();
+  else if (const auto* c = dynamic_cast<const CColorProp*>(&value))
+    *number = c->Value();
+  else if (const auto* l = dynamic_cast<const CLineCapProp*>(&value))
+    *number = l->Value();
+  else if (const auto* d = dynamic_cast<const CDashStyleProp*>(&value))
+    *number = d->Value();
+  else
+    return false;
   return true;
 }
 
 HRESULT FillLongProp(CAnnProp& value, LONG number) {
-  if (auto* v = dynamic_cast<CLongProp*>(&value)) v->SetValue(number);
-  else if (auto* c = dynamic_cast<CColorProp*>(&value)) c->SetValue(number);
-  else if (auto* l = dynamic_cast<CLineCapProp*>(&value)) l->SetValue(number);
-  else if (auto* d = dynamic_cast<CDashStyleProp*>(&value)) d->SetValue(number);
-  else return E_INVALIDARG;
+  if (auto* v = dynamic_cast<CLongProp*>(&value))
+    v->SetValue(number);
+  else if (auto* c = dynamic_cast<CColorProp*>(&value))
+    c->SetValue(number);
+  else if (auto* l = dynamic_cast<CLineCapProp*>(&value))
+    l->SetValue(number);
+  else if (auto* d = dynamic_cast<CDashStyleProp*>(&value))
+    d->SetValue(number);
+  else
+    return E_INVALIDARG;
   return S_OK;
 }
 

@@ -125,8 +125,8 @@ HRESULT WriteInk(CAnnotationInkbased& ink, int mode, IKAVRAXMLWriter* writer, in
 
 // --- pen ---
 
-HRESULT CoAnnotationPen::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth,
-                              float clipHeight, bool drawAlways, float zoom) {
+HRESULT CoAnnotationPen::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
+                              bool drawAlways, float zoom) {
   if (!context) return E_INVALIDARG;
   std::optional<CSaveTransform> keep;
   if (!BeginInkDraw(this, context, RectF(clipX, clipY, clipWidth, clipHeight), drawAlways, keep)) return S_OK;

@@ -16,8 +16,8 @@ class CoAnnotationPen final : public CAnnotationInkbased {
   explicit CoAnnotationPen(ITempFileManager* files) : CAnnotationInkbased(files) {}
 
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   LONG GetKind() override { return ANNKIND_PEN; }
   void DrawLiveSegment(ZDGraphicsContext* context, float zoom) override;
   IAnnotation4Base* MakeStrokeFromPoints(const std::vector<Gdiplus::PointF>& points, bool first, bool last) override;
@@ -28,8 +28,8 @@ class CoAnnotationHilighter final : public CAnnotationInkbased {
   explicit CoAnnotationHilighter(ITempFileManager* files);
 
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   LONG GetKind() override { return ANNKIND_HIGHLIGHTER; }
   void DrawLiveSegment(ZDGraphicsContext* context, float zoom) override;
   IAnnotation4Base* MakeStrokeFromPoints(const std::vector<Gdiplus::PointF>& points, bool first, bool last) override;

@@ -131,7 +131,8 @@ HRESULT CoAnnotationShape::GetBounds(RECT* bounds, bool withHandles, float zoom)
   }
   const RectF wide = Grown(Frame(), static_cast<float>(LineWidth()) * 5);
   const float l = std::min(box.X, wide.X), t = std::min(box.Y, wide.Y);
-  const float r = std::max(box.X + box.Width, wide.X + wide.Width), b = std::max(box.Y + box.Height, wide.Y + wide.Height);
+  const float r = std::max(box.X + box.Width, wide.X + wide.Width),
+              b = std::max(box.Y + box.Height, wide.Y + wide.Height);
   PointF corners[4] = {PointF(l, t), PointF(r, t), PointF(r, b), PointF(l, b)};
   CFloatBounds turned;
   for (PointF& c : corners) {
@@ -216,8 +217,8 @@ PointFList CoAnnotationShape::BuildInsetPolygon(size_t index) const {
   return out;
 }
 
-HRESULT CoAnnotationShape::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth,
-                                float clipHeight, bool drawAlways, float) {
+HRESULT CoAnnotationShape::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
+                                bool drawAlways, float) {
   if (!context) return E_INVALIDARG;
   if (SkipsDrawing(clipX, clipY, clipWidth, clipHeight, drawAlways)) return S_OK;
   const float lw = static_cast<float>(LineWidth());
@@ -427,8 +428,10 @@ HRESULT CoAnnotationShape::WriteSvg(int mode, IKAVRAXMLWriter* writer, int curre
     writer->WriteAttribute("d", d);
   }
   if (m_pictureFill) writer->WriteIntAttribute("PicFill", 1);
-  if (m_fill == kColorNone) writer->WriteAttribute("fill", "none");
-  else if (m_fill != kColorUnset) writer->WriteColorAttribute("fill", m_fill);
+  if (m_fill == kColorNone)
+    writer->WriteAttribute("fill", "none");
+  else if (m_fill != kColorUnset)
+    writer->WriteColorAttribute("fill", m_fill);
   WriteStrokeAttributes(mode, writer);
   writer->EndElement(element);
   WriteHtmlLinkEnd(mode, writer, currentPage);
@@ -449,7 +452,8 @@ HRESULT ComputeShapeTextArea(IAnnotation4Base* shape, RectF* area) {
     for (float x : xs)
       for (float y : ys) {
         if (x == xs[1] && y == ys[1]) continue;
-        if (copy->HitTestPoint(static_cast<LONG>(x), static_cast<LONG>(y), 1, 11, nullptr) != HIT_INTERIOR) return false;
+        if (copy->HitTestPoint(static_cast<LONG>(x), static_cast<LONG>(y), 1, 11, nullptr) != HIT_INTERIOR)
+          return false;
       }
     return true;
   };

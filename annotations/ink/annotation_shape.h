@@ -21,8 +21,8 @@ class CoAnnotationShape final : public CAnnotationLinebased {
   HRESULT ReadSvg(const TiXmlElement* element) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
   HRESULT GetBounds(RECT* bounds, bool withHandles, float zoom) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   // selector non-zero: mirrored and rotated as shown; option non-zero: the stored points.
   HRESULT GetPoints(LONG selector, std::vector<Gdiplus::PointF>* points, LONG option) override;
   HRESULT BeginCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2) override;

@@ -189,16 +189,13 @@ HRESULT SimplifyPath(const CPathData& input, CPathData& output, float maxCosine,
         reducer.Flush();
         reducer.Add(segment);
         break;
-      case 'L':
-        reducer.Add(segment);
-        break;
+      case 'L': reducer.Add(segment); break;
       case 'Z':
         // Closed outlines are not reduced.
         reducer.Flush();
         output.push_back(segment);
         return E_INVALIDARG;
-      default:
-        return E_INVALIDARG;
+      default: return E_INVALIDARG;
     }
   }
   reducer.Flush();

@@ -36,8 +36,7 @@ HRESULT CoAnnotationMetafile::SetProperty(const CAnnProp& value) {
 
 HRESULT CoAnnotationMetafile::GetProperty(CAnnProp& value) {
   switch (value.GetId()) {
-    case ANNPROP_COLOR:
-      return E_NOTIMPL;
+    case ANNPROP_COLOR: return E_NOTIMPL;
     case ANNPROP_FILL_COLOR:
       for (IAnnotation4Base* child : Children())
         if (HasPictureFill(child)) return child->GetProperty(value);
@@ -45,8 +44,7 @@ HRESULT CoAnnotationMetafile::GetProperty(CAnnProp& value) {
     case ANNPROP_OPACITY:
       if (Children().empty()) return E_INVALIDARG;
       return Children().front()->GetProperty(value);
-    default:
-      return CCompoundAnnotation::GetProperty(value);
+    default: return CCompoundAnnotation::GetProperty(value);
   }
 }
 

@@ -101,10 +101,14 @@ CoAnnotationFlash::~CoAnnotationFlash() {
 HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   void* answer = nullptr;
-  if (riid == IAnnotation4ActiveContent::kIID) answer = static_cast<IAnnotation4ActiveContent*>(this);
-  else if (riid == IFileBasedAnnotation::kIID) answer = static_cast<IFileBasedAnnotation*>(this);
-  else if (riid == IFlashAnnotation::kIID) answer = static_cast<IFlashAnnotation*>(this);
-  else if (riid == IDropTargetAnnotation::kIID) answer = static_cast<IDropTargetAnnotation*>(this);
+  if (riid == IAnnotation4ActiveContent::kIID)
+    answer = static_cast<IAnnotation4ActiveContent*>(this);
+  else if (riid == IFileBasedAnnotation::kIID)
+    answer = static_cast<IFileBasedAnnotation*>(this);
+  else if (riid == IFlashAnnotation::kIID)
+    answer = static_cast<IFlashAnnotation*>(this);
+  else if (riid == IDropTargetAnnotation::kIID)
+    answer = static_cast<IDropTargetAnnotation*>(this);
   if (!answer) return CAnnotationBase::QueryInterface(riid, ppv);
   AddRef();
   *ppv = answer;
@@ -237,8 +241,8 @@ HRESULT CoAnnotationFlash::GetKindProperty(CAnnProp& value) {
     case ANNPROP_FLASH_STATE_39:
     case ANNPROP_FLASH_STATE_40:
       if (!flag) return E_INVALIDARG;
-      flag->SetValue(m_container && (value.GetId() == ANNPROP_FLASH_STATE_39 ? m_container->IsPlaying()
-                                                                             : m_container->IsLooping()));
+      flag->SetValue(m_container &&
+                     (value.GetId() == ANNPROP_FLASH_STATE_39 ? m_container->IsPlaying() : m_container->IsLooping()));
       return S_OK;
     case ANNPROP_FLASH_REGISTERED:
       if (!flag) return E_INVALIDARG;
@@ -298,8 +302,7 @@ HRESULT CoAnnotationFlash::PageToMovie(PointF* out, float x, float y) {
   if (!out) return E_POINTER;
   const PointF scale = MovieScale();
   PointF point(x, y);
-  RotatePointAbout(&point, PointF(m_movieRect.X + m_movieRect.Width / 2, m_movieRect.Y + m_movieRect.Height / 2),
-                   true);
+  RotatePointAbout(&point, PointF(m_movieRect.X + m_movieRect.Width / 2, m_movieRect.Y + m_movieRect.Height / 2), true);
   *out = PointF((point.X - m_movieRect.X) / scale.X, (point.Y - m_movieRect.Y) / scale.Y);
   return S_OK;
 }
@@ -317,8 +320,7 @@ HRESULT CoAnnotationFlash::MovieToPage(PointF* out, float x, float y) {
 PointF CoAnnotationFlash::PointerToMovie(float x, float y, float zoom) {
   UpdateMovieRect();
   PointF point(x, y);
-  RotatePointAbout(&point, PointF(m_movieRect.X + m_movieRect.Width / 2, m_movieRect.Y + m_movieRect.Height / 2),
-                   true);
+  RotatePointAbout(&point, PointF(m_movieRect.X + m_movieRect.Width / 2, m_movieRect.Y + m_movieRect.Height / 2), true);
   m_zoom = zoom;
   return PointF((point.X - m_movieRect.X) * zoom, (point.Y - m_movieRect.Y) * zoom);
 }
@@ -372,8 +374,10 @@ HRESULT CoAnnotationFlash::Offset(float dx, float dy) {
 
 HRESULT CoAnnotationFlash::SetFocus(bool focused, float x, float y, float zoom) {
   Forward(kWmActivate, focused ? kWaClickActive : 0, PointerToMovie(x, y, zoom));
-  if (focused) AnnounceFocus();
-  else AnnounceFocusLost();
+  if (focused)
+    AnnounceFocus();
+  else
+    AnnounceFocusLost();
   return S_OK;
 }
 
@@ -449,8 +453,10 @@ LONG CoAnnotationFlash::ExecutePlayerCommand(LONG command) {
 HRESULT CoAnnotationFlash::SetActive(IRedrawAdvise* observer) {
   m_redraw = observer;
   if (m_container) {
-    if (observer) m_container->Activate();
-    else m_container->Deactivate();
+    if (observer)
+      m_container->Activate();
+    else
+      m_container->Deactivate();
   }
   return S_OK;
 }
@@ -511,8 +517,8 @@ HRESULT CoAnnotationFlash::SendPenDown(float x, float y, LONG value) {
   return m_container ? m_container->SendPenUp(static_cast<int>(point.X), static_cast<int>(point.Y), value) : S_OK;
 }
 
-HRESULT CoAnnotationFlash::SendPenTrayEvent(const QString& t1, const QString& t2, const QString& t3,
-                                            const QString& t4, const QString& t5, LONG value) {
+HRESULT CoAnnotationFlash::SendPenTrayEvent(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
+                                            const QString& t5, LONG value) {
   return m_container ? m_container->SendPenSelect(t1, t2, t3, t4, t5, value) : S_OK;
 }
 
@@ -534,8 +540,10 @@ bool CoAnnotationFlash::CheckWmodeParam() {
 
 bool CoAnnotationFlash::ApplyWindowType() {
   const std::string type = m_params.GetParam("windowtype");
-  if (type == "protected") SetProperty(CLongProp(ANNPROP_LOCK_FLAGS, 62));
-  else if (type == "borderless") HideFrame();
+  if (type == "protected")
+    SetProperty(CLongProp(ANNPROP_LOCK_FLAGS, 62));
+  else if (type == "borderless")
+    HideFrame();
   return false;
 }
 
@@ -614,19 +622,21 @@ HRESULT CoAnnotationFlash::DrawPreview(ZDGraphicsContext* context) {
   return S_OK;
 }
 
-HRESULT CoAnnotationFlash::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth,
-                                float clipHeight, bool drawAlways, float zoom) {
+HRESULT CoAnnotationFlash::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
+                                bool drawAlways, float zoom) {
   if (!context) return E_INVALIDARG;
   if (!drawAlways) {
     const RECT clip{static_cast<LONG>(std::lround(clipX)), static_cast<LONG>(std::lround(clipY)),
-                    static_cast<LONG>(std::lround(clipX + clipWidth)), static_cast<LONG>(std::lround(clipY + clipHeight))};
+                    static_cast<LONG>(std::lround(clipX + clipWidth)),
+                    static_cast<LONG>(std::lround(clipY + clipHeight))};
     if (IntersectsRect(clip) == RECT_OUTSIDE) return S_OK;
   }
   if (zoom != -1.0f) m_zoom = zoom;
   UpdateMovieRect();
   if (!m_container) return S_OK;
   if (!drawAlways && zoom != -1.0f) {
-    m_container->SetRect(SIZE{static_cast<LONG>(m_movieRect.Width * zoom), static_cast<LONG>(m_movieRect.Height * zoom)});
+    m_container->SetRect(
+        SIZE{static_cast<LONG>(m_movieRect.Width * zoom), static_cast<LONG>(m_movieRect.Height * zoom)});
   }
   CSaveTransform saved(context);
   RectF clip(clipX, clipY, clipWidth, clipHeight);
@@ -670,7 +680,7 @@ HRESULT CoAnnotationFlash::DrawSelection(ZDGraphicsContext* context, float zoom,
       ZDSolidBrush white(0xFFFFFFFF);
       const RectF textRect(bar.X + 8 / zoom, bar.Y + 4 / zoom, bar.Width - 4 / zoom, bar.Height - 4 / zoom);
       context->DrawStringInRect(platform::WStr(m_title), static_cast<INT>(m_title.size()), &font, textRect, nullptr,
-                                 &white);
+                                &white);
     }
   }
   AnnounceFocus();

@@ -56,8 +56,8 @@ struct IFlashAnnotation : IUnknown {
   virtual HRESULT SendPenTrayCode5() = 0;
   virtual bool GetPenEventsFlag() = 0;
   virtual void ClearPenEventsFlag() = 0;
-  virtual HRESULT ForwardWindowControlEvent(int movieId, float d1, float d2, float d3, float d4, float m1,
-                                            float m2, float m3, float m4) = 0;
+  virtual HRESULT ForwardWindowControlEvent(int movieId, float d1, float d2, float d3, float d4, float m1, float m2,
+                                            float m3, float m4) = 0;
   virtual int GetMovieId() = 0;
   virtual bool IsAcceptingDrops() = 0;
   virtual void DisconnectComponents() = 0;
@@ -156,8 +156,8 @@ class CoAnnotationFlash final : public CAnnotationBase,
   HRESULT ReadSvg(const TiXmlElement* element) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
   HRESULT GetBounds(RECT* bounds, bool withHandles, float zoom) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   HRESULT Reserved24(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT DrawSelection(ZDGraphicsContext* context, float zoom, DWORD handleFlags, bool active) override;
   HRESULT DragHandle(LONG hitCode, float zoom, float x, float y, bool keepAspect, float* distance) override;
@@ -204,8 +204,8 @@ class CoAnnotationFlash final : public CAnnotationBase,
   HRESULT SendPenTrayCode5() override;
   bool GetPenEventsFlag() override { return m_penEvents; }
   void ClearPenEventsFlag() override { m_penEvents = false; }
-  HRESULT ForwardWindowControlEvent(int movieId, float d1, float d2, float d3, float d4, float m1, float m2,
-                                    float m3, float m4) override;
+  HRESULT ForwardWindowControlEvent(int movieId, float d1, float d2, float d3, float d4, float m1, float m2, float m3,
+                                    float m4) override;
   int GetMovieId() override { return m_movieId; }
   bool IsAcceptingDrops() override { return m_dropTarget; }
   void DisconnectComponents() override;

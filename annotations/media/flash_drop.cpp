@@ -182,7 +182,8 @@ HRESULT CoAnnotationFlash::BuildDropData(const CFilePath& source, std::string* d
     if (!reader) return E_NOTIMPL;
     *typeName = QStringLiteral("text");
     std::string text;
-    const HRESULT hr = TypeIs(type, "text") ? reader->GetItemText(source, &text) : reader->GetItemHtmlText(source, &text);
+    const HRESULT hr =
+        TypeIs(type, "text") ? reader->GetItemText(source, &text) : reader->GetItemHtmlText(source, &text);
     if (FAILED(hr)) return hr;
     writer->WriteRawText(text);
   }
@@ -202,7 +203,8 @@ HRESULT CoAnnotationFlash::BuildDropData(const CFilePath& source, std::string* d
   }
   if (galleryItem) {
     *typeName = QStringLiteral("galleryitem");
-    const DropTarget target = UniqueTarget(resources, m_resourcesFolderName, source.GetTitle(), QStringLiteral(".galleryitem"));
+    const DropTarget target =
+        UniqueTarget(resources, m_resourcesFolderName, source.GetTitle(), QStringLiteral(".galleryitem"));
     if (CopyFilePath(source, target.path, false)) writer->WriteRawText(target.relative);
   }
   writer->EndElement("dnddata");

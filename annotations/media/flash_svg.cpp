@@ -160,7 +160,8 @@ HRESULT CoAnnotationFlash::ReadSvg(const TiXmlElement* element) {
   }
   ReadPersistence(GetXmlChildElement(element, "persistence"));
   // Written as "Help" and "About"; older pages have them in lower case.
-  if (const TiXmlElement* help = ChildOfEitherCase(element, "help", "Help")) GetXmlAttributeA(help, "xlink:href", m_helpLink);
+  if (const TiXmlElement* help = ChildOfEitherCase(element, "help", "Help"))
+    GetXmlAttributeA(help, "xlink:href", m_helpLink);
   if (const TiXmlElement* about = ChildOfEitherCase(element, "about", "About")) {
     GetXmlAttributeA(about, "xlink:href", m_aboutLink);
   }

@@ -234,8 +234,8 @@ HRESULT CoAnnotationRasterImage::WriteAnimationFrames(IKAVRAXMLWriter* writer) {
     writer->StartElement("set");
     writer->WriteAttribute("attributeName", "xlink:href");
     writer->WriteAttribute("id", "set" + std::to_string(i));
-    writer->WriteAttribute("begin", i == 0 ? "0;set" + std::to_string(count - 1) + ".end"
-                                           : "set" + std::to_string(i - 1) + ".end");
+    writer->WriteAttribute(
+        "begin", i == 0 ? "0;set" + std::to_string(count - 1) + ".end" : "set" + std::to_string(i - 1) + ".end");
     writer->WriteAttribute("dur", std::to_string(m_frameDelays[static_cast<size_t>(i)]) + "ms");
     image->SelectActiveFrame(m_frameDimension, static_cast<UINT>(i));
     const CFilePath frame = MakeUniqueTempPath(QStringLiteral(".gif"), kTempBase);
@@ -265,7 +265,8 @@ HRESULT CoAnnotationRasterImage::WriteSvg(int mode, IKAVRAXMLWriter* writer, int
     const HRESULT hr = WriteAnimationFrames(writer);
     if (FAILED(hr)) return hr;
   } else if (files && mode != SVGMODE_LEGACY_1 && mode != SVGMODE_HTML) {
-    writer->WriteAttributeW("xlink:href", QStringLiteral("images/") + FileNameOf(files->ResolveFileLink(m_token).ToString()));
+    writer->WriteAttributeW("xlink:href",
+                            QStringLiteral("images/") + FileNameOf(files->ResolveFileLink(m_token).ToString()));
   } else {
     WriteFileAsBase64Attribute(files ? files->ResolveFileLink(m_token) : m_privateCopy, "xlink:href", writer);
   }
@@ -284,7 +285,8 @@ HRESULT CoAnnotationRasterImage::Draw(ZDGraphicsContext* context, float clipX, f
   if (!context) return E_INVALIDARG;
   if (!drawAlways) {
     const RECT clip{static_cast<LONG>(std::lround(clipX)), static_cast<LONG>(std::lround(clipY)),
-                    static_cast<LONG>(std::lround(clipX + clipWidth)), static_cast<LONG>(std::lround(clipY + clipHeight))};
+                    static_cast<LONG>(std::lround(clipX + clipWidth)),
+                    static_cast<LONG>(std::lround(clipY + clipHeight))};
     if (IntersectsRect(clip) == RECT_OUTSIDE) return S_OK;
   }
   const RectF& frame = Frame();

@@ -57,8 +57,8 @@ class CoAnnotationRasterImage final : public CAnnotationBase,
   HRESULT GetProperty(CAnnProp& value) override;
   HRESULT ReadSvg(const TiXmlElement* element) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) override;
-  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight,
-               bool drawAlways, float zoom) override;
+  HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
+               float zoom) override;
   HRESULT Reserved24(LONG, LONG) override { return E_NOTIMPL; }
   LONG GetKind() override { return ANNKIND_PICTURE; }
   void StopActiveContent() override { SetActive(nullptr); }

@@ -169,13 +169,14 @@ bool CCalligrapher::LoadDefaultEngine() {
   // The installation keys of the board software and service, then the board software's own
   // program key under the classes root.
   const std::array<std::pair<HKEY, QString>, 3> keys = {{{HKEY_LOCAL_MACHINE, kBoardSoftwareKey},
-                                                          {HKEY_LOCAL_MACHINE, kBoardService7Key},
-                                                          {HKEY_LOCAL_MACHINE, kBoardService6Key}}};
+                                                         {HKEY_LOCAL_MACHINE, kBoardService7Key},
+                                                         {HKEY_LOCAL_MACHINE, kBoardService6Key}}};
   for (const auto& [root, key] : keys) {
     const QString folder = ReadFolderValue(root, key, kBoardDirectoryValue);
     if (!folder.isEmpty() && LoadFromFolder(folder, files, false)) return true;
   }
-  const QString exeDir = ReadFolderValue(HKEY_CLASSES_ROOT, QStringLiteral("Software\\KAVRABoard"), QStringLiteral("ExeDir"));
+  const QString exeDir =
+      ReadFolderValue(HKEY_CLASSES_ROOT, QStringLiteral("Software\\KAVRABoard"), QStringLiteral("ExeDir"));
   if (!exeDir.isEmpty() && LoadFromFolder(exeDir, files, false)) return true;
   // Last, our own installation's board folder by its absolute path (never a search by name).
   const QString installed = GetInstalledBoardFolder();

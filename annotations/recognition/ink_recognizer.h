@@ -25,4 +25,3 @@ class IKAVRAInkRecognizer {
   virtual bool SupportsOption5() = 0;
   virtual bool SupportsOption6() = 0;
 };
-

@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QTextLayout>
 #include <algorithm>
-#include <map>
 #include <cmath>
+#include <map>
 
 #include "annotations/text/rtf.h"
 #include "platform/win/fonts.h"
@@ -100,7 +100,9 @@ struct CRichEditControl::Paragraph {
 };
 
 CRichEditControl::CRichEditControl(int width, int height, DWORD style)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_wrap((style & 0x80) == 0),
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_wrap((style & 0x80) == 0),
       m_default(DefaultRichEditFormat()) {}
 
 CRichEditControl::~CRichEditControl() = default;
@@ -149,7 +151,8 @@ void CRichEditControl::DeleteText(int start, int end) {
   if (start == end) return;
   const int first = ParagraphOf(start);
   const auto breaks = std::count(m_content.text.begin() + start, m_content.text.begin() + end, QChar(u'\r'));
-  m_content.paragraphs.erase(m_content.paragraphs.begin() + first + 1, m_content.paragraphs.begin() + first + 1 + breaks);
+  m_content.paragraphs.erase(m_content.paragraphs.begin() + first + 1,
+                             m_content.paragraphs.begin() + first + 1 + breaks);
   m_content.text.remove(start, end - start);
   m_content.formats.erase(m_content.formats.begin() + start, m_content.formats.begin() + end);
   Invalidate();
@@ -159,7 +162,8 @@ void CRichEditControl::SetCharFormat(int start, int end, const CHARFORMAT2W& f) 
   start = std::clamp(start, 0, GetTextLength());
   end = std::clamp(end, start, GetTextLength());
   auto apply = [&f](CHARFORMAT2W& c) {
-    const DWORD effects = f.dwMask & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUBSCRIPT | CFM_SUPERSCRIPT);
+    const DWORD effects =
+        f.dwMask & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUBSCRIPT | CFM_SUPERSCRIPT);
     c.dwEffects = (c.dwEffects & ~effects) | (f.dwEffects & effects);
     if (f.dwMask & CFM_SIZE) c.yHeight = f.yHeight;
     if (f.dwMask & CFM_COLOR) c.crTextColor = f.crTextColor;
@@ -222,8 +226,8 @@ void CRichEditControl::Layout() const {
     if (format.wNumbering == PFN_BULLET)
       paragraph->indent = std::round((paragraph->length > 0 ? m_content.formats[start] : mark).yHeight / 15.0);
 
-    paragraph->layout = std::make_unique<QTextLayout>(m_content.text.mid(start, paragraph->length), FontOfFormat(mark),
-                                                      LayoutDevice());
+    paragraph->layout =
+        std::make_unique<QTextLayout>(m_content.text.mid(start, paragraph->length), FontOfFormat(mark), LayoutDevice());
     QList<QTextLayout::FormatRange> ranges;
     for (int i = 0; i < paragraph->length;) {
       int j = i + 1;
@@ -277,7 +281,8 @@ int CRichEditControl::GetLineCount() const {
 int CRichEditControl::LineFromChar(int position) const {
   Layout();
   position = std::clamp(position, 0, GetTextLength());
-  auto it = std::upper_bound(m_lines.begin(), m_lines.end(), position, [](int pos, const Line& l) { return pos < l.end; });
+  auto it =
+      std::upper_bound(m_lines.begin(), m_lines.end(), position, [](int pos, const Line& l) { return pos < l.end; });
   if (it == m_lines.end()) return static_cast<int>(m_lines.size()) - 1;
   return static_cast<int>(it - m_lines.begin());
 }

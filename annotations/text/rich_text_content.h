@@ -11,7 +11,7 @@
 
 struct CRichTextContent {
   QString text;
-  std::vector<CHARFORMAT2W> formats;      // one per character of text
+  std::vector<CHARFORMAT2W> formats;       // one per character of text
   std::vector<PARAFORMAT2> paragraphs{1};  // number of carriage returns + 1
 
   // The format of a paragraph's break: the break's own, or for the last paragraph (which has

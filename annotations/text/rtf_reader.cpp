@@ -3,9 +3,9 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -31,12 +31,46 @@ struct GroupState {
 
 // Control words that start a destination whose content is not text.
 bool IsSkippedDestination(std::string_view word) {
-  static constexpr std::array<std::string_view, 40> kSkipped = {
-      "stylesheet", "info",       "pict",       "header",     "footer",     "headerl",   "headerr",   "headerf",
-      "footerl",    "footerr",    "footerf",    "footnote",   "annotation", "object",    "themedata", "colorschememapping",
-      "latentstyles", "datastore", "xmlnstbl",  "listtable",  "listoverridetable", "rsidtbl", "generator", "pntext",
-      "listtext",   "fldinst",    "bkmkstart",  "bkmkend",    "shp",        "shpinst",   "nonshppict", "filetbl",
-      "revtbl",     "userprops",  "docvar",     "xe",         "tc",         "atnid",     "atnauthor", "pn"};
+  static constexpr std::array<std::string_view, 40> kSkipped = {"stylesheet",
+                                                                "info",
+                                                                "pict",
+                                                                "header",
+                                                                "footer",
+                                                                "headerl",
+                                                                "headerr",
+                                                                "headerf",
+                                                                "footerl",
+                                                                "footerr",
+                                                                "footerf",
+                                                                "footnote",
+                                                                "annotation",
+                                                                "object",
+                                                                "themedata",
+                                                                "colorschememapping",
+                                                                "latentstyles",
+                                                                "datastore",
+                                                                "xmlnstbl",
+                                                                "listtable",
+                                                                "listoverridetable",
+                                                                "rsidtbl",
+                                                                "generator",
+                                                                "pntext",
+                                                                "listtext",
+                                                                "fldinst",
+                                                                "bkmkstart",
+                                                                "bkmkend",
+                                                                "shp",
+                                                                "shpinst",
+                                                                "nonshppict",
+                                                                "filetbl",
+                                                                "revtbl",
+                                                                "userprops",
+                                                                "docvar",
+                                                                "xe",
+                                                                "tc",
+                                                                "atnid",
+                                                                "atnauthor",
+                                                                "pn"};
   return std::find(kSkipped.begin(), kSkipped.end(), word) != kSkipped.end();
 }
 
@@ -57,8 +91,11 @@ QString DecodeBytes(const std::string& bytes, int codePage) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   if (codePage == 0)  // symbol fonts: each byte is its own character
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  const std::string name = codePage == 932 ? "CP932" : codePage == 936 ? "GBK" : codePage == 949 ? "UHC"
-                           : codePage == 950 ? "BIG5" : "CP" + std::to_string(codePage);
+  const std::string name = codePage == 932   ? "CP932"
+                           : codePage == 936 ? "GBK"
+                           : codePage == 949 ? "UHC"
+                           : codePage == 950 ? "BIG5"
+                                             : "CP" + std::to_string(codePage);
   iconv_t cd = iconv_open("UTF-16LE", name.c_str());
   if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-16LE", "CP1252");
   if (cd == reinterpret_cast<iconv_t>(-1)) return QString(static_cast<qsizetype>(bytes.size()), u'?');
@@ -169,7 +206,8 @@ class CRtfReader {
         m_stack.back().destination != Destination::FontTable) {
       // The default font is known once the table is read.
       auto it = m_fonts.find(m_defaultFont);
-      if (it != m_fonts.end() && m_stack.back().format.szFaceName.isEmpty()) ApplyFont(m_stack.back().format, it->second);
+      if (it != m_fonts.end() && m_stack.back().format.szFaceName.isEmpty())
+        ApplyFont(m_stack.back().format, it->second);
     }
   }
 
@@ -182,7 +220,8 @@ class CRtfReader {
   // A number after a control word: an optional "-" and digits, clamped to 32 bits.
   std::optional<int> Parameter() {
     bool negative = false;
-    if (m_pos < m_in.size() && m_in[m_pos] == '-' && m_pos + 1 < m_in.size() && std::isdigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
+    if (m_pos < m_in.size() && m_in[m_pos] == '-' && m_pos + 1 < m_in.size() &&
+        std::isdigit(static_cast<unsigned char>(m_in[m_pos + 1]))) {
       negative = true;
       ++m_pos;
     }
@@ -214,12 +253,17 @@ class CRtfReader {
 
   void ControlSymbol(char c) {
     switch (c) {
-      case '\\': case '{': case '}': Byte(c); break;
+      case '\\':
+      case '{':
+      case '}': Byte(c); break;
       case '~': Character(u'\u00A0'); break;
       case '_': Character(u'\u2011'); break;
-      case '*': if (m_groupStart) StartDestination(Destination::Skip); break;
+      case '*':
+        if (m_groupStart) StartDestination(Destination::Skip);
+        break;
       case '\'': Hex(); break;
-      case '\r': case '\n': Word("par", std::nullopt); break;
+      case '\r':
+      case '\n': Word("par", std::nullopt); break;
       default: break;  // \- \| \: and the like show nothing
     }
   }
@@ -285,21 +329,30 @@ class CRtfReader {
     }
     if (State().fontEntry < 0) return;
     FontEntry& font = m_fonts[State().fontEntry];
-    static constexpr std::array<std::pair<std::string_view, BYTE>, 7> kFamilies = {{
-        {"fnil", 0x00}, {"froman", 0x10}, {"fswiss", 0x20}, {"fmodern", 0x30}, {"fscript", 0x40}, {"fdecor", 0x50},
-        {"ftech", 0x50}}};
+    static constexpr std::array<std::pair<std::string_view, BYTE>, 7> kFamilies = {{{"fnil", 0x00},
+                                                                                    {"froman", 0x10},
+                                                                                    {"fswiss", 0x20},
+                                                                                    {"fmodern", 0x30},
+                                                                                    {"fscript", 0x40},
+                                                                                    {"fdecor", 0x50},
+                                                                                    {"ftech", 0x50}}};
     for (const auto& [name, family] : kFamilies)
       if (word == name) font.pitchAndFamily = static_cast<BYTE>((font.pitchAndFamily & 0x0F) | family);
     if (word == "fcharset") font.charSet = static_cast<BYTE>(std::clamp(value, 0, 255));
-    if (word == "fprq") font.pitchAndFamily = static_cast<BYTE>((font.pitchAndFamily & 0xF0) | (std::clamp(value, 0, 15)));
+    if (word == "fprq")
+      font.pitchAndFamily = static_cast<BYTE>((font.pitchAndFamily & 0xF0) | (std::clamp(value, 0, 15)));
   }
 
   void ColorTableWord(std::string_view word, int value) {
     const int channel = std::clamp(value, 0, 255);
-    if (word == "red") m_color = (m_color & 0xFFFF00) | channel;
-    else if (word == "green") m_color = (m_color & 0xFF00FF) | (channel << 8);
-    else if (word == "blue") m_color = (m_color & 0x00FFFF) | (channel << 16);
-    else return;
+    if (word == "red")
+      m_color = (m_color & 0xFFFF00) | channel;
+    else if (word == "green")
+      m_color = (m_color & 0xFF00FF) | (channel << 8);
+    else if (word == "blue")
+      m_color = (m_color & 0x00FFFF) | (channel << 16);
+    else
+      return;
     m_colorPending = true;
   }
 
@@ -308,9 +361,16 @@ class CRtfReader {
     auto effect = [&](DWORD bit) { f.dwEffects = value != 0 ? (f.dwEffects | bit) : (f.dwEffects & ~bit); };
     if (word == "par" || word == "line" || word == "row" || word == "sect" || word == "page") return Character(u'\r');
     if (word == "tab" || word == "cell") return Character(u'\t');
-    static constexpr std::array<std::pair<std::string_view, char16_t>, 10> kSymbols = {{
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018}, {"rquote", 0x2019},
-        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}}};
+    static constexpr std::array<std::pair<std::string_view, char16_t>, 10> kSymbols = {{{"emdash", 0x2014},
+                                                                                        {"endash", 0x2013},
+                                                                                        {"bullet", 0x2022},
+                                                                                        {"lquote", 0x2018},
+                                                                                        {"rquote", 0x2019},
+                                                                                        {"ldblquote", 0x201C},
+                                                                                        {"rdblquote", 0x201D},
+                                                                                        {"emspace", 0x2003},
+                                                                                        {"enspace", 0x2002},
+                                                                                        {"qmspace", 0x2005}}};
     for (const auto& [name, symbol] : kSymbols)
       if (word == name) return Character(symbol);
     if (word == "u" && parameter) {
@@ -319,29 +379,48 @@ class CRtfReader {
       return;
     }
     FlushBytes();
-    if (word == "uc") State().unicodeSkip = std::clamp(value, 0, 10);
-    else if (word == "ansicpg") m_codePage = std::clamp(value, 0, 65535);
-    else if (word == "deff") m_defaultFont = value;
-    else if (word == "pard") m_paragraph = PARAFORMAT2();
-    else if (word == "ql") m_paragraph.wAlignment = PFA_LEFT;
-    else if (word == "qr") m_paragraph.wAlignment = PFA_RIGHT;
-    else if (word == "qc") m_paragraph.wAlignment = PFA_CENTER;
-    else if (word == "qj") m_paragraph.wAlignment = PFA_JUSTIFY;
-    else if (word == "ls" && value > 0) m_paragraph.wNumbering = PFN_BULLET;
+    if (word == "uc")
+      State().unicodeSkip = std::clamp(value, 0, 10);
+    else if (word == "ansicpg")
+      m_codePage = std::clamp(value, 0, 65535);
+    else if (word == "deff")
+      m_defaultFont = value;
+    else if (word == "pard")
+      m_paragraph = PARAFORMAT2();
+    else if (word == "ql")
+      m_paragraph.wAlignment = PFA_LEFT;
+    else if (word == "qr")
+      m_paragraph.wAlignment = PFA_RIGHT;
+    else if (word == "qc")
+      m_paragraph.wAlignment = PFA_CENTER;
+    else if (word == "qj")
+      m_paragraph.wAlignment = PFA_JUSTIFY;
+    else if (word == "ls" && value > 0)
+      m_paragraph.wNumbering = PFN_BULLET;
     else if (word == "plain") {
       auto it = m_fonts.find(m_defaultFont);
       f = it != m_fonts.end() ? PlainFormat(it->second.name, it->second.charSet, it->second.pitchAndFamily)
                               : PlainFormat(f.szFaceName, f.bCharSet, f.bPitchAndFamily);
-    } else if (word == "b") effect(CFE_BOLD);
-    else if (word == "i") effect(CFE_ITALIC);
-    else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash" || word == "ulth") effect(CFE_UNDERLINE);
-    else if (word == "ulnone") f.dwEffects &= ~CFE_UNDERLINE;
-    else if (word == "strike") effect(CFE_STRIKEOUT);
-    else if (word == "super") f.dwEffects = (f.dwEffects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT;
-    else if (word == "sub") f.dwEffects = (f.dwEffects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT;
-    else if (word == "nosupersub") f.dwEffects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT);
-    else if (word == "fs") f.yHeight = std::clamp(value, 1, 3276) * 10;  // half points to twips
-    else if (word == "cf") f.crTextColor = (value >= 0 && value < static_cast<int>(m_colors.size())) ? m_colors[value] : 0;
+    } else if (word == "b")
+      effect(CFE_BOLD);
+    else if (word == "i")
+      effect(CFE_ITALIC);
+    else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" || word == "uldash" || word == "ulth")
+      effect(CFE_UNDERLINE);
+    else if (word == "ulnone")
+      f.dwEffects &= ~CFE_UNDERLINE;
+    else if (word == "strike")
+      effect(CFE_STRIKEOUT);
+    else if (word == "super")
+      f.dwEffects = (f.dwEffects & ~CFE_SUBSCRIPT) | CFE_SUPERSCRIPT;
+    else if (word == "sub")
+      f.dwEffects = (f.dwEffects & ~CFE_SUPERSCRIPT) | CFE_SUBSCRIPT;
+    else if (word == "nosupersub")
+      f.dwEffects &= ~(CFE_SUBSCRIPT | CFE_SUPERSCRIPT);
+    else if (word == "fs")
+      f.yHeight = std::clamp(value, 1, 3276) * 10;  // half points to twips
+    else if (word == "cf")
+      f.crTextColor = (value >= 0 && value < static_cast<int>(m_colors.size())) ? m_colors[value] : 0;
     else if (word == "f") {
       auto it = m_fonts.find(value);
       if (it != m_fonts.end()) ApplyFont(f, it->second);

@@ -29,9 +29,10 @@ int IndexOf(std::vector<T>& table, const T& value) {
 
 // The Windows-1252 byte of a character above ASCII; 0 when the code page lacks it.
 unsigned char Cp1252Byte(char16_t c) {
-  static const char16_t kHigh[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                     0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+  static const char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   if (c >= 0xA0 && c <= 0xFF) return static_cast<unsigned char>(c);
   for (int i = 0; i < 32; ++i)
     if (kHigh[i] == c && c != 0) return static_cast<unsigned char>(0x80 + i);
@@ -138,13 +139,17 @@ std::string WriteRtf(const CRichTextContent& content) {
     out += "\\pard";
     // The bullet group first: a blank after a group would be text.
     if (paragraph.wNumbering == PFN_BULLET) out += "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}";
-    out += paragraph.wAlignment == PFA_RIGHT ? "\\qr" : paragraph.wAlignment == PFA_CENTER ? "\\qc"
-           : paragraph.wAlignment == PFA_JUSTIFY ? "\\qj" : "\\ql";
+    out += paragraph.wAlignment == PFA_RIGHT     ? "\\qr"
+           : paragraph.wAlignment == PFA_CENTER  ? "\\qc"
+           : paragraph.wAlignment == PFA_JUSTIFY ? "\\qj"
+                                                 : "\\ql";
     out += ' ';
     // The characters up to the paragraph's break, which the \par stands for.
     while (position < content.text.size() && content.text[position] != u'\r') {
       int end = position + 1;
-      while (end < content.text.size() && content.text[end] != u'\r' && content.formats[end] == content.formats[position]) ++end;
+      while (end < content.text.size() && content.text[end] != u'\r' &&
+             content.formats[end] == content.formats[position])
+        ++end;
       switchTo(position);
       AppendText(out, content.text.mid(position, end - position));
       position = end;

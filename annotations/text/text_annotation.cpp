@@ -88,8 +88,7 @@ HRESULT CoAnnotationText::GetKindProperty(CAnnProp& value) {
     }
     case ANNPROP_FILL_COLOR:
     case ANNPROP_LINE_WIDTH:
-    case ANNPROP_DASH_STYLE:
-      return m_frameShape ? m_frameShape->GetProperty(value) : E_NOTIMPL;
+    case ANNPROP_DASH_STYLE: return m_frameShape ? m_frameShape->GetProperty(value) : E_NOTIMPL;
     case ANNPROP_TEXT_PROPERTIES: {
       auto* text = dynamic_cast<CTextPropertiesPtr*>(&value);
       if (!text) return E_INVALIDARG;
@@ -118,8 +117,7 @@ HRESULT CoAnnotationText::GetKindProperty(CAnnProp& value) {
       font->SetValue(m_text->commonFont);
       return S_OK;
     }
-    default:
-      return E_NOTIMPL;
+    default: return E_NOTIMPL;
   }
 }
 
@@ -147,8 +145,7 @@ HRESULT CoAnnotationText::SetKindProperty(const CAnnProp& value) {
     }
     case ANNPROP_FILL_COLOR:
     case ANNPROP_LINE_WIDTH:
-    case ANNPROP_DASH_STYLE:
-      return m_frameShape ? m_frameShape->SetProperty(value) : E_NOTIMPL;
+    case ANNPROP_DASH_STYLE: return m_frameShape ? m_frameShape->SetProperty(value) : E_NOTIMPL;
     case ANNPROP_OPACITY:
       if (m_frameShape) m_frameShape->SetProperty(value);
       return E_NOTIMPL;  // the base keeps its own
@@ -185,16 +182,14 @@ HRESULT CoAnnotationText::SetKindProperty(const CAnnProp& value) {
       SetFixedRatio(m_frameShape == nullptr);
       return S_OK;
     }
-    case ANNPROP_PLAIN_TEXT:
-      return S_OK;
+    case ANNPROP_PLAIN_TEXT: return S_OK;
     case ANNPROP_FONT_INFO: {
       const auto* font = dynamic_cast<const CFontInfoProp*>(&value);
       if (!font) return E_INVALIDARG;
       ApplyFont(font->Value());
       return S_OK;
     }
-    default:
-      return E_NOTIMPL;
+    default: return E_NOTIMPL;
   }
 }
 
@@ -320,7 +315,8 @@ HRESULT CoAnnotationText::DragTo(float x, float y, RECT* repaint) {
   }
   m_dragCurrent = Gdiplus::PointF(x, y);
   m_text->SetFixedWidth(std::fabs(x - m_dragStart.X));
-  SetRect(std::min(m_dragStart.X, x), std::min(m_dragStart.Y, y), std::max(m_dragStart.X, x), std::max(m_dragStart.Y, y));
+  SetRect(std::min(m_dragStart.X, x), std::min(m_dragStart.Y, y), std::max(m_dragStart.X, x),
+          std::max(m_dragStart.Y, y));
   return S_OK;
 }
 
@@ -334,7 +330,8 @@ HRESULT CoAnnotationText::ContinueCreate(ZDGraphicsContext* context, float x, fl
 
 HRESULT CoAnnotationText::EndCreate(ZDGraphicsContext* context, float x, float y, LONG value) {
   // A click or a short drag gives a box of the default width and height.
-  if (std::fabs(x - m_dragStart.X) < 60) x = x < m_dragStart.X - 10 ? m_dragStart.X - 60 : std::min(m_dragStart.X + 400, 800.0f);
+  if (std::fabs(x - m_dragStart.X) < 60)
+    x = x < m_dragStart.X - 10 ? m_dragStart.X - 60 : std::min(m_dragStart.X + 400, 800.0f);
   if (std::fabs(y - m_dragStart.Y) < 60) y = y < m_dragStart.Y - 10 ? m_dragStart.Y - 60 : m_dragStart.Y + 60;
   if (m_frameShape) m_frameShape->EndCreate(context, x, y, value);
   // The last drag step still sizes the box as a creation does; then creation ends.

@@ -23,7 +23,8 @@ class CoAnnotationText final : public CAnnotationBase {
   HRESULT Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth, float clipHeight, bool drawAlways,
                float zoom) override;
   HRESULT BeginCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2) override;
-  HRESULT ContinueCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2, RECT* repaint) override;
+  HRESULT ContinueCreate(ZDGraphicsContext* context, float x, float y, LONG value1, LONG value2,
+                         RECT* repaint) override;
   HRESULT EndCreate(ZDGraphicsContext* context, float x, float y, LONG value) override;
   HRESULT Reserved24(LONG, LONG) override { return E_NOTIMPL; }
   HRESULT SetRect(float left, float top, float right, float bottom) override;
@@ -75,8 +76,8 @@ RECT RectFToRect(float x, float y, float width, float height);
 HRESULT SetAnnotationText(IAnnotation4Base* annotation, const QString& string, const CFontInfo& font, int width,
                           int height, bool wrap);
 // A new text object (one reference) holding the string.
-IAnnotation4Base* CreateTextAnnotation(const QString& string, const CFontInfo& font, ITempFileManager* files,
-                                       int width, int height, bool wrap);
+IAnnotation4Base* CreateTextAnnotation(const QString& string, const CFontInfo& font, ITempFileManager* files, int width,
+                                       int height, bool wrap);
 // A new text object (one reference) from RTF laid out at the width (0: 800); null when the RTF
 // cannot be read.
 IAnnotation4Base* CreateTextAnnotationFromRtf(std::string_view rtf, int width, ITempFileManager* files);

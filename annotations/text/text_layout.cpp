@@ -54,7 +54,8 @@ void SetBaselines(CTextLine& line) {
       f.baselineOffset = f.superscript ? -f.size * kSuperscriptRise : f.size * kSubscriptDrop;
     }
     const double pixels = std::round(f.scriptSize != 0 ? f.scriptSize : f.size);
-    ascent = std::max(ascent, RichTextAscent(RichTextFont(f.faceName, pixels, f.bold, f.italic, f.underline, f.strikeOut)));
+    ascent =
+        std::max(ascent, RichTextAscent(RichTextFont(f.faceName, pixels, f.bold, f.italic, f.underline, f.strikeOut)));
   }
   for (CTextRun& run : line.runs) run.y += static_cast<float>(ascent);
 }
@@ -209,7 +210,8 @@ void CTextProperties::FillRichEdit(CRichEditControl& control) const {
       PARAFORMAT2 format;
       format.dwMask = PFM_ALIGNMENT | PFM_NUMBERING;
       const WORD alignments[] = {PFA_LEFT, PFA_RIGHT, PFA_CENTER, PFA_JUSTIFY};
-      format.wAlignment = paragraph.justification >= 0 && paragraph.justification <= 3 ? alignments[paragraph.justification] : PFA_LEFT;
+      format.wAlignment =
+          paragraph.justification >= 0 && paragraph.justification <= 3 ? alignments[paragraph.justification] : PFA_LEFT;
       format.wNumbering = paragraph.bullet ? PFN_BULLET : PFN_NONE;
       control.SetParaFormat(start, position, format);
     }

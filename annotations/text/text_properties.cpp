@@ -123,13 +123,15 @@ QString CTextProperties::GetPlainText() const {
 }
 
 bool CTextProperties::AllParagraphsRightAligned() const {
-  return std::all_of(paragraphs.begin(), paragraphs.end(), [](const CTextParagraph& p) { return p.justification == 1; });
+  return std::all_of(paragraphs.begin(), paragraphs.end(),
+                     [](const CTextParagraph& p) { return p.justification == 1; });
 }
 
 bool CTextProperties::KeepsWidth() const {
   if (forceWidth) return true;
   const bool right = AllParagraphsRightAligned();
-  return std::any_of(paragraphs.begin(), paragraphs.end(), [right](const CTextParagraph& p) { return p.KeepsWidth(right); });
+  return std::any_of(paragraphs.begin(), paragraphs.end(),
+                     [right](const CTextParagraph& p) { return p.KeepsWidth(right); });
 }
 
 void CTextProperties::ShrinkWidthToContent() {
@@ -236,8 +238,7 @@ void DrawRunText(ZDGraphicsContext* context, const CTextRun& run, BYTE alpha) {
 
   const bool installed = FamilyInstalled(run.font.faceName);
   float ratio = installed ? DescentRatio(run.font.faceName, style) : 0.0f;
-  if (!installed || measured.Height * ratio > measured.Height / 2)
-    ratio = DescentRatio(QStringLiteral("Arial"), style);
+  if (!installed || measured.Height * ratio > measured.Height / 2) ratio = DescentRatio(QStringLiteral("Arial"), style);
   const float descent = measured.Height * ratio;
 
   CSaveTransform saved(context);
@@ -267,8 +268,8 @@ void CTextProperties::Draw(ZDGraphicsContext* context, const Gdiplus::RectF& cli
         if (run.IsAllTabs()) continue;  // tab runs, and empty runs, show nothing
         const float size = run.font.size;
         const Gdiplus::RectF box(run.x, run.y - size, run.width, size);
-        const bool touches = box.X < clip.X + clip.Width && clip.X < box.X + box.Width && box.Y < clip.Y + clip.Height &&
-                             clip.Y < box.Y + box.Height;
+        const bool touches = box.X < clip.X + clip.Width && clip.X < box.X + box.Width &&
+                             box.Y < clip.Y + clip.Height && clip.Y < box.Y + box.Height;
         if (!touches && run.width > 0 && size > 0) continue;
         if (size < greekingThreshold) {
           ZDSolidBrush bar(MakeArgbFromColorRef(alpha >> 1, run.font.color));

@@ -21,7 +21,9 @@ const char* JustificationName(int justification) {
   }
 }
 
-bool SameWithoutCase(const std::string& a, const char* b) { return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool SameWithoutCase(const std::string& a, const char* b) {
+  return QString::fromStdString(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 // A number at the start of the text ("12px" is 12), whatever the locale; 0 when there is none.
 float LeadingNumber(const std::string& text) {
@@ -80,7 +82,8 @@ void ReadRun(TiXmlElement* e, CTextRun& run) {
   if (shift < 0) run.font.subscript = 1;
   run.font.scriptOffsetX = 0;
   run.font.baselineOffset = -shift;
-  if (SUCCEEDED(GetXmlAttributeA(e, "text-decoration", value)) && SameWithoutCase(value, "underline")) run.font.underline = 1;
+  if (SUCCEEDED(GetXmlAttributeA(e, "text-decoration", value)) && SameWithoutCase(value, "underline"))
+    run.font.underline = 1;
   if (SUCCEEDED(GetXmlAttributeA(e, "font-weight", value)) && SameWithoutCase(value, "bold")) run.font.bold = 1;
   if (SUCCEEDED(GetXmlAttributeA(e, "font-style", value)) && SameWithoutCase(value, "italic")) run.font.italic = 1;
   LONG color = 0;
@@ -119,7 +122,8 @@ QString LineHtml(const CTextLine& line, bool bulleted) {
     const bool bullet = bulleted && run.IsBullet();
     const QString color = HtmlColor(run.font.color);
     if (bullet)
-      html += QStringLiteral("<font size='%1' face='Georgia' color = '#%2'><b>").arg(QString::number(run.font.size + 1, 'f', 6), color);
+      html += QStringLiteral("<font size='%1' face='Georgia' color = '#%2'><b>")
+                  .arg(QString::number(run.font.size + 1, 'f', 6), color);
     else
       html += QStringLiteral("<font size='%1' face='%2' color = '#%3'>")
                   .arg(QString::number(run.font.size, 'f', 6), EscapeHtml(run.font.faceName), color);
@@ -158,9 +162,12 @@ HRESULT CTextParagraph::ReadSvg(TiXmlElement* element) {
   std::string value;
   justification = 0;
   if (SUCCEEDED(GetXmlAttributeA(element, "justification", value))) {
-    if (SameWithoutCase(value, "right")) justification = 1;
-    else if (SameWithoutCase(value, "center")) justification = 2;
-    else if (SameWithoutCase(value, "full")) justification = 3;
+    if (SameWithoutCase(value, "right"))
+      justification = 1;
+    else if (SameWithoutCase(value, "center"))
+      justification = 2;
+    else if (SameWithoutCase(value, "full"))
+      justification = 3;
   }
   GetXmlBoolAttribute(element, "bullet", bullet);
   std::vector<TiXmlElement*> lineElements;

@@ -145,8 +145,8 @@ void CShapePainter::Draw(const CWmfShape& s) {
       Use(s.state, true);
       if (s.rounded) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(s.left, s.top), QPointF(s.right, s.bottom)).normalized(),
-                            s.cornerWidth / 2, s.cornerHeight / 2);
+        path.addRoundedRect(QRectF(QPointF(s.left, s.top), QPointF(s.right, s.bottom)).normalized(), s.cornerWidth / 2,
+                            s.cornerHeight / 2);
         for (const QPolygonF& polygon : path.toFillPolygons()) DrawClosed(m_dc, ToDevice(m_t, polygon));
       } else if (s.kind == EWmfShapeKind::Rectangle) {
         Rectangle(m_dc, a.x, a.y, b.x, b.y);
@@ -163,8 +163,7 @@ void CShapePainter::Draw(const CWmfShape& s) {
         s.pie ? DrawClosed(m_dc, ToDevice(m_t, polygon)) : DrawOpen(m_dc, ToDevice(m_t, polygon));
       return;
     }
-    case EWmfShapeKind::ClipRect:
-      return;
+    case EWmfShapeKind::ClipRect: return;
   }
 }
 

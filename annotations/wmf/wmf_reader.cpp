@@ -158,8 +158,7 @@ HRESULT CRecordPlayer::Select(const CRecord& rec) {
       r.state.brushColor = static_cast<COLORREF>(v[1]);
       r.state.brushHatch = v[2];
       return S_OK;
-    default:
-      return E_NOTIMPL;
+    default: return E_NOTIMPL;
   }
 }
 
@@ -186,8 +185,8 @@ HRESULT CRecordPlayer::Play(uint16_t function, const CRecord& rec) {
         r.savedStates.pop_back();
       }
       return S_OK;
-    case 0x0102:  // SETBKMODE
-    case 0x0104:  // SETROP2
+    case 0x0102:    // SETBKMODE
+    case 0x0104:    // SETROP2
     case 0x0106: {  // SETPOLYFILLMODE
       const auto value = FirstParam(rec);
       if (!value) return E_INVALIDARG;
@@ -203,9 +202,9 @@ HRESULT CRecordPlayer::Play(uint16_t function, const CRecord& rec) {
       if (!rec.Has(2)) return E_INVALIDARG;
       r.state.backgroundColor = rec.U32(0);
       return S_OK;
-    case 0x020B:  // SETWINDOWORG
-    case 0x020C:  // SETWINDOWEXT
-    case 0x0214:  // MOVETO
+    case 0x020B:    // SETWINDOWORG
+    case 0x020C:    // SETWINDOWEXT
+    case 0x0214:    // MOVETO
     case 0x0213: {  // LINETO
       if (!rec.Has(2)) return E_INVALIDARG;
       const int y = rec.S(0), x = rec.S(1);
@@ -230,20 +229,13 @@ HRESULT CRecordPlayer::Play(uint16_t function, const CRecord& rec) {
       return Poly(rec, true);
     case 0x0325:  // POLYLINE
       return Poly(rec, false);
-    case 0x0538:
-      return PolyPolygon(rec);
-    case 0x041B:
-      return Box(rec, EWmfShapeKind::Rectangle, false);
-    case 0x061C:
-      return Box(rec, EWmfShapeKind::Rectangle, true);
-    case 0x0418:
-      return Box(rec, EWmfShapeKind::Ellipse, false);
-    case 0x0416:
-      return Box(rec, EWmfShapeKind::ClipRect, false);
-    case 0x0817:
-      return ArcOrPie(rec, false);
-    case 0x081A:
-      return ArcOrPie(rec, true);
+    case 0x0538: return PolyPolygon(rec);
+    case 0x041B: return Box(rec, EWmfShapeKind::Rectangle, false);
+    case 0x061C: return Box(rec, EWmfShapeKind::Rectangle, true);
+    case 0x0418: return Box(rec, EWmfShapeKind::Ellipse, false);
+    case 0x0416: return Box(rec, EWmfShapeKind::ClipRect, false);
+    case 0x0817: return ArcOrPie(rec, false);
+    case 0x081A: return ArcOrPie(rec, true);
     case 0x02FA:  // CREATEPENINDIRECT: style, width x, width y, colour
       if (!rec.Has(5)) return E_INVALIDARG;
       AddObject(EWmfObjectType::Pen, {rec.U(0), rec.S(1), rec.S(2), static_cast<int>(rec.U32(3))});
@@ -259,17 +251,12 @@ HRESULT CRecordPlayer::Play(uint16_t function, const CRecord& rec) {
     case 0x02FB:
     case 0x02FD:
     case 0x06FE:
-    case 0x06FF:
-      AddObject(EWmfObjectType::Other, {});
-      return S_OK;
-    case 0x012D:
-      return Select(rec);
-    case 0x01F0:
-      return Delete(rec);
+    case 0x06FF: AddObject(EWmfObjectType::Other, {}); return S_OK;
+    case 0x012D: return Select(rec);
+    case 0x01F0: return Delete(rec);
     case 0x0F43:  // STRETCHDIB
       return E_NOTIMPL;
-    default:
-      return S_OK;
+    default: return S_OK;
   }
 }
 

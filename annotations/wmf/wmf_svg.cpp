@@ -110,18 +110,17 @@ bool WriteGeometry(IKAVRAXMLWriter* w, const CWmfShape& s, bool asPolygons) {
       return true;
     case EWmfShapeKind::Pie:
       w->StartElement("path");
-      w->WriteAttribute("d", CFormat("M%.2f,%.2f L%.2f,%.2f ", (s.boxLeft + s.boxRight) / 2.0,
-                                     (s.boxTop + s.boxBottom) / 2.0, static_cast<double>(s.start.x),
-                                     static_cast<double>(s.start.y)) +
-                                 ArcSegment(s) + "z");
+      w->WriteAttribute(
+          "d", CFormat("M%.2f,%.2f L%.2f,%.2f ", (s.boxLeft + s.boxRight) / 2.0, (s.boxTop + s.boxBottom) / 2.0,
+                       static_cast<double>(s.start.x), static_cast<double>(s.start.y)) +
+                   ArcSegment(s) + "z");
       return true;
     case EWmfShapeKind::Arc:
       w->StartElement("path");
-      w->WriteAttribute("d", CFormat("M%.2f,%.2f ", static_cast<double>(s.start.x), static_cast<double>(s.start.y)) +
-                                 ArcSegment(s));
+      w->WriteAttribute(
+          "d", CFormat("M%.2f,%.2f ", static_cast<double>(s.start.x), static_cast<double>(s.start.y)) + ArcSegment(s));
       return true;
-    case EWmfShapeKind::ClipRect:
-      return false;
+    case EWmfShapeKind::ClipRect: return false;
   }
   return false;
 }

@@ -85,9 +85,7 @@ class CArchiveFile {
       case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
       case ZIP_SOURCE_STAT: return Stat(data, length);
       case ZIP_SOURCE_ERROR: return zip_error_to_data(&m_error, data, length);
-      case ZIP_SOURCE_OPEN:
-        m_in = OpenFilePath(m_path, "rb");
-        return m_in ? 0 : Fail(ZIP_ER_OPEN, errno);
+      case ZIP_SOURCE_OPEN: m_in = OpenFilePath(m_path, "rb"); return m_in ? 0 : Fail(ZIP_ER_OPEN, errno);
       case ZIP_SOURCE_READ: {
         size_t n = m_in ? std::fread(data, 1, static_cast<size_t>(length), m_in) : 0;
         return !m_in || std::ferror(m_in) ? Fail(ZIP_ER_READ, errno) : static_cast<zip_int64_t>(n);
@@ -100,7 +98,8 @@ class CArchiveFile {
       case ZIP_SOURCE_TELL: return Tell(m_in, &m_error);
       case ZIP_SOURCE_BEGIN_WRITE: return m_out.Begin(m_path) ? 0 : Fail(ZIP_ER_OPEN, errno);
       case ZIP_SOURCE_WRITE:
-        return m_out.Write(data, static_cast<size_t>(length)) ? static_cast<zip_int64_t>(length) : Fail(ZIP_ER_WRITE, errno);
+        return m_out.Write(data, static_cast<size_t>(length)) ? static_cast<zip_int64_t>(length)
+                                                              : Fail(ZIP_ER_WRITE, errno);
       case ZIP_SOURCE_SEEK_WRITE: return Seek(m_out.File(), data, length, &m_error);
       case ZIP_SOURCE_TELL_WRITE: return Tell(m_out.File(), &m_error);
       case ZIP_SOURCE_COMMIT_WRITE: return m_out.Commit() ? 0 : Fail(ZIP_ER_WRITE, errno);
@@ -447,7 +446,8 @@ bool ReadEntrySpans(const CFilePath& path, std::vector<CEntrySpan>& spans) {
   struct stat st;
   ULONGLONG entries = 0, offset = 0, size = 0;
   std::vector<BYTE> directory, local;
-  bool ok = ::fstat(::fileno(file), &st) == 0 && FindCentralDirectory(file, static_cast<ULONGLONG>(st.st_size), entries, offset, size) &&
+  bool ok = ::fstat(::fileno(file), &st) == 0 &&
+            FindCentralDirectory(file, static_cast<ULONGLONG>(st.st_size), entries, offset, size) &&
             size <= static_cast<ULONGLONG>(st.st_size) && ReadAt(file, offset, static_cast<size_t>(size), directory);
   for (size_t at = 0; ok && spans.size() < entries;) {
     ok = at + 46 <= directory.size() && HasSignature(directory, at, 1, 2);
@@ -523,7 +523,8 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
   LONGLONG budget = std::max<LONGLONG>(maxBytes, 0);
   // An entry cut off by the bound ends the extraction: nothing more may be written.
   for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
-    if (overlapping[static_cast<size_t>(i)] || !ExtractEntryBelow(zip.Get(), static_cast<zip_uint64_t>(i), rootFd, budget))
+    if (overlapping[static_cast<size_t>(i)] ||
+        !ExtractEntryBelow(zip.Get(), static_cast<zip_uint64_t>(i), rootFd, budget))
       whole = false;
   }
   ::close(rootFd);

@@ -28,9 +28,7 @@ UINT AdjustMessageBoxFlagsForLanguage(UINT flags) {
   return IsGUILangRightToLeft() ? flags | MB_RIGHT | MB_RTLREADING : flags;
 }
 
-DWORD AdjustExStyleForLanguage(DWORD exStyle) {
-  return IsGUILangRightToLeft() ? exStyle | WS_EX_LAYOUTRTL : exStyle;
-}
+DWORD AdjustExStyleForLanguage(DWORD exStyle) { return IsGUILangRightToLeft() ? exStyle | WS_EX_LAYOUTRTL : exStyle; }
 
 void CGUILangChangeWindowObserver::OnLanguageChanged(bool rightToLeft) {
   const auto& setWindowRightToLeft = WindowLayerCalls().setWindowRightToLeft;

@@ -1,11 +1,12 @@
 #include "core/lang/installed_languages.h"
 
+#include <tinyxml.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdlib>
-#include <tinyxml.h>
 
 #include "core/lang/language_settings.h"
 #include "core/lang/ui_language.h"

@@ -4,12 +4,11 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <QByteArray>
+#include <QString>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-
-#include <QByteArray>
-#include <QString>
 
 #include "core/files/temp_files.h"
 #include "core/lang/program_file.h"

@@ -74,7 +74,8 @@ QString LocalizedTextPath(LANGID language, const QString& stem) {
   if (install.isEmpty()) return {};
   if (language != 0) {
     const QString file = stem + LanguageNumber(language) + QStringLiteral(".txt");
-    if (QString found = FirstExistingInside(install, LanguageFolderCandidates(install, language, file)); !found.isEmpty())
+    if (QString found = FirstExistingInside(install, LanguageFolderCandidates(install, language, file));
+        !found.isEmpty())
       return found;
   }
   return install + u'/' + stem + QStringLiteral(".txt");

@@ -62,7 +62,8 @@ bool SaveScaledImageFile(ZDImage* image, const CFilePath& path, int maxWidth, in
   }
   std::unique_ptr<ZDBitmap> scaled(CreateScaledBitmap(ScaledSide(newWidth), ScaledSide(newHeight), image));
   if (!scaled) return false;
-  const QString mime = HasExtension(path, {".jpg", ".jpeg"}) ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
+  const QString mime =
+      HasExtension(path, {".jpg", ".jpeg"}) ? QStringLiteral("image/jpeg") : QStringLiteral("image/png");
   CLSID encoder{};
   if (GetEncoderClsid(mime, &encoder) < 0) return false;
   return SUCCEEDED(scaled->SaveToFile(path, encoder));

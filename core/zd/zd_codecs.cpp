@@ -73,8 +73,8 @@ QImage IndexedGifFrame(const QImage& image, std::vector<GifColorType>* colors, i
   colors->assign(static_cast<size_t>(size), GifColorType{0, 0, 0});
   for (int i = 0; i < table.size(); ++i) {
     const QRgb c = table[i];
-    (*colors)[static_cast<size_t>(i)] =
-        GifColorType{static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)), static_cast<GifByteType>(qBlue(c))};
+    (*colors)[static_cast<size_t>(i)] = GifColorType{
+        static_cast<GifByteType>(qRed(c)), static_cast<GifByteType>(qGreen(c)), static_cast<GifByteType>(qBlue(c))};
   }
   return indexed;
 }
@@ -187,13 +187,16 @@ bool WriteTiffPage(TIFF* tiff, const QImage& frame, int page, int pages) {
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
   TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  const float dpiX = static_cast<float>(DotsPerInch(frame.dotsPerMeterX() > 0 ? frame.dotsPerMeterX() : kDotsPerMeter96));
-  const float dpiY = static_cast<float>(DotsPerInch(frame.dotsPerMeterY() > 0 ? frame.dotsPerMeterY() : kDotsPerMeter96));
+  const float dpiX =
+      static_cast<float>(DotsPerInch(frame.dotsPerMeterX() > 0 ? frame.dotsPerMeterX() : kDotsPerMeter96));
+  const float dpiY =
+      static_cast<float>(DotsPerInch(frame.dotsPerMeterY() > 0 ? frame.dotsPerMeterY() : kDotsPerMeter96));
   TIFFSetField(tiff, TIFFTAG_XRESOLUTION, dpiX);
   TIFFSetField(tiff, TIFFTAG_YRESOLUTION, dpiY);
   if (pages > 1) TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(page), static_cast<uint16_t>(pages));
   for (int y = 0; y < rows.height(); ++y)
-    if (TIFFWriteScanline(tiff, const_cast<uchar*>(rows.constScanLine(y)), static_cast<uint32_t>(y), 0) < 0) return false;
+    if (TIFFWriteScanline(tiff, const_cast<uchar*>(rows.constScanLine(y)), static_cast<uint32_t>(y), 0) < 0)
+      return false;
   return TIFFWriteDirectory(tiff) != 0;
 }
 
@@ -201,7 +204,8 @@ Status EncodeTiff(const std::vector<EncodedFrame>& frames, QByteArray* bytes) {
   if (frames.empty() || frames.size() > 0xFFFF) return InvalidParameter;
   bytes->clear();
   TiffOutput out{bytes};
-  TIFF* tiff = TIFFClientOpen("frames", "w", &out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  TIFF* tiff =
+      TIFFClientOpen("frames", "w", &out, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
   if (!tiff) return Win32Error;
   bool ok = true;
   for (size_t i = 0; ok && i < frames.size(); ++i)

@@ -107,8 +107,9 @@ QPainterPath VisiblePolylinePath(const QPainter& painter, const PointF* points, 
   QPointF previous = t.map(ToQPoint(points[0]));
   for (INT i = 1; i < count; ++i) {
     const QPointF next = t.map(ToQPoint(points[i]));
-    const bool meets = std::max(previous.x(), next.x()) >= area.left() && std::min(previous.x(), next.x()) <= area.right() &&
-                       std::max(previous.y(), next.y()) >= area.top() && std::min(previous.y(), next.y()) <= area.bottom();
+    const bool meets =
+        std::max(previous.x(), next.x()) >= area.left() && std::min(previous.x(), next.x()) <= area.right() &&
+        std::max(previous.y(), next.y()) >= area.top() && std::min(previous.y(), next.y()) <= area.bottom();
     if (meets) {
       if (!open) path.moveTo(ToQPoint(points[i - 1]));
       path.lineTo(ToQPoint(points[i]));

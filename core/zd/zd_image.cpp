@@ -144,8 +144,9 @@ void SetPixels(ZDNativeImage& native, const QImage& decoded) {
     native.image = decoded.convertToFormat(QImage::Format_Indexed8);
   else
     native.image = decoded.convertToFormat(
-        decoded.hasAlphaChannel() ? StorageOf(native.format == PixelFormat32bppPARGB ? native.format : PixelFormat32bppARGB)
-                                  : QImage::Format_RGB32);
+        decoded.hasAlphaChannel()
+            ? StorageOf(native.format == PixelFormat32bppPARGB ? native.format : PixelFormat32bppARGB)
+            : QImage::Format_RGB32);
   // Qt's default resolution (72 dpi) means the picture named none.
   if (decoded.dotsPerMeterX() <= 0 || decoded.dotsPerMeterX() == 2835) native.image.setDotsPerMeterX(kDotsPerMeter96);
   if (decoded.dotsPerMeterY() <= 0 || decoded.dotsPerMeterY() == 2835) native.image.setDotsPerMeterY(kDotsPerMeter96);
@@ -244,10 +245,11 @@ void StoreArea(ZDNativeImage& n, const QRect& area, const QImage& written) {
       pixels = QImage(written.size(), QImage::Format_Indexed8);
       for (int y = 0; y < written.height(); ++y)
         for (int x = 0; x < written.width(); ++x)
-          pixels.scanLine(y)[x] = static_cast<uchar>(written.format() == QImage::Format_Mono ? written.pixelIndex(x, y)
-                                                                                            : written.constScanLine(y)[x]);
+          pixels.scanLine(y)[x] = static_cast<uchar>(
+              written.format() == QImage::Format_Mono ? written.pixelIndex(x, y) : written.constScanLine(y)[x]);
     } else {
-      pixels = written.convertToFormat(QImage::Format_Indexed8, n.image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
+      pixels =
+          written.convertToFormat(QImage::Format_Indexed8, n.image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
     }
   } else {
     pixels = written.convertToFormat(n.image.format());
@@ -532,7 +534,8 @@ HRESULT ZDImage::RotateFlip(RotateFlipType type) {
   if (quarter) image = image.transformed(QTransform().rotate(90.0 * quarter));
   if (type & 4) image = image.mirrored(true, false);
   if (n->image.format() == QImage::Format_Indexed8 && image.format() != QImage::Format_Indexed8)
-    image = image.convertToFormat(QImage::Format_Indexed8, n->image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
+    image =
+        image.convertToFormat(QImage::Format_Indexed8, n->image.colorTable(), Qt::ThresholdDither | Qt::AvoidDither);
   image.setDotsPerMeterX(n->image.dotsPerMeterX());
   image.setDotsPerMeterY(n->image.dotsPerMeterY());
   n->image = image;
@@ -756,7 +759,8 @@ HRESULT ZDBitmap::LockBits(const RectF* rect, UINT flags, PixelFormat format, Bi
       if (flags & ImageLockModeRead) {
         const qsizetype row = std::min<qsizetype>(rowBytes, std::abs(stride));
         for (int y = 0; y < area.height(); ++y)
-          std::memcpy(static_cast<BYTE*>(scan0) + static_cast<qsizetype>(y) * stride, rows + y * rowBytes, static_cast<size_t>(row));
+          std::memcpy(static_cast<BYTE*>(scan0) + static_cast<qsizetype>(y) * stride, rows + y * rowBytes,
+                      static_cast<size_t>(row));
       }
     } else {
       scan0 = four ? static_cast<void*>(lock.packed.data()) : static_cast<void*>(lock.buffer.bits());
@@ -808,7 +812,10 @@ HRESULT ZDBitmap::SetPalette(const ColorPalette* palette) {
   ZDNativeImage* n = Usable();
   if (!n) return E_FAIL;
   const bool indexed = n->image.format() == QImage::Format_Indexed8;
-  const UINT most = !indexed ? 256u : n->format == PixelFormat1bppIndexed ? 2u : n->format == PixelFormat4bppIndexed ? 16u : 256u;
+  const UINT most = !indexed                              ? 256u
+                    : n->format == PixelFormat1bppIndexed ? 2u
+                    : n->format == PixelFormat4bppIndexed ? 16u
+                                                          : 256u;
   if (palette->Count > most || (indexed && palette->Count == 0)) return n->Result(InvalidParameter);
   if (n->lock) return n->Result(WrongState);
   QList<QRgb> colors;

@@ -29,9 +29,9 @@ std::unique_ptr<ZDNativeBrush> NullBrush(Status status) {
 // An ordered-dither threshold for each pixel of the tile: the first n thresholds spread n
 // pixels as evenly as an 8 x 8 tile allows, which makes the percentage styles.
 constexpr int kThreshold[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    {0, 32, 8, 40, 2, 34, 10, 42},    {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},   {63, 31, 55, 23, 61, 29, 53, 21},
 };
 
 int Mod(int a, int b) { return ((a % b) + b) % b; }
@@ -40,7 +40,7 @@ int Mod(int a, int b) { return ((a % b) + b) % b; }
 // downward diagonals run from the top left to the bottom right; each upward style is its
 // downward style mirrored.
 bool HatchPixel(int style, int x, int y) {
-  const int down = Mod(x - y, 8);  // 0 on the downward diagonal through the corner
+  const int down = Mod(x - y, 8);    // 0 on the downward diagonal through the corner
   const int up = Mod(7 - x - y, 8);  // 0 on the upward diagonal through (7, 0)
   auto percent = [&](int pixels) { return kThreshold[y][x] < pixels; };
   switch (style) {
@@ -101,8 +101,7 @@ bool HatchPixel(int style, int x, int y) {
     case HatchStyleDiagonalBrick:
       // Upward courses, joined by downward joints from one course to the next.
       return up == 0 || (x - y == -1 && x >= 3);
-    case HatchStyleHorizontalBrick:
-      return y == 0 || y == 4 || (x == 0 && y < 4) || (x == 4 && y > 4);
+    case HatchStyleHorizontalBrick: return y == 0 || y == 4 || (x == 0 && y < 4) || (x == 4 && y > 4);
     case HatchStyleWeave: {
       // Threads over and under: a horizontal one in two quadrants, a vertical one in the others.
       return ((x / 4 + y / 4) % 2 == 0) ? y % 4 == 1 : x % 4 == 1;
@@ -113,8 +112,7 @@ bool HatchPixel(int style, int x, int y) {
       return (x == 2 && (y == 1 || y == 3)) || (x == 3 && y == 2) || (x == 6 && (y == 5 || y == 7)) ||
              (x == 5 && y == 6);
     case HatchStyleDottedGrid: return (y == 0 && x % 2 == 0) || (x == 0 && y % 2 == 0);
-    case HatchStyleDottedDiamond:
-      return x % 2 == 0 && (x == y || Mod(x + y, 8) == 0);
+    case HatchStyleDottedDiamond: return x % 2 == 0 && (x == y || Mod(x + y, 8) == 0);
     case HatchStyleShingle:
       // Overlapping courses: a flat top that slopes down into the next one.
       return (y == 0 && x < 4) || (x >= 4 && y == x - 3);

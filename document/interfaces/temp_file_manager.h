@@ -25,8 +25,7 @@ struct ITempFileManager {
   // Copies a file into the working folder under a unique name made from the preferred base name
   // ("temp" when empty); an identical file already there gives its token and the copy is dropped.
   // E_INVALIDARG for an empty or missing source, E_UNEXPECTED when the copy fails, else S_OK.
-  virtual HRESULT AddFile(const CFilePath& source, const QString& preferredBaseName, QString* token,
-                          bool copy) = 0;
+  virtual HRESULT AddFile(const CFilePath& source, const QString& preferredBaseName, QString* token, bool copy) = 0;
   // The working folder's loaded image of the file (kept by the manager), or null.
   virtual ZDImage* GetImage(const QString& token) = 0;
   // The reduced image kept for the file, or null.

@@ -20,10 +20,11 @@ struct CDataObjectReaders {
   QString (*getPreviewPngPath)(IDataObject* object) = nullptr;
   UINT (*getInkFormatIfPresent)(IDataObject* object) = nullptr;
   // One reference on each annotation put in the list.
-  HRESULT (*createInkAnnotationsFromDataObject)(DWORD flags, std::vector<IAnnotation4Base*>* annotations,
-                                                IDataObject* object) = nullptr;
+  HRESULT(*createInkAnnotationsFromDataObject)
+  (DWORD flags, std::vector<IAnnotation4Base*>* annotations, IDataObject* object) = nullptr;
   UINT (*getRichTextFormat)(IDataObject* object) = nullptr;
-  HRESULT (*createTextAnnotationFromDataObject)(void* view, IDataObject* object, IAnnotation4Base** annotation) = nullptr;
+  HRESULT(*createTextAnnotationFromDataObject)
+  (void* view, IDataObject* object, IAnnotation4Base** annotation) = nullptr;
   // A new block the caller frees.
   HGLOBAL (*getDibFromDataObject)(IDataObject* object) = nullptr;
   HRESULT (*getDroppedFiles)(IDataObject* object, std::vector<QString>* paths) = nullptr;

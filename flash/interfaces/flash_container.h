@@ -56,8 +56,8 @@ class IFlashInterfaceEnhanced {
  public:
   virtual ~IFlashInterfaceEnhanced() = default;
   // Pen component: pen down with four numeric texts, pen up, pen move.
-  virtual HRESULT SendPenDown(int x, int y, const QString& t1, const QString& t2, const QString& t3,
-                              const QString& t4, LONG value) = 0;
+  virtual HRESULT SendPenDown(int x, int y, const QString& t1, const QString& t2, const QString& t3, const QString& t4,
+                              LONG value) = 0;
   virtual HRESULT SendPenUp(int x, int y, LONG value) = 0;
   virtual HRESULT SendPenMove(int x, int y, LONG value) = 0;
   // Pen-tray component: a pen selection with five numeric texts, the eraser (code 6), no tool (5).
@@ -66,8 +66,8 @@ class IFlashInterfaceEnhanced {
   virtual HRESULT SendEraser() = 0;
   virtual HRESULT SendNoTool() = 0;
   // Window-control component.
-  virtual HRESULT SendDesktopBounds(int movieId, float d1, float d2, float d3, float d4, float m1, float m2,
-                                    float m3, float m4) = 0;
+  virtual HRESULT SendDesktopBounds(int movieId, float d1, float d2, float d3, float d4, float m1, float m2, float m3,
+                                    float m4) = 0;
   // Persistence component: asks the movie to send its state.
   virtual HRESULT SendWriteState() = 0;
   virtual void UnregisterComponentInterfaces() = 0;

@@ -57,8 +57,8 @@ inline constexpr const char* kScriptServiceId = "{58147EE2-25F3-447c-9435-5CF820
 
 struct IInjectionHostComponent {
   virtual ~IInjectionHostComponent() = default;
-  virtual int ConnectContent(std::function<void(LONG movieId, LONG x, LONG y, const QString& type,
-                                                const QString& data)> handler) = 0;
+  virtual int ConnectContent(
+      std::function<void(LONG movieId, LONG x, LONG y, const QString& type, const QString& data)> handler) = 0;
   virtual void DisconnectContent(int connection) = 0;
   virtual int ConnectText(std::function<void(LONG movieId, LONG x, LONG y, const QString& text)> handler) = 0;
   virtual void DisconnectText(int connection) = 0;

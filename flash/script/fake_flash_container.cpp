@@ -19,14 +19,13 @@ bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG)
   return true;
 }
 
-void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE,
-                               bool) {
+void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE, bool) {
   if (!context) return;
   IPlatformServices* services = shell::GetPlatformServices();
   ZDImage* picture = services ? services->GetFlashPlaceholderImage() : nullptr;
   if (!picture) return;
-  context->DrawImageRectRectI(picture, Gdiplus::RectF(x, y, width, height), 0, 0,
-                              static_cast<INT>(picture->GetWidth()), static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel, nullptr);
+  context->DrawImageRectRectI(picture, Gdiplus::RectF(x, y, width, height), 0, 0, static_cast<INT>(picture->GetWidth()),
+                              static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel, nullptr);
 }
 
 namespace {

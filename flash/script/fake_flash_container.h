@@ -44,8 +44,7 @@ class CFakeFlashContainer final : public IFlashInterface {
   }
   HRESULT SendPenUp(int, int, LONG) override { return S_OK; }
   HRESULT SendPenMove(int, int, LONG) override { return S_OK; }
-  HRESULT SendPenSelect(const QString&, const QString&, const QString&, const QString&, const QString&,
-                        LONG) override {
+  HRESULT SendPenSelect(const QString&, const QString&, const QString&, const QString&, const QString&, LONG) override {
     return S_OK;
   }
   HRESULT SendEraser() override { return S_OK; }

@@ -2,6 +2,13 @@
 // thread that hands each request to the UI thread.
 #include "platform/ui/ipc.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,18 +17,12 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <memory>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
+#include <deque>
+#include <memory>
 #include <mutex>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/ui/window_impl.h"
 #include "platform/win/errors.h"

@@ -262,7 +262,8 @@ void AddItems(Target* target, HMENU menu, HWND owner, bool notify) {
       action->setData(QVariant::fromValue<qulonglong>(it.id));
     }
     if constexpr (!kBar)
-      action->setText(it.type & MF_OWNERDRAW ? CMenuStyle::Mark(target, COwnerDrawn{menu, i, owner, std::nullopt}) : it.text);
+      action->setText(it.type & MF_OWNERDRAW ? CMenuStyle::Mark(target, COwnerDrawn{menu, i, owner, std::nullopt})
+                                             : it.text);
     action->setEnabled(!(it.state & (MF_GRAYED | MF_DISABLED)));
     if (!kBar && (it.state & MF_CHECKED)) {
       action->setCheckable(true);

@@ -104,8 +104,8 @@ void RegisterBuiltins() {
     c->style = b.style;
     c->factory = b.factory;
     c->proc = b.kind == Builtin::Dialog ? reinterpret_cast<WNDPROC>(&DefDlgProcW)
-              : b.factory              ? &BuiltinControlProc
-                                       : &DefWindowProcW;
+              : b.factory               ? &BuiltinControlProc
+                                        : &DefWindowProcW;
     c->cursor = LoadCursorW(nullptr, IDC_ARROW);
     Registry().classes.push_back(std::move(c));
   }

@@ -140,7 +140,8 @@ DWORD ImageBytes(int width, int height, int bitCount) {
 }
 
 bool FitsPixelLimits(long long width, long long height, DWORD compression, DWORD sizeImage) {
-  if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) return false;
+  if (width <= 0 || height <= 0 || width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels)
+    return false;
   if (compression != BI_RLE8 && compression != BI_RLE4) return true;
   return width * height <= static_cast<long long>(sizeImage) * kMaxRlePixelsPerByte;
 }

@@ -154,7 +154,8 @@ std::unique_ptr<zinnia_character_t, ZinniaDeleter> MakeCharacter(const std::vect
     }
   const double side = std::max({maxX - minX, maxY - minY, 1.0});
   const double margin = kCharacterBox * 0.1, scale = (kCharacterBox - 2 * margin) / side;
-  const double offsetX = margin + (side - (maxX - minX)) * scale / 2, offsetY = margin + (side - (maxY - minY)) * scale / 2;
+  const double offsetX = margin + (side - (maxX - minX)) * scale / 2,
+               offsetY = margin + (side - (maxY - minY)) * scale / 2;
   std::unique_ptr<zinnia_character_t, ZinniaDeleter> character(zinnia_character_new());
   zinnia_character_set_width(character.get(), kCharacterBox);
   zinnia_character_set_height(character.get(), kCharacterBox);

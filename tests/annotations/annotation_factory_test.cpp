@@ -2,9 +2,10 @@
 // link elements, cloning, and stand-alone SVG files.
 #include "annotations/annotation_factory.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "annotations/test_kind.h"
 #include "core/xml/xml_reader.h"
@@ -44,7 +45,8 @@ TEST(AnnotationFactory, ElementsChooseTheirKinds) {
       {"<circle/>", E_INVALIDARG, 0},
   };
   std::vector<std::unique_ptr<CTestKindRegistration>> kinds;
-  for (LONG kind = 1; kind < kAnnotationKindLimit; ++kind) kinds.push_back(std::make_unique<CTestKindRegistration>(kind));
+  for (LONG kind = 1; kind < kAnnotationKindLimit; ++kind)
+    kinds.push_back(std::make_unique<CTestKindRegistration>(kind));
   for (const Case& c : cases) {
     IAnnotation4Base* made = nullptr;
     EXPECT_EQ(ParseAnnotationFromSvgText(c.element, nullptr, &made), c.result) << c.element;

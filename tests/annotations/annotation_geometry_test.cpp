@@ -54,8 +54,7 @@ TEST(AnnotationGeometry, RectangleClassification) {
       {square.get(), {40, 0, 140, 100}, RECT_MOSTLY_INSIDE},  // 60 %
       {square.get(), {90, 0, 190, 100}, RECT_TOUCHES},        // 10 %
       {square.get(), {50, 0, 150, 100}, RECT_TOUCHES},        // exactly half
-      {square.get(), {200, 0, 300, 100}, RECT_OUTSIDE},
-      {line.get(), {0, 0, 100, 100}, RECT_MOSTLY_INSIDE},
+      {square.get(), {200, 0, 300, 100}, RECT_OUTSIDE},      {line.get(), {0, 0, 100, 100}, RECT_MOSTLY_INSIDE},
       {line.get(), {60, 0, 100, 100}, RECT_OUTSIDE},
   };
   for (const Case& c : cases) EXPECT_EQ(c.object->IsInsideRect(c.rect), c.expected) << c.rect.left;
@@ -168,7 +167,10 @@ TEST(AnnotationGeometry, DraggingTheRotateHandleSnapsToTheAxes) {
   const float r = 100;
   const float a = 89 * 0.017453292f;
   const Case cases[] = {
-      {200, 50, 0},   {300, 150, 90}, {200, 250, 180}, {100, 150, 270},
+      {200, 50, 0},
+      {300, 150, 90},
+      {200, 250, 180},
+      {100, 150, 270},
       {200 + r * std::sin(a), 150 - r * std::cos(a), 90},
       {200 + r * std::sin(0.5f), 150 - r * std::cos(0.5f), 0.5f * 57.295776f},
   };

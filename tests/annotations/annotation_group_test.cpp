@@ -55,8 +55,8 @@ class CEraseProbe final : public CAnnotationBase {
   LONG GetKind() override { return ANNKIND_PEN; }
   HRESULT EraseAtPoint(float x, float y, float, RECT* changed) override {
     asked = Gdiplus::PointF(x, y);
-    *changed = RECT{static_cast<LONG>(x) - 1, static_cast<LONG>(y) - 1, static_cast<LONG>(x) + 1,
-                    static_cast<LONG>(y) + 1};
+    *changed =
+        RECT{static_cast<LONG>(x) - 1, static_cast<LONG>(y) - 1, static_cast<LONG>(x) + 1, static_cast<LONG>(y) + 1};
     return S_OK;
   }
   Gdiplus::PointF asked{-1, -1};
@@ -137,9 +137,10 @@ TEST_F(Group, PropertiesComeFromAndGoToTheChildren) {
 }
 
 TEST_F(Group, RotatedMirroredGroupSurvivesWritingAndReading) {
-  const std::string text = R"x(<g class="group" vqk_transform="rotate(30.00,25.00,15.00)scale(-1,1)translate(-50,0)">)x"
-                           R"x(<rect x="0.00" y="0.00" width="20.00" height="10.00" transform="rotate(30.00,10.00,5.00)"/>)x"
-                           R"x(<rect x="30.00" y="20.00" width="20.00" height="10.00" transform="rotate(30.00,40.00,25.00)"/></g>)x";
+  const std::string text =
+      R"x(<g class="group" vqk_transform="rotate(30.00,25.00,15.00)scale(-1,1)translate(-50,0)">)x"
+      R"x(<rect x="0.00" y="0.00" width="20.00" height="10.00" transform="rotate(30.00,10.00,5.00)"/>)x"
+      R"x(<rect x="30.00" y="20.00" width="20.00" height="10.00" transform="rotate(30.00,40.00,25.00)"/></g>)x";
   AnyAnnotation group = Parse(text);
   ASSERT_TRUE(group);
   EXPECT_EQ(group->GetKind(), ANNKIND_GROUP);

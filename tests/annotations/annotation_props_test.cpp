@@ -2,10 +2,11 @@
 // the table leaves out, and the resolved paths through the working-folder service.
 #include "annotations/annotation_props.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "annotations/test_kind.h"
 #include "fakes/temp_file_manager_fake.h"
@@ -98,7 +99,8 @@ std::unique_ptr<CAnnProp> Parse(LONG id, const std::string& text) {
   if (auto* v = dynamic_cast<CLongProp*>(value.get())) v->SetValue(std::stoi(text));
   if (auto* v = dynamic_cast<CColorProp*>(value.get())) v->SetValue(std::stoi(text));
   if (auto* v = dynamic_cast<CBoolProp*>(value.get())) v->SetValue(text == "true");
-  if (auto* v = dynamic_cast<CStringProp*>(value.get())) v->SetValue(QString::fromStdString(text.substr(1, text.size() - 2)));
+  if (auto* v = dynamic_cast<CStringProp*>(value.get()))
+    v->SetValue(QString::fromStdString(text.substr(1, text.size() - 2)));
   return value;
 }
 
@@ -184,7 +186,8 @@ TEST(AnnotationProps, SettingClampsAndFiltersByKind) {
   for (const Case& c : cases) {
     Object object(new CTestAnnotation(nullptr, c.kind));
     const bool colour = c.id == ANNPROP_COLOR;
-    std::unique_ptr<CAnnProp> set(colour ? static_cast<CAnnProp*>(new CColorProp(c.id, c.set)) : new CLongProp(c.id, c.set));
+    std::unique_ptr<CAnnProp> set(colour ? static_cast<CAnnProp*>(new CColorProp(c.id, c.set))
+                                         : new CLongProp(c.id, c.set));
     EXPECT_EQ(object->SetProperty(*set), c.result) << c.kind << "/" << c.id;
     CLongProp read(c.id, 99);
     CColorProp readColour(c.id, 99);
@@ -227,7 +230,9 @@ class ResolvedPaths : public testing::Test {
     QFile file(m_dir.path() + QLatin1Char('/') + name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  QString Path(const QString& name) const { return QFileInfo(m_dir.path() + QLatin1Char('/') + name).canonicalFilePath(); }
+  QString Path(const QString& name) const {
+    return QFileInfo(m_dir.path() + QLatin1Char('/') + name).canonicalFilePath();
+  }
 
   QTemporaryDir m_dir;
 };

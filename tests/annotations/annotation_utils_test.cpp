@@ -2,10 +2,11 @@
 // into bitmaps, referenced files, data URIs and the float bounds.
 #include "annotations/annotation_utils.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "annotations/test_kind.h"
 #include "core/files/temp_files.h"
@@ -51,13 +52,20 @@ TEST(AnnotationUtils, ClassifyLinkTarget) {
     BYTE kind;
   };
   const Case cases[] = {
-      {"HTTP://Example.org", false, LINKKIND_WEB},   {"mailto:a@b.c", false, LINKKIND_WEB},
-      {"News:group", false, LINKKIND_WEB},           {"wais://x", false, LINKKIND_WEB},
-      {"File://c:/a.pdf", false, LINKKIND_FILE},     {"page://Any name", false, LINKKIND_PAGE},
-      {"firstPage();", false, LINKKIND_FIRST_PAGE},  {"lastPage();", false, LINKKIND_LAST_PAGE},
-      {"previousPage();", false, LINKKIND_PREVIOUS_PAGE}, {"nextPage();", false, LINKKIND_NEXT_PAGE},
-      {"FirstPage();", true, 99},                    {"javascript:x()", true, 99},
-      {"", true, 99},                                {"www.example.org", true, 99},
+      {"HTTP://Example.org", false, LINKKIND_WEB},
+      {"mailto:a@b.c", false, LINKKIND_WEB},
+      {"News:group", false, LINKKIND_WEB},
+      {"wais://x", false, LINKKIND_WEB},
+      {"File://c:/a.pdf", false, LINKKIND_FILE},
+      {"page://Any name", false, LINKKIND_PAGE},
+      {"firstPage();", false, LINKKIND_FIRST_PAGE},
+      {"lastPage();", false, LINKKIND_LAST_PAGE},
+      {"previousPage();", false, LINKKIND_PREVIOUS_PAGE},
+      {"nextPage();", false, LINKKIND_NEXT_PAGE},
+      {"FirstPage();", true, 99},
+      {"javascript:x()", true, 99},
+      {"", true, 99},
+      {"www.example.org", true, 99},
   };
   for (const Case& c : cases) {
     BYTE kind = 99;
@@ -98,7 +106,8 @@ TEST(AnnotationUtils, TurningMirroringAndScaling) {
 TEST(AnnotationUtils, KindTestsAndGroups) {
   CAnnotationArray pens = {new CTestAnnotation(nullptr, ANNKIND_PEN), new CTestGroup({})};
   auto* penGroup = new CTestGroup(pens);
-  auto* mixed = new CTestGroup({new CTestAnnotation(nullptr, ANNKIND_PEN), new CTestGroup({new CTestAnnotation(nullptr, ANNKIND_TEXT)})});
+  auto* mixed = new CTestGroup(
+      {new CTestAnnotation(nullptr, ANNKIND_PEN), new CTestGroup({new CTestAnnotation(nullptr, ANNKIND_TEXT)})});
   Object pen(new CTestAnnotation(nullptr, ANNKIND_PEN));
   EXPECT_TRUE(IsPenInkOnly(penGroup));
   EXPECT_TRUE(IsPenInkOnly(pen.get()));
@@ -141,8 +150,8 @@ TEST(AnnotationUtils, RenderingChoosesTheSizeAndDrawsAsAnImage) {
     UINT expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {100, 100, true, 100, 51},  {100, 100, false, 100, 100}, {100, 0, false, 100, 51},
-      {0, 53, false, 103, 53},    {0, 0, false, 206, 106},     {1000, 53, true, 103, 53},
+      {100, 100, true, 100, 51}, {100, 100, false, 100, 100}, {100, 0, false, 100, 51},
+      {0, 53, false, 103, 53},   {0, 0, false, 206, 106},     {1000, 53, true, 103, 53},
   };
   for (const Case& c : cases) {
     std::unique_ptr<ZDBitmap> bitmap(RenderAnnotationToBitmap(object.get(), c.width, c.height, c.keepAspect));
@@ -187,10 +196,10 @@ TEST(AnnotationUtils, DataUrisBecomeTemporaryFiles) {
     const char* suffix;
   };
   const Case cases[] = {
-      {"data:;base64,iVBORw0KGgo=", "", S_OK, ".png"},  {"data:;base64,RldTCQ==", "", S_OK, ".swf"},
-      {"data:;base64,RkxWAQ==", "", S_OK, ".flv"},      {"data:;base64,R0lGODlh", "", S_OK, ".gif"},
-      {"data:;base64,/9j/4AAQ", "", S_OK, ".jpeg"},     {"data:;base64,/9j/4AAQ", ".bin", S_OK, ".bin"},
-      {"data:;base64,@@@@", "", E_FAIL, ".jpeg"},       {"data:image/png;base64,iVBO", "", E_INVALIDARG, ""},
+      {"data:;base64,iVBORw0KGgo=", "", S_OK, ".png"}, {"data:;base64,RldTCQ==", "", S_OK, ".swf"},
+      {"data:;base64,RkxWAQ==", "", S_OK, ".flv"},     {"data:;base64,R0lGODlh", "", S_OK, ".gif"},
+      {"data:;base64,/9j/4AAQ", "", S_OK, ".jpeg"},    {"data:;base64,/9j/4AAQ", ".bin", S_OK, ".bin"},
+      {"data:;base64,@@@@", "", E_FAIL, ".jpeg"},      {"data:image/png;base64,iVBO", "", E_INVALIDARG, ""},
   };
   for (const Case& c : cases) {
     CFilePath path;

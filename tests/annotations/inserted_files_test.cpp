@@ -56,7 +56,8 @@ TEST(InsertedFilesTest, MoviesWiderThanThePageAreScaledToIt) {
   // Without the movie kind in the build the factory's error comes back, with no object.
   RegisterAnnotationKind(ANNKIND_FLASH, nullptr);
   IAnnotation4Base* none = reinterpret_cast<IAnnotation4Base*>(1);
-  EXPECT_TRUE(FAILED(CreateFlashAnnotationForFile(dir.filePath("m.swf"), QStringLiteral("images/m.swf"), nullptr, &none)));
+  EXPECT_TRUE(
+      FAILED(CreateFlashAnnotationForFile(dir.filePath("m.swf"), QStringLiteral("images/m.swf"), nullptr, &none)));
   EXPECT_EQ(none, nullptr);
   RegisterAnnotationKind(ANNKIND_FLASH, previous);
 }

@@ -31,12 +31,13 @@ TEST(PreviewImageTest, ObjectsOfEachKindFillAPictureOfTheAskedSize) {
   ASSERT_EQ(ParseAnnotationFromSvgText("<polyline points=\"0,0 40,30 80,0\" stroke=\"#0000ff\" stroke-width=\"4\"/>",
                                        nullptr, &stroke),
             S_OK);
-  IAnnotation4Base* text = CreateTextAnnotation(QStringLiteral("Preview"),
-                                                CFontInfo(QStringLiteral("Liberation Serif"), 0, 20, false, false, false, 0),
-                                                nullptr, 800, 400, true);
+  IAnnotation4Base* text = CreateTextAnnotation(
+      QStringLiteral("Preview"), CFontInfo(QStringLiteral("Liberation Serif"), 0, 20, false, false, false, 0), nullptr,
+      800, 400, true);
   auto* picture = static_cast<CoAnnotationRasterImage*>(MakePictureAnnotation(nullptr));
-  ASSERT_EQ(picture->LoadFromFile(CFilePath(picture_test::WritePicture(dir.filePath("p.png"), "png", 50, 50, 0xFF00AA00))),
-            S_OK);
+  ASSERT_EQ(
+      picture->LoadFromFile(CFilePath(picture_test::WritePicture(dir.filePath("p.png"), "png", 50, 50, 0xFF00AA00))),
+      S_OK);
   picture->SetRect(0, 0, 50, 50);
   const struct {
     IAnnotation4Base* object;

@@ -1,10 +1,11 @@
 // The selection frame, handles and menu button, the hover glow and the link and sound icons,
 // checked through a recording context against the geometry of the handles and icons.
+#include "annotations/selection_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "annotations/selection_drawing.h"
 #include "annotations/test_kind.h"
 #include "fakes/platform_services_fake.h"
 #include "fakes/recording_graphics_context.h"

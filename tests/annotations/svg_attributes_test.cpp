@@ -1,7 +1,8 @@
 // The common SVG attributes through the test kind: byte-exact output in modes 0, 2, 4 and 5,
 // reading them back, the picture form, and the link elements of the HTML export.
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "annotations/annotation_factory.h"
 #include "annotations/test_kind.h"
@@ -67,8 +68,8 @@ TEST(SvgAttributes, EveryAttributeInModesZeroTwoFourAndFive) {
             frame + head + R"x(metadatatoken="meta.xml" )x" + link + unmirrored + middle + scripts);
   // The export wraps the whole-object link and keeps only the page-navigation script.
   EXPECT_EQ(Written(mirrored.get(), 4), R"x(<a xlink:href="http://example.org">)x" + frame + head +
-                                             R"x(metadatatoken="meta.xml" )x" + turned + middle + sound +
-                                             R"x(onclick="nextPage();"/></a>)x");
+                                            R"x(metadatatoken="meta.xml" )x" + turned + middle + sound +
+                                            R"x(onclick="nextPage();"/></a>)x");
   EXPECT_EQ(Written(mirrored.get(), 5), frame + head + link + turned + middle + sound + scripts);
 }
 
@@ -197,7 +198,8 @@ TEST(SvgAttributes, HtmlExportLinks) {
     const char* before;
     const char* after;
   };
-  const std::string icon = R"x(<image x="0.00" y="85.00" width="14.50" height="14.50" xlink:href="data:;base64,R0lGOD)x";
+  const std::string icon =
+      R"x(<image x="0.00" y="85.00" width="14.50" height="14.50" xlink:href="data:;base64,R0lGOD)x";
   const Case cases[] = {
       {"page://Two", 1, true, R"x(<a onclick="displayPageWithUpdate(evt, &apos;3&apos;)">)x", "</a>"},
       {"page://Missing", 1, true, "", ""},
@@ -219,7 +221,8 @@ TEST(SvgAttributes, HtmlExportLinks) {
     object->SetProperty(CStringProp(ANNPROP_LINK, QString::fromUtf8(c.link)));
     object->SetProperty(CLongProp(ANNPROP_LINK_AREA, c.area));
     const std::string text = Written(object.get(), 4, 2);
-    const std::string element = R"x(<rect x="0.00" y="0.00" width="100.00" height="100.00" transform="rotate(0.00,50.00,50.00)"/>)x";
+    const std::string element =
+        R"x(<rect x="0.00" y="0.00" width="100.00" height="100.00" transform="rotate(0.00,50.00,50.00)"/>)x";
     EXPECT_EQ(text.substr(0, strlen(c.before) + element.size()), c.before + element) << c.link;
     const std::string rest = text.substr(std::min(text.size(), strlen(c.before) + element.size()));
     if (c.area == 1) {

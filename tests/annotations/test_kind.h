@@ -97,9 +97,8 @@ class CTestKindRegistration {
     return new CTestAnnotation(files, Kind);
   }
   static AnnotationMaker Maker(LONG kind) {
-    static constexpr AnnotationMaker kMakers[] = {
-        &Make<0>, &Make<1>, &Make<2>, &Make<3>, &Make<4>, &Make<5>, &Make<6>, &Make<7>, &Make<8>, &Make<9>, &Make<10>,
-        &Make<11>};
+    static constexpr AnnotationMaker kMakers[] = {&Make<0>, &Make<1>, &Make<2>, &Make<3>, &Make<4>,  &Make<5>,
+                                                  &Make<6>, &Make<7>, &Make<8>, &Make<9>, &Make<10>, &Make<11>};
     return (kind >= 0 && kind < 12) ? kMakers[kind] : nullptr;
   }
 

@@ -57,7 +57,8 @@ TEST_F(PageListTest, PageLinksAreFoundOnTopLevelObjectsOfAnyPage) {
   MakeThree();
   const LONG id = Register(0, 0, 10, 10, ANNKIND_PEN, p2);
   Controller(p2)->AddAnnotation(id, -1);
-  AnyAnnotation(Model(p2)->GetAnnotationById(id))->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("page://page1.svg")));
+  AnyAnnotation(Model(p2)->GetAnnotationById(id))
+      ->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("page://page1.svg")));
   EXPECT_TRUE(List()->IsPageLinked(p1));
   EXPECT_FALSE(List()->IsPageLinked(p0));
 }

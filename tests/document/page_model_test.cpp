@@ -79,9 +79,9 @@ TEST_F(PageModelTest, ScreenShadeSnapsToTheEdgeOnlyWhenFinal) {
     bool final;
     LONG wantTop, wantBottom, wantType;
   } cases[] = {
-      {0, 10, 800, 600, 2, true, 0, 600, 15},  {0, 10, 800, 600, 2, false, 10, 600, 2},
-      {0, 0, 800, 590, 1, true, 0, 600, 15},   {0, 0, 800, 580, 1, true, 0, 580, 1},
-      {10, 0, 800, 600, 8, true, 0, 600, 15},  {0, 0, 790, 600, 4, true, 0, 600, 15},
+      {0, 10, 800, 600, 2, true, 0, 600, 15}, {0, 10, 800, 600, 2, false, 10, 600, 2},
+      {0, 0, 800, 590, 1, true, 0, 600, 15},  {0, 0, 800, 580, 1, true, 0, 580, 1},
+      {10, 0, 800, 600, 8, true, 0, 600, 15}, {0, 0, 790, 600, 4, true, 0, 600, 15},
   };
   for (const auto& c : cases) {
     Model()->SetScreenShade(c.left, c.top, c.right, c.bottom, c.type, c.final);

@@ -1,11 +1,12 @@
 // Snap guides: the catch geometry of the three kinds, names, the nearest guide, and the page-file
 // form.
+#include "document/snap.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
-#include "document/snap.h"
 
 namespace {
 
@@ -86,8 +87,7 @@ TEST(SnapTest, PageFileFormRoundTrips) {
   ASSERT_EQ(CreateXmlStringWriter(&writer), S_OK);
   CSnapGuideList().WriteSvg(writer);
   EXPECT_EQ(writer->GetString(), "");  // an empty list writes no element
-  ListOf({new CPointSnap("a,b", 1, 2, 12.5f), new CHLineSnap("h", 0, 100, 50, 3),
-          new CVLineSnap("v", 7, 10, 20, 4)})
+  ListOf({new CPointSnap("a,b", 1, 2, 12.5f), new CHLineSnap("h", 0, 100, 50, 3), new CVLineSnap("v", 7, 10, 20, 4)})
       .WriteSvg(writer);
   const std::string text = writer->GetString();
   writer->Release();

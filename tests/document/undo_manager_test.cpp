@@ -1,5 +1,7 @@
 // The undo manager: plain and nested compound steps, kinds while compounds are open, dropping and
 // removing records, and an undo while a compound is still open.
+#include "document/undo_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,14 +9,14 @@
 #include <vector>
 
 #include "document/undo_kinds.h"
-#include "document/undo_manager.h"
 
 namespace {
 
 // Logs "uX" and "rX" when run and "~X" when destroyed.
 class CLogRecord final : public CUndoRedoRecord {
  public:
-  CLogRecord(std::string name, int kind, std::string* log) : CUndoRedoRecord(kind), m_name(std::move(name)), m_log(log) {}
+  CLogRecord(std::string name, int kind, std::string* log)
+      : CUndoRedoRecord(kind), m_name(std::move(name)), m_log(log) {}
   ~CLogRecord() override { *m_log += "~" + m_name + " "; }
   void Undo() override { *m_log += "u" + m_name + " "; }
   void Redo() override { *m_log += "r" + m_name + " "; }
@@ -40,7 +42,8 @@ void RunSteps(CUndoRedoManager& manager, const std::string& steps, std::string* 
       case '+': {
         const size_t colon = step.find(':');
         const int kind = colon == std::string::npos ? 0 : std::stoi(step.substr(colon + 1));
-        manager.Add(new CLogRecord(step.substr(1, colon == std::string::npos ? std::string::npos : colon - 1), kind, log));
+        manager.Add(
+            new CLogRecord(step.substr(1, colon == std::string::npos ? std::string::npos : colon - 1), kind, log));
         break;
       }
       default: FAIL() << step;
@@ -128,8 +131,9 @@ TEST(UndoKindsTest, NamesAreOneTableOfFiftyNineKinds) {
   const struct {
     int kind;
     const char* name;
-  } cases[] = {{0, ""}, {1, "Color"}, {5, "Insert Link"}, {18, "Writing"}, {36, "Drag and Drop"},
-               {46, "Delete Page"}, {53, "Sound"}, {58, "Cut"}, {59, ""}, {-1, ""}};
+  } cases[] = {
+      {0, ""},       {1, "Color"}, {5, "Insert Link"}, {18, "Writing"}, {36, "Drag and Drop"}, {46, "Delete Page"},
+      {53, "Sound"}, {58, "Cut"},  {59, ""},           {-1, ""}};
   for (const auto& c : cases) EXPECT_EQ(GetUndoKindName(c.kind), c.name) << c.kind;
   for (int kind = 1; kind < kUndoKindCount; ++kind) EXPECT_FALSE(GetUndoKindName(kind).empty()) << kind;
 }

@@ -78,9 +78,11 @@ TEST(DataObjectTest, RichTextFormatsInTheirOrder) {
   ComRef object(new CGlobalDataObject);
   EXPECT_EQ(GetRichTextFormat(object.object), 0u);
   const char byte = 'x';
-  const std::pair<UINT, const char*> steps[] = {
-      {CF_TEXT, nullptr}, {CF_UNICODETEXT, nullptr}, {0, "RichEdit Text and Objects"},
-      {0, "Rich Text Format"}, {0, "Rich Text Format Without Objects"}};
+  const std::pair<UINT, const char*> steps[] = {{CF_TEXT, nullptr},
+                                                {CF_UNICODETEXT, nullptr},
+                                                {0, "RichEdit Text and Objects"},
+                                                {0, "Rich Text Format"},
+                                                {0, "Rich Text Format Without Objects"}};
   for (const auto& [plain, name] : steps) {
     const UINT format = name ? RegisterClipboardFormat(QLatin1String(name)) : plain;
     object->SetBytes(static_cast<CLIPFORMAT>(format), &byte, 1);

@@ -36,7 +36,8 @@ class CFlashContainerFake final : public IFlashInterface {
   bool IsNoScale() override { return noScale; }
   void ForwardWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     Log("Message " + std::to_string(message) + " " + std::to_string(wParam) + " " +
-        std::to_string(static_cast<int>(lParam & 0xFFFF)) + "," + std::to_string(static_cast<int>((lParam >> 16) & 0xFFFF)));
+        std::to_string(static_cast<int>(lParam & 0xFFFF)) + "," +
+        std::to_string(static_cast<int>((lParam >> 16) & 0xFFFF)));
   }
   HRESULT SetMenu() override { return Log("SetMenu"); }
   ZDBitmap* GetPreviewBitmap() override {
@@ -61,10 +62,13 @@ class CFlashContainerFake final : public IFlashInterface {
   HRESULT CallMovie(int, const QString&, const QString&) override { return E_NOTIMPL; }
   bool CheckPlayerVersion(int) override { return false; }
 
-  HRESULT SendPenDown(int x, int y, const QString& t1, const QString&, const QString&, const QString&, LONG value) override {
+  HRESULT SendPenDown(int x, int y, const QString& t1, const QString&, const QString&, const QString&,
+                      LONG value) override {
     return Log("PenDown " + Point(x, y) + " " + t1.toStdString() + " " + std::to_string(value));
   }
-  HRESULT SendPenUp(int x, int y, LONG value) override { return Log("PenUp " + Point(x, y) + " " + std::to_string(value)); }
+  HRESULT SendPenUp(int x, int y, LONG value) override {
+    return Log("PenUp " + Point(x, y) + " " + std::to_string(value));
+  }
   HRESULT SendPenMove(int x, int y, LONG value) override {
     return Log("PenMove " + Point(x, y) + " " + std::to_string(value));
   }

@@ -26,7 +26,9 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
 
   int ConnectRegisterDropTarget(std::function<void(int, QString)> slot) override { return registerDrop.Connect(slot); }
   void DisconnectRegisterDropTarget(int index) override { registerDrop.Disconnect(index); }
-  int ConnectUnregisterDropTarget(std::function<void(int, QString)> slot) override { return unregisterDrop.Connect(slot); }
+  int ConnectUnregisterDropTarget(std::function<void(int, QString)> slot) override {
+    return unregisterDrop.Connect(slot);
+  }
   void DisconnectUnregisterDropTarget(int index) override { unregisterDrop.Disconnect(index); }
 
   void SendDragEnter(int id, QString text, QString type) override {

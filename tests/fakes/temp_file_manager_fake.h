@@ -23,7 +23,8 @@ class CTempFileManagerFake : public ITempFileManager {
     if (text.left(kAttachments.size()).compare(kAttachments, Qt::CaseInsensitive) == 0) {
       return Confined(m_folder + QStringLiteral("/attachments"), text.mid(kAttachments.size() + 1));
     }
-    if (text.isEmpty() || text.contains(QLatin1Char('/')) || text == QLatin1String(".") || text == QLatin1String("..")) {
+    if (text.isEmpty() || text.contains(QLatin1Char('/')) || text == QLatin1String(".") ||
+        text == QLatin1String("..")) {
       return CFilePath();
     }
     const QString path = m_folder + QLatin1Char('/') + text;

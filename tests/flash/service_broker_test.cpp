@@ -1,9 +1,10 @@
 // The service broker, component tables, component references and the movie-id counter.
+#include "flash/script/service_broker.h"
+
 #include <gtest/gtest.h>
 
 #include "flash/interfaces/host_components.h"
 #include "flash/interfaces/movie_ids.h"
-#include "flash/script/service_broker.h"
 
 namespace {
 

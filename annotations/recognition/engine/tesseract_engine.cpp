@@ -3,8 +3,8 @@
 // matched against the vocabulary, whose nearest words become its alternatives.
 //
 // Rules: one OCR instance per context, made with the context (its start-up is the slow part);
-// recognition runs on the caller's thread alone; the language of the traineddata comes from the library's own build (engine_language.c). The
-// vocabulary is case-insensitive; a read word that is in it comes first, otherwise the nearest
+// recognition runs on the caller's thread alone; the language of the traineddata comes from the library's own build
+// (engine_language.c). The vocabulary is case-insensitive; a read word that is in it comes first, otherwise the nearest
 // vocabulary word does when it is close enough, and the word as read follows. Answers are
 // Windows-1252 texts owned by the context.
 #include <leptonica/allheaders.h>
@@ -35,9 +35,9 @@ constexpr int kBorder = 20;
 constexpr int kPenWidth = 4;
 
 struct Dictionary {
-  std::vector<std::string> words;         // as listed
-  std::vector<std::string> lowerWords;    // the same in lower case
-  std::unordered_set<std::string> folded; // lower case
+  std::vector<std::string> words;          // as listed
+  std::vector<std::string> lowerWords;     // the same in lower case
+  std::unordered_set<std::string> folded;  // lower case
 };
 
 struct Context {
@@ -128,7 +128,8 @@ std::vector<std::string> Alternatives(const std::string& read, const Dictionary*
   if (known) alternatives.push_back(word);
   for (const auto& [distance, entry] : near) {
     if (alternatives.size() >= kMaxAlternatives) break;
-    if (std::find(alternatives.begin(), alternatives.end(), *entry) == alternatives.end()) alternatives.push_back(*entry);
+    if (std::find(alternatives.begin(), alternatives.end(), *entry) == alternatives.end())
+      alternatives.push_back(*entry);
   }
   if (!known) alternatives.insert(alternatives.begin() + (alternatives.empty() ? 0 : 1), word);
   if (alternatives.size() > kMaxAlternatives) alternatives.resize(kMaxAlternatives);
@@ -186,7 +187,8 @@ void Read(Context& context) {
         char* text = TessResultIteratorGetUTF8Text(words, tesseract::RIL_WORD);
         if (text && *text) {
           std::vector<std::string>& answer = context.answers.emplace_back();
-          for (const std::string& alternative : Alternatives(text, dictionary.get())) answer.push_back(ToAnsi(alternative));
+          for (const std::string& alternative : Alternatives(text, dictionary.get()))
+            answer.push_back(ToAnsi(alternative));
         }
         TessDeleteText(text);
       } while (TessResultIteratorNext(words, tesseract::RIL_WORD));
@@ -262,7 +264,9 @@ __attribute__((visibility("default"))) int CgrGetDictStatus(int32_t* size, CGRHD
   return 0;
 }
 
-__attribute__((visibility("default"))) int CgrSaveDict(char*, CGRHDICT handle) { return FindDictionary(handle) ? 0 : -1; }
+__attribute__((visibility("default"))) int CgrSaveDict(char*, CGRHDICT handle) {
+  return FindDictionary(handle) ? 0 : -1;
+}
 
 __attribute__((visibility("default"))) int CgrOpenSession(const CGRSETTINGS* settings, CGRCTX handle) {
   auto* context = static_cast<Context*>(handle);
@@ -290,13 +294,12 @@ __attribute__((visibility("default"))) int CgrCloseSession(CGRCTX handle) {
 }
 
 __attribute__((visibility("default"))) intptr_t CgrGetAnswers(int32_t question, int32_t word, int32_t alternative,
-                                                             CGRCTX handle) {
+                                                              CGRCTX handle) {
   auto* context = static_cast<Context*>(handle);
   if (!context) return 0;
   const auto& answers = context->answers;
   switch (question) {
-    case CGR_ANSWER_WORD_COUNT:
-      return static_cast<intptr_t>(answers.size());
+    case CGR_ANSWER_WORD_COUNT: return static_cast<intptr_t>(answers.size());
     case CGR_ANSWER_ALTERNATIVE_COUNT:
       return word >= 0 && static_cast<size_t>(word) < answers.size() ? static_cast<intptr_t>(answers[word].size()) : 0;
     case CGR_ANSWER_TEXT:
@@ -304,8 +307,7 @@ __attribute__((visibility("default"))) intptr_t CgrGetAnswers(int32_t question, 
           static_cast<size_t>(alternative) >= answers[word].size())
         return 0;
       return reinterpret_cast<intptr_t>(answers[word][alternative].c_str());
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

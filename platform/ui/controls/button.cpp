@@ -5,8 +5,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStylePainter>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/ui/controls/control_base.h"
 #include "platform/win/gdi.h"
@@ -83,9 +83,7 @@ class CButtonControl final : public CControlBase {
         m_group = new QGroupBox(WithoutPrefixes(text), parent);
         m_group->setAttribute(Qt::WA_TransparentForMouseEvents);
         break;
-      case BS_OWNERDRAW:
-        m_button = new COwnerDrawButton(w->handle, parent);
-        break;
+      case BS_OWNERDRAW: m_button = new COwnerDrawButton(w->handle, parent); break;
       default: {
         auto* b = new QPushButton(text, parent);
         b->setDefault(type == BS_DEFPUSHBUTTON);
@@ -115,7 +113,10 @@ class CButtonControl final : public CControlBase {
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case BM_GETCHECK:
-        if (auto* c = qobject_cast<QCheckBox*>(m_button)) return c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : c->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+        if (auto* c = qobject_cast<QCheckBox*>(m_button))
+          return c->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                 : c->isChecked()                        ? BST_CHECKED
+                                                         : BST_UNCHECKED;
         return m_button && m_button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
       case BM_SETCHECK:
         if (m_button) {
@@ -126,7 +127,8 @@ class CButtonControl final : public CControlBase {
             c->setCheckState(Qt::PartiallyChecked);
           else
             m_button->setChecked(wParam == BST_CHECKED);
-          if (!checkable && !dynamic_cast<COwnerDrawButton*>(m_button)) m_button->setCheckable(checkable || wParam != 0);
+          if (!checkable && !dynamic_cast<COwnerDrawButton*>(m_button))
+            m_button->setCheckable(checkable || wParam != 0);
         }
         return 0;
       case BM_GETSTATE:
@@ -138,7 +140,8 @@ class CButtonControl final : public CControlBase {
       case BM_SETSTYLE: {
         DWORD old = m_window->style;
         m_window->style = (m_window->style & ~0xFFFFu) | (static_cast<DWORD>(wParam) & 0xFFFFu);
-        if (auto* p = qobject_cast<QPushButton*>(m_button)) p->setDefault((m_window->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        if (auto* p = qobject_cast<QPushButton*>(m_button))
+          p->setDefault((m_window->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
         (void)old;
         if (lParam && m_button) m_button->update();
         return 0;
@@ -158,15 +161,13 @@ class CButtonControl final : public CControlBase {
         }
         return reinterpret_cast<LRESULT>(old);
       }
-      case BM_GETIMAGE:
-        return reinterpret_cast<LRESULT>(m_image);
+      case BM_GETIMAGE: return reinterpret_cast<LRESULT>(m_image);
       case WM_SETTEXT:
         DefWindowProcW(Handle(), message, wParam, lParam);
         if (m_button) m_button->setText(m_window->title);
         if (m_group) m_group->setTitle(WithoutPrefixes(m_window->title));
         return TRUE;
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -202,6 +203,8 @@ class CButtonControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeButton(CWindow* w, QWidget* parent) { return std::make_unique<CButtonControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeButton(CWindow* w, QWidget* parent) {
+  return std::make_unique<CButtonControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail

@@ -53,7 +53,9 @@ class CButton : public CWnd {
   void SetState(BOOL pushed) { SendMessage(BM_SETSTATE, pushed); }
   UINT GetButtonStyle() const { return GetStyle() & 0xFFFF; }
   void SetButtonStyle(UINT style, BOOL redraw = TRUE) { SendMessage(BM_SETSTYLE, style, redraw); }
-  HICON SetIcon(HICON icon) { return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, 1, reinterpret_cast<LPARAM>(icon))); }
+  HICON SetIcon(HICON icon) {
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, 1, reinterpret_cast<LPARAM>(icon)));
+  }
   HICON GetIcon() const { return reinterpret_cast<HICON>(SendMessage(BM_GETIMAGE, 1)); }
 
  protected:

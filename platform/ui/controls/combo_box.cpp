@@ -1,9 +1,9 @@
 // The "COMBOBOX" control: simple, drop-down and drop-down-list boxes, sorted, with item data and
 // owner-drawn items, reporting CBN_ notifications; and the CComboBox wrapper.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStylePainter>
-#include <QAbstractItemView>
 
 #include "platform/ui/controls/entry_list.h"
 #include "platform/win/text.h"
@@ -58,7 +58,8 @@ class CComboControl final : public CEntryListControl {
         CWindow* win = Find(Handle());
         if (!win) return;
         int current = m_combo->currentIndex();
-        UINT state = ODS_COMBOBOXEDIT | (m_combo->hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) | (m_combo->isEnabled() ? 0 : ODS_DISABLED);
+        UINT state = ODS_COMBOBOXEDIT | (m_combo->hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) |
+                     (m_combo->isEnabled() ? 0 : ODS_DISABLED);
         DrawOwnerItem(win, &p, ODT_COMBOBOX, current, ODA_DRAWENTIRE, state, field, field,
                       current >= 0 ? m_entries[static_cast<size_t>(current)].data : 0);
       };
@@ -96,8 +97,7 @@ class CComboControl final : public CEntryListControl {
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (LRESULT result = 0; EntryMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
-      case CB_GETCURSEL:
-        return m_combo->currentIndex();
+      case CB_GETCURSEL: return m_combo->currentIndex();
       case CB_SETCURSEL: {
         int index = static_cast<int>(static_cast<LONG>(wParam));
         CQuiet quiet(m_quiet);
@@ -141,13 +141,11 @@ class CComboControl final : public CEntryListControl {
         else
           m_combo->hidePopup();
         return TRUE;
-      case CB_GETDROPPEDSTATE:
-        return m_combo->view()->isVisible() ? TRUE : FALSE;
+      case CB_GETDROPPEDSTATE: return m_combo->view()->isVisible() ? TRUE : FALSE;
       case CB_SETDROPPEDWIDTH:
         m_droppedWidth = static_cast<int>(wParam);
         return std::max(m_droppedWidth, m_combo->width());
-      case CB_GETDROPPEDWIDTH:
-        return std::max(m_droppedWidth, m_combo->width());
+      case CB_GETDROPPEDWIDTH: return std::max(m_droppedWidth, m_combo->width());
       case CB_LIMITTEXT:
         if (QLineEdit* e = m_combo->lineEdit()) e->setMaxLength(wParam ? static_cast<int>(wParam) : 32767);
         return TRUE;
@@ -184,12 +182,9 @@ class CComboControl final : public CEntryListControl {
         Proc(CB_SETCURSEL, static_cast<WPARAM>(found), 0);
         return found >= 0 ? TRUE : CB_ERR;
       }
-      case WM_GETTEXT:
-        return CopyText(CurrentText(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
-      case WM_GETTEXTLENGTH:
-        return CurrentText().size();
-      default:
-        return Default(message, wParam, lParam);
+      case WM_GETTEXT: return CopyText(CurrentText(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+      case WM_GETTEXTLENGTH: return CurrentText().size();
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -232,23 +227,33 @@ class CComboControl final : public CEntryListControl {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeComboBox(CWindow* w, QWidget* parent) { return std::make_unique<CComboControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeComboBox(CWindow* w, QWidget* parent) {
+  return std::make_unique<CComboControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 
 // The MFC wrapper.
 
-int CComboBox::AddString(const QString& text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::WStr(text)))); }
-int CComboBox::InsertString(int index, const QString& text) {
-  return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(platform::WStr(text))));
+int CComboBox::AddString(const QString& text) {
+  return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::WStr(text))));
 }
-QString CComboBox::GetLBText(int index) const { return platform::ui::detail::EntryText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index); }
+int CComboBox::InsertString(int index, const QString& text) {
+  return static_cast<int>(
+      SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(platform::WStr(text))));
+}
+QString CComboBox::GetLBText(int index) const {
+  return platform::ui::detail::EntryText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, index);
+}
 int CComboBox::FindString(int start, const QString& text) const {
-  return static_cast<int>(SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
+  return static_cast<int>(
+      SendMessage(CB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
 }
 int CComboBox::FindStringExact(int start, const QString& text) const {
-  return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
+  return static_cast<int>(
+      SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
 }
 int CComboBox::SelectString(int start, const QString& text) {
-  return static_cast<int>(SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
+  return static_cast<int>(
+      SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
 }

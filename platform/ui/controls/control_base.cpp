@@ -1,13 +1,14 @@
 // The built-in controls' machinery: input, default processing, painting, notifications and
 // owner drawing, the creation of a control through its class's factory, and the class
 // procedure every built-in control shares.
+#include "platform/ui/controls/control_base.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <algorithm>
 
-#include "platform/ui/controls/control_base.h"
 #include "platform/win/gdi.h"
 #include "platform/win/text.h"
 
@@ -85,7 +86,8 @@ UINT MeasureOwnerItem(CWindow* w, UINT type, int item, ULONG_PTR data, UINT defa
 
 LRESULT NotifyParentCommand(CWindow* w, WORD code) {
   if (!w->parent) return 0;
-  return SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code), reinterpret_cast<LPARAM>(w->handle));
+  return SendMessageW(w->parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(w->id), code),
+                      reinterpret_cast<LPARAM>(w->handle));
 }
 
 LRESULT NotifyParent(CWindow* w, NMHDR* header) {
@@ -167,12 +169,13 @@ std::unique_ptr<QEvent> EventFor(CWindow* w, QWidget* target, UINT message, WPAR
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP: {
       bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-      return std::make_unique<QKeyEvent>(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyOf(static_cast<UINT>(wParam)), mods);
+      return std::make_unique<QKeyEvent>(down ? QEvent::KeyPress : QEvent::KeyRelease,
+                                         QtKeyOf(static_cast<UINT>(wParam)), mods);
     }
     case WM_CHAR:
-      return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, mods, QString(QChar(static_cast<char16_t>(wParam))));
-    default:
-      break;
+      return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_unknown, mods,
+                                         QString(QChar(static_cast<char16_t>(wParam))));
+    default: break;
   }
   if (message < WM_MOUSEFIRST || message > WM_MOUSELAST || message == WM_MOUSEWHEEL) return nullptr;
   QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -198,8 +201,7 @@ std::unique_ptr<QEvent> EventFor(CWindow* w, QWidget* target, UINT message, WPAR
       button = Qt::RightButton;
       type = QEvent::MouseButtonRelease;
       break;
-    default:
-      break;
+    default: break;
   }
   Qt::MouseButtons buttons;
   if (wParam & MK_LBUTTON) buttons |= Qt::LeftButton;
@@ -210,7 +212,8 @@ std::unique_ptr<QEvent> EventFor(CWindow* w, QWidget* target, UINT message, WPAR
 }  // namespace
 
 LRESULT ControlDefault(CWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
-  const bool input = (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+  const bool input =
+      (message >= WM_KEYDOWN && message <= WM_SYSCHAR) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
   if (message == WM_PAINT) {
     if (!PaintContexts().empty() && PaintContexts().back()->window == w->handle) {
       CQtEventContext* c = PaintContexts().back();
@@ -234,8 +237,8 @@ LRESULT ControlDefault(CWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
   std::vector<QWidget*> targets = w->control->InputWidgets();
   QWidget* target = targets.empty() ? w->widget.data() : targets.front();
   if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST && targets.size() > 1) target = targets.back();
-  if (QWidget* focused = QApplication::focusWidget(); focused && message >= WM_KEYDOWN && message <= WM_SYSCHAR &&
-                                                        FromWidget(focused) == w)
+  if (QWidget* focused = QApplication::focusWidget();
+      focused && message >= WM_KEYDOWN && message <= WM_SYSCHAR && FromWidget(focused) == w)
     target = focused;
   std::unique_ptr<QEvent> event = EventFor(w, target, message, wParam, lParam);
   if (!event) return DefWindowProcW(w->handle, message, wParam, lParam);
@@ -285,15 +288,11 @@ LRESULT BuiltinControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         }
       }
       return 0;
-    case WM_ENABLE:
-      return 0;
+    case WM_ENABLE: return 0;
     case CCM_SETUNICODEFORMAT:
-    case WM_NOTIFYFORMAT:
-      return TRUE;
-    case CCM_SETVERSION:
-      return 6;
-    default:
-      return control->Proc(message, wParam, lParam);
+    case WM_NOTIFYFORMAT: return TRUE;
+    case CCM_SETVERSION: return 6;
+    default: return control->Proc(message, wParam, lParam);
   }
 }
 

@@ -19,7 +19,8 @@ class CEditControl final : public CControlBase {
     if (Style() & ES_MULTILINE) {
       m_multi = new QPlainTextEdit(parent);
       m_multi->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
-      m_multi->setLineWrapMode((Style() & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+      m_multi->setLineWrapMode((Style() & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                         : QPlainTextEdit::WidgetWidth);
       m_multi->setVerticalScrollBarPolicy((Style() & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
       m_multi->setHorizontalScrollBarPolicy((Style() & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
       m_multi->setTabChangesFocus(true);
@@ -29,7 +30,8 @@ class CEditControl final : public CControlBase {
       m_line = new QLineEdit(w->title, parent);
       m_line->setFrame(framed);
       if (Style() & ES_PASSWORD) m_line->setEchoMode(QLineEdit::Password);
-      if (Style() & ES_NUMBER) m_line->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_line));
+      if (Style() & ES_NUMBER)
+        m_line->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), m_line));
       QObject::connect(m_line, &QLineEdit::textChanged, m_line, [this] { Changed(); });
     }
     StyleChanged(0);
@@ -54,10 +56,8 @@ class CEditControl final : public CControlBase {
         }
         return TRUE;
       }
-      case WM_GETTEXT:
-        return CopyText(Text(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
-      case WM_GETTEXTLENGTH:
-        return Text().size();
+      case WM_GETTEXT: return CopyText(Text(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
+      case WM_GETTEXTLENGTH: return Text().size();
       case EM_GETSEL: {
         auto [start, end] = Selection();
         if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
@@ -80,15 +80,13 @@ class CEditControl final : public CControlBase {
         m_limit = wParam ? static_cast<int>(wParam) : 0x7FFFFFFE;
         if (m_line) m_line->setMaxLength(std::min(m_limit, 32767));
         return 0;
-      case EM_GETLIMITTEXT:
-        return m_limit;
+      case EM_GETLIMITTEXT: return m_limit;
       case EM_UNDO:
       case WM_UNDO:
         if (!Proc(EM_CANUNDO, 0, 0)) return FALSE;
         m_line ? m_line->undo() : m_multi->undo();
         return TRUE;
-      case EM_CANUNDO:
-        return m_line ? m_line->isUndoAvailable() : m_multi->document()->isUndoAvailable();
+      case EM_CANUNDO: return m_line ? m_line->isUndoAvailable() : m_multi->document()->isUndoAvailable();
       case EM_SETREADONLY:
         m_window->style = wParam ? (m_window->style | ES_READONLY) : (m_window->style & ~ES_READONLY);
         StyleChanged(0);
@@ -99,36 +97,29 @@ class CEditControl final : public CControlBase {
         else
           m_multi->insertPlainText(platform::QStr(reinterpret_cast<LPCWSTR>(lParam)).replace("\r\n", "\n"));
         return 0;
-      case EM_GETMODIFY:
-        return m_line ? m_line->isModified() : m_multi->document()->isModified();
+      case EM_GETMODIFY: return m_line ? m_line->isModified() : m_multi->document()->isModified();
       case EM_SETMODIFY:
         m_line ? m_line->setModified(wParam != 0) : m_multi->document()->setModified(wParam != 0);
         return 0;
-      case EM_GETLINECOUNT:
-        return m_line ? 1 : m_multi->document()->blockCount();
-      case WM_CUT:
-        m_line ? m_line->cut() : m_multi->cut();
-        return 0;
-      case WM_COPY:
-        m_line ? m_line->copy() : m_multi->copy();
-        return 0;
-      case WM_PASTE:
-        m_line ? m_line->paste() : m_multi->paste();
-        return 0;
+      case EM_GETLINECOUNT: return m_line ? 1 : m_multi->document()->blockCount();
+      case WM_CUT: m_line ? m_line->cut() : m_multi->cut(); return 0;
+      case WM_COPY: m_line ? m_line->copy() : m_multi->copy(); return 0;
+      case WM_PASTE: m_line ? m_line->paste() : m_multi->paste(); return 0;
       case WM_CLEAR:
         if (m_line)
           m_line->del();
         else
           m_multi->textCursor().removeSelectedText();
         return 0;
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
   void StyleChanged(DWORD) override {
     const bool readOnly = (Style() & ES_READONLY) != 0;
-    Qt::Alignment align = (Style() & ES_RIGHT) ? Qt::AlignRight : (Style() & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    Qt::Alignment align = (Style() & ES_RIGHT)    ? Qt::AlignRight
+                          : (Style() & ES_CENTER) ? Qt::AlignHCenter
+                                                  : Qt::AlignLeft;
     if (m_line) {
       m_line->setReadOnly(readOnly);
       m_line->setAlignment(align | Qt::AlignVCenter);
@@ -179,7 +170,9 @@ class CEditControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeEdit(CWindow* w, QWidget* parent) { return std::make_unique<CEditControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeEdit(CWindow* w, QWidget* parent) {
+  return std::make_unique<CEditControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 

@@ -34,8 +34,12 @@ constexpr WORD EN_CHANGE = 0x0300;
 
 class CEdit : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(u"EDIT", u"", style, rect, parent, id); }
-  void SetSel(int start, int end, BOOL noScroll = FALSE) { SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end), (void)noScroll; }
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create(u"EDIT", u"", style, rect, parent, id);
+  }
+  void SetSel(int start, int end, BOOL noScroll = FALSE) {
+    SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end), (void)noScroll;
+  }
   void GetSel(int& start, int& end) const;
   void SetLimitText(UINT max) { SendMessage(EM_LIMITTEXT, max); }
   void LimitText(int max = 0) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(max)); }

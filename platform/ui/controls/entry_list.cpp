@@ -11,7 +11,8 @@ bool CEntryListControl::EntryMessage(UINT message, WPARAM wParam, LPARAM lParam,
   const int index = static_cast<int>(static_cast<LONG>(wParam));
   const bool valid = index >= 0 && index < Count();
   if (message == m.add) {
-    *result = Insert((Style() & m.sorted) && HasStrings() ? SortedPosition(m_entries, TextOf(lParam)) : Count(), lParam);
+    *result =
+        Insert((Style() & m.sorted) && HasStrings() ? SortedPosition(m_entries, TextOf(lParam)) : Count(), lParam);
   } else if (message == m.insert) {
     *result = index > Count() ? -1 : Insert(index < 0 ? Count() : index, lParam);
   } else if (message == m.remove) {

@@ -79,22 +79,23 @@ class CEntryListControl : public CControlBase {
   const CEntryMessages& m_messages;
 };
 
-constexpr CEntryMessages kComboMessages{CB_ADDSTRING,     CB_INSERTSTRING, CB_DELETESTRING,    CB_RESETCONTENT,
-                                        CB_GETCOUNT,      CB_GETLBTEXT,    CB_GETLBTEXTLEN,    CB_FINDSTRING,
-                                        CB_FINDSTRINGEXACT, CB_GETITEMDATA, CB_SETITEMDATA,    CBS_SORT,
-                                        CBS_HASSTRINGS,   TRUE};
-constexpr CEntryMessages kListBoxMessages{LB_ADDSTRING,     LB_INSERTSTRING, LB_DELETESTRING,    LB_RESETCONTENT,
-                                          LB_GETCOUNT,      LB_GETTEXT,      LB_GETTEXTLEN,      LB_FINDSTRING,
-                                          LB_FINDSTRINGEXACT, LB_GETITEMDATA, LB_SETITEMDATA,    LBS_SORT,
-                                          LBS_HASSTRINGS,   0};
-
+constexpr CEntryMessages kComboMessages{
+    CB_ADDSTRING,  CB_INSERTSTRING,    CB_DELETESTRING, CB_RESETCONTENT, CB_GETCOUNT, CB_GETLBTEXT,   CB_GETLBTEXTLEN,
+    CB_FINDSTRING, CB_FINDSTRINGEXACT, CB_GETITEMDATA,  CB_SETITEMDATA,  CBS_SORT,    CBS_HASSTRINGS, TRUE};
+constexpr CEntryMessages kListBoxMessages{
+    LB_ADDSTRING,  LB_INSERTSTRING,    LB_DELETESTRING, LB_RESETCONTENT, LB_GETCOUNT, LB_GETTEXT,     LB_GETTEXTLEN,
+    LB_FINDSTRING, LB_FINDSTRINGEXACT, LB_GETITEMDATA,  LB_SETITEMDATA,  LBS_SORT,    LBS_HASSTRINGS, 0};
 
 // Owner-drawn items of combo boxes and list boxes.
 class COwnerDrawDelegate final : public QStyledItemDelegate {
  public:
   COwnerDrawDelegate(HWND window, UINT type, std::function<QSize(int)> size, std::function<ULONG_PTR(int)> data,
                      QWidget* clientOf, QObject* parent)
-      : QStyledItemDelegate(parent), m_window(window), m_type(type), m_size(std::move(size)), m_data(std::move(data)),
+      : QStyledItemDelegate(parent),
+        m_window(window),
+        m_type(type),
+        m_size(std::move(size)),
+        m_data(std::move(data)),
         m_clientOf(clientOf) {}
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override { return m_size(index.row()); }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {

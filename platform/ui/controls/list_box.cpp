@@ -1,7 +1,7 @@
 // The "LISTBOX" control: sorted lists, multiple and extended selection, several columns and
 // owner-drawn items, reporting LBN_ notifications; and the CListBox wrapper.
-#include <QListWidget>
 #include <QAbstractItemView>
+#include <QListWidget>
 
 #include "platform/ui/controls/entry_list.h"
 #include "platform/win/text.h"
@@ -13,18 +13,20 @@ class CListBoxControl final : public CEntryListControl {
  public:
   CListBoxControl(CWindow* w, QWidget* parent) : CEntryListControl(w, kListBoxMessages) {
     m_list = new QListWidget(parent);
-    m_list->setFrameShape((Style() & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
+    m_list->setFrameShape((Style() & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel
+                                                                                   : QFrame::NoFrame);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setSelectionMode((Style() & LBS_NOSEL)          ? QAbstractItemView::NoSelection
-                             : (Style() & LBS_EXTENDEDSEL)  ? QAbstractItemView::ExtendedSelection
-                             : (Style() & LBS_MULTIPLESEL)  ? QAbstractItemView::MultiSelection
-                                                            : QAbstractItemView::SingleSelection);
+    m_list->setSelectionMode((Style() & LBS_NOSEL)         ? QAbstractItemView::NoSelection
+                             : (Style() & LBS_EXTENDEDSEL) ? QAbstractItemView::ExtendedSelection
+                             : (Style() & LBS_MULTIPLESEL) ? QAbstractItemView::MultiSelection
+                                                           : QAbstractItemView::SingleSelection);
     if (Style() & LBS_MULTICOLUMN) {
       m_list->setFlow(QListView::TopToBottom);
       m_list->setWrapping(true);
       m_list->setResizeMode(QListView::Adjust);
     }
-    m_list->setVerticalScrollBarPolicy((Style() & WS_VSCROLL) && !(Style() & LBS_MULTICOLUMN) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy((Style() & WS_VSCROLL) && !(Style() & LBS_MULTICOLUMN) ? Qt::ScrollBarAsNeeded
+                                                                                              : Qt::ScrollBarAlwaysOff);
     m_list->setHorizontalScrollBarPolicy((Style() & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     m_list->setUniformItemSizes(!(Style() & LBS_OWNERDRAWVARIABLE));
     auto size = [this](int row) {
@@ -84,8 +86,7 @@ class CListBoxControl final : public CEntryListControl {
         m_list->item(index)->setSelected(wParam != 0);
         return 0;
       }
-      case LB_GETSELCOUNT:
-        return m_list->selectedItems().size();
+      case LB_GETSELCOUNT: return m_list->selectedItems().size();
       case LB_GETSELITEMS: {
         auto* out = reinterpret_cast<int*>(lParam);
         int n = 0;
@@ -117,8 +118,7 @@ class CListBoxControl final : public CEntryListControl {
         m_list->scrollToItem(m_list->item(index), QAbstractItemView::PositionAtTop);
         return 0;
       }
-      case LB_GETITEMHEIGHT:
-        return ItemHeight(static_cast<int>(wParam));
+      case LB_GETITEMHEIGHT: return ItemHeight(static_cast<int>(wParam));
       case LB_SETITEMHEIGHT: {
         int index = static_cast<int>(wParam);
         if (Style() & LBS_OWNERDRAWVARIABLE) {
@@ -134,8 +134,7 @@ class CListBoxControl final : public CEntryListControl {
         m_columnWidth = static_cast<int>(wParam);
         Relayout();
         return 0;
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -172,22 +171,30 @@ class CListBoxControl final : public CEntryListControl {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeListBox(CWindow* w, QWidget* parent) { return std::make_unique<CListBoxControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeListBox(CWindow* w, QWidget* parent) {
+  return std::make_unique<CListBoxControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 
 // The MFC wrapper.
 
-int CListBox::AddString(const QString& text) { return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::WStr(text)))); }
-int CListBox::InsertString(int index, const QString& text) {
-  return static_cast<int>(SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(platform::WStr(text))));
+int CListBox::AddString(const QString& text) {
+  return static_cast<int>(SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(platform::WStr(text))));
 }
-QString CListBox::GetText(int index) const { return platform::ui::detail::EntryText(this, LB_GETTEXTLEN, LB_GETTEXT, index); }
+int CListBox::InsertString(int index, const QString& text) {
+  return static_cast<int>(
+      SendMessage(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(platform::WStr(text))));
+}
+QString CListBox::GetText(int index) const {
+  return platform::ui::detail::EntryText(this, LB_GETTEXTLEN, LB_GETTEXT, index);
+}
 UINT CListBox::ItemFromPoint(CPoint point, BOOL& outside) const {
   LRESULT r = SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y)));
   outside = HIWORD(static_cast<DWORD_PTR>(r)) != 0;
   return LOWORD(static_cast<DWORD_PTR>(r));
 }
 int CListBox::FindString(int start, const QString& text) const {
-  return static_cast<int>(SendMessage(LB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
+  return static_cast<int>(
+      SendMessage(LB_FINDSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(platform::WStr(text))));
 }

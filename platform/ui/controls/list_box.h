@@ -47,7 +47,9 @@ constexpr WORD LBN_KILLFOCUS = 5;
 
 class CListBox : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(u"LISTBOX", u"", style, rect, parent, id); }
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create(u"LISTBOX", u"", style, rect, parent, id);
+  }
   int AddString(const QString& text);
   int InsertString(int index, const QString& text);
   int DeleteString(UINT index) { return static_cast<int>(SendMessage(LB_DELETESTRING, index)); }
@@ -60,7 +62,9 @@ class CListBox : public CWnd {
   int GetSelCount() const { return static_cast<int>(SendMessage(LB_GETSELCOUNT)); }
   QString GetText(int index) const;
   int GetTextLen(int index) const { return static_cast<int>(SendMessage(LB_GETTEXTLEN, static_cast<WPARAM>(index))); }
-  DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index))); }
+  DWORD_PTR GetItemData(int index) const {
+    return static_cast<DWORD_PTR>(SendMessage(LB_GETITEMDATA, static_cast<WPARAM>(index)));
+  }
   int SetItemData(int index, DWORD_PTR data) {
     return static_cast<int>(SendMessage(LB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
   }
@@ -68,8 +72,12 @@ class CListBox : public CWnd {
     return static_cast<int>(SendMessage(LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(rect)));
   }
   UINT ItemFromPoint(CPoint point, BOOL& outside) const;
-  int GetItemHeight(int index) const { return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index))); }
-  int SetItemHeight(int index, UINT height) { return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), height)); }
+  int GetItemHeight(int index) const {
+    return static_cast<int>(SendMessage(LB_GETITEMHEIGHT, static_cast<WPARAM>(index)));
+  }
+  int SetItemHeight(int index, UINT height) {
+    return static_cast<int>(SendMessage(LB_SETITEMHEIGHT, static_cast<WPARAM>(index), height));
+  }
   void SetColumnWidth(int width) { SendMessage(LB_SETCOLUMNWIDTH, static_cast<WPARAM>(width)); }
   int GetTopIndex() const { return static_cast<int>(SendMessage(LB_GETTOPINDEX)); }
   int SetTopIndex(int index) { return static_cast<int>(SendMessage(LB_SETTOPINDEX, static_cast<WPARAM>(index))); }

@@ -2,8 +2,8 @@
 // reporting LVN_ and NM_ notifications; and the CListCtrl wrapper.
 #include <QHeaderView>
 #include <QListWidget>
-#include <QTreeWidget>
 #include <QPainter>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "platform/ui/controls/control_base.h"
@@ -80,12 +80,17 @@ class CListViewControl final : public CControlBase {
     }
     m_view->setFrameShape(framed ? QFrame::StyledPanel : QFrame::NoFrame);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setSelectionMode((Style() & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    m_view->setSelectionMode((Style() & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                       : QAbstractItemView::ExtendedSelection);
     m_view->setDragEnabled(true);
-    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_view, [this] { SelectionFromView(); });
-    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, m_view, [this] { SelectionFromView(); });
-    QObject::connect(m_view, &QAbstractItemView::clicked, m_view, [this](const QModelIndex& i) { Activate(NM_CLICK, i.row()); });
-    QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_view, [this](const QModelIndex& i) { Activate(NM_DBLCLK, i.row()); });
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_view,
+                     [this] { SelectionFromView(); });
+    QObject::connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, m_view,
+                     [this] { SelectionFromView(); });
+    QObject::connect(m_view, &QAbstractItemView::clicked, m_view,
+                     [this](const QModelIndex& i) { Activate(NM_CLICK, i.row()); });
+    QObject::connect(m_view, &QAbstractItemView::doubleClicked, m_view,
+                     [this](const QModelIndex& i) { Activate(NM_DBLCLK, i.row()); });
   }
 
   QWidget* Widget() const override { return m_view; }
@@ -181,7 +186,8 @@ class CListViewControl final : public CControlBase {
         int index = static_cast<int>(wParam);
         if (!item || index < 0 || index >= Count() || item->iSubItem < 0) return FALSE;
         CLvItem& e = m_items[static_cast<size_t>(index)];
-        if (e.texts.size() <= static_cast<size_t>(item->iSubItem)) e.texts.resize(static_cast<size_t>(item->iSubItem) + 1);
+        if (e.texts.size() <= static_cast<size_t>(item->iSubItem))
+          e.texts.resize(static_cast<size_t>(item->iSubItem) + 1);
         e.texts[static_cast<size_t>(item->iSubItem)] = platform::QStr(item->pszText);
         ShowItem(index);
         return TRUE;
@@ -203,10 +209,10 @@ class CListViewControl final : public CControlBase {
         m_items.clear();
         Rebuild();
         return TRUE;
-      case LVM_GETITEMCOUNT:
-        return Count();
+      case LVM_GETITEMCOUNT: return Count();
       case LVM_GETSELECTEDCOUNT:
-        return std::count_if(m_items.begin(), m_items.end(), [](const CLvItem& e) { return (e.state & LVIS_SELECTED) != 0; });
+        return std::count_if(m_items.begin(), m_items.end(),
+                             [](const CLvItem& e) { return (e.state & LVIS_SELECTED) != 0; });
       case LVM_GETNEXTITEM: {
         int start = static_cast<int>(static_cast<LONG>(wParam));
         UINT flags = static_cast<UINT>(lParam) & (LVNI_SELECTED | LVNI_FOCUSED);
@@ -232,7 +238,8 @@ class CListViewControl final : public CControlBase {
       }
       case LVM_GETITEMSTATE: {
         int index = static_cast<int>(wParam);
-        return index < 0 || index >= Count() ? 0 : m_items[static_cast<size_t>(index)].state & static_cast<UINT>(lParam);
+        return index < 0 || index >= Count() ? 0
+                                             : m_items[static_cast<size_t>(index)].state & static_cast<UINT>(lParam);
       }
       case LVM_SETIMAGELIST: {
         HIMAGELIST old = wParam == LVSIL_SMALL ? std::exchange(m_small, reinterpret_cast<HIMAGELIST>(lParam))
@@ -282,12 +289,12 @@ class CListViewControl final : public CControlBase {
         return Find(Handle()) ? Default(message, wParam, lParam) : 0;
       }
       case WM_RBUTTONUP: {
-        QModelIndex at = m_view->indexAt(m_view->viewport()->mapFrom(m_view, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
+        QModelIndex at =
+            m_view->indexAt(m_view->viewport()->mapFrom(m_view, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
         Activate(NM_RCLICK, at.isValid() ? at.row() : -1);
         return Find(Handle()) ? Default(message, wParam, lParam) : 0;
       }
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -300,7 +307,8 @@ class CListViewControl final : public CControlBase {
   }
   void Apply(CLvItem& e, const LVITEMW& item) {
     if (item.mask & LVIF_TEXT) {
-      if (e.texts.size() <= static_cast<size_t>(std::max(0, item.iSubItem))) e.texts.resize(static_cast<size_t>(std::max(0, item.iSubItem)) + 1);
+      if (e.texts.size() <= static_cast<size_t>(std::max(0, item.iSubItem)))
+        e.texts.resize(static_cast<size_t>(std::max(0, item.iSubItem)) + 1);
       e.texts[static_cast<size_t>(std::max(0, item.iSubItem))] = platform::QStr(item.pszText);
     }
     if (item.mask & LVIF_IMAGE) e.image = item.iImage;
@@ -321,7 +329,10 @@ class CListViewControl final : public CControlBase {
       for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
         item->setText(c, TextAt(e, c));
         int f = m_columns[static_cast<size_t>(c)].format & 3;
-        item->setTextAlignment(c, (f == LVCFMT_RIGHT ? Qt::AlignRight : f == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        item->setTextAlignment(c, (f == LVCFMT_RIGHT    ? Qt::AlignRight
+                                   : f == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft) |
+                                      Qt::AlignVCenter);
       }
       item->setIcon(0, IconOf(e));
     } else if (QListWidgetItem* item = m_list->item(row)) {
@@ -337,7 +348,8 @@ class CListViewControl final : public CControlBase {
       QStringList labels;
       for (const CLvColumn& c : m_columns) labels << c.text;
       m_tree->setHeaderLabels(labels);
-      for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) m_tree->setColumnWidth(c, m_columns[static_cast<size_t>(c)].width);
+      for (int c = 0; c < static_cast<int>(m_columns.size()); ++c)
+        m_tree->setColumnWidth(c, m_columns[static_cast<size_t>(c)].width);
       for (int i = 0; i < Count(); ++i) m_tree->addTopLevelItem(new QTreeWidgetItem());
       if (HIMAGELIST list = m_small) {
         int cx, cy;
@@ -358,7 +370,8 @@ class CListViewControl final : public CControlBase {
       if (m_items[static_cast<size_t>(i)].state & LVIS_SELECTED) selection.select(ModelIndex(i), ModelIndex(i));
     model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     for (int i = 0; i < Count(); ++i)
-      if (m_items[static_cast<size_t>(i)].state & LVIS_FOCUSED) model->setCurrentIndex(ModelIndex(i), QItemSelectionModel::NoUpdate);
+      if (m_items[static_cast<size_t>(i)].state & LVIS_FOCUSED)
+        model->setCurrentIndex(ModelIndex(i), QItemSelectionModel::NoUpdate);
   }
   // The user changed the selection: every item whose state changed is reported.
   void SelectionFromView() {
@@ -412,7 +425,9 @@ class CListViewControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeListView(CWindow* w, QWidget* parent) { return std::make_unique<CListViewControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeListView(CWindow* w, QWidget* parent) {
+  return std::make_unique<CListViewControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 

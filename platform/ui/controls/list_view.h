@@ -120,11 +120,19 @@ using PFNLVCOMPARE = int (*)(LPARAM, LPARAM, LPARAM);
 
 class CListCtrl : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(u"SysListView32", u"", style, rect, parent, id); }
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create(u"SysListView32", u"", style, rect, parent, id);
+  }
   int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
-  BOOL DeleteColumn(int column) { return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(column))); }
-  BOOL SetColumnWidth(int column, int width) { return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), width)); }
-  int GetColumnWidth(int column) const { return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column))); }
+  BOOL DeleteColumn(int column) {
+    return static_cast<BOOL>(SendMessage(LVM_DELETECOLUMN, static_cast<WPARAM>(column)));
+  }
+  BOOL SetColumnWidth(int column, int width) {
+    return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), width));
+  }
+  int GetColumnWidth(int column) const {
+    return static_cast<int>(SendMessage(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column)));
+  }
   BOOL SetColumnText(int column, const QString& heading);
   int InsertItem(int index, const QString& text, int image = -1);
   BOOL SetItemText(int index, int subItem, const QString& text);
@@ -143,12 +151,15 @@ class CListCtrl : public CWnd {
   BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index))); }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
   HIMAGELIST SetImageList(HIMAGELIST list, int which) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(LVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
   }
   BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data) {
     return static_cast<BOOL>(SendMessage(LVM_SORTITEMS, data, reinterpret_cast<LPARAM>(compare)));
   }
-  BOOL EnsureVisible(int index, BOOL partial) { return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), partial)); }
+  BOOL EnsureVisible(int index, BOOL partial) {
+    return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), partial));
+  }
   BOOL GetItemRect(int index, LPRECT rect, UINT code) const;
   int HitTest(CPoint point, UINT* flags = nullptr) const;
 };

@@ -32,22 +32,17 @@ class CProgressControl final : public CControlBase {
       case PBM_GETRANGE:
         if (lParam) *reinterpret_cast<PBRANGE*>(lParam) = PBRANGE{m_low, m_high};
         return wParam ? m_low : m_high;
-      case PBM_SETPOS:
-        return SetPos(static_cast<int>(static_cast<LONG>(wParam)));
-      case PBM_DELTAPOS:
-        return SetPos(m_pos + static_cast<int>(static_cast<LONG>(wParam)));
-      case PBM_SETSTEP:
-        return std::exchange(m_step, static_cast<int>(static_cast<LONG>(wParam)));
+      case PBM_SETPOS: return SetPos(static_cast<int>(static_cast<LONG>(wParam)));
+      case PBM_DELTAPOS: return SetPos(m_pos + static_cast<int>(static_cast<LONG>(wParam)));
+      case PBM_SETSTEP: return std::exchange(m_step, static_cast<int>(static_cast<LONG>(wParam)));
       case PBM_STEPIT: {
         int next = m_pos + m_step;
         // Past the end the bar starts over from the beginning.
         if (next > m_high) next = m_low + (next - m_high);
         return SetPos(next);
       }
-      case PBM_GETPOS:
-        return m_pos;
-      default:
-        return Default(message, wParam, lParam);
+      case PBM_GETPOS: return m_pos;
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -78,7 +73,9 @@ class CProgressControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeProgress(CWindow* w, QWidget* parent) { return std::make_unique<CProgressControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeProgress(CWindow* w, QWidget* parent) {
+  return std::make_unique<CProgressControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 

@@ -21,12 +21,9 @@ class CScrollBarControl final : public CControlBase {
     switch (message) {
       case SBM_SETSCROLLINFO:
         return SetScrollInfo(Handle(), SB_CTL, reinterpret_cast<LPCSCROLLINFO>(lParam), static_cast<BOOL>(wParam));
-      case SBM_GETSCROLLINFO:
-        return GetScrollInfo(Handle(), SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
-      case SBM_SETPOS:
-        return SetScrollPos(Handle(), SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));
-      case SBM_GETPOS:
-        return GetScrollPos(Handle(), SB_CTL);
+      case SBM_GETSCROLLINFO: return GetScrollInfo(Handle(), SB_CTL, reinterpret_cast<LPSCROLLINFO>(lParam));
+      case SBM_SETPOS: return SetScrollPos(Handle(), SB_CTL, static_cast<int>(wParam), static_cast<BOOL>(lParam));
+      case SBM_GETPOS: return GetScrollPos(Handle(), SB_CTL);
       case SBM_SETRANGE:
         return SetScrollRange(Handle(), SB_CTL, static_cast<int>(wParam), static_cast<int>(lParam), FALSE);
       case SBM_GETRANGE:
@@ -54,8 +51,7 @@ class CScrollBarControl final : public CControlBase {
                      reinterpret_cast<LPARAM>(Handle()));
         return 0;
       }
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -66,6 +62,8 @@ class CScrollBarControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeScrollBar(CWindow* w, QWidget* parent) { return std::make_unique<CScrollBarControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeScrollBar(CWindow* w, QWidget* parent) {
+  return std::make_unique<CScrollBarControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail

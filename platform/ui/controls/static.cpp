@@ -51,11 +51,11 @@ class CStaticControl final : public CControlBase {
     switch (message) {
       case STM_SETICON: {
         HICON old = std::exchange(m_icon, reinterpret_cast<HICON>(wParam));
-        if (m_label) m_label->setPixmap(m_icon ? QPixmap::fromImage(platform::IconImageOfSize(m_icon, 0, 0)) : QPixmap());
+        if (m_label)
+          m_label->setPixmap(m_icon ? QPixmap::fromImage(platform::IconImageOfSize(m_icon, 0, 0)) : QPixmap());
         return reinterpret_cast<LRESULT>(old);
       }
-      case STM_GETICON:
-        return reinterpret_cast<LRESULT>(m_icon);
+      case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
       case STM_SETIMAGE: {
         if (wParam == 1) return Proc(STM_SETICON, static_cast<WPARAM>(lParam), 0);
         HBITMAP old = std::exchange(m_bitmap, reinterpret_cast<HBITMAP>(lParam));
@@ -63,8 +63,7 @@ class CStaticControl final : public CControlBase {
         if (m_label) m_label->setPixmap(image ? QPixmap::fromImage(*image) : QPixmap());
         return reinterpret_cast<LRESULT>(old);
       }
-      case STM_GETIMAGE:
-        return wParam == 1 ? reinterpret_cast<LRESULT>(m_icon) : reinterpret_cast<LRESULT>(m_bitmap);
+      case STM_GETIMAGE: return wParam == 1 ? reinterpret_cast<LRESULT>(m_icon) : reinterpret_cast<LRESULT>(m_bitmap);
       case WM_SETTEXT:
         DefWindowProcW(Handle(), message, wParam, lParam);
         ApplyText();
@@ -72,8 +71,7 @@ class CStaticControl final : public CControlBase {
       case WM_LBUTTONUP:
         if (Style() & SS_NOTIFY) NotifyParentCommand(m_window, STN_CLICKED);
         return Default(message, wParam, lParam);
-      default:
-        return Default(message, wParam, lParam);
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -104,6 +102,8 @@ class CStaticControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeStatic(CWindow* w, QWidget* parent) { return std::make_unique<CStaticControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeStatic(CWindow* w, QWidget* parent) {
+  return std::make_unique<CStaticControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail

@@ -1,7 +1,6 @@
 // The "tooltips_class32" window: it carries the styles and shows the texts
 // CWnd::EnableToolTips finds (platform/ui/tooltips.cpp).
 
-
 #include "platform/ui/controls/control_base.h"
 
 namespace platform::ui::detail {
@@ -23,6 +22,8 @@ class CToolTipControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeToolTip(CWindow* w, QWidget* parent) { return std::make_unique<CToolTipControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeToolTip(CWindow* w, QWidget* parent) {
+  return std::make_unique<CToolTipControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail

@@ -1,8 +1,8 @@
 // The "SysTreeView32" control: items with images, states and item data, drag and drop-target
 // highlighting, reporting TVN_ and NM_ notifications; and the CTreeCtrl wrapper.
 #include <QHeaderView>
-#include <QTreeWidget>
 #include <QPainter>
+#include <QTreeWidget>
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,17 +31,21 @@ class CTreeViewControl final : public CControlBase {
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setRootIsDecorated((Style() & TVS_LINESATROOT) != 0);
-    m_tree->setFrameShape((Style() & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
+    m_tree->setFrameShape((Style() & WS_BORDER) || (w->exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel
+                                                                                   : QFrame::NoFrame);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setDragEnabled(!(Style() & TVS_DISABLEDRAGDROP));
     m_tree->onStartDrag = [this] { Notify(TVN_BEGINDRAGW, nullptr, NodeOf(m_tree->currentItem()), TVC_UNKNOWN); };
-    QObject::connect(m_tree, &QTreeWidget::currentItemChanged, m_tree, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-      if (m_quiet) return;
-      Selected(NodeOf(now), NodeOf(before), Cause());
-    });
-    QObject::connect(m_tree, &QTreeWidget::itemExpanded, m_tree, [this](QTreeWidgetItem* item) { Expanded(item, true); });
-    QObject::connect(m_tree, &QTreeWidget::itemCollapsed, m_tree, [this](QTreeWidgetItem* item) { Expanded(item, false); });
+    QObject::connect(m_tree, &QTreeWidget::currentItemChanged, m_tree,
+                     [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                       if (m_quiet) return;
+                       Selected(NodeOf(now), NodeOf(before), Cause());
+                     });
+    QObject::connect(m_tree, &QTreeWidget::itemExpanded, m_tree,
+                     [this](QTreeWidgetItem* item) { Expanded(item, true); });
+    QObject::connect(m_tree, &QTreeWidget::itemCollapsed, m_tree,
+                     [this](QTreeWidgetItem* item) { Expanded(item, false); });
     QObject::connect(m_tree, &QTreeWidget::itemClicked, m_tree, [this] { Plain(NM_CLICK); });
     QObject::connect(m_tree, &QTreeWidget::itemDoubleClicked, m_tree, [this] { Plain(NM_DBLCLK); });
   }
@@ -54,8 +58,7 @@ class CTreeViewControl final : public CControlBase {
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
-      case TVM_INSERTITEMW:
-        return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)));
+      case TVM_INSERTITEMW: return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCTW*>(lParam)));
       case TVM_DELETEITEM: {
         auto h = reinterpret_cast<HTREEITEM>(lParam);
         CQuiet quiet(m_quiet);
@@ -126,8 +129,7 @@ class CTreeViewControl final : public CControlBase {
         Apply(node, *tv);
         return TRUE;
       }
-      case TVM_GETCOUNT:
-        return static_cast<LRESULT>(m_nodes.size());
+      case TVM_GETCOUNT: return static_cast<LRESULT>(m_nodes.size());
       case TVM_SETIMAGELIST: {
         HIMAGELIST old = std::exchange(m_images, reinterpret_cast<HIMAGELIST>(lParam));
         int cx, cy;
@@ -173,11 +175,8 @@ class CTreeViewControl final : public CControlBase {
         NotifyParent(m_window, &n.hdr);
         return Find(Handle()) ? Default(message, wParam, lParam) : 0;
       }
-      case WM_RBUTTONUP:
-        Plain(NM_RCLICK);
-        return Find(Handle()) ? Default(message, wParam, lParam) : 0;
-      default:
-        return Default(message, wParam, lParam);
+      case WM_RBUTTONUP: Plain(NM_RCLICK); return Find(Handle()) ? Default(message, wParam, lParam) : 0;
+      default: return Default(message, wParam, lParam);
     }
   }
 
@@ -235,7 +234,8 @@ class CTreeViewControl final : public CControlBase {
     if (tv.mask & TVIF_PARAM) node->param = tv.lParam;
     if (tv.mask & TVIF_CHILDREN) {
       node->children = tv.cChildren;
-      node->item->setChildIndicatorPolicy(tv.cChildren ? QTreeWidgetItem::ShowIndicator : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+      node->item->setChildIndicatorPolicy(tv.cChildren ? QTreeWidgetItem::ShowIndicator
+                                                       : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
     if (tv.mask & TVIF_STATE) {
       node->state = (node->state & ~tv.stateMask) | (tv.state & tv.stateMask);
@@ -257,8 +257,11 @@ class CTreeViewControl final : public CControlBase {
       index = 0;
     } else if (in->hInsertAfter == TVI_SORT) {
       index = 0;
-      while (index < parent->childCount() && QString::compare(parent->child(index)->text(0), text, Qt::CaseInsensitive) <= 0) ++index;
-    } else if (CTvNode* after = Valid(in->hInsertAfter); after && after->item->parent() == (parentNode ? parentNode->item : nullptr)) {
+      while (index < parent->childCount() &&
+             QString::compare(parent->child(index)->text(0), text, Qt::CaseInsensitive) <= 0)
+        ++index;
+    } else if (CTvNode* after = Valid(in->hInsertAfter);
+               after && after->item->parent() == (parentNode ? parentNode->item : nullptr)) {
       index = parent->indexOfChild(after->item) + 1;
     }
     auto* item = new QTreeWidgetItem();
@@ -276,26 +279,13 @@ class CTreeViewControl final : public CControlBase {
     QTreeWidgetItem* item = node ? node->item : nullptr;
     QTreeWidgetItem* result = nullptr;
     switch (code) {
-      case TVGN_ROOT:
-        result = m_tree->topLevelItem(0);
-        break;
-      case TVGN_CARET:
-        result = m_tree->currentItem();
-        break;
-      case TVGN_DROPHILITE:
-        return Valid(m_dropHilite);
-      case TVGN_FIRSTVISIBLE:
-        result = m_tree->itemAt(QPoint(1, 1));
-        break;
-      case TVGN_NEXTVISIBLE:
-        result = item ? m_tree->itemBelow(item) : nullptr;
-        break;
-      case TVGN_CHILD:
-        result = item ? item->child(0) : m_tree->topLevelItem(0);
-        break;
-      case TVGN_PARENT:
-        result = item ? item->parent() : nullptr;
-        break;
+      case TVGN_ROOT: result = m_tree->topLevelItem(0); break;
+      case TVGN_CARET: result = m_tree->currentItem(); break;
+      case TVGN_DROPHILITE: return Valid(m_dropHilite);
+      case TVGN_FIRSTVISIBLE: result = m_tree->itemAt(QPoint(1, 1)); break;
+      case TVGN_NEXTVISIBLE: result = item ? m_tree->itemBelow(item) : nullptr; break;
+      case TVGN_CHILD: result = item ? item->child(0) : m_tree->topLevelItem(0); break;
+      case TVGN_PARENT: result = item ? item->parent() : nullptr; break;
       case TVGN_NEXT:
       case TVGN_PREVIOUS: {
         if (!item) break;
@@ -304,8 +294,7 @@ class CTreeViewControl final : public CControlBase {
         result = i >= 0 && i < parent->childCount() ? parent->child(i) : nullptr;
         break;
       }
-      default:
-        break;
+      default: break;
     }
     return NodeOf(result);
   }
@@ -362,7 +351,9 @@ class CTreeViewControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeTreeView(CWindow* w, QWidget* parent) { return std::make_unique<CTreeViewControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeTreeView(CWindow* w, QWidget* parent) {
+  return std::make_unique<CTreeViewControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 

@@ -104,15 +104,21 @@ struct TVHITTESTINFO {
 
 class CTreeCtrl : public CWnd {
  public:
-  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) { return CWnd::Create(u"SysTreeView32", u"", style, rect, parent, id); }
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    return CWnd::Create(u"SysTreeView32", u"", style, rect, parent, id);
+  }
   HTREEITEM InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
                        HTREEITEM after = TVI_LAST);
   HTREEITEM InsertItem(const TVINSERTSTRUCTW* insert) {
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(insert)));
   }
-  BOOL DeleteItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item))); }
+  BOOL DeleteItem(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item)));
+  }
   BOOL DeleteAllItems() { return DeleteItem(TVI_ROOT); }
-  BOOL Expand(HTREEITEM item, UINT code) { return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, reinterpret_cast<LPARAM>(item))); }
+  BOOL Expand(HTREEITEM item, UINT code) {
+    return static_cast<BOOL>(SendMessage(TVM_EXPAND, code, reinterpret_cast<LPARAM>(item)));
+  }
   HTREEITEM GetNextItem(HTREEITEM item, UINT code) const {
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
   }
@@ -122,7 +128,9 @@ class CTreeCtrl : public CWnd {
   HTREEITEM GetParentItem(HTREEITEM item) const { return GetNextItem(item, TVGN_PARENT); }
   HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
   HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
-  BOOL SelectItem(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item))); }
+  BOOL SelectItem(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)));
+  }
   BOOL SelectDropTarget(HTREEITEM item) {
     return static_cast<BOOL>(SendMessage(TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item)));
   }
@@ -135,9 +143,12 @@ class CTreeCtrl : public CWnd {
   BOOL SetItemState(HTREEITEM item, UINT state, UINT mask);
   BOOL GetItemRect(HTREEITEM item, LPRECT rect, BOOL textOnly) const;
   HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
-  BOOL EnsureVisible(HTREEITEM item) { return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item))); }
+  BOOL EnsureVisible(HTREEITEM item) {
+    return static_cast<BOOL>(SendMessage(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)));
+  }
   HIMAGELIST SetImageList(HIMAGELIST list, int which) {
-    return reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
+    return reinterpret_cast<HIMAGELIST>(
+        SendMessage(TVM_SETIMAGELIST, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(list)));
   }
   UINT GetCount() const { return static_cast<UINT>(SendMessage(TVM_GETCOUNT)); }
   BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) != nullptr; }

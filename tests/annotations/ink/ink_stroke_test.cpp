@@ -1,8 +1,9 @@
 // Pen and highlighter strokes: creation from pointer points, reduction, SVG, erasing and splits,
 // stroke attributes and the factory's refusal of malformed points.
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <tinyxml.h>
+
+#include <algorithm>
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_pen.h"
@@ -58,11 +59,17 @@ TEST(PenStroke, FromPointerPoints) {
     Gdiplus::RectF frame;
     const char* points;
   } cases[] = {
-      {"straight", {{10, 10}, {20, 10}, {30, 10}, {40, 10}, {50, 10}, {60, 10}, {100, 10}},
-       {{10, 10}, {100, 10}}, {10, 10, 90, 1}, "10.0,10.0 100.0,10.0 "},
+      {"straight",
+       {{10, 10}, {20, 10}, {30, 10}, {40, 10}, {50, 10}, {60, 10}, {100, 10}},
+       {{10, 10}, {100, 10}},
+       {10, 10, 90, 1},
+       "10.0,10.0 100.0,10.0 "},
       {"tap", {{5, 7}, {5, 7}}, {{5, 7}}, {5, 7, 1, 1}, "5.0,7.0 "},
       {"back and forth over one place", {{5, 7}, {5, 7}, {5, 7}, {5, 7}}, {{5, 7}}, {5, 7, 1, 1}, "5.0,7.0 "},
-      {"diagonal", {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}}, {{0, 0}, {40, 40}}, {0, 0, 40, 40},
+      {"diagonal",
+       {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}},
+       {{0, 0}, {40, 40}},
+       {0, 0, 40, 40},
        "0.0,0.0 40.0,40.0 "},
   };
   for (const Case& c : cases) {
@@ -190,8 +197,9 @@ TEST(LineBased, InkStyleWidths) {
 }
 
 TEST(LineBased, ReadAndWriteStrokeAttributes) {
-  Object pen = Parse("<polyline points=\"0,0 10,10\" stroke=\"#ff0000\" stroke-width=\"2.7\" "
-                     "stroke-dasharray=\"6,2\" marker-start=\"url(#ArrowStart5)\" marker-end=\"url(#Circle1)\"/>");
+  Object pen = Parse(
+      "<polyline points=\"0,0 10,10\" stroke=\"#ff0000\" stroke-width=\"2.7\" "
+      "stroke-dasharray=\"6,2\" marker-start=\"url(#ArrowStart5)\" marker-end=\"url(#Circle1)\"/>");
   ASSERT_TRUE(pen);
   EXPECT_EQ(GetLong(pen.get(), CLongProp(ANNPROP_LINE_WIDTH)), 2);
   EXPECT_EQ(GetLong(pen.get(), CDashStyleProp(ANNPROP_DASH_STYLE)), 1);

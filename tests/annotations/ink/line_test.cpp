@@ -1,11 +1,10 @@
 // Straight lines: snapping, creation by click, direction, mirroring, bounds and the SVG form.
-#include "annotations/ink/annotation_line.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/ink/annotation_line.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -27,10 +26,10 @@ TEST(StraightLine, SnapAngles) {
     Gdiplus::PointF pointer;
     Gdiplus::PointF end;
   } cases[] = {
-      {true, {100, 37}, {100, 0}},   // 110.3 degrees snaps to 90
-      {true, {100, 80}, {90, 90}},   // 128.7 degrees snaps to 135
+      {true, {100, 37}, {100, 0}},      // 110.3 degrees snaps to 90
+      {true, {100, 80}, {90, 90}},      // 128.7 degrees snaps to 135
       {true, {-100, -90}, {-95, -95}},  // 312 degrees snaps to 315
-      {true, {5, -100}, {0, -100}},  // near straight up
+      {true, {5, -100}, {0, -100}},     // near straight up
       {false, {static_cast<float>(off2), -100}, {0, -100}},
       {false, {static_cast<float>(off5), -100}, {static_cast<float>(off5), -100}},
       {false, {100, 1}, {100, 0}},
@@ -97,10 +96,11 @@ TEST(StraightLine, SvgForm) {
   line->SetProperty(CDashStyleProp(ANNPROP_DASH_STYLE, 2));
   std::string text;
   ASSERT_EQ(WriteAnnotationToSvgString(line.get(), &text, 0), S_OK);
-  EXPECT_EQ(text.rfind("<line x1=\"1.00\" y1=\"2.00\" x2=\"30.00\" y2=\"40.00\" stroke-linecap=\"butt\" stroke=\"none\" "
-                       "stroke-width=\"3\" stroke-dasharray=\"3,3\"",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind("<line x1=\"1.00\" y1=\"2.00\" x2=\"30.00\" y2=\"40.00\" stroke-linecap=\"butt\" stroke=\"none\" "
+                 "stroke-width=\"3\" stroke-dasharray=\"3,3\"",
+                 0),
+      0u)
       << text;
   IAnnotation4Base* back = nullptr;
   ASSERT_EQ(ParseAnnotationFromSvgText(text, nullptr, &back), S_OK);

@@ -79,16 +79,14 @@ TEST(SimplifyPath, ReductionTable) {
       {"two points unchanged", PathOf({{'M', 0, 0}, {'L', 10, 10}}), "M0.00 0.00 L10.00 10.00 "},
       {"collinear middle dropped", PathOf({{'M', 0, 0}, {'L', 5, 0}, {'L', 10, 0}}), "M0.00 0.00 L10.00 0.00 "},
       {"identical points keep the first", PathOf({{'M', 3, 3}, {'L', 3, 3}, {'L', 3, 3}}), "M3.00 3.00 "},
-      {"zigzag keeps all",
-       PathOf({{'M', 0, 0}, {'L', 10, 10}, {'L', 20, 0}, {'L', 30, 10}}),
+      {"zigzag keeps all", PathOf({{'M', 0, 0}, {'L', 10, 10}, {'L', 20, 0}, {'L', 30, 10}}),
        "M0.00 0.00 L10.00 10.00 L20.00 0.00 L30.00 10.00 "},
       {"two sub-paths keep both moves", PathOf({{'M', 0, 0}, {'L', 1, 0}, {'M', 5, 5}, {'L', 6, 6}}),
        "M0.00 0.00 L1.00 0.00 M5.00 5.00 L6.00 6.00 "},
       // A gentle bend (under 8.44 degrees) far from the anchor is kept once the run leaves the box.
       {"gentle bend leaves the box", PathOf({{'M', 0, 0}, {'L', 100, 0}, {'L', 200, 5}, {'L', 300, 15}}),
        "M0.00 0.00 L100.00 0.00 L200.00 5.00 L300.00 15.00 "},
-      {"gentle bend inside the box",
-       PathOf({{'M', 0, 0}, {'L', 1, 0}, {'L', 2, 0.1f}, {'L', 100, 100}}),
+      {"gentle bend inside the box", PathOf({{'M', 0, 0}, {'L', 1, 0}, {'L', 2, 0.1f}, {'L', 100, 100}}),
        "M0.00 0.00 L2.00 0.10 L100.00 100.00 "},
   };
   for (const Case& c : cases) {
@@ -165,7 +163,8 @@ TEST(Markers, DefinitionsByteExact) {
        "markerUnits=\"strokeWidth\" orient=\"auto\"><path d=\"M 2.5 0 L 5.0 2.5 L 2.5 5.0 L 0 2.5 z\" "
        "fill=\"#00ff00\"/></marker>"},
       {"ArrowEnd3", 20, 0,
-       "<marker id=\"ArrowEnd3\" refX=\"2\" refY=\"2\" markerWidth=\"4\" markerHeight=\"4\" markerUnits=\"strokeWidth\" "
+       "<marker id=\"ArrowEnd3\" refX=\"2\" refY=\"2\" markerWidth=\"4\" markerHeight=\"4\" "
+       "markerUnits=\"strokeWidth\" "
        "orient=\"auto\"><path d=\"M 0 0 L 4 2 L 0 4 z\" fill=\"#000000\"/></marker>"},
       {"ArrowStart3", 20, 0,
        "<marker id=\"ArrowStart3\" refX=\"2\" refY=\"2\" markerWidth=\"4\" markerHeight=\"4\" "

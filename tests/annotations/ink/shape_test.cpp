@@ -1,9 +1,8 @@
 // Shapes: reading the element kinds, hit codes, the text area, hatch colours and creation.
-#include "annotations/ink/annotation_shape.h"
-
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/ink/annotation_shape.h"
 #include "fakes/recording_graphics_context.h"
 
 namespace {
@@ -69,14 +68,18 @@ TEST(Shape, PolygonsWriteAndReadBack) {
 }
 
 TEST(Shape, HitCodes) {
-  Object hollowEllipse = Parse("<ellipse cx=\"50\" cy=\"50\" rx=\"50\" ry=\"50\" stroke-width=\"2\" stroke=\"#000000\" "
-                               "fill=\"none\"/>");
-  Object filledEllipse = Parse("<ellipse cx=\"50\" cy=\"50\" rx=\"50\" ry=\"50\" stroke-width=\"2\" stroke=\"#000000\" "
-                               "fill=\"#ff0000\"/>");
-  Object hollowSquare = Parse("<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" stroke-width=\"2\" "
-                              "stroke=\"#000000\" fill=\"none\"/>");
-  Object filledSquare = Parse("<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" stroke-width=\"2\" "
-                              "stroke=\"#000000\" fill=\"#ff0000\"/>");
+  Object hollowEllipse = Parse(
+      "<ellipse cx=\"50\" cy=\"50\" rx=\"50\" ry=\"50\" stroke-width=\"2\" stroke=\"#000000\" "
+      "fill=\"none\"/>");
+  Object filledEllipse = Parse(
+      "<ellipse cx=\"50\" cy=\"50\" rx=\"50\" ry=\"50\" stroke-width=\"2\" stroke=\"#000000\" "
+      "fill=\"#ff0000\"/>");
+  Object hollowSquare = Parse(
+      "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" stroke-width=\"2\" "
+      "stroke=\"#000000\" fill=\"none\"/>");
+  Object filledSquare = Parse(
+      "<rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" stroke-width=\"2\" "
+      "stroke=\"#000000\" fill=\"#ff0000\"/>");
   ASSERT_TRUE(hollowEllipse && filledEllipse && hollowSquare && filledSquare);
   struct Case {
     IAnnotation4Base* shape;
@@ -107,8 +110,9 @@ TEST(Shape, TextArea) {
 }
 
 TEST(Shape, HatchAndClick) {
-  Object square = Parse("<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\" stroke-width=\"2\" stroke=\"#ff0000\" "
-                        "fill=\"#000000\"/>");
+  Object square = Parse(
+      "<rect x=\"0\" y=\"0\" width=\"40\" height=\"40\" stroke-width=\"2\" stroke=\"#ff0000\" "
+      "fill=\"#000000\"/>");
   square->SetProperty(CBoolProp(ANNPROP_HATCH_ON, false));
   CRecordingGraphicsContext context(64, 64);
   square->Draw(&context, 0, 0, 64, 64, false, 1);

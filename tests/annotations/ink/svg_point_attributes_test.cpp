@@ -108,8 +108,8 @@ TEST(DashAttribute, ReadAndWrite) {
     const char* text;
     HRESULT result;
     LONG code;
-  } reads[] = {{"6,2", S_OK, 1},         {"2,2", S_OK, 2}, {"6,2,2,2", S_OK, 3}, {"6,2,2,2,2,2", S_OK, 4},
-               {"6", E_FAIL, 0},         {"6,2,2", E_FAIL, 0}, {"", E_FAIL, 0}};
+  } reads[] = {{"6,2", S_OK, 1}, {"2,2", S_OK, 2},     {"6,2,2,2", S_OK, 3}, {"6,2,2,2,2,2", S_OK, 4},
+               {"6", E_FAIL, 0}, {"6,2,2", E_FAIL, 0}, {"", E_FAIL, 0}};
   for (const Read& r : reads) {
     const TiXmlElement element = ElementWith("stroke-dasharray", r.text);
     LONG code = 0;
@@ -136,8 +136,12 @@ TEST(MarkerAttribute, ReadTable) {
     const char* text;
     HRESULT result;
     LONG style;
-  } cases[] = {{"url(#ArrowEnd7)", S_OK, 20}, {"url(#ArrowStart0)", S_OK, 20}, {"url(#Circle2)", S_OK, 18},
-               {"url(#Square0)", S_OK, 17},   {"url(#Diamond9)", S_OK, 19},    {"url(#Star1)", E_FAIL, 0},
+  } cases[] = {{"url(#ArrowEnd7)", S_OK, 20},
+               {"url(#ArrowStart0)", S_OK, 20},
+               {"url(#Circle2)", S_OK, 18},
+               {"url(#Square0)", S_OK, 17},
+               {"url(#Diamond9)", S_OK, 19},
+               {"url(#Star1)", E_FAIL, 0},
                {"url", E_FAIL, 0}};
   for (const Case& c : cases) {
     const TiXmlElement element = ElementWith("marker-end", c.text);

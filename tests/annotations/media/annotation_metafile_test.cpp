@@ -9,9 +9,9 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
+#include "annotations/test_kind.h"
 #include "annotations/wmf/wmf_fixture.h"
 #include "annotations/wmf/wmf_svg.h"
-#include "annotations/test_kind.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ AnyAnnotation Parse(const std::string& text) {
   return AnyAnnotation(made);
 }
 
-const CAnnotationArray& ChildrenOf(IAnnotation4Base* a) {
-  return static_cast<CoAnnotationMetafile*>(a)->Children();
-}
+const CAnnotationArray& ChildrenOf(IAnnotation4Base* a) { return static_cast<CoAnnotationMetafile*>(a)->Children(); }
 
 class Metafile : public ::testing::Test {
  protected:
@@ -99,8 +97,9 @@ TEST_F(Metafile, PropertiesHandedToTheChildren) {
 }
 
 TEST_F(Metafile, TransformAttributePerModeAndRoundTrip) {
-  const std::string text = R"x(<g class="metafile" vqk_transform="rotate(30,15,5)">)x"
-                           R"(<rect x="0" y="0" width="10" height="10"/><rect x="20" y="0" width="10" height="10"/></g>)";
+  const std::string text =
+      R"x(<g class="metafile" vqk_transform="rotate(30,15,5)">)x"
+      R"(<rect x="0" y="0" width="10" height="10"/><rect x="20" y="0" width="10" height="10"/></g>)";
   AnyAnnotation m = Parse(text);
   ASSERT_TRUE(m);
   EXPECT_EQ(m->GetRotation(), 30);

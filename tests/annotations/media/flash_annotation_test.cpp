@@ -59,9 +59,16 @@ TEST_F(FlashObject, EmptyFrameMapsThroughTheUnitRectangle) {
 TEST_F(FlashObject, PlayerCommands) {
   Object o = Movie();
   CoAnnotationFlash* f = Flash(o);
-  const std::vector<std::vector<std::string>> expected = {
-      {"Message 516 2 300,300", "SetMenu"}, {"Deactivate"}, {"Play"}, {"Rewind"}, {"Forward"},
-      {"Back"}, {"ToggleLoop"}, {"Activate"}, {"SetFlag 1"}, {"SetFlag 0"}};
+  const std::vector<std::vector<std::string>> expected = {{"Message 516 2 300,300", "SetMenu"},
+                                                          {"Deactivate"},
+                                                          {"Play"},
+                                                          {"Rewind"},
+                                                          {"Forward"},
+                                                          {"Back"},
+                                                          {"ToggleLoop"},
+                                                          {"Activate"},
+                                                          {"SetFlag 1"},
+                                                          {"SetFlag 0"}};
   for (LONG command = 0; command < 10; ++command) {
     Container(o).calls.clear();
     EXPECT_EQ(f->ExecutePlayerCommand(command), command);
@@ -244,7 +251,8 @@ TEST_F(FlashObject, ResizeRequestScalesByTheNativeSize) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(SwfOfSize(160, 120));
   file.close();
-  Object o = Read("<flash x=\"100\" y=\"100\" width=\"200\" height=\"150\" xlink:href=\"" + path.toStdString() + "\"/>");
+  Object o =
+      Read("<flash x=\"100\" y=\"100\" width=\"200\" height=\"150\" xlink:href=\"" + path.toStdString() + "\"/>");
   ASSERT_EQ(Flash(o)->NativeSize().cx, 160);
   Hosts().resize(Flash(o)->GetMovieId(), 320, 240);
   float l, t, r, b;

@@ -27,7 +27,8 @@ struct ItemReader : IFlashDropItemReader {
     return S_OK;
   }
   HRESULT GetItemHtmlText(const CFilePath&, std::string*) override { return E_FAIL; }
-  HRESULT ExtractItemFile(const CFilePath& item, FlashDropItemFile which, const CFolderPath&, CFilePath* file) override {
+  HRESULT ExtractItemFile(const CFilePath& item, FlashDropItemFile which, const CFolderPath&,
+                          CFilePath* file) override {
     if (which != FlashDropItemFile::Picture) return E_FAIL;
     *file = CFilePath(items + u'/' + item.GetFileNamePart() + QStringLiteral(".png"));
     return S_OK;
@@ -68,8 +69,8 @@ TEST_F(FlashDrop, DragNotificationsInMovieCoordinates) {
   EXPECT_EQ(f->OnDragEnter(4, 0), S_OK);
   EXPECT_EQ(f->OnDragOver(Gdiplus::PointF(130.7f, 140.2f)), S_OK);
   EXPECT_EQ(f->OnDragLeave(), S_OK);
-  EXPECT_EQ(Hosts().sent, (std::vector<std::string>{"enter " + Id() + " [] image", "over " + Id() + " 30,40",
-                                                     "leave " + Id()}));
+  EXPECT_EQ(Hosts().sent,
+            (std::vector<std::string>{"enter " + Id() + " [] image", "over " + Id() + " 30,40", "leave " + Id()}));
   EXPECT_EQ(GetDropDataTypeName(7), QStringLiteral("other"));
   EXPECT_EQ(GetDropDataTypeName(9), QStringLiteral("file"));
 }

@@ -38,7 +38,8 @@ TEST_F(FlashElement, WrittenByteExactAndReadBack) {
   EXPECT_EQ(f->Resources().Path(1).ToString(), QStringLiteral("/m/resources/b.wav"));
 
   const std::string expected =
-      "<flash xmlns:xlink=\"http://www.w3.org/1999/xlink\" transform=\"rotate(0.00,160.00,120.00)\" id=\"quiz\" x=\"10.00\" y=\"20.00\" "
+      "<flash xmlns:xlink=\"http://www.w3.org/1999/xlink\" transform=\"rotate(0.00,160.00,120.00)\" id=\"quiz\" "
+      "x=\"10.00\" y=\"20.00\" "
       "width=\"300.00\" height=\"200.00\" xlink:href=\"/m/quiz.swf\">"
       "<persistence><![CDATA[state]]]]><![CDATA[>x<y]]>"
       "<resource id=\"r1\" type=\"picture\" xlink:href=\"resources\\c.png\"/>"
@@ -103,8 +104,8 @@ TEST_F(FlashElement, SizeAndEscapingResourcesAndVideo) {
       return S_OK;
     }
   } videos;
-  Object video = Read("<video x=\"0\" y=\"0\" width=\"320\" height=\"240\" xlink:href=\"clip.flv\" type=\"video/x-flv\"/>",
-                      &videos);
+  Object video = Read(
+      "<video x=\"0\" y=\"0\" width=\"320\" height=\"240\" xlink:href=\"clip.flv\" type=\"video/x-flv\"/>", &videos);
   ASSERT_NE(video, nullptr);
   EXPECT_EQ(video->GetKind(), ANNKIND_FLASH_VIDEO);
   EXPECT_EQ(Flash(video)->PersistenceText(), "video=clip.flv");

@@ -58,7 +58,8 @@ TEST_F(PictureTest, EachPictureTypeLoadsWithItsFormatCode) {
     const char* name;
     const char* format;
     LONG code;
-  } cases[] = {{"a.png", "png", 2}, {"a.JPG", "jpeg", 1}, {"a.bmp", "bmp", 2}, {"a.gif", "gif", 3}, {"a.tiff", "tiff", 5}};
+  } cases[] = {
+      {"a.png", "png", 2}, {"a.JPG", "jpeg", 1}, {"a.bmp", "bmp", 2}, {"a.gif", "gif", 3}, {"a.tiff", "tiff", 5}};
   CTrustedPicturePaths trusted;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

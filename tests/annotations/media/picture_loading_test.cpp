@@ -28,8 +28,8 @@ class PictureLoadingTest : public ::testing::Test {
 };
 
 TEST_F(PictureLoadingTest, FilesByExtension) {
-  const std::pair<const char*, const char*> pictures[] = {
-      {"a.png", "png"}, {"a.jpeg", "jpeg"}, {"a.BMP", "bmp"}, {"a.dib", "bmp"}, {"a.gif", "gif"}, {"a.tif", "tiff"}};
+  const std::pair<const char*, const char*> pictures[] = {{"a.png", "png"}, {"a.jpeg", "jpeg"}, {"a.BMP", "bmp"},
+                                                          {"a.dib", "bmp"}, {"a.gif", "gif"},   {"a.tif", "tiff"}};
   for (const auto& [name, format] : pictures) {
     std::unique_ptr<ZDImage> image(LoadPictureFile(CFilePath(WritePicture(Path(name), format, 30, 12))));
     EXPECT_EQ(SizeOf(image.get()), QSize(30, 12)) << name;

@@ -20,7 +20,9 @@ namespace picture_test {
 // Tokens are "images/" and a file name; files are copied in under the preferred name.
 class CWorkingFolderFake : public ITempFileManager {
  public:
-  explicit CWorkingFolderFake(const QString& folder) : m_folder(folder) { QDir(folder).mkpath(QStringLiteral("images")); }
+  explicit CWorkingFolderFake(const QString& folder) : m_folder(folder) {
+    QDir(folder).mkpath(QStringLiteral("images"));
+  }
   virtual ~CWorkingFolderFake() = default;
 
   CFilePath ResolveFileLink(const QString& reference) override {
@@ -32,8 +34,8 @@ class CWorkingFolderFake : public ITempFileManager {
   HRESULT AddFile(const CFilePath& source, const QString& preferred, QString* token, bool) override {
     ++added;
     if (!QFileInfo::exists(source.ToString())) return E_INVALIDARG;
-    const QString name = (preferred.isEmpty() ? QStringLiteral("temp") : preferred) + QString::number(added) +
-                         source.GetExtension();
+    const QString name =
+        (preferred.isEmpty() ? QStringLiteral("temp") : preferred) + QString::number(added) + source.GetExtension();
     if (!QFile::copy(source.ToString(), m_folder + QStringLiteral("/images/") + name)) return E_UNEXPECTED;
     *token = QStringLiteral("images/") + name;
     return S_OK;

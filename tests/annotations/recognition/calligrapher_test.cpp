@@ -1,8 +1,9 @@
 // The per-language engine's recognizer against the scripted engine: which files are loaded for a
 // language, the calls and their order, point thinning, answers and dictionaries.
+#include "annotations/recognition/calligrapher.h"
+
 #include <gtest/gtest.h>
 
-#include "annotations/recognition/calligrapher.h"
 #include "recognition_fixture.h"
 
 using namespace recognition_test;
@@ -36,13 +37,13 @@ const FilesCase kFilesCases[] = {
 class Calligrapher : public ::testing::Test {
  protected:
   Calligrapher() : m_board(QStringLiteral("board")) {
-    for (const char* library : {"Callig.so", "Languages/CalligGer.so", "Languages/CalligSpn.so",
-                                "Languages/CalligFrn.so", "Languages/CalligIta.so", "Languages/CalligDut.so",
-                                "Languages/CalligPt.so"})
+    for (const char* library :
+         {"Callig.so", "Languages/CalligGer.so", "Languages/CalligSpn.so", "Languages/CalligFrn.so",
+          "Languages/CalligIta.so", "Languages/CalligDut.so", "Languages/CalligPt.so"})
       m_board.AddLibrary(QString::fromUtf8(library));
-    for (const char* vocabulary : {"Calligrapher.voc", "Languages/CgrGer250k.voc", "Languages/CgrSpn430k.voc",
-                                   "Languages/CgrFrn200k.voc", "Languages/CgrItl200k.voc",
-                                   "Languages/CgrDut170k.voc", "Languages/CgrPt135k.voc"})
+    for (const char* vocabulary :
+         {"Calligrapher.voc", "Languages/CgrGer250k.voc", "Languages/CgrSpn430k.voc", "Languages/CgrFrn200k.voc",
+          "Languages/CgrItl200k.voc", "Languages/CgrDut170k.voc", "Languages/CgrPt135k.voc"})
       m_board.AddVocabulary(QString::fromUtf8(vocabulary));
     SetFolderValue(kBoardKey, m_board.Root());
   }

@@ -59,7 +59,7 @@ class CFakeAlternates final : public CUnknownImpl<IInkRecognitionAlternates, IIn
 
 // The fake answers every alternate it has, whatever it is asked for: the recognizer must cut.
 inline HRESULT CFakeResult::AlternatesFromSelection(LONG, LONG, LONG maxAlternates,
-                                                   IInkRecognitionAlternates** alternates) {
+                                                    IInkRecognitionAlternates** alternates) {
   m_log->lastMaxAlternates = maxAlternates;
   *alternates = new CFakeAlternates(m_texts);
   return S_OK;

@@ -7,8 +7,8 @@
 #include <QFileInfo>
 
 #include "annotations/recognition/calligrapher.h"
-#include "annotations/recognition/vista_recognizer.h"
 #include "annotations/recognition/hershey_ink.h"
+#include "annotations/recognition/vista_recognizer.h"
 #include "recognition_fixture.h"
 
 using namespace recognition_test;
@@ -54,7 +54,7 @@ TEST(RealEngines, EnglishWordsFromVectorFontInk) {
 }
 
 struct Kanji {
-  const char* character;  // UTF-8
+  const char* character;                                  // UTF-8
   std::vector<std::vector<std::pair<int, int>>> strokes;  // on a 10 x 10 grid, in writing order
 };
 
@@ -102,8 +102,10 @@ TEST(RealEngines, JapaneseCharactersThroughZinnia) {
     std::vector<QString> results;
     ASSERT_EQ(recognizer.Recognize(results), S_OK);
     ASSERT_LE(results.size(), 2u);
-    if (!results.empty() && results[0] == QString::fromUtf8(kanji.character)) ++right;
-    else std::printf("  %s -> %s\n", kanji.character, results.empty() ? "" : qPrintable(results[0]));
+    if (!results.empty() && results[0] == QString::fromUtf8(kanji.character))
+      ++right;
+    else
+      std::printf("  %s -> %s\n", kanji.character, results.empty() ? "" : qPrintable(results[0]));
   }
   std::printf("Japanese character accuracy: %d of %zu\n", right, std::size(kKanji));
   EXPECT_GE(right, 14);

@@ -23,7 +23,9 @@ inline const QString kService7Key =
 
 inline void SetFolderValue(const QString& key, const QString& folder) {
   HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, platform::WStr(key), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr), 0);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, platform::WStr(key), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                            nullptr),
+            0);
   RegCloseKey(handle);
   ASSERT_EQ(RegSetStringValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Board Directory"), folder), 0);
 }
@@ -34,7 +36,8 @@ inline void RemoveKey(const QString& key) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, p
 // paths; each vocabulary's text is its own relative path.
 class CBoardFolder {
  public:
-  explicit CBoardFolder(const QString& name) : m_root(QString::fromStdString(testing_support::TestRoot()) + u'/' + name + u'/') {
+  explicit CBoardFolder(const QString& name)
+      : m_root(QString::fromStdString(testing_support::TestRoot()) + u'/' + name + u'/') {
     QDir().mkpath(m_root + QStringLiteral("Languages"));
   }
   ~CBoardFolder() { QDir(m_root).removeRecursively(); }

@@ -1,11 +1,12 @@
 // The factory's choice for the user-interface and recognition languages, and ink to text.
+#include "annotations/recognition/recognizer_factory.h"
+
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_factory.h"
 #include "annotations/recognition/calligrapher.h"
-#include "annotations/test_kind.h"
-#include "annotations/recognition/recognizer_factory.h"
 #include "annotations/recognition/vista_recognizer.h"
+#include "annotations/test_kind.h"
 #include "core/lang/language_settings.h"
 #include "fake_ink_recognizers.h"
 #include "recognition_fixture.h"
@@ -64,9 +65,7 @@ TEST_F(RecognizerFactory, ChoosesByLanguages) {
     m_log.Clear();
     std::unique_ptr<IKAVRAInkRecognizer> made = CreateInkRecognizer(c.fallback);
     switch (c.made) {
-      case Made::Tablet:
-        EXPECT_NE(dynamic_cast<CVistaRecognizer*>(made.get()), nullptr);
-        break;
+      case Made::Tablet: EXPECT_NE(dynamic_cast<CVistaRecognizer*>(made.get()), nullptr); break;
       case Made::Engine: {
         ASSERT_NE(dynamic_cast<CCalligrapher*>(made.get()), nullptr);
         const QStringList create = m_log.Lines(QStringLiteral("create"));
@@ -74,9 +73,7 @@ TEST_F(RecognizerFactory, ChoosesByLanguages) {
         EXPECT_TRUE(create[0].endsWith(QString::fromUtf8(c.library))) << create[0].toStdString();
         break;
       }
-      case Made::None:
-        EXPECT_EQ(made, nullptr);
-        break;
+      case Made::None: EXPECT_EQ(made, nullptr); break;
     }
   }
   EXPECT_TRUE(IsEastAsianRecognitionLanguage(1028) && IsEastAsianRecognitionLanguage(2052));
@@ -111,8 +108,11 @@ TEST_F(RecognizerFactory, RecognisesInkStrokeByStroke) {
   ASSERT_EQ(RecognizeInkAnnotation(pen.get(), recognizer.get(), results), S_OK);
   EXPECT_EQ(results, (std::vector<QString>{"ink text", "link text"}));
   // x is stretched in single precision and truncated: 90 becomes 116.99999, so 116.
-  EXPECT_EQ(m_log.Lines().join(u'/').toStdString(), QStringList({"open 12 0 100 0 0 0", "stroke 6 0,0 13,0 26,0 39,0 52,0 58,0",
-                                        "stroke 6 71,0 78,0 91,0 104,0 116,0 130,0", "close"}).join(u'/').toStdString());
+  EXPECT_EQ(m_log.Lines().join(u'/').toStdString(),
+            QStringList({"open 12 0 100 0 0 0", "stroke 6 0,0 13,0 26,0 39,0 52,0 58,0",
+                         "stroke 6 71,0 78,0 91,0 104,0 116,0 130,0", "close"})
+                .join(u'/')
+                .toStdString());
 
   // A single point is one stroke of one point.
   m_log.Clear();

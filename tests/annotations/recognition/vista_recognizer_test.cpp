@@ -1,7 +1,8 @@
 // The tablet recognizer's choice of recognizer and its recognition, against a fake collection.
+#include "annotations/recognition/vista_recognizer.h"
+
 #include <gtest/gtest.h>
 
-#include "annotations/recognition/vista_recognizer.h"
 #include "fake_ink_recognizers.h"
 
 using namespace recognition_test;

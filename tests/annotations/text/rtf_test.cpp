@@ -1,9 +1,10 @@
 // RTF: our own text written, read and written again; RTF as word processors put it on the
 // clipboard; and malformed RTF from outside.
+#include "annotations/text/rtf.h"
+
 #include <gtest/gtest.h>
 
 #include "annotations/text/rich_edit_control.h"
-#include "annotations/text/rtf.h"
 #include "annotations/text/text_layout.h"
 #include "tests/annotations/text/text_test_support.h"
 
@@ -29,10 +30,11 @@ TEST(RtfTest, WrittenReadAndWrittenAgainGivesTheSameBytes) {
   CTextRun sub = MakeRun("x", 0, 0, 0, 20, 0, QString::fromUtf8("Ärial"));
   sub.font.subscript = 1;
   sub.font.charSet = 238;
-  const CTextProperties model = Text({Paragraph({Line({bold, MakeRun("\t", 0, 0, 0, 20), styled})}, 1),
-                                      Paragraph({Line({MakeRun("", 0, 0, 0, 30, 0xFF0000)})}),
-                                      Paragraph({Line({super, sub})}, 2, true), Paragraph({Line({MakeRun("end", 0, 0, 0, 20)})}, 3)},
-                                     800);
+  const CTextProperties model =
+      Text({Paragraph({Line({bold, MakeRun("\t", 0, 0, 0, 20), styled})}, 1),
+            Paragraph({Line({MakeRun("", 0, 0, 0, 30, 0xFF0000)})}), Paragraph({Line({super, sub})}, 2, true),
+            Paragraph({Line({MakeRun("end", 0, 0, 0, 20)})}, 3)},
+           800);
   const std::string first = model.GetRtf();
   CRichEditControl control(800, 400, kRichEditStyleWrap);
   ASSERT_EQ(control.StreamInRtf(first), S_OK);
@@ -113,7 +115,8 @@ TEST(RtfTest, ReadsTheFormOfAnOfficeSuiteWithCodePagesAndOldBullets) {
       "{\\fonttbl\\f0\\fswiss\\fprq2\\fcharset204 Liberation Sans;\\f1\\fnil\\fcharset128 MS Gothic;}\n"
       "{\\colortbl;\\red0\\green128\\blue0;}\n"
       "\\pard\\plain\\qr\\f0\\fs20\\cf1 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 \\f1\\'82\\'a0\\'82\\'a2\\par\n"
-      "\\pard{\\pntext\\f0\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}\\uc2 \\u1488\\'3f\\'3f x\\par\n"
+      "\\pard{\\pntext\\f0\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'b7}}\\uc2 \\u1488\\'3f\\'3f "
+      "x\\par\n"
       "}";
   const CRichTextContent c = Read(rtf);
   EXPECT_EQ(c.text, QString::fromUtf8("Привет あい\rא x"));
@@ -141,16 +144,19 @@ TEST(RtfTest, MalformedRtfFailsClearlyOrIsSkipped) {
       {"cut inside a control word", "{\\rtf1 abc\\", E_FAIL, ""},
       {"closing groups after the end", "{\\rtf1 abc}}}junk", S_OK, "abc"},
       {"too deep", "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(100000, '}') + "}", E_FAIL, ""},
-      {"just deep enough", "{\\rtf1 " + std::string(kMaxRtfGroupDepth - 1, '{') + "x" + std::string(kMaxRtfGroupDepth - 1, '}') + "}",
-       S_OK, "x"},
-      {"huge numbers", "{\\rtf1 \\fs999999999999999999999 \\cf88888888888 \\f-99999999999 \\uc99999999 \\u-99999999999 a}", S_OK,
+      {"just deep enough",
+       "{\\rtf1 " + std::string(kMaxRtfGroupDepth - 1, '{') + "x" + std::string(kMaxRtfGroupDepth - 1, '}') + "}", S_OK,
+       "x"},
+      {"huge numbers",
+       "{\\rtf1 \\fs999999999999999999999 \\cf88888888888 \\f-99999999999 \\uc99999999 \\u-99999999999 a}", S_OK,
        QString(QChar(0x8000))},
       {"binary larger than the text", "{\\rtf1 a\\bin999999999 xyz}", E_FAIL, ""},
       {"binary data skipped", "{\\rtf1 a\\bin3 }}}b}", S_OK, "ab"},
       {"unknown destinations", "{\\rtf1 a{\\*\\secret hidden {nested}}{\\pict 0123}b}", S_OK, "ab"},
       {"bad hex", "{\\rtf1 a\\'zzb\\'4}", S_OK, "azzb"},
       {"long control word", "{\\rtf1 \\" + std::string(5000, 'q') + " x}", S_OK, "x"},
-      {"font table that never ends its names", "{\\rtf1 {\\fonttbl{\\f0 " + std::string(3000, 'n') + "}}\\f0 y}", S_OK, "y"},
+      {"font table that never ends its names", "{\\rtf1 {\\fonttbl{\\f0 " + std::string(3000, 'n') + "}}\\f0 y}", S_OK,
+       "y"},
   };
   for (const Case& c : cases) {
     CRichTextContent content;

@@ -13,7 +13,9 @@
 
 namespace {
 
-CFontInfo Arial(float size, COLORREF color = 0) { return CFontInfo(QStringLiteral("Arial"), 0, size, false, false, false, color); }
+CFontInfo Arial(float size, COLORREF color = 0) {
+  return CFontInfo(QStringLiteral("Arial"), 0, size, false, false, false, color);
+}
 
 // Holds one reference and releases it.
 struct TextObject {
@@ -165,7 +167,8 @@ TEST(TextAnnotationTest, DrawingLeavesGlyphInkInsideTheFrame) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       if (qAlpha(image.pixel(x, y)) < 128) continue;
-      const bool in = x >= frame.X - 1 && x <= frame.X + frame.Width + 1 && y >= frame.Y - 1 && y <= frame.Y + frame.Height + 1;
+      const bool in =
+          x >= frame.X - 1 && x <= frame.X + frame.Width + 1 && y >= frame.Y - 1 && y <= frame.Y + frame.Height + 1;
       (in ? inside : outside)++;
     }
   EXPECT_GT(inside, 200);
@@ -176,7 +179,8 @@ TEST(TextAnnotationTest, DrawingLeavesGlyphInkInsideTheFrame) {
     ZDBitmap screen(300, 150);
     {
       ZDGraphicsContext context(&screen);
-      text->Draw(&context, meets ? 0.0f : 250.0f, meets ? 0.0f : 120.0f, meets ? 300.0f : 40.0f, meets ? 150.0f : 20.0f, false, 1);
+      text->Draw(&context, meets ? 0.0f : 250.0f, meets ? 0.0f : 120.0f, meets ? 300.0f : 40.0f, meets ? 150.0f : 20.0f,
+                 false, 1);
     }
     const QImage shown = screen.GetNativeImage()->image.convertToFormat(QImage::Format_ARGB32);
     int ink = 0;
@@ -233,13 +237,14 @@ TEST(TextAnnotationTest, MirroredTextWritesANegativeScaleAndReadsBackMirrored) {
   EXPECT_FALSE(text->IsMirroredV());
   EXPECT_FLOAT_EQ(text.Rect().X, 200);
   EXPECT_FLOAT_EQ(text.Rect().Width, 100);
-  EXPECT_EQ(text->GetSvgText().rfind("<text transform=\"translate(300,40) rotate(0,-50,10) scale(-1.000,1.000)\"", 0), 0u);
+  EXPECT_EQ(text->GetSvgText().rfind("<text transform=\"translate(300,40) rotate(0,-50,10) scale(-1.000,1.000)\"", 0),
+            0u);
 }
 
 TEST(TextAnnotationTest, FramedTextIsStoredWithItsShape) {
-  const AnnotationMaker previous = RegisterAnnotationKind(ANNKIND_SHAPE, [](ITempFileManager* files) -> IAnnotation4Base* {
-    return new CTestAnnotation(files, ANNKIND_SHAPE);
-  });
+  const AnnotationMaker previous = RegisterAnnotationKind(
+      ANNKIND_SHAPE,
+      [](ITempFileManager* files) -> IAnnotation4Base* { return new CTestAnnotation(files, ANNKIND_SHAPE); });
   const std::string svg =
       "<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
       "<rect x=\"10\" y=\"20\" width=\"200\" height=\"100\"/>"
@@ -256,13 +261,15 @@ TEST(TextAnnotationTest, FramedTextIsStoredWithItsShape) {
   EXPECT_FLOAT_EQ(text.Rect().Height, 100);
   EXPECT_EQ(text->Text().GetPlainText(), "Inside");
   const std::string written = text->GetSvgText();
-  EXPECT_EQ(written.rfind("<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
-                          "<rect x=\"10.00\" y=\"20.00\" width=\"200.00\" height=\"100.00\"",
-                          0),
+  EXPECT_EQ(written.rfind(
+                "<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
+                "<rect x=\"10.00\" y=\"20.00\" width=\"200.00\" height=\"100.00\"",
+                0),
             0u)
       << written;
-  EXPECT_NE(written.find("<text transform=\"translate(30,30) rotate(0,100,50) scale(1.000,1.000)\" editwidth=\"160.00\""),
-            std::string::npos)
+  EXPECT_NE(
+      written.find("<text transform=\"translate(30,30) rotate(0,100,50) scale(1.000,1.000)\" editwidth=\"160.00\""),
+      std::string::npos)
       << written;
   EXPECT_EQ(written.substr(written.size() - 11), "</text></g>");
   RegisterAnnotationKind(ANNKIND_SHAPE, previous);
@@ -280,7 +287,8 @@ TEST(TextAnnotationTest, FramedElementsNeedTwoChildrenAndSaneLayouts) {
 }
 
 TEST(TextAnnotationTest, TextFromRtfAndFontSamples) {
-  IAnnotation4Base* object = CreateTextAnnotationFromRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Pasted}", 0, nullptr);
+  IAnnotation4Base* object =
+      CreateTextAnnotationFromRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 Pasted}", 0, nullptr);
   ASSERT_NE(object, nullptr);
   TextObject text(static_cast<CoAnnotationText*>(object));
   EXPECT_EQ(text->Text().GetPlainText(), "Pasted");

@@ -1,16 +1,19 @@
 // Laying rich text out through the layout control and reading it back: line breaks, run
 // splitting, alignment, bullets, empty paragraphs, shrinking, right-to-left text and zoom.
+#include "annotations/text/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "annotations/text/rich_edit_control.h"
-#include "annotations/text/text_layout.h"
 #include "tests/annotations/text/text_test_support.h"
 
 namespace {
 
-CFontInfo Arial(float size, COLORREF color = 0) { return CFontInfo(QStringLiteral("Arial"), 0, size, false, false, false, color); }
+CFontInfo Arial(float size, COLORREF color = 0) {
+  return CFontInfo(QStringLiteral("Arial"), 0, size, false, false, false, color);
+}
 
 // Runs joined by "|", lines by " / ", paragraphs by " // "; tabs as "\t", empty runs as "()".
 std::string Describe(const CTextProperties& text) {
@@ -54,7 +57,8 @@ TEST(TextLayoutTest, LineBreaksAndRunsForTextsAndWidths) {
       {"a\n\nb", 800, "a // () // b"},
       {"a\n", 800, "a // ()"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Describe(*Lay(c.text, c.width)), c.expected) << c.text.toStdString() << " at " << c.width;
+  for (const Case& c : cases)
+    EXPECT_EQ(Describe(*Lay(c.text, c.width)), c.expected) << c.text.toStdString() << " at " << c.width;
 }
 
 TEST(TextLayoutTest, RunsFollowEachOtherAndWidthsReachTheLineEnd) {
@@ -83,7 +87,8 @@ TEST(TextLayoutTest, SecondLineLiesOneLineBelowTheFirst) {
 }
 
 TEST(TextLayoutTest, AlignmentShiftsTheLine) {
-  CTextProperties model = text_test::Text({text_test::Paragraph({text_test::Line({text_test::MakeRun("Hello", 0, 0, 0, 20)})})}, 400);
+  CTextProperties model =
+      text_test::Text({text_test::Paragraph({text_test::Line({text_test::MakeRun("Hello", 0, 0, 0, 20)})})}, 400);
   float widths[4] = {};
   float lefts[4] = {};
   for (int justification : {0, 1, 2}) {
@@ -132,8 +137,9 @@ TEST(TextLayoutTest, BulletRunsOpenBulletedParagraphs) {
 TEST(TextLayoutTest, EmptyParagraphKeepsItsHeightPositionAndFont) {
   using namespace text_test;
   CTextRun breakRun = MakeRun("", 0, 0, 0, 40, 0xFF0000);
-  CTextProperties model =
-      Text({Paragraph({Line({MakeRun("a", 0, 0, 0, 20)})}), Paragraph({Line({breakRun})}), Paragraph({Line({MakeRun("b", 0, 0, 0, 20)})})}, 400);
+  CTextProperties model = Text({Paragraph({Line({MakeRun("a", 0, 0, 0, 20)})}), Paragraph({Line({breakRun})}),
+                                Paragraph({Line({MakeRun("b", 0, 0, 0, 20)})})},
+                               400);
   auto laid = RelayoutTextAtWidth(model, 400);
   ASSERT_EQ(Describe(*laid), "a // () // b");
   const CTextRun& empty = laid->paragraphs[1].lines[0].runs[0];

@@ -1,7 +1,8 @@
 // The rich-text model: shrinking, the common font, plain text, overlapping runs and drawing.
+#include "annotations/text/text_properties.h"
+
 #include <gtest/gtest.h>
 
-#include "annotations/text/text_properties.h"
 #include "fakes/recording_graphics_context.h"
 #include "tests/annotations/text/text_test_support.h"
 
@@ -33,8 +34,9 @@ TEST(TextPropertiesTest, ShrinkWidthToContentOnlyForSingleLeftLines) {
 }
 
 TEST(TextPropertiesTest, ShrinkingRightAlignedTextMovesRunsThatStayRightOfZero) {
-  CTextProperties text =
-      Text({Paragraph({Line({MakeRun("a", 700, 20, 80, 20)})}, 1), Paragraph({Line({MakeRun("b", 300, 40, 100, 20)})}, 1)}, 800);
+  CTextProperties text = Text(
+      {Paragraph({Line({MakeRun("a", 700, 20, 80, 20)})}, 1), Paragraph({Line({MakeRun("b", 300, 40, 100, 20)})}, 1)},
+      800);
   // Content is 80 + 20 and 100 + 20 → 120; the shift is 680, which the run at 300 cannot take.
   text.ShrinkWidthToContent();
   EXPECT_FLOAT_EQ(text.width, 120);
@@ -71,9 +73,10 @@ TEST(TextPropertiesTest, CommonFontAcrossParagraphs) {
 
 TEST(TextPropertiesTest, PlainTextKeepsBulletsAndJoinsParagraphsWithLineFeeds) {
   const QString bullet{QChar(kBulletCharacter)};
-  CTextProperties text = Text({Paragraph({Line({MakeRun(bullet, 0, 20, 10, 20), MakeRun("a", 20, 20, 10, 20)})}, 0, true),
-                               Paragraph({Line({MakeRun(bullet, 0, 40, 10, 20), MakeRun("b", 20, 40, 10, 20)})}, 0, true)},
-                              800);
+  CTextProperties text =
+      Text({Paragraph({Line({MakeRun(bullet, 0, 20, 10, 20), MakeRun("a", 20, 20, 10, 20)})}, 0, true),
+            Paragraph({Line({MakeRun(bullet, 0, 40, 10, 20), MakeRun("b", 20, 40, 10, 20)})}, 0, true)},
+           800);
   EXPECT_EQ(text.GetPlainText(), bullet + "a\n" + bullet + "b");
 }
 
@@ -123,8 +126,8 @@ TEST(TextPropertiesTest, CanMergeKeepsTabsApart) {
 }
 
 TEST(TextPropertiesTest, DrawGreeksSmallRunsSkipsTabsAndStopsAtTheBottomLimit) {
-  CTextProperties text = Text({Paragraph({Line({MakeRun("small", 2, 20, 40, 10, 0x0000FF), MakeRun("\t", 42, 20, 10, 10),
-                                                MakeRun("big", 52, 20, 30, 20)}),
+  CTextProperties text = Text({Paragraph({Line({MakeRun("small", 2, 20, 40, 10, 0x0000FF),
+                                                MakeRun("\t", 42, 20, 10, 10), MakeRun("big", 52, 20, 30, 20)}),
                                           Line({MakeRun("below", 2, 50, 40, 20)})})},
                               800);
   CRecordingGraphicsContext context(200, 100);

@@ -32,17 +32,19 @@ CTextProperties ReadText(const std::string& svg, HRESULT expected = S_OK) {
 TEST(TextSvgTest, RunsAfterTheirPredecessorWriteNoPosition) {
   CTextRun first = MakeRun("Ab", 0, 20, 40, 20, 0x0000FF);
   first.font.bold = 1;
-  CTextProperties text = Text({Paragraph({Line({first, MakeRun("c", 40, 20, 50, 20), MakeRun("<d&>", 90, 20, 30, 20)})}, 2)}, 140);
+  CTextProperties text =
+      Text({Paragraph({Line({first, MakeRun("c", 40, 20, 50, 20), MakeRun("<d&>", 90, 20, 30, 20)})}, 2)}, 140);
   text.height = 30;
   const std::string svg = WriteText(text);
-  EXPECT_EQ(svg,
-            "<text editwidth=\"140.00\" editheight=\"30.00\" forcewidth=\"0\">"
-            "<tspan justification=\"center\" bullet=\"0\"><tspan>"
-            "<tspan x=\"0.00\" y=\"20.00\" textLength=\"40.00\" font-family=\"Arial\" font-size=\"20.00\" "
-            "font-weight=\"bold\" fill=\"#ff0000\">Ab</tspan>"
-            "<tspan textLength=\"50.00\" font-family=\"Arial\" font-size=\"20.00\" fill=\"#000000\">c</tspan>"
-            "<tspan textLength=\"30.00\" font-family=\"Arial\" font-size=\"20.00\" fill=\"#000000\">&lt;d&amp;&gt;</tspan>"
-            "</tspan></tspan></text>");
+  EXPECT_EQ(
+      svg,
+      "<text editwidth=\"140.00\" editheight=\"30.00\" forcewidth=\"0\">"
+      "<tspan justification=\"center\" bullet=\"0\"><tspan>"
+      "<tspan x=\"0.00\" y=\"20.00\" textLength=\"40.00\" font-family=\"Arial\" font-size=\"20.00\" "
+      "font-weight=\"bold\" fill=\"#ff0000\">Ab</tspan>"
+      "<tspan textLength=\"50.00\" font-family=\"Arial\" font-size=\"20.00\" fill=\"#000000\">c</tspan>"
+      "<tspan textLength=\"30.00\" font-family=\"Arial\" font-size=\"20.00\" fill=\"#000000\">&lt;d&amp;&gt;</tspan>"
+      "</tspan></tspan></text>");
   const CTextProperties back = ReadText(svg);
   ASSERT_EQ(back.paragraphs.size(), 1u);
   EXPECT_EQ(back.paragraphs[0].justification, 2);
@@ -68,10 +70,16 @@ TEST(TextSvgTest, PositionsAfterTabsBulletsAndInRightToLeftLines) {
     CTextLine line;
     std::vector<bool> positioned;
   } cases[] = {
-      {"after a tab", Line({MakeRun("a", 0, 20, 10, 20), MakeRun("\t", 10, 20, 30, 20), MakeRun("b", 40, 20, 10, 20), MakeRun("c", 50, 20, 10, 20)}),
+      {"after a tab",
+       Line({MakeRun("a", 0, 20, 10, 20), MakeRun("\t", 10, 20, 30, 20), MakeRun("b", 40, 20, 10, 20),
+             MakeRun("c", 50, 20, 10, 20)}),
        {true, false, true, false}},
-      {"after a bullet", Line({MakeRun(bullet, 0, 20, 10, 20), MakeRun("a", 20, 20, 10, 20), MakeRun("b", 30, 20, 10, 20)}), {true, true, false}},
-      {"right to left", Line({MakeRun("c", 50, 20, 10, 20), MakeRun("b", 30, 20, 20, 20), MakeRun("a", 0, 20, 30, 20)}), {true, true, true}},
+      {"after a bullet",
+       Line({MakeRun(bullet, 0, 20, 10, 20), MakeRun("a", 20, 20, 10, 20), MakeRun("b", 30, 20, 10, 20)}),
+       {true, true, false}},
+      {"right to left",
+       Line({MakeRun("c", 50, 20, 10, 20), MakeRun("b", 30, 20, 20, 20), MakeRun("a", 0, 20, 30, 20)}),
+       {true, true, true}},
   };
   for (const Case& c : cases) {
     const std::string svg = WriteText(Text({Paragraph({c.line})}, 100));
@@ -92,8 +100,9 @@ TEST(TextSvgTest, ScriptRunsKeepTheirOriginalSizeAndShift) {
   super.font.scriptSize = 13;
   super.font.baselineOffset = -7;
   const std::string svg = WriteText(Text({Paragraph({Line({super})})}, 100));
-  EXPECT_NE(svg.find("font-family=\"Arial\" supersuboriginalfont=\"20.00\" baseline-shift=\"7.00\" font-size=\"13.00\" "),
-            std::string::npos)
+  EXPECT_NE(
+      svg.find("font-family=\"Arial\" supersuboriginalfont=\"20.00\" baseline-shift=\"7.00\" font-size=\"13.00\" "),
+      std::string::npos)
       << svg;
   const CTextProperties back = ReadText(svg);
   const CFontInfo& f = back.paragraphs[0].lines[0].runs[0].font;

@@ -8,7 +8,7 @@
 namespace text_test {
 
 inline CTextRun MakeRun(const QString& text, float x, float y, float width, float size, COLORREF color = 0,
-                    const QString& face = QStringLiteral("Arial")) {
+                        const QString& face = QStringLiteral("Arial")) {
   CTextRun run;
   run.text = text;
   run.x = x;

@@ -75,9 +75,9 @@ class CWmfBuilder {
 // Records used by the tests.
 namespace wmf {
 constexpr uint16_t kSaveDC = 0x001E, kRestoreDC = 0x0127, kSetStretchBltMode = 0x0107, kSetWindowOrg = 0x020B,
-                   kSetWindowExt = 0x020C, kMoveTo = 0x0214, kLineTo = 0x0213, kPolygon = 0x0324,
-                   kPolyline = 0x0325, kPolyPolygon = 0x0538, kRectangle = 0x041B, kRoundRect = 0x061C,
-                   kEllipse = 0x0418, kIntersectClipRect = 0x0416, kArc = 0x0817, kPie = 0x081A,
-                   kCreatePen = 0x02FA, kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kSelectObject = 0x012D,
-                   kDeleteObject = 0x01F0, kStretchDib = 0x0F43;
+                   kSetWindowExt = 0x020C, kMoveTo = 0x0214, kLineTo = 0x0213, kPolygon = 0x0324, kPolyline = 0x0325,
+                   kPolyPolygon = 0x0538, kRectangle = 0x041B, kRoundRect = 0x061C, kEllipse = 0x0418,
+                   kIntersectClipRect = 0x0416, kArc = 0x0817, kPie = 0x081A, kCreatePen = 0x02FA,
+                   kCreateBrush = 0x02FC, kCreateFont = 0x02FB, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
+                   kStretchDib = 0x0F43;
 }  // namespace wmf

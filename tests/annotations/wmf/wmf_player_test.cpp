@@ -6,8 +6,8 @@
 
 #include <QImage>
 
-#include "platform/win/metafiles.h"
 #include "annotations/wmf/wmf_fixture.h"
+#include "platform/win/metafiles.h"
 
 using namespace wmf;
 
@@ -51,7 +51,8 @@ TEST(WmfPlayer, PlaysThroughMetafileHandles) {
   InstallWmfMetafilePlayer();
 
   const QByteArray records = RedSquare().Bytes();
-  HMETAFILE metafile = SetMetaFileBitsEx(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.data()));
+  HMETAFILE metafile =
+      SetMetaFileBitsEx(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.data()));
   ASSERT_NE(metafile, nullptr);
   CSurface surface;
   EXPECT_TRUE(PlayMetaFile(surface.dc, metafile));

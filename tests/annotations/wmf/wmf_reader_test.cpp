@@ -14,7 +14,7 @@ namespace {
 
 CWmfBuilder WithPenAndBrush() {
   CWmfBuilder b;
-  b.Record(kCreatePen, {2, 3, 0, 0x00FF, 0x0000})     // dotted, width 3, red
+  b.Record(kCreatePen, {2, 3, 0, 0x00FF, 0x0000})    // dotted, width 3, red
       .Record(kCreateBrush, {0, 0xFF00, 0x0000, 0})  // solid green
       .Record(kSelectObject, {0})
       .Record(kSelectObject, {1});
@@ -55,7 +55,7 @@ TEST(WmfReader, EveryShapeRecord) {
       .Record(kMoveTo, {2, 1})
       .Record(kLineTo, {4, 3})
       .Record(kPolygon, {3, 0, 0, 10, 0, 10, 10})
-      .Record(kPolyline, {3, 1, 1, 2, 2, 3, 3})                      // A, B, C
+      .Record(kPolyline, {3, 1, 1, 2, 2, 3, 3})                       // A, B, C
       .Record(kPolyPolygon, {2, 2, 3, 0, 0, 1, 1, 5, 5, 6, 6, 7, 7})  // {P0 P1} {P2 P3 P4}
       .Record(kRoundRect, {6, 8, 40, 30, 20, 10})
       .Record(kEllipse, {4, 3, 2, 1})
@@ -112,7 +112,7 @@ TEST(WmfReader, EveryShapeRecord) {
 
 TEST(WmfReader, SavedStatesAndObjectSlots) {
   CWmfBuilder b;
-  b.Record(kCreatePen, {0, 1, 0, 0x00FF, 0})  // slot 0: red
+  b.Record(kCreatePen, {0, 1, 0, 0x00FF, 0})     // slot 0: red
       .Record(kCreatePen, {0, 5, 0, 0, 0x00FF})  // slot 1: blue
       .Record(kSelectObject, {0})
       .Record(kSaveDC, {})
@@ -166,8 +166,8 @@ TEST(WmfReader, RefusedAndDamagedFiles) {
       {"skipped record beyond the file", CWmfBuilder().RawRecord(40, 0x0626, {1}).Bytes(false), E_INVALIDARG},
       {"polygon count beyond the record", CWmfBuilder().Record(kPolygon, {0xFFFF, 1, 1}).Bytes(), E_INVALIDARG},
       {"polyline without a count", CWmfBuilder().Record(kPolyline, {}).Bytes(), E_INVALIDARG},
-      {"poly-polygon counts beyond the record",
-       CWmfBuilder().Record(kPolyPolygon, {2, 0xFFFF, 0xFFFF, 1, 1}).Bytes(), E_INVALIDARG},
+      {"poly-polygon counts beyond the record", CWmfBuilder().Record(kPolyPolygon, {2, 0xFFFF, 0xFFFF, 1, 1}).Bytes(),
+       E_INVALIDARG},
       {"poly-polygon count beyond the record", CWmfBuilder().Record(kPolyPolygon, {0xFFFF}).Bytes(), E_INVALIDARG},
       {"rectangle short of parameters", CWmfBuilder().Record(kRectangle, {1, 2}).Bytes(), E_INVALIDARG},
       {"pen short of parameters", CWmfBuilder().Record(kCreatePen, {0, 1}).Bytes(), E_INVALIDARG},

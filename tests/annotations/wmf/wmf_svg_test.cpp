@@ -3,14 +3,14 @@
 #include "annotations/wmf/wmf_svg.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 #include <tinyxml.h>
 
+#include <QTemporaryDir>
+
+#include "annotations/wmf/wmf_fixture.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "platform/com/com_ptr.h"
-#include "annotations/wmf/wmf_fixture.h"
 
 using namespace wmf;
 
@@ -35,7 +35,8 @@ TEST_F(WmfSvg, PlaceableRectangleInPageUnitsWithInitialPaint) {
   CWmfBuilder b;
   b.Placeable(1440).Record(kRectangle, {720, 1440, 0, 0});
   EXPECT_EQ(Svg(b), R"(<g class="metafile"><rect x="0.00" y="0.00" width="96.00" height="48.00" fill="#000000"/></g>)");
-  EXPECT_EQ(Svg(b, false, 1), R"(<g class="group"><rect x="0.00" y="0.00" width="96.00" height="48.00" fill="#000000"/></g>)");
+  EXPECT_EQ(Svg(b, false, 1),
+            R"(<g class="group"><rect x="0.00" y="0.00" width="96.00" height="48.00" fill="#000000"/></g>)");
 }
 
 TEST_F(WmfSvg, WindowOriginFlipAndPenWidth) {

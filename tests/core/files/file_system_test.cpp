@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "core/files/file_system.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,10 +9,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/files/file_system.h"
 #include "platform/win/clock.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
+#include "core/files/links.h"
+
 #include <gtest/gtest.h>
 
 #include "core/files/file_system.h"
-#include "core/files/links.h"
 #include "core/win/system_facts.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 

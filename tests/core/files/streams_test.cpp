@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "core/files/streams.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <limits>
 #include <utility>
 
-#include "core/files/streams.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 

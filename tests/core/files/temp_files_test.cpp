@@ -67,11 +67,11 @@ TEST(TempFiles, UniqueNamesAreReservedAtOnce) {
 
   // Only the base's last component counts: a scratch name never lies outside the root.
   const std::pair<QString, QString> bases[] = {
-      {u"../escaped"_qs, u"escaped.txt"_qs},  {u"a/b\\c"_qs, u"c.txt"_qs},
-      {u"/etc/passwd"_qs, u"passwd.txt"_qs}, {u".."_qs, u"PGRTemp.txt"_qs},
-      {u"sub/"_qs, u"PGRTemp(1).txt"_qs},
+      {u"../escaped"_qs, u"escaped.txt"_qs}, {u"a/b\\c"_qs, u"c.txt"_qs},        {u"/etc/passwd"_qs, u"passwd.txt"_qs},
+      {u".."_qs, u"PGRTemp.txt"_qs},         {u"sub/"_qs, u"PGRTemp(1).txt"_qs},
   };
-  for (const auto& [base, name] : bases) EXPECT_EQ(MakeUniqueTempPath(u".txt"_qs, base).ToString(), Q(root) + u'/' + name) << base.toStdString();
+  for (const auto& [base, name] : bases)
+    EXPECT_EQ(MakeUniqueTempPath(u".txt"_qs, base).ToString(), Q(root) + u'/' + name) << base.toStdString();
 
   // Without a folder to hold it the name is only computed.
   CTempRootScope missing(root + "/missing");

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "core/files/zip_package.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,9 +13,8 @@
 #include <map>
 
 #include "core/files/file_system.h"
-#include "core/files/zip_package.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 
@@ -82,8 +82,16 @@ std::string MakeSharedDataArchive(const std::string& path, int names) {
     l.offset = bytes.size();
     const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
     bytes += "PK\3\4";
-    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4},
-                        {l.data.size(), 4}, {l.data.size(), 4}, {l.name.size(), 2}, {0, 2}})
+    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0x21, 2},
+                        {crc, 4},
+                        {l.data.size(), 4},
+                        {l.data.size(), 4},
+                        {l.name.size(), 2},
+                        {0, 2}})
       Put(bytes, v, w);
     bytes += l.name + l.data;
   }
@@ -91,9 +99,22 @@ std::string MakeSharedDataArchive(const std::string& path, int names) {
   auto central = [&](const std::string& name, const Local& l) {
     const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
     bytes += "PK\1\2";
-    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2}, {20, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {crc, 4},
-                        {l.data.size(), 4}, {l.data.size(), 4}, {name.size(), 2}, {0, 2}, {0, 2}, {0, 2},
-                        {0, 2}, {0, 4}, {l.offset, 4}})
+    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                        {20, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0x21, 2},
+                        {crc, 4},
+                        {l.data.size(), 4},
+                        {l.data.size(), 4},
+                        {name.size(), 2},
+                        {0, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0, 2},
+                        {0, 4},
+                        {l.offset, 4}})
       Put(bytes, v, w);
     bytes += name;
   };
@@ -101,8 +122,8 @@ std::string MakeSharedDataArchive(const std::string& path, int names) {
   central("page.svg", locals[1]);
   const uint64_t size = bytes.size() - directory;
   bytes += "PK\5\6";
-  for (auto [v, w] : {std::pair<uint64_t, int>{0, 2}, {0, 2}, {names + 1, 2}, {names + 1, 2}, {size, 4},
-                      {directory, 4}, {0, 2}})
+  for (auto [v, w] :
+       {std::pair<uint64_t, int>{0, 2}, {0, 2}, {names + 1, 2}, {names + 1, 2}, {size, 4}, {directory, 4}, {0, 2}})
     Put(bytes, v, w);
   return WriteFile(path, bytes);
 }
@@ -225,7 +246,8 @@ TEST(ZipPackages, NamesTooLongOrTooDeepAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
     std::string target = MakeTempFolder("target");
-    EXPECT_EQ(UnzipAll(P(MakeArchive(dir + "/deep.zip", {{"page.svg", "s"}, {c.name, "deep"}})), F(target)), c.extracted);
+    EXPECT_EQ(UnzipAll(P(MakeArchive(dir + "/deep.zip", {{"page.svg", "s"}, {c.name, "deep"}})), F(target)),
+              c.extracted);
     std::error_code tooLong;
     EXPECT_EQ(std::filesystem::exists(target + "/" + c.name, tooLong), c.extracted);
     EXPECT_EQ(ReadFile(target + "/page.svg"), "s");
@@ -240,7 +262,8 @@ TEST(ZipPackages, ExtractionIsBounded) {
   EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{{"/page.svg", "<svg/>"}}));
 
   // The bound counts what comes out in all; the entry that would cross it is not left behind.
-  std::string archive = MakeArchive(dir + "/two.zip", {{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}});
+  std::string archive =
+      MakeArchive(dir + "/two.zip", {{"a.bin", std::string(40000, 'a')}, {"b.bin", std::string(40000, 'b')}});
   target = MakeTempFolder("bounded");
   EXPECT_FALSE(UnzipAll(P(archive), F(target), 50000));
   EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{{"/a.bin", std::string(40000, 'a')}}));

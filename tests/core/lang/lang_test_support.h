@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/win/window_layer_calls.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
+#include "core/win/window_layer_calls.h"
 #include "support/environment.h"
 
 // Texts show as text in failure messages.

@@ -1,20 +1,21 @@
+#include "core/lang/ui_language.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "core/win/window_layer_calls.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/lang_test_support.h"
 #include "core/lang/language_settings.h"
 #include "core/lang/resource_manager.h"
-#include "core/lang/ui_language.h"
 #include "core/settings/isolated_settings.h"
 #include "core/settings/settings_store.h"
+#include "core/win/window_layer_calls.h"
 #include "support/child_process.h"
 #include "support/environment.h"
 

@@ -1,3 +1,5 @@
+#include "core/ui/message_box.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -8,7 +10,6 @@
 
 #include "core/lang/gui_lang.h"
 #include "core/lang/lang_test_support.h"
-#include "core/ui/message_box.h"
 #include "core/ui/ui_test_support.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"

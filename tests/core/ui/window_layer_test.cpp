@@ -1,3 +1,5 @@
+#include "core/ui/window_layer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,12 +8,11 @@
 #include "core/lang/gui_lang.h"
 #include "core/lang/language_settings.h"
 #include "core/settings/isolated_settings.h"
-#include "platform/win/process.h"
-#include "core/ui/window_layer.h"
 #include "core/win/window_layer_calls.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/winuser.h"
+#include "platform/win/process.h"
 #include "support/child_process.h"
 #include "support/ui_test.h"
 

@@ -103,7 +103,10 @@ TEST(BmpFiles, RunLengthFilesOpenInOtherReaders) {
   // 40 x 6 at 24 bits: the left half red, the right half blue, the top row white.
   QByteArray rows;
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 40; ++x) rows += y == 5 ? QByteArray::fromHex("ffffff") : x < 20 ? QByteArray::fromHex("0000ff") : QByteArray::fromHex("ff0000");
+    for (int x = 0; x < 40; ++x)
+      rows += y == 5   ? QByteArray::fromHex("ffffff")
+              : x < 20 ? QByteArray::fromHex("0000ff")
+                       : QByteArray::fromHex("ff0000");
   CGlobalBlock source(ToGlobal(InfoHeader(40, 6, 24) + rows, kDibAllocFlags));
   struct Case {
     DWORD compression;
@@ -118,14 +121,17 @@ TEST(BmpFiles, RunLengthFilesOpenInOtherReaders) {
     EXPECT_LT(header.biSizeImage, ComputeDIBImageSize(40, 6, c.bits)) << "runs, not rows, " << c.file;
     const QString path = TempFile(c.file);
     ASSERT_TRUE(WriteGlobalDIBToBmpFile(path, rle.Get()));
-    EXPECT_EQ(testing_support::PillowPixels(path, {QStringLiteral("0,0"), QStringLiteral("3,3"), QStringLiteral("30,5")}),
-              QStringLiteral("40 6 255,255,255,255 255,0,0,255 0,0,255,255"))
+    EXPECT_EQ(
+        testing_support::PillowPixels(path, {QStringLiteral("0,0"), QStringLiteral("3,3"), QStringLiteral("30,5")}),
+        QStringLiteral("40 6 255,255,255,255 255,0,0,255 0,0,255,255"))
         << c.file;
-    EXPECT_EQ(testing_support::RunOutsideReader(
-                  QStringLiteral("identify"),
-                  {QStringLiteral("-format"),
-                   QStringLiteral("%w %h %[fx:round(255*p{3,3}.r)],%[fx:round(255*p{3,3}.b)] %[fx:round(255*p{30,5}.b)]"), path}),
-              QStringLiteral("40 6 255,0 255"))
+    EXPECT_EQ(
+        testing_support::RunOutsideReader(
+            QStringLiteral("identify"),
+            {QStringLiteral("-format"),
+             QStringLiteral("%w %h %[fx:round(255*p{3,3}.r)],%[fx:round(255*p{3,3}.b)] %[fx:round(255*p{30,5}.b)]"),
+             path}),
+        QStringLiteral("40 6 255,0 255"))
         << c.file;
   }
 }
@@ -408,9 +414,9 @@ QByteArray PictureOf100By50(const QByteArray& records, DWORD count) {
 TEST(MetafileRendering, EnhancedMetafilesPlayThroughSvg) {
   // A red rectangle from (10, 10) to (60, 40).
   const QByteArray records = PictureOf100By50(Dwords({39, 24, 1, 0, 0x000000FF, 0}) +  // a solid red brush as object 1
-                                                  Dwords({37, 12, 1}) +                    // selected
-                                                  Dwords({43, 24, 10, 10, 60, 40}) +       // the rectangle
-                                                  Dwords({14, 20, 0, 16, 20}),             // the end
+                                                  Dwords({37, 12, 1}) +                // selected
+                                                  Dwords({43, 24, 10, 10, 60, 40}) +   // the rectangle
+                                                  Dwords({14, 20, 0, 16, 20}),         // the end
                                               4);
   HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
   ASSERT_NE(metafile, nullptr);
@@ -429,12 +435,13 @@ TEST(MetafileRendering, PlainPensKeepTheirWidth) {
   // A black pen 20 units wide (PS_SOLID, made by CreatePen) draws a line across the picture:
   // the line is about 19 pixels thick, not a hairline.
   const QByteArray records = PictureOf100By50(Dwords({38, 28, 1, 0, 20, 0, 0x00000000}) +  // CreatePen as object 1
-                                                  Dwords({37, 12, 1}) +                      // selected
-                                                  Dwords({27, 16, 10, 25}) +                 // move to
-                                                  Dwords({54, 16, 90, 25}) +                 // line to
+                                                  Dwords({37, 12, 1}) +                    // selected
+                                                  Dwords({27, 16, 10, 25}) +               // move to
+                                                  Dwords({54, 16, 90, 25}) +               // line to
                                                   Dwords({14, 20, 0, 16, 20}),
                                               5);
-  HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
+  HENHMETAFILE metafile =
+      SetEnhMetaFileBits(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.constData()));
   ASSERT_NE(metafile, nullptr);
   HGLOBAL dib = RenderEnhMetafileToBitmap(metafile, nullptr);
   ASSERT_NE(dib, nullptr);

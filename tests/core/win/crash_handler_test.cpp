@@ -1,5 +1,7 @@
-#include <gtest/gtest.h>
+#include "core/win/crash_handler.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QString>
@@ -12,13 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "core/win/window_layer_calls.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/lang/program_file.h"
 #include "core/settings/isolated_settings.h"
 #include "core/settings/settings_store.h"
-#include "core/win/crash_handler.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/process.h"
 #include "platform/win/threads.h"
 #include "support/child_process.h"

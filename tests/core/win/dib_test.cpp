@@ -95,13 +95,16 @@ TEST(DeviceIndependentBitmaps, CraftedHeadersAreRefused) {
       {"RLE beyond the block", InfoHeader(2, 2, 8, BI_RLE8, 5000) + QByteArray(1024, '\0') + pixels},
       {"1 KB of RLE8 for 16384 x 16384 pixels",
        InfoHeader(16384, 16384, 8, BI_RLE8, 1024) + QByteArray(1024, '\0') + QByteArray(1024, '\0')},
-      {"RLE4 for more pixels than 256 a byte", InfoHeader(257, 8, 4, BI_RLE4, 8) + QByteArray(64, '\0') + QByteArray(8, '\0')},
-      {"a header size of 20", [] {
+      {"RLE4 for more pixels than 256 a byte",
+       InfoHeader(257, 8, 4, BI_RLE4, 8) + QByteArray(64, '\0') + QByteArray(8, '\0')},
+      {"a header size of 20",
+       [] {
          QByteArray h = InfoHeader(2, 2, 24) + QByteArray(64, '\0');
          h[0] = 20;
          return h;
        }()},
-      {"a header longer than the block", [] {
+      {"a header longer than the block",
+       [] {
          QByteArray h = InfoHeader(2, 2, 24);
          h[0] = char(0xFF);
          return h;

@@ -1,3 +1,5 @@
+#include "core/win/file_queries.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -5,13 +7,12 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/win/window_layer_calls.h"
 #include "core/lang/program_file.h"
 #include "core/settings/isolated_settings.h"
-#include "core/win/file_queries.h"
 #include "core/win/library_loader.h"
 #include "core/win/registry_values.h"
 #include "core/win/system_facts.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
 #include "platform/win/network.h"

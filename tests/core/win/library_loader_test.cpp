@@ -1,3 +1,5 @@
+#include "core/win/library_loader.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -5,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/win/window_layer_calls.h"
-#include "core/win/library_loader.h"
 #include "core/win/system_facts.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
 #include "platform/win/resources.h"

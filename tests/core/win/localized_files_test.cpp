@@ -1,17 +1,18 @@
+#include "core/win/localized_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <filesystem>
 #include <optional>
 
-#include "core/win/window_layer_calls.h"
 #include "core/lang/language_settings.h"
 #include "core/lang/program_file.h"
 #include "core/settings/isolated_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/win/board_tools_launcher.h"
 #include "core/win/library_loader.h"
-#include "core/win/localized_files.h"
+#include "core/win/window_layer_calls.h"
 #include "platform/win/process.h"
 #include "platform/win/resources.h"
 #include "platform/win/text.h"

@@ -1,3 +1,5 @@
+#include "core/xml/xml_writer.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 #include <zlib.h>
@@ -9,9 +11,8 @@
 
 #include "core/files/temp_files.h"
 #include "core/xml/xml_reader.h"
-#include "core/xml/xml_writer.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 
@@ -45,7 +46,12 @@ TEST(XmlWriter, ElementsTable) {
     std::function<void(IKAVRAXMLWriter&)> calls;
     std::string text;
   } cases[] = {
-      {"empty element", [](IKAVRAXMLWriter& w) { w.StartElement("a"); w.EndElement("a"); }, "<a/>"},
+      {"empty element",
+       [](IKAVRAXMLWriter& w) {
+         w.StartElement("a");
+         w.EndElement("a");
+       },
+       "<a/>"},
       {"empty text",
        [](IKAVRAXMLWriter& w) {
          w.StartElement("a");
@@ -180,7 +186,9 @@ TEST(XmlWriter, LeavesOutCharactersXmlCannotHold) {
     w.WriteDeclaration();
     w.StartElement("a");
     w.WriteAttribute("v", "x\x0By\x01\x7F\tz\xEF\xBF\xBF");
-    w.WriteText("1\x0C" "2\x1B\r\n3\xEF\xBF\xBE&\xEF\xBF\xBD");
+    w.WriteText(
+        "1\x0C"
+        "2\x1B\r\n3\xEF\xBF\xBE&\xEF\xBF\xBD");
     w.EndElement("a");
   });
   EXPECT_EQ(text.substr(55), "<a v=\"xy\x7F\tz\">12\r\n3&amp;\xEF\xBF\xBD</a>");

@@ -31,12 +31,9 @@ TEST_F(ImageFilesTest, ScaledSavesFitTheLongerSide) {
     QSize written;
     const char* format;
   } cases[] = {
-      {400, 200, 100, 100, "a.png", {100, 50}, "png"},
-      {200, 400, 100, 100, "b.png", {50, 100}, "png"},
-      {1000, 10, 100, 100, "c.png", {100, 1}, "png"},
-      {400, 200, 100, 20, "d.png", {100, 20}, "png"},
-      {400, 200, 100, 100, "e.JPEG", {100, 50}, "jpeg"},
-      {400, 200, 100, 100, "f.bmp", {100, 50}, "png"},
+      {400, 200, 100, 100, "a.png", {100, 50}, "png"},   {200, 400, 100, 100, "b.png", {50, 100}, "png"},
+      {1000, 10, 100, 100, "c.png", {100, 1}, "png"},    {400, 200, 100, 20, "d.png", {100, 20}, "png"},
+      {400, 200, 100, 100, "e.JPEG", {100, 50}, "jpeg"}, {400, 200, 100, 100, "f.bmp", {100, 50}, "png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);

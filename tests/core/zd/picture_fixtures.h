@@ -60,7 +60,8 @@ inline void AppendChunk(QByteArray* png, const char* type, const QByteArray& dat
   be32(static_cast<quint32>(data.size()));
   const QByteArray body = QByteArray(type) + data;
   png->append(body);
-  be32(static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()))));
+  be32(
+      static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), static_cast<uInt>(body.size()))));
 }
 
 // A valid PNG header claiming a picture of the size, with a few bytes of image data.

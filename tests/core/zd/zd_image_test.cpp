@@ -1,3 +1,5 @@
+#include "core/zd/zd_image.h"
+
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
@@ -6,7 +8,6 @@
 #include <QImageReader>
 #include <cstring>
 
-#include "core/zd/zd_image.h"
 #include "platform/com/com_ptr.h"
 #include "platform/win/resources.h"
 #include "support/environment.h"
@@ -442,8 +443,8 @@ TEST(ZDImage, StreamsInAndOut) {
 }
 
 // ImageMagick's format for the size and the colour of the pixel (4, 3) of each frame.
-const QString kMagickPixel43 = QStringLiteral(
-    "%w %h %[fx:round(255*p{4,3}.r)],%[fx:round(255*p{4,3}.g)],%[fx:round(255*p{4,3}.b)]\n");
+const QString kMagickPixel43 =
+    QStringLiteral("%w %h %[fx:round(255*p{4,3}.r)],%[fx:round(255*p{4,3}.g)],%[fx:round(255*p{4,3}.b)]\n");
 
 EncoderParameters SaveFlag(ULONG* value) {
   EncoderParameters params;

@@ -1,3 +1,5 @@
+#include "platform/ui/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -7,11 +9,10 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/ui/controls.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/tooltips.h"
 #include "support/ui_test.h"

@@ -1,8 +1,8 @@
+#include "platform/win/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "platform/win/clock.h"
 
 namespace {
 

@@ -101,17 +101,13 @@ TEST(GdiText, CalcRectCountsOnlyLinesWithTextAfterTheirBreak) {
     UINT format;
     int lines;
   } cases[] = {
-      {u"", 0, 0},
-      {u"", DT_WORDBREAK, 0},
-      {u"one\n", 0, 1},
-      {u"one\r\n", DT_WORDBREAK, 1},
-      {u"one\n\n", 0, 2},
-      {u"\n", 0, 1},
-      {u"one\ntwo", 0, 2},
+      {u"", 0, 0},        {u"", DT_WORDBREAK, 0}, {u"one\n", 0, 1},    {u"one\r\n", DT_WORDBREAK, 1},
+      {u"one\n\n", 0, 2}, {u"\n", 0, 1},          {u"one\ntwo", 0, 2},
   };
   for (const auto& k : cases) {
     RECT r{0, 0, 200, 0};
-    EXPECT_EQ(DrawTextW(c.dc(), k.text, -1, &r, DT_CALCRECT | k.format), k.lines * h) << QString::fromUtf16(k.text).toStdString();
+    EXPECT_EQ(DrawTextW(c.dc(), k.text, -1, &r, DT_CALCRECT | k.format), k.lines * h)
+        << QString::fromUtf16(k.text).toStdString();
     EXPECT_EQ(r.bottom, k.lines * h);
   }
   RECT empty{3, 4, 200, 0};

@@ -1,10 +1,11 @@
+#include "platform/win/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/win/errors.h"
-#include "platform/win/profile.h"
 #include "platform/win/text.h"
 #include "support/environment.h"
 
@@ -195,8 +196,7 @@ TEST_F(Profile, FilesKeepTheEncodingThatWindowsProgramsRead) {
        u"[S]\r\nold=x\r\nname=Jos\u00e9\r\n"},
       {"ANSI file, beyond ANSI", "[S]\nold=Ren\xE9\n", u"\u4e2d", "\xFF\xFE[\0"sv,
        u"[S]\nold=Ren\u00e9\nname=\u4e2d\n"},
-      {"UTF-8 file", "[S]\nold=Ren\xC3\xA9\n", u"Jos\u00e9", "[S]\nold=Ren\xC3\xA9\nname=Jos\xC3\xA9\n"sv,
-       nullptr},
+      {"UTF-8 file", "[S]\nold=Ren\xC3\xA9\n", u"Jos\u00e9", "[S]\nold=Ren\xC3\xA9\nname=Jos\xC3\xA9\n"sv, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

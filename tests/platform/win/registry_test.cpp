@@ -234,13 +234,18 @@ TEST_F(Registry, DuplicateKeysInTheFileAreReadAsOneThatSurvivesASave) {
   auto value = [](const char* name, const char* text) {
     return std::string("{\"name\": \"") + name + "\", \"type\": 1, \"text\": \"" + text + "\"}";
   };
-  testing_support::WriteFile(
-      file, "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
-            "{\"name\": \"Dup\", \"values\": [" + value("x", "first") + "], \"keys\": [{\"name\": \"A\"}]},"
-            "{\"name\": \"Zed\"},"
-            "{\"name\": \"DUP\", \"values\": [" + value("X", "second") + ", " + value("y", "only here") +
-            "], \"keys\": [{\"name\": \"B\"}, {\"name\": \"a\", \"values\": [" + value("z", "merged") + "]}]}"
-            "]}}");
+  testing_support::WriteFile(file,
+                             "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
+                             "{\"name\": \"Dup\", \"values\": [" +
+                                 value("x", "first") +
+                                 "], \"keys\": [{\"name\": \"A\"}]},"
+                                 "{\"name\": \"Zed\"},"
+                                 "{\"name\": \"DUP\", \"values\": [" +
+                                 value("X", "second") + ", " + value("y", "only here") +
+                                 "], \"keys\": [{\"name\": \"B\"}, {\"name\": \"a\", \"values\": [" +
+                                 value("z", "merged") +
+                                 "]}]}"
+                                 "]}}");
   auto check = [&](const char* when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u""), (std::vector<std::u16string>{u"Dup", u"Other", u"Zed"}));
