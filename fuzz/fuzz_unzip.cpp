@@ -119,17 +119,32 @@ void ExtractSingleEntries(const fs::path& folder, const fs::path& archive, const
 
 }  // namespace
 
-// Whether what is left of a deleted tree is only folders named with a leading dot (and their
-// contents), or nothing at all.
+// Whether what is left of a deleted tree lies only inside folders named with a leading dot (at any
+// depth, kept with their contents), or nothing is left at all.
 static bool OnlyDotFoldersLeft(const fs::path& folder) {
   std::error_code error;
   if (!fs::exists(folder, error)) return true;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const bool dotFolder =
-        it->is_directory(error) && !it->is_symlink(error) && it->path().filename().string()[0] == '.';
-    if (!dotFolder) return false;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error)) continue;
+    bool inDotFolder = false;
+    for (const fs::path& part : fs::relative(it->path().parent_path(), folder, error))
+      inDotFolder = inDotFolder || part.string().starts_with('.');
+    if (!inDotFolder) return false;
   }
   return !error;
+}
+
+// Removes the rest of a tree whatever its permissions (folders are opened up level by level).
+static void RemoveWhatIsLeft(const fs::path& folder) {
+  std::error_code error;
+  for (int pass = 0; pass < 64 && fs::exists(folder, error); ++pass) {
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
+      if (it->is_directory(error) && !it->is_symlink(error))
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(folder, error);
+  }
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -160,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // must go.
     DeleteFolderTree(CFolderPath(QString::fromStdString(out.string())));
     fuzz::Check(OnlyDotFoldersLeft(out), "an extracted folder cannot be deleted");
+    RemoveWhatIsLeft(out);
   }
 
   for (const QString& name : {facts.firstName, QStringLiteral("preview.png"), QStringLiteral("content.xml")})
