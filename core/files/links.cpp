@@ -51,9 +51,6 @@ QString ReadProfileValue(const CFilePath& file, const char16_t* section, const c
   }
 }
 
-// A line break would end an entry and start lines of its own in a shortcut file.
-bool HasLineBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
-
 }  // namespace
 
 int GetUrlScheme(const QString& text) {
@@ -117,7 +114,7 @@ HRESULT CreateInternetShortcut(const QString& url, const CFilePath& path) {
   if (FileExists(path)) return S_OK;
   QString address = url;
   NormalizeUrl(address);
-  if (address.isEmpty() || HasLineBreak(address)) return E_INVALIDARG;
+  if (address.isEmpty() || platform::HasLineBreak(address)) return E_INVALIDARG;
   if (!NamesScheme(address)) address.prepend(u"http://");
   if (WritePrivateProfileStringW(kShortcutSection, kShortcutKey, platform::WStr(address), path.c_str())) return S_OK;
   DWORD error = GetLastError();
@@ -125,7 +122,7 @@ HRESULT CreateInternetShortcut(const QString& url, const CFilePath& path) {
 }
 
 HRESULT CreateShellLink(const CFilePath& linkPath, const CFilePath& target) {
-  if (linkPath.IsEmpty() || IsDirectoryPath(linkPath) || HasLineBreak(target.ToString())) return E_INVALIDARG;
+  if (linkPath.IsEmpty() || IsDirectoryPath(linkPath) || platform::HasLineBreak(target.ToString())) return E_INVALIDARG;
   QByteArray text = QStringLiteral("[%1]\r\n%2=\"%3\"\r\n")
                         .arg(QStringView(kLinkSection), QStringView(kLinkKey), target.ToString())
                         .toUtf8();

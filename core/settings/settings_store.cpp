@@ -68,9 +68,8 @@ QString Section(HKEY root, const QString& key) {
   return (root == HKEY_LOCAL_MACHINE ? QStringLiteral("HKEY_LM\\") : QStringLiteral("HKEY_CU\\")) + key;
 }
 
-bool IsLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; }
-bool HasLineBreak(const QString& s) { return std::any_of(s.begin(), s.end(), IsLineBreak); }
+using platform::HasLineBreak;
 
 // Whether an entry of the INI form reads back as it was written. A line break in the key, the
 // name or the text would start lines of its own (another key's section, another entry); a "]" in

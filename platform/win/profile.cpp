@@ -373,21 +373,19 @@ bool LoadForChange(LPCWSTR section, LPCWSTR file, CIniFile& ini) {
   return true;
 }
 
-bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
-
 // Whether an entry written with these names and text reads back as one entry of that section:
 // a line break would start lines of its own (another section, other entries), a "]" would end the
 // section's name early, and an "=" in the key would read back as a shorter key holding the rest.
 bool ReadsBackAsWritten(LPCWSTR section, LPCWSTR key, LPCWSTR text) {
   const std::u16string_view s(section);
-  if (HasLineBreak(s) || s.find(u']') != std::u16string_view::npos) return false;
+  if (platform::HasLineBreak(s) || s.find(u']') != std::u16string_view::npos) return false;
   if (key) {
     const std::u16string_view k(key);
-    if (HasLineBreak(k) || k.find(u'=') != std::u16string_view::npos) return false;
+    if (platform::HasLineBreak(k) || k.find(u'=') != std::u16string_view::npos) return false;
     const std::u16string trimmed = Trim(key);
     if (!trimmed.empty() && (trimmed.front() == u'[' || trimmed.front() == u';')) return false;
   }
-  return !text || !HasLineBreak(text);
+  return !text || !platform::HasLineBreak(text);
 }
 
 BOOL RemoveSection(CIniFile& ini, int header) {

@@ -50,4 +50,11 @@ inline QString QStr(LPCWSTR s) { return s ? QString::fromUtf16(s) : QString(); }
 inline QString QStr(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 inline std::u16string U16(const QString& s) { return std::u16string(WStr(s), static_cast<size_t>(s.size())); }
 
+// Whether the text holds a line break (CR or LF): such text cannot stand as one entry of a
+// line-based file (INI files, shortcuts) without starting lines of its own.
+inline bool HasLineBreak(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
+inline bool HasLineBreak(const QString& s) {
+  return HasLineBreak(std::u16string_view(WStr(s), static_cast<size_t>(s.size())));
+}
+
 }  // namespace platform

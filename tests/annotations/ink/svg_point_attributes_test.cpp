@@ -114,7 +114,9 @@ TEST(DashAttribute, ReadAndWrite) {
     const TiXmlElement element = ElementWith("stroke-dasharray", r.text);
     LONG code = 0;
     EXPECT_EQ(ReadDashStyleAttribute(&element, "stroke-dasharray", code), r.result) << r.text;
-    if (SUCCEEDED(r.result)) EXPECT_EQ(code, r.code) << r.text;
+    if (SUCCEEDED(r.result)) {
+      EXPECT_EQ(code, r.code) << r.text;
+    }
   }
   struct Write {
     LONG code;
@@ -147,7 +149,9 @@ TEST(MarkerAttribute, ReadTable) {
     const TiXmlElement element = ElementWith("marker-end", c.text);
     LONG style = 0;
     EXPECT_EQ(ReadLineEndMarkerAttribute(&element, "marker-end", style), c.result) << c.text;
-    if (SUCCEEDED(c.result)) EXPECT_EQ(style, c.style) << c.text;
+    if (SUCCEEDED(c.result)) {
+      EXPECT_EQ(style, c.style) << c.text;
+    }
   }
 }
 
