@@ -6,24 +6,26 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
 
-// The nearest squared distance to the polyline of every pixel a segment reaches is kept in tiles
+// The nearest point of the polyline to every pixel a segment reaches is kept in tiles
 // of kTile x kTile pixels, made only where the stroke passes, so a long thin stroke across the
 // page costs what it covers, not its bounding box.
 constexpr int kTileShift = 4;
 constexpr int kTile = 1 << kTileShift;
-constexpr double kFarthest = 16777216.0;  // 2^24: beyond this, float distances lose the pixel
+constexpr double kFarthest = 16777216.0;  // 2^24: points farther out are not taken
 
 // A pixel's extent across an edge reaches at most half its diagonal from its centre.
 constexpr double kEdgeReach = 0.70711;
-// The offset of a pixel no segment reaches (its square still fits a float).
-constexpr float kNone = 1e18f;
 
 struct CScratch {
-  std::vector<float> tiles;   // per tile in use, kTile * kTile offsets (x, y) from the pixel's centre to the nearest point
+  std::vector<float> tiles;   // the tiles in use, in the order they were made
   std::vector<int> grid;      // tile index per grid cell, -1 where none
   std::vector<int> cells;     // the grid cells in use, in the order they were made
 };
@@ -96,14 +98,79 @@ double EdgeCoverage(double radius, float ex, float ey, float d2) {
   return inside > 0 ? 1 - corner : corner;
 }
 
+// The part of the segment a-b inside the box (Liang-Barsky); false when none is.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(), box.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const QPointF start = a;
+  a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
+  b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
+  return true;
+}
+
+// Keeps, for the kTile pixels of one tile row, the nearer of what they hold and the segment from
+// (0, 0) by (dx, dy) (fx0: the row's first pixel centre less the segment's start in x; fy likewise
+// in y). Pixels beside the span get their true distance too, which keeps the minimum exact.
+void NearestInTileRow(float* nearest, float* offsetX, float* offsetY, float fx0, float fy, float dx, float dy,
+                      float inverse) {
+  const float along = fy * dy;
+#if defined(__SSE2__)
+  const __m128 vdx = _mm_set1_ps(dx), vdy = _mm_set1_ps(dy), vfy = _mm_set1_ps(fy), valong = _mm_set1_ps(along);
+  const __m128 vinverse = _mm_set1_ps(inverse), zero = _mm_setzero_ps(), one = _mm_set1_ps(1), four = _mm_set1_ps(4);
+  __m128 fx = _mm_add_ps(_mm_set1_ps(fx0), _mm_setr_ps(0, 1, 2, 3));
+  auto select = [](__m128 mask, __m128 a, __m128 b) { return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b)); };
+  for (int i = 0; i < kTile; i += 4, fx = _mm_add_ps(fx, four)) {
+    __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(fx, vdx), valong), vinverse);
+    t = _mm_min_ps(_mm_max_ps(t, zero), one);
+    const __m128 ex = _mm_sub_ps(_mm_mul_ps(t, vdx), fx), ey = _mm_sub_ps(_mm_mul_ps(t, vdy), vfy);
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+    const __m128 held = _mm_loadu_ps(nearest + i);
+    const __m128 closer = _mm_cmplt_ps(d2, held);
+    _mm_storeu_ps(nearest + i, select(closer, d2, held));
+    _mm_storeu_ps(offsetX + i, select(closer, ex, _mm_loadu_ps(offsetX + i)));
+    _mm_storeu_ps(offsetY + i, select(closer, ey, _mm_loadu_ps(offsetY + i)));
+  }
+#else
+  for (int i = 0; i < kTile; ++i) {
+    const float fx = fx0 + static_cast<float>(i);
+    const float t = std::min(std::max((fx * dx + along) * inverse, 0.0f), 1.0f);
+    const float ex = t * dx - fx, ey = t * dy - fy;
+    const float d2 = ex * ex + ey * ey;
+    if (d2 < nearest[i]) nearest[i] = d2, offsetX[i] = ex, offsetY[i] = ey;
+  }
+#endif
+}
+
 class CStrokeCoverage {
  public:
   CStrokeCoverage(const QRect& area, double radius)
-      : m_area(area), m_radius(radius), m_reach(radius + kEdgeReach), m_scratch(t_scratch) {
+      : m_area(area),
+        m_radius(radius),
+        m_reach(radius + kEdgeReach),
+        m_reach2(static_cast<float>(m_reach * m_reach)),
+        m_scratch(t_scratch) {
     m_columns = (area.width() + kTile - 1) >> kTileShift;
     const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>((area.height() + kTile - 1) >> kTileShift);
     if (m_scratch.grid.size() < cells) m_scratch.grid.resize(cells, -1);
     m_scratch.cells.clear();
+    // Segments are cut to where they can reach the area, so that the arithmetic near it stays
+    // exact in floats whatever the points are.
+    m_margin = QRectF(area).adjusted(-m_reach - 1, -m_reach - 1, m_reach + 1, m_reach + 1);
   }
   ~CStrokeCoverage() {
     for (int cell : m_scratch.cells) m_scratch.grid[cell] = -1;
@@ -111,34 +178,35 @@ class CStrokeCoverage {
   }
 
   void AddSegment(QPointF a, QPointF b) {
+    if (!ClipSegment(a, b, m_margin)) return;
+    // From here on in floats, relative to the area's top left corner.
+    const QPointF origin(m_area.left(), m_area.top());
+    a -= origin, b -= origin;
     const double r = m_reach;
-    const double top = std::max<double>(m_area.top(), std::ceil(std::min(a.y(), b.y()) - r - 0.5));
-    const double bottom = std::min<double>(m_area.bottom(), std::floor(std::max(a.y(), b.y()) + r - 0.5));
+    const int top = static_cast<int>(std::max(0.0, std::ceil(std::min(a.y(), b.y()) - r - 0.5)));
+    const int bottom =
+        static_cast<int>(std::min<double>(m_area.height() - 1, std::floor(std::max(a.y(), b.y()) + r - 0.5)));
     if (top > bottom) return;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double length2 = dx * dx + dy * dy, length = std::sqrt(length2);
-    const double inverse = length2 > 0 ? 1 / length2 : 0;
-    const float r2 = static_cast<float>(r * r);
-    for (int y = static_cast<int>(top); y <= static_cast<int>(bottom); ++y) {
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    // Short segments (ink) take their bounding box's columns; long ones the exact row of the capsule.
+    const bool boxed = length <= 2 * r;
+    const double boxLeft = std::min(a.x(), b.x()) - r, boxRight = std::max(a.x(), b.x()) + r;
+    const auto ax = static_cast<float>(a.x()), ay = static_cast<float>(a.y());
+    const auto dx = static_cast<float>(b.x() - a.x()), dy = static_cast<float>(b.y() - a.y());
+    const float length2 = dx * dx + dy * dy;
+    const float inverse = length2 > 0 ? 1 / length2 : 0;
+    for (int y = top; y <= bottom; ++y) {
       const double py = y + 0.5;
-      const CSpan span = CapsuleRow(a, b, length, r, py);
+      CSpan span{boxLeft, boxRight};
+      if (!boxed) span = CapsuleRow(a, b, length, r, py);
       if (span.Empty()) continue;
-      const int x0 = static_cast<int>(std::max<double>(m_area.left(), std::ceil(span.lo - 0.5)));
-      const int x1 = static_cast<int>(std::min<double>(m_area.right(), std::floor(span.hi - 0.5)));
-      const int row = y - m_area.top();
-      for (int x = x0; x <= x1;) {
-        const int column = (x - m_area.left()) >> kTileShift;
-        const int end = std::min(x1, m_area.left() + ((column + 1) << kTileShift) - 1);
-        float* line = Tile(row >> kTileShift, column) + 2 * (((row & (kTile - 1)) << kTileShift) - m_area.left() -
-                                                             (column << kTileShift));
-        for (; x <= end; ++x) {
-          const double px = x + 0.5;
-          const double t = std::clamp(((px - a.x()) * dx + (py - a.y()) * dy) * inverse, 0.0, 1.0);
-          const auto ex = static_cast<float>(a.x() + t * dx - px), ey = static_cast<float>(a.y() + t * dy - py);
-          const float d2 = ex * ex + ey * ey;
-          float* nearest = line + 2 * x;
-          if (d2 < r2 && d2 < nearest[0] * nearest[0] + nearest[1] * nearest[1]) nearest[0] = ex, nearest[1] = ey;
-        }
+      const int x0 = static_cast<int>(std::max(0.0, std::ceil(span.lo - 0.5)));
+      const int x1 = static_cast<int>(std::min<double>(m_area.width() - 1, std::floor(span.hi - 0.5)));
+      const float fy = static_cast<float>(py) - ay;
+      for (int column = x0 >> kTileShift; column <= x1 >> kTileShift; ++column) {
+        float* nearest = Tile(y >> kTileShift, column) + ((y & (kTile - 1)) << kTileShift);
+        NearestInTileRow(nearest, nearest + kTile * kTile, nearest + 2 * kTile * kTile,
+                         static_cast<float>(column << kTileShift) + 0.5f - ax, fy, dx, dy, inverse);
       }
     }
   }
@@ -150,19 +218,20 @@ class CStrokeCoverage {
     const float full2 = static_cast<float>(fullWithin * fullWithin);
     const int rows = m_area.height(), columns = m_area.width();
     for (int cell : m_scratch.cells) {
-      const float* tile = &m_scratch.tiles[static_cast<size_t>(m_scratch.grid[cell]) << (2 * kTileShift + 1)];
+      const float* tile = &m_scratch.tiles[static_cast<size_t>(m_scratch.grid[cell]) * kTileFloats];
       const int row0 = (cell / m_columns) << kTileShift, column0 = (cell % m_columns) << kTileShift;
       const int h = std::min(kTile, rows - row0), w = std::min(kTile, columns - column0);
       for (int j = 0; j < h; ++j) {
         auto* pixels = reinterpret_cast<uint32_t*>(image.scanLine(m_area.top() + row0 + j)) + m_area.left() + column0;
-        const float* nearest = tile + 2 * (j << kTileShift);
+        const float* nearest = tile + (j << kTileShift);
+        const float* offsetX = nearest + kTile * kTile;
+        const float* offsetY = offsetX + kTile * kTile;
         for (int i = 0; i < w; ++i) {
-          const float ex = nearest[2 * i], ey = nearest[2 * i + 1];
-          if (ex == kNone) continue;
-          const float d2 = ex * ex + ey * ey;
+          const float d2 = nearest[i];
+          if (!(d2 < m_reach2)) continue;
           uint32_t alpha = 255;
           if (d2 > full2) {
-            alpha = static_cast<uint32_t>(EdgeCoverage(m_radius, ex, ey, d2) * 255 + 0.5);
+            alpha = static_cast<uint32_t>(EdgeCoverage(m_radius, offsetX[i], offsetY[i], d2) * 255 + 0.5);
             if (alpha == 0) continue;
           }
           const uint32_t source = alpha == 255 ? color : ByteMul(color, alpha);
@@ -176,23 +245,28 @@ class CStrokeCoverage {
   }
 
  private:
+  // The tile's three planes: squared distances (the reach's square where none is nearer), and
+  // the offsets x and y from the pixel's centre to the nearest point.
+  static constexpr size_t kTileFloats = 3 * kTile * kTile;
+
   float* Tile(int gridRow, int gridColumn) {
     const int cell = gridRow * m_columns + gridColumn;
     int& index = m_scratch.grid[cell];
     if (index < 0) {
       index = static_cast<int>(m_scratch.cells.size());
       m_scratch.cells.push_back(cell);
-      const size_t needed = m_scratch.cells.size() << (2 * kTileShift + 1);
+      const size_t needed = m_scratch.cells.size() * kTileFloats;
       if (m_scratch.tiles.size() < needed) m_scratch.tiles.resize(needed);
-      std::fill_n(m_scratch.tiles.begin() + (static_cast<ptrdiff_t>(index) << (2 * kTileShift + 1)), 2 * kTile * kTile,
-                  kNone);
+      std::fill_n(m_scratch.tiles.begin() + static_cast<ptrdiff_t>(index * kTileFloats), kTile * kTile, m_reach2);
     }
-    return &m_scratch.tiles[static_cast<size_t>(index) << (2 * kTileShift + 1)];
+    return &m_scratch.tiles[static_cast<size_t>(index) * kTileFloats];
   }
 
   QRect m_area;
+  QRectF m_margin;
   double m_radius;
   double m_reach;  // where coverage ends
+  float m_reach2;
   int m_columns = 0;
   CScratch& m_scratch;
 };
