@@ -10,9 +10,11 @@
 //   the polyline (the union of the discs swept along the segments), so joins and caps are round
 //   and a translucent stroke does not darken where it crosses itself. A polyline whose points
 //   all coincide covers nothing, as with the painter.
-// - A pixel's coverage comes from its centre's distance to the polyline (full within half the
-//   width less half a pixel, none beyond half the width plus half a pixel); along edges that is
-//   within a few levels of the painter's exact area coverage.
+// - A pixel's coverage is the part of its square inside the edge's tangent at the point of the
+//   polyline nearest its centre: exact area coverage along straight edges, within a few levels
+//   of it on round ends. Where pieces of the painter's own outline overlap (joins of short
+//   segments, a line crossing itself) the painter counts an edge pixel once per piece; here it
+//   counts once.
 // - Blending is source-over with the byte arithmetic of the painter's solid fills; opaque
 //   (RGB32) surfaces keep an opaque alpha byte.
 // - Only pixels inside the clip rectangle (and the image) change. Scratch memory is per thread,
