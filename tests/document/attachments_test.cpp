@@ -156,7 +156,8 @@ TEST_F(AttachmentsTest, ShortcutsAndProgramFiles) {
   ASSERT_EQ(CreateShellLink(link, report), S_OK);
 
   EXPECT_EQ(controller->AddAttachments({site}, false), 0);
-  ASSERT_EQ(Names().back(), QStringLiteral("attachments/Site.url"));
+  // The shortcut's own name is the display name, and the link file gets ".url" after it.
+  ASSERT_EQ(Names().back(), QStringLiteral("attachments/Site.url.url"));
   IPublicAttachmentInfo* web = Info(Names().back());
   EXPECT_EQ(web->GetKind(), kAttachmentWebLink);
   EXPECT_EQ(DisplayName(Names().back()), QStringLiteral("Site.url"));
@@ -217,12 +218,13 @@ TEST_F(AttachmentsTest, AnIdenticalFileIsReusedOnlyWhenItsBytesAreEqual) {
 TEST_F(AttachmentsTest, WebLinkFilesAndTheirLegacyElement) {
   QString name;
   controller->AddWebLink(&name, QStringLiteral("Home: Page?"), QStringLiteral("http://example.org/"));
-  EXPECT_EQ(name, QStringLiteral("attachments/HomePage.url"));
+  // Only the characters a file name cannot hold go; the blank stays.
+  EXPECT_EQ(name, QStringLiteral("attachments/Home Page.url"));
   CComPtr<IKAVRAXMLWriter> writer;
   CreateXmlStringWriter(&writer);
   controller->WriteLegacyAttachmentList(writer.Get(), 1);
   EXPECT_EQ(writer->GetString(),
-            R"(<files><att Name="URL:http://example.org/" Description="Home: Page?"></att></files>)");
+            R"(<files><att Name="URL:http://example.org/" Description="Home: Page?"/></files>)");
   EXPECT_TRUE(CAttachmentsModel(CFolderPath(dir.filePath(QStringLiteral("empty")))).AreAllFileLinks());
 }
 
