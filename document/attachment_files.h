@@ -15,8 +15,8 @@
 #include <memory>
 
 #include "core/files/path.h"
-#include "platform/com/hresult.h"
 #include "platform/com/com_ptr.h"
+#include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
 struct IKAVRAXMLWriter;

@@ -68,17 +68,10 @@ bool CAttachmentsModel::AreAllFileLinks() {
 QString CAttachmentsModel::AddAttachment(int kind, const QString& displayName, const QString& pathOrAddress) {
   QString name;
   switch (kind) {
-    case kAttachmentFileCopy:
-      name = m_files.AddFileCopy(displayName, CFilePath(pathOrAddress));
-      break;
-    case kAttachmentFileLink:
-      name = m_files.AddFileLink(displayName, CFilePath(pathOrAddress));
-      break;
-    case kAttachmentWebLink:
-      name = m_files.AddWebLink(displayName, pathOrAddress);
-      break;
-    default:
-      return QString();
+    case kAttachmentFileCopy: name = m_files.AddFileCopy(displayName, CFilePath(pathOrAddress)); break;
+    case kAttachmentFileLink: name = m_files.AddFileLink(displayName, CFilePath(pathOrAddress)); break;
+    case kAttachmentWebLink: name = m_files.AddWebLink(displayName, pathOrAddress); break;
+    default: return QString();
   }
   if (!name.isEmpty()) m_names.push_back(name);
   return name;
@@ -220,18 +213,13 @@ bool CAttachmentsController::CheckName(const QString& displayName, int kind) {
       RemoveAttachment(existing);
     } else {
       switch (m_services->ConfirmOverwriteAttachment(displayName, m_pending > 1)) {
-        case kAnswerNo:
-          return false;
-        case kAnswerNoToAll:
-          m_noToAll = true;
-          return false;
+        case kAnswerNo: return false;
+        case kAnswerNoToAll: m_noToAll = true; return false;
         case kAnswerYesToAll:
           m_yesToAll = true;
           RemoveAttachment(existing);
           break;
-        default:
-          RemoveAttachment(existing);
-          break;
+        default: RemoveAttachment(existing); break;
       }
     }
   }

@@ -135,7 +135,8 @@ class CAttachmentsController final : public IAttachmentsController, public IAtta
 // The name list before the change (taken when made) and after it (taken at the first undo).
 class CAttachmentsUndoRedo final : public CUndoRedoRecord {
  public:
-  CAttachmentsUndoRedo(int kind, IAttachmentsModelUndoRedoHelper* model, IAttachmentsControllerUndoRedoHelper* controller);
+  CAttachmentsUndoRedo(int kind, IAttachmentsModelUndoRedoHelper* model,
+                       IAttachmentsControllerUndoRedoHelper* controller);
   void Undo() override;
   void Redo() override;
 

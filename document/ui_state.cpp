@@ -26,9 +26,7 @@ void CDocumentUIState::SetCurrentPage(const QString& pageName, bool announce) {
   if (announce) AnnouncePageChange(pageName, previous);
 }
 
-int CDocumentUIState::PageCount() {
-  return m_document ? m_document->GetPageListModel()->GetPageCount() : 0;
-}
+int CDocumentUIState::PageCount() { return m_document ? m_document->GetPageListModel()->GetPageCount() : 0; }
 
 void CDocumentUIState::ShowPageAt(int index) {
   QString name;

@@ -2,10 +2,10 @@
 // cache, video playback folders and the files the pages refer to.
 #include "document/working_folder.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <tinyxml.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "annotations/annotation_props.h"
@@ -97,9 +97,8 @@ CTempFileManager::CTempFileManager(IAttachmentsController* attachments, const CF
                                    const QString& mediaPath1, const QString& mediaPath2)
     : m_root(root), m_attachments(attachments) {
   const std::pair<CFolderPath*, const char*> subfolders[] = {
-      {&m_images, "images"},         {&m_videos, "videos"},       {&m_sounds, "sounds"},
-      {&m_playingVideos, "playingvideos"}, {&m_flash, "flash"},   {&m_scratch, "scratch"},
-      {&m_fixup, "fixupscratch"},    {&m_metadata, "annotationmetadata"}};
+      {&m_images, "images"}, {&m_videos, "videos"},   {&m_sounds, "sounds"},      {&m_playingVideos, "playingvideos"},
+      {&m_flash, "flash"},   {&m_scratch, "scratch"}, {&m_fixup, "fixupscratch"}, {&m_metadata, "annotationmetadata"}};
   for (const auto& [folder, name] : subfolders) {
     *folder = root;
     folder->Append(QString::fromLatin1(name));

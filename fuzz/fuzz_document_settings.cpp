@@ -5,10 +5,11 @@
 // Checks that settings read back from their own writing write the same text again, that a
 // successful ImportVideo gives properties that parse and name the video last, and that every
 // attachment a manifest registers is a file inside the attachments folder.
+#include <tinyxml.h>
+
 #include <QFileInfo>
 #include <QString>
 #include <string>
-#include <tinyxml.h>
 
 #include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"

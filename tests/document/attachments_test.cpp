@@ -1,6 +1,8 @@
 // Attachments: the add flows with their questions (overwrite, Yes to All, No to All, programs),
 // free file names, shortcuts, the name limit, undo, identical files, the legacy element and the
 // manifest entries a package may not smuggle in.
+#include "document/attachments.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include "core/files/file_system.h"
 #include "core/files/links.h"
 #include "core/xml/xml_writer.h"
-#include "document/attachments.h"
 #include "document/pagora_document.h"
 #include "document/undo_kinds.h"
 #include "fakes/document_parent_fake.h"
@@ -223,8 +224,7 @@ TEST_F(AttachmentsTest, WebLinkFilesAndTheirLegacyElement) {
   CComPtr<IKAVRAXMLWriter> writer;
   CreateXmlStringWriter(&writer);
   controller->WriteLegacyAttachmentList(writer.Get(), 1);
-  EXPECT_EQ(writer->GetString(),
-            R"(<files><att Name="URL:http://example.org/" Description="Home: Page?"/></files>)");
+  EXPECT_EQ(writer->GetString(), R"(<files><att Name="URL:http://example.org/" Description="Home: Page?"/></files>)");
   EXPECT_TRUE(CAttachmentsModel(CFolderPath(dir.filePath(QStringLiteral("empty")))).AreAllFileLinks());
 }
 
@@ -247,7 +247,8 @@ TEST_F(AttachmentsTest, ManifestEntriesNameOnlyFilesInsideTheAttachmentsFolder) 
                                         {QStringLiteral("attachments/missing.doc"), QStringLiteral("missing")},
                                         {QStringLiteral("attachments/real.doc"), QStringLiteral("Real")},
                                         {QStringLiteral("http://example.org/"), QStringLiteral("Web")}});
-  ASSERT_EQ(Names(), (std::vector<QString>{QStringLiteral("attachments/real.doc"), QStringLiteral("attachments/Web.url")}));
+  ASSERT_EQ(Names(),
+            (std::vector<QString>{QStringLiteral("attachments/real.doc"), QStringLiteral("attachments/Web.url")}));
   EXPECT_EQ(DisplayName(Names()[0]), QStringLiteral("Real"));
   EXPECT_EQ(parent.attachmentChanges, 0);
 }

@@ -1,13 +1,14 @@
 // The automatic-export settings: the element written for each kind of setting, and what reading
 // an element leaves (including the incomplete ones that switch the export off).
+#include "document/auto_export.h"
+
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <QTemporaryDir>
-#include <tinyxml.h>
 
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
-#include "document/auto_export.h"
 
 namespace {
 

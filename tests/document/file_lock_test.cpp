@@ -1,12 +1,13 @@
 // The document file lock and the working-folder lock: refusals within this process, against a
 // second process, and after that process died.
+#include "document/file_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/files/file_system.h"
-#include "document/file_lock.h"
 
 namespace {
 

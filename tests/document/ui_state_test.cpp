@@ -1,8 +1,9 @@
 // The UI state: what it announces, and the page moves with the appended page and its undo.
+#include "document/ui_state.h"
+
 #include <gtest/gtest.h>
 
 #include "document/document_fixture.h"
-#include "document/ui_state.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The working folder: tokens and what references resolve to (and what they may not), unique
 // names, adding a file once, the player folder of a video, the picture cache's trimming and the
 // atomic choice of numbered folders.
+#include "document/working_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include "core/files/file_system.h"
-#include "document/working_folder.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -164,12 +165,14 @@ TEST_F(WorkingFolderTest, ImportVideoWritesTheBuiltInPropertiesAndAFolderPerCall
   EXPECT_EQ(written, QByteArray(kBuiltInVideoPlayerProperties));
 
   // The movie's own properties: a skin that is no plain name of the player folder is not copied.
-  const QString own = QStringLiteral("<xmlproperties><title>Lesson</title><skin>../../secret.swf</skin>"
-                                     "<volume>5</volume></xmlproperties>");
+  const QString own = QStringLiteral(
+      "<xmlproperties><title>Lesson</title><skin>../../secret.swf</skin>"
+      "<volume>5</volume></xmlproperties>");
   ASSERT_EQ(files->ImportVideo(video, &movie, &text, own), S_OK);
   EXPECT_EQ(movie.ToString(), playing + QStringLiteral("/video1/videoplayer.swf"));
-  EXPECT_TRUE(text.startsWith(QStringLiteral("<xmlproperties><title>Lesson</title><volume>5</volume>"
-                                             "<skin>videoplayerskin.swf</skin><contentPath>")))
+  EXPECT_TRUE(
+      text.startsWith(QStringLiteral("<xmlproperties><title>Lesson</title><volume>5</volume>"
+                                     "<skin>videoplayerskin.swf</skin><contentPath>")))
       << text.toStdString();
   EXPECT_EQ(files->ImportVideo(QStringLiteral("videos/none.flv"), &movie, &text, QString()), E_INVALIDARG);
 }
