@@ -230,7 +230,8 @@ bool ReadManifestDocument(const TiXmlDocument& document, std::vector<QString>* p
       QString href, description;
       const bool hasHref = SUCCEEDED(GetXmlAttributeW(file, "href", href));
       if (isPages && hasHref) {
-        pages->push_back(href);
+        // Page references are paths inside the package; older writers used "\".
+        pages->push_back(href.replace(u'\\', u'/'));
       } else if (isAttachments) {
         GetXmlAttributeW(file, "kavrapagora:description", description);
         attachmentReferences->push_back(href);
