@@ -1,6 +1,8 @@
 // Gallery item packages: an object and a page out to a package and back (kind, preview, page
 // size, media), the single-object readers, the format update, probing, and the failures that must
 // be reported.
+#include "document/gallery_item.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,7 +17,6 @@
 #include "core/files/zip_package.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_image.h"
-#include "document/gallery_item.h"
 #include "document/manifest.h"
 #include "document/page_svg_file.h"
 #include "fakes/temp_file_manager_fake.h"
@@ -105,7 +106,8 @@ TEST_F(GalleryItemTest, PictureMediaTravelInTheImagesFolder) {
   pixels.fill(Qt::blue);
   ASSERT_TRUE(pixels.save(work + "/images/cat.png"));
   CTokenFiles files(work);
-  IAnnotation4Base* picture = Parse(R"(<image x="10" y="10" width="64" height="64" xlink:href="images/cat.png"/>)", &files);
+  IAnnotation4Base* picture =
+      Parse(R"(<image x="10" y="10" width="64" height="64" xlink:href="images/cat.png"/>)", &files);
   ASSERT_TRUE(picture);
   const CFilePath package = Package("picture.galleryitem");
   ASSERT_EQ(ExportAnnotationAsGalleryItem(picture, package), S_OK);
@@ -180,7 +182,8 @@ TEST(GalleryItemProbe, PageSizeFromTheFirstBytes) {
       {R"(<svg xwidth="5" width="7" height="9">)", 7, 9},
       {R"(<rect width="5" height="5"/>)", 0, 0},
       {std::string(985, ' ') + R"(<svg width="10" height="10">)", 0, 0},
-      {std::string(940, ' ') + R"(<svg width="10"                                                      height="10">)", 10, 0},
+      {std::string(940, ' ') + R"(<svg width="10"                                                      height="10">)",
+       10, 0},
   };
   for (const Case& c : cases) {
     int width = -1, height = -1;

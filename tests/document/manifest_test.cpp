@@ -1,5 +1,7 @@
 // Manifest and metadata bytes, the package kinds and object MIME types, and the sorting of a
 // working folder's media into the manifest's lists.
+#include "document/manifest.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,7 +13,6 @@
 #include "annotations/annotation_factory.h"
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
-#include "document/manifest.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ TEST(Manifest, WritesRefuseMissingPagesAndShortDescriptions) {
   QTemporaryDir folder;
   const CFilePath manifest(folder.filePath(QStringLiteral("imsmanifest.xml")));
   EXPECT_FALSE(WriteImsManifest(manifest, {}, {}, {}, {}, {}, {}, {}, {}));
-  EXPECT_FALSE(WriteImsManifest(manifest, {folder.filePath("page0.svg")}, {}, {}, {QStringLiteral("a")}, {}, {}, {}, {}));
+  EXPECT_FALSE(
+      WriteImsManifest(manifest, {folder.filePath("page0.svg")}, {}, {}, {QStringLiteral("a")}, {}, {}, {}, {}));
   EXPECT_FALSE(WriteImsManifest(CFilePath(folder.filePath("missing/imsmanifest.xml")), {folder.filePath("page0.svg")},
                                 {}, {}, {}, {}, {}, {}, {}));
 }
@@ -138,8 +140,8 @@ TEST(Manifest, ReadingIgnoresCaseOfResourcesAndAcceptsBothSeparators) {
   EXPECT_EQ(references, (std::vector<QString>{QStringLiteral("file://attachments/a.txt"), QString()}));
   EXPECT_EQ(descriptions, (std::vector<QString>{QStringLiteral("A"), QString()}));
   EXPECT_FALSE(ReadImsManifestText("<manifest>", &pages, &references, &descriptions));
-  EXPECT_FALSE(ReadImsManifest(CFilePath(QStringLiteral("/nonexistent/imsmanifest.xml")), &pages, &references,
-                               &descriptions));
+  EXPECT_FALSE(
+      ReadImsManifest(CFilePath(QStringLiteral("/nonexistent/imsmanifest.xml")), &pages, &references, &descriptions));
 }
 
 TEST(Manifest, PackageKinds) {
@@ -205,7 +207,8 @@ TEST(Manifest, ObjectMimeTypes) {
       {ANNKIND_FLASH, 0, "", "page://page1.svg",
        "application/x-kavratech-galleryitem;x-original-type=application/x-shockwave-flash;"
        "x-kavratech-pagora-link=page"},
-      {ANNKIND_FLASH_VIDEO, 0, "", "", "application/x-kavratech-galleryitem;x-original-type=flv-application/octet-stream"},
+      {ANNKIND_FLASH_VIDEO, 0, "", "",
+       "application/x-kavratech-galleryitem;x-original-type=flv-application/octet-stream"},
   };
   for (const Case& c : cases) {
     auto* object = new CMimeObject(c.kind, c.format);
@@ -220,7 +223,8 @@ TEST(Manifest, ObjectMimeTypes) {
   ASSERT_EQ(ParseAnnotationFromSvgText(R"(<polyline points="1,1 5,5"/>)", nullptr, &pen), S_OK);
   QString mime;
   GetAnnotationMimeType(pen, &mime);
-  EXPECT_EQ(mime.toStdString(), "application/x-kavratech-galleryitem;x-original-type=image/xml+svg;x-kavratech-pagora-ink=yes");
+  EXPECT_EQ(mime.toStdString(),
+            "application/x-kavratech-galleryitem;x-original-type=image/xml+svg;x-kavratech-pagora-ink=yes");
   pen->Release();
 }
 
@@ -243,7 +247,8 @@ TEST(Manifest, MediaGoToTheListOfTheirFirstFolder) {
       {"/home/images/sounds/other/images/cat.png", MediaList::None},
       {"/home/images/sounds/PGIViewer1\\videos\\clip.flv", MediaList::Videos},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassifyMediaFile(work, CFilePath(QString::fromLatin1(c.path))), c.list) << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(ClassifyMediaFile(work, CFilePath(QString::fromLatin1(c.path))), c.list) << c.path;
 }
 
 TEST(Manifest, PackageFilesOfAWorkingFolder) {

@@ -1,5 +1,7 @@
 // Drawing whole pages: background patterns down the page, the background colour, scaling into a
 // rectangle, the first null entry, and the package preview's size.
+#include "document/page_preview.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +13,6 @@
 #include "core/zd/zd_image.h"
 #include "core/zd/zd_native.h"
 #include "document/page_model.h"
-#include "document/page_preview.h"
 
 namespace {
 
