@@ -18,7 +18,8 @@
 // - Paths are bytes. An INPUT whose name is not valid UTF-8 (which the server's wide paths cannot
 //   hold) reaches the server through a symbolic link of ours in the run's folder; OUTPUT is
 //   opened by its bytes.
-#include <QBuffer>
+#include <png.h>
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,6 +29,7 @@
 #include <QImage>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -106,11 +108,35 @@ std::u16string LibraryPath() {
 
 HRESULT LastErrorResult() { return HRESULT_FROM_WIN32(GetLastError()); }
 
-HRESULT EncodePng(HBITMAP bitmap, QByteArray& png) {
-  const QImage* image = platform::BitmapImage(bitmap);
-  if (!image) return E_UNEXPECTED;
-  QBuffer buffer(&png);
-  return buffer.open(QIODevice::WriteOnly) && image->save(&buffer, "PNG") ? S_OK : E_FAIL;
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+  static_cast<QByteArray*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+// The opaque bitmap as an 8-bit RGB PNG, written by libpng itself: Qt's image writer would first
+// look through every image plugin installed, which costs more than the writing.
+bool WritePng(png_structp png, png_infop info, const QImage& image, QByteArray& bytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &bytes, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);                          // RGB32 lies in memory as B, G, R, unused
+  png_set_filler(png, 0, PNG_FILLER_AFTER);  // the unused byte is left out
+  for (int y = 0; y < image.height(); ++y) png_write_row(png, image.constScanLine(y));
+  png_write_end(png, nullptr);
+  return true;
+}
+
+HRESULT EncodePng(HBITMAP bitmap, QByteArray& bytes) {
+  const QImage* bitmapImage = platform::BitmapImage(bitmap);
+  if (!bitmapImage) return E_UNEXPECTED;
+  const QImage image = bitmapImage->convertToFormat(QImage::Format_RGB32);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool written = info && WritePng(png, info, image, bytes);
+  png_destroy_write_struct(&png, &info);
+  return written ? S_OK : E_FAIL;
 }
 
 HRESULT MakeThumbnail(HMODULE library, const QString& input, int size, QByteArray& png) {
