@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdint>
-#include <vector>
+
+#include "Source/Components/pgrthumbs/pgrthumbs.h"
 
 namespace pgrthumbs {
 
@@ -57,7 +57,7 @@ void Accumulate(const CRowSums& row, uint64_t weight, CRowSums& into) {
 
 // The finished shrunk row: each sum divided by the whole weight of a cell (times 255 for the
 // premultiplication), rounded.
-void StoreRow(const CRowSums& sums, uint64_t cellWeight, QRgb* out, int width) {
+void StoreRow(const CRowSums& sums, uint64_t cellWeight, uint32_t* out, int width) {
   const uint64_t total = cellWeight * 255u;
   for (int x = 0; x < width; ++x) {
     const uint64_t* s = &sums[static_cast<size_t>(x) * kChannels];
@@ -66,7 +66,38 @@ void StoreRow(const CRowSums& sums, uint64_t cellWeight, QRgb* out, int width) {
   }
 }
 
+void AppendPngBytes(png_structp png, png_bytep data, size_t length) {
+  auto* bytes = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, CPixelSize size, size_t stride,
+               std::vector<unsigned char>& bytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &bytes, AppendPngBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_set_bgr(png);                          // the pixels lie in memory as B, G, R, alpha
+  png_set_filler(png, 0, PNG_FILLER_AFTER);  // the alpha byte is left out
+  for (int y = 0; y < size.height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + static_cast<size_t>(y) * stride));
+  png_write_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
+
+CPixelSize DrawnSize(CPixelSize stored, CPixelSize fit) {
+  if (stored.IsEmpty() || static_cast<int64_t>(stored.width) * stored.height > kMaxPreviewPixels) return {};
+  const int w = stored.width;
+  const int h = stored.height;
+  if (w <= 2 || h <= 2) return {};
+  const double scale = std::min(static_cast<double>(fit.width) / w, static_cast<double>(fit.height) / h);
+  return {static_cast<int>(scale * w), static_cast<int>(scale * h)};
+}
+
+bool IsPngSignature(std::string_view head) { return head.starts_with("\x89PNG\r\n\x1a\n"); }
 
 // What shrinking holds while the rows come: set up before libpng is called, so that nothing of
 // it lives in the frame that libpng's errors jump back to.
@@ -78,21 +109,32 @@ struct CPngPreview::CShrinking {
   CRowSums current;              // the shrunk row being summed
   CRowSums next;
   uint64_t cellWeight;  // the weight of one shrunk cell in all
+  int width;            // of the shrunk picture
 };
 
 CPngPreview::CPngPreview(std::FILE* file) {
-  m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (m_png) m_info = png_create_info_struct(m_png);
-  if (m_info && !ReadHeader(file)) m_size = QSize();
+  Start();
+  if (m_info) png_init_io(m_png, file);
+  if (m_info && !ReadHeader()) m_size = {};
+}
+
+CPngPreview::CPngPreview(png_rw_ptr read, void* context) {
+  Start();
+  if (m_info) png_set_read_fn(m_png, context, read);
+  if (m_info && !ReadHeader()) m_size = {};
 }
 
 CPngPreview::~CPngPreview() {
   if (m_png) png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr);
 }
 
-bool CPngPreview::ReadHeader(std::FILE* file) {
+void CPngPreview::Start() {
+  m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (m_png) m_info = png_create_info_struct(m_png);
+}
+
+bool CPngPreview::ReadHeader() {
   if (setjmp(png_jmpbuf(m_png))) return false;
-  png_init_io(m_png, file);
   png_read_info(m_png, m_info);
   png_uint_32 width = 0, height = 0;
   int depth = 0, colourType = 0, interlace = 0;
@@ -107,48 +149,48 @@ bool CPngPreview::ReadHeader(std::FILE* file) {
   if (m_interlaced) png_set_interlace_handling(m_png);
   png_read_update_info(m_png, m_info);
   if (png_get_rowbytes(m_png, m_info) != static_cast<size_t>(width) * kChannels) return false;
-  m_size = QSize(static_cast<int>(width), static_cast<int>(height));
+  m_size = {static_cast<int>(width), static_cast<int>(height)};
   return true;
 }
 
-QImage CPngPreview::Decode(QSize drawn) {
-  if (!m_size.isValid() || drawn.isEmpty()) return {};
-  const bool shrunk = drawn.width() <= m_size.width() && drawn.height() <= m_size.height();
-  if (shrunk && !m_interlaced) {
-    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
-    return !image.isNull() && DecodeShrunk(image) ? image : QImage();
-  }
-  QImage image(m_size, QImage::Format_ARGB32);
-  if (image.isNull() || !DecodeWhole(image)) return {};
-  return drawn == m_size ? image : image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+bool CPngPreview::ShrinksTo(CPixelSize drawn) const {
+  return !m_size.IsEmpty() && !drawn.IsEmpty() && drawn.width <= m_size.width && drawn.height <= m_size.height &&
+         !m_interlaced;
 }
 
-bool CPngPreview::DecodeWhole(QImage& image) {
-  std::vector<png_bytep> rows(static_cast<size_t>(m_size.height()));
-  for (int y = 0; y < m_size.height(); ++y) rows[static_cast<size_t>(y)] = image.scanLine(y);
+bool CPngPreview::DecodeWhole(uint32_t* pixels, size_t stride) {
+  if (m_size.IsEmpty()) return false;
+  std::vector<png_bytep> rows(static_cast<size_t>(m_size.height));
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = reinterpret_cast<png_bytep>(pixels + y * stride);
+  return ReadRows(rows);
+}
+
+bool CPngPreview::ReadRows(std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(m_png))) return false;
   png_read_image(m_png, rows.data());
   png_read_end(m_png, nullptr);
   return true;
 }
 
-bool CPngPreview::DecodeShrunk(QImage& image) {
-  const int width = m_size.width();
-  const int height = m_size.height();
-  const size_t sumsSize = static_cast<size_t>(image.width() + 1) * kChannels;  // a spare cell for the last rest
-  CShrinking shrinking{CSpans(width, image.width()),
-                       CSpans(height, image.height()),
+bool CPngPreview::DecodeShrunk(CPixelSize drawn, uint32_t* pixels, size_t stride) {
+  if (!ShrinksTo(drawn)) return false;
+  const int width = m_size.width;
+  const int height = m_size.height;
+  const size_t sumsSize = static_cast<size_t>(drawn.width + 1) * kChannels;  // a spare cell for the last rest
+  CShrinking shrinking{CSpans(width, drawn.width),
+                       CSpans(height, drawn.height),
                        std::vector<png_byte>(static_cast<size_t>(width) * kChannels),
                        CRowSums(sumsSize),
                        CRowSums(sumsSize),
                        CRowSums(sumsSize),
-                       static_cast<uint64_t>(width) * static_cast<uint64_t>(height)};
-  return ReadShrunkRows(shrinking, image);
+                       static_cast<uint64_t>(width) * static_cast<uint64_t>(height),
+                       drawn.width};
+  return ReadShrunkRows(shrinking, pixels, stride);
 }
 
-bool CPngPreview::ReadShrunkRows(CShrinking& s, QImage& image) {
+bool CPngPreview::ReadShrunkRows(CShrinking& s, uint32_t* pixels, size_t stride) {
   if (setjmp(png_jmpbuf(m_png))) return false;
-  const int height = m_size.height();
+  const int height = m_size.height;
   for (int y = 0; y < height; ++y) {
     png_read_row(m_png, s.source.data(), nullptr);
     AddRow(s.source.data(), s.columns, s.rowSums);
@@ -158,13 +200,21 @@ bool CPngPreview::ReadShrunkRows(CShrinking& s, QImage& image) {
     // A source row that reaches the end of its shrunk row completes it.
     const bool ends = static_cast<int64_t>(y + 1) * s.rows.to >= static_cast<int64_t>(cell + 1) * height;
     if (!ends) continue;
-    StoreRow(s.current, s.cellWeight, reinterpret_cast<QRgb*>(image.scanLine(cell)), image.width());
+    StoreRow(s.current, s.cellWeight, pixels + static_cast<size_t>(cell) * stride, s.width);
     s.current.swap(s.next);
     std::fill(s.next.begin(), s.next.end(), 0);
     Accumulate(s.rowSums, s.rows.to - weight, s.current);
   }
   png_read_end(m_png, nullptr);
   return true;
+}
+
+bool WriteRgbPng(const uint32_t* pixels, CPixelSize size, size_t stride, std::vector<unsigned char>& bytes) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const bool written = info && WriteRows(png, info, pixels, size, stride, bytes);
+  png_destroy_write_struct(&png, &info);
+  return written;
 }
 
 }  // namespace pgrthumbs

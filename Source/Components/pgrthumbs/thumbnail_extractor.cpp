@@ -54,16 +54,25 @@ QByteArray PreviewFormat(QIODevice& file) {
   return {};
 }
 
-// The size a picture of stored size is drawn at to fit into the bitmap; empty when it is not drawn:
-// it is too large to decode, or 2 pixels or less in a direction.
+pgrthumbs::CPixelSize PixelSize(QSize size) { return {size.width(), size.height()}; }
+
+// The size the picture is drawn at in the bitmap (see pgrthumbs::DrawnSize).
 QSize DrawnSize(QSize stored, const QImage& bitmap) {
-  if (!stored.isValid() || static_cast<LONGLONG>(stored.width()) * stored.height() > pgrthumbs::kMaxPreviewPixels)
-    return {};
-  const int w = stored.width();
-  const int h = stored.height();
-  if (w <= 2 || h <= 2) return {};
-  const double scale = std::min(static_cast<double>(bitmap.width()) / w, static_cast<double>(bitmap.height()) / h);
-  return {static_cast<int>(scale * w), static_cast<int>(scale * h)};
+  const pgrthumbs::CPixelSize drawn = pgrthumbs::DrawnSize(PixelSize(stored), PixelSize(bitmap.size()));
+  return drawn.IsEmpty() ? QSize() : QSize(drawn.width, drawn.height);
+}
+
+QImage DecodePng(pgrthumbs::CPngPreview& png, QSize drawn) {
+  const auto stride = [](const QImage& image) { return static_cast<size_t>(image.bytesPerLine()) / sizeof(uint32_t); };
+  const auto pixels = [](QImage& image) { return reinterpret_cast<uint32_t*>(image.bits()); };
+  if (png.ShrinksTo(PixelSize(drawn))) {
+    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
+    return !image.isNull() && png.DecodeShrunk(PixelSize(drawn), pixels(image), stride(image)) ? image : QImage();
+  }
+  // Enlarged, or interlaced: decoded whole, then scaled smoothly.
+  QImage image(png.Size().width, png.Size().height, QImage::Format_ARGB32);
+  if (image.isNull() || !png.DecodeWhole(pixels(image), stride(image))) return {};
+  return drawn == image.size() ? image : image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A PNG, the usual preview, is decoded by libpng straight to the size it is drawn at.
@@ -73,8 +82,8 @@ QImage ReadPngPreview(const CFilePath& file, const QImage& bitmap) {
   QImage image;
   {
     pgrthumbs::CPngPreview png(input);
-    const QSize drawn = DrawnSize(png.Size(), bitmap);
-    if (!drawn.isEmpty()) image = png.Decode(drawn);
+    const QSize drawn = DrawnSize(QSize(png.Size().width, png.Size().height), bitmap);
+    if (!drawn.isEmpty()) image = DecodePng(png, drawn);
   }
   std::fclose(input);
   return image;

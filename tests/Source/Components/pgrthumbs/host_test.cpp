@@ -5,13 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QTransform>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 
+#include "platform/win/gdi.h"
 #include "tests/Source/Components/pgrthumbs/server_fixture.h"
 
 extern char** environ;
@@ -99,6 +102,69 @@ TEST_F(ThumbnailHost, TurnsADocumentIntoAPngOfTheSizeAskedFor) {
   ASSERT_TRUE(thumbnail.load(QString::fromStdString(output), "PNG"));
   EXPECT_EQ(thumbnail.size(), QSize(128, 128));
   EXPECT_EQ(DrawnRect(thumbnail), QRect(0, 16, 128, 96));
+}
+
+// What the server itself gives for the package at size x size; a null image for a failure.
+QImage ServerThumbnail(const std::string& package, int size) {
+  const CServerLibrary server;
+  CComPtr<IExtractImage2> extractor = server.Create();
+  CComPtr<IPersistFile> persist;
+  if (!extractor || FAILED(extractor.QueryInterface(&persist))) return {};
+  WCHAR location[MAX_PATH];
+  DWORD priority = IEIT_PRIORITY_NORMAL;
+  DWORD flags = IEIFLAG_ASPECT;
+  const SIZE wanted{size, size};
+  HBITMAP bitmap = nullptr;
+  if (FAILED(persist->Load(U16(package).c_str(), STGM_READ)) ||
+      FAILED(extractor->GetLocation(location, MAX_PATH, &priority, &wanted, 32, &flags)) ||
+      FAILED(extractor->Extract(&bitmap)))
+    return {};
+  QImage image;
+  if (const QImage* bitmapImage = platform::BitmapImage(bitmap)) image = bitmapImage->convertToFormat(QImage::Format_RGB32);
+  DeleteObject(bitmap);
+  return image;
+}
+
+// Whichever way the host makes a thumbnail (most without Qt, the rest through the server), it
+// writes the pixels of the server's bitmap.
+TEST_F(ThumbnailHost, TheThumbnailHasThePixelsOfTheServersBitmap) {
+  const auto png = [](const QImage& image) { return PngBytes(image); };
+  const QImage gradient = GradientPicture({333, 250}, QImage::Format_ARGB32);
+  QByteArray jpeg;
+  QBuffer jpegBuffer(&jpeg);
+  jpegBuffer.open(QIODevice::WriteOnly);
+  gradient.convertToFormat(QImage::Format_RGB32).save(&jpegBuffer, "JPEG");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    int size;
+  };
+  const Case cases[] = {
+      {"see-through, shrunk", {{"preview.png", png(gradient)}}, 96},
+      {"tall, shrunk to an odd size", {{"preview.png", png(gradient.transformed(QTransform().rotate(90)))}}, 77},
+      {"at its own size", {{"preview.png", png(GradientPicture({64, 64}, QImage::Format_ARGB32))}}, 64},
+      {"grey", {{"preview.png", png(gradient.convertToFormat(QImage::Format_Grayscale8))}}, 50},
+      {"16 bits a channel", {{"preview.png", png(gradient.convertToFormat(QImage::Format_RGBA64))}}, 50},
+      {"a palette", {{"preview.png", png(gradient.convertToFormat(QImage::Format_Indexed8))}}, 50},
+      {"the name in another case", {{"Images/preview.png", ""}, {"PREVIEW.png", png(gradient)}}, 40},
+      {"a name that is not ASCII before it", {{"Pr\xc3\xa9sentation.svg", ""}, {"preview.png", png(gradient)}}, 40},
+      {"too small to draw", {{"preview.png", png(TwoColourPicture(2, 50))}}, 40},
+      {"cut short", {{"preview.png", png(gradient).substr(0, 3000)}}, 40},
+      {"enlarged", {{"preview.png", png(GradientPicture({30, 20}, QImage::Format_ARGB32))}}, 64},
+      {"a JPEG", {{"preview.png", jpeg.toStdString()}}, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string package = MakePackage(folder + "/doc.pagora", c.entries);
+    const QImage expected = ServerThumbnail(package, c.size);
+    ASSERT_FALSE(expected.isNull());
+    const std::string output = folder + "/thumbnail.png";
+    const CRun run = RunHost({"-s", std::to_string(c.size), package, output});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(QString::fromStdString(output), "PNG"));
+    EXPECT_EQ(thumbnail.convertToFormat(QImage::Format_RGB32), expected);
+  }
 }
 
 // A service that makes the output file itself and reads the picture back through its own handle.

@@ -85,16 +85,6 @@ TEST_F(ThumbnailExtractor, ThePreviewIsScaledToFitAndCentredOnWhite) {
   }
 }
 
-// A picture with soft gradients and a see-through part, in the pixel format given.
-QImage GradientPicture(QSize size, QImage::Format format) {
-  QImage image(size, QImage::Format_ARGB32);
-  for (int y = 0; y < size.height(); ++y)
-    for (int x = 0; x < size.width(); ++x)
-      image.setPixel(x, y,
-                     qRgba(255 * x / size.width(), 255 * y / size.height(), 128, x < size.width() / 2 ? 255 : 96));
-  return image.convertToFormat(format);
-}
-
 // What a picture reader makes of the preview: the whole picture, in 8-bit colour, scaled smoothly
 // to the size it is drawn at, then drawn onto white.
 QImage ReferenceThumbnail(const std::string& png, QSize wanted, QRect drawn) {
