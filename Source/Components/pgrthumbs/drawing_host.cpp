@@ -145,12 +145,9 @@ QString InputPath(const char* argument, const QString& runFolder) {
 
 HRESULT WriteOutput(const char* output, const std::vector<unsigned char>& bytes) {
   switch (pgrthumbs::WriteInPlace(output, bytes.data(), bytes.size())) {
-    case pgrthumbs::EOutputWrite::kWritten:
-      return S_OK;
-    case pgrthumbs::EOutputWrite::kNotOpened:
-      return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    case pgrthumbs::EOutputWrite::kNotWritten:
-      break;
+    case pgrthumbs::EOutputWrite::kWritten: return S_OK;
+    case pgrthumbs::EOutputWrite::kNotOpened: return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    case pgrthumbs::EOutputWrite::kNotWritten: break;
   }
   return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
 }
@@ -178,7 +175,7 @@ HRESULT Run(char* program, const char* input, int size, const char* output, cons
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int PgrthumbsDrawThumbnail(char* program, const char* input, int size,
-                                                                         const char* output) {
+                                                                             const char* output) {
   HRESULT hr = E_FAIL;
   {
     const CRunFolder runFolder;

@@ -93,8 +93,9 @@ int Draw(char* program, const char* input, int size, const char* output) {
   const std::string path = DrawingLibraryPath();
   // Kept loaded until the process ends: Qt's objects live until then.
   void* library = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  auto draw = library ? reinterpret_cast<pgrthumbs::PFN_DRAW_THUMBNAIL>(::dlsym(library, pgrthumbs::kDrawThumbnailEntry))
-                      : nullptr;
+  auto draw = library
+                  ? reinterpret_cast<pgrthumbs::PFN_DRAW_THUMBNAIL>(::dlsym(library, pgrthumbs::kDrawThumbnailEntry))
+                  : nullptr;
   if (!draw) {
     std::fprintf(stderr, "pgrthumbs-host: %s: %s\n", path.c_str(), library ? "no drawing entry" : ::dlerror());
     return 1;

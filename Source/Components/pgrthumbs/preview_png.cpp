@@ -33,20 +33,30 @@ struct CSpans {
 // Sums of premultiplied colours, alpha last, over the cells of one shrunk row.
 using CRowSums = std::vector<uint64_t>;
 
+// The widest picture shrunk row by row: a weight is at most its width, and 255 * 255 * weight
+// must fit 32 bits. Wider ones (only for bitmaps of absurd sizes) are decoded whole.
+constexpr int kMaxShrunkWidth = 65535;
+
+// Adds the pixel, premultiplied and weighted, into the sums of one cell.
+inline void AddPixel(const png_byte* pixel, uint32_t alpha, uint32_t weight, uint64_t* cell) {
+  const uint32_t weighted = alpha * weight;
+  cell[0] += pixel[0] * weighted;
+  cell[1] += pixel[1] * weighted;
+  cell[2] += pixel[2] * weighted;
+  cell[3] += 255u * weighted;
+}
+
 // The source row (BGRA bytes) added into the sums of the shrunk row, each pixel by its weight.
 void AddRow(const png_byte* row, const CSpans& columns, CRowSums& sums) {
   std::fill(sums.begin(), sums.end(), 0);
   const size_t width = columns.first.size();
   for (size_t i = 0; i < width; ++i, row += kChannels) {
     const uint32_t alpha = row[3];
-    const uint64_t pixel[kChannels] = {row[0] * alpha, row[1] * alpha, row[2] * alpha, alpha * 255u};
-    const size_t cell = static_cast<size_t>(columns.first[i]) * kChannels;
+    if (alpha == 0) continue;  // adds nothing
+    uint64_t* cell = &sums[static_cast<size_t>(columns.first[i]) * kChannels];
     const uint32_t weight = columns.weight[i];
-    const uint32_t rest = columns.to - weight;
-    for (int c = 0; c < kChannels; ++c) {
-      sums[cell + c] += pixel[c] * weight;
-      if (rest) sums[cell + kChannels + c] += pixel[c] * rest;
-    }
+    AddPixel(row, alpha, weight, cell);
+    if (weight != columns.to) AddPixel(row, alpha, columns.to - weight, cell + kChannels);
   }
 }
 
@@ -155,7 +165,7 @@ bool CPngPreview::ReadHeader() {
 
 bool CPngPreview::ShrinksTo(CPixelSize drawn) const {
   return !m_size.IsEmpty() && !drawn.IsEmpty() && drawn.width <= m_size.width && drawn.height <= m_size.height &&
-         !m_interlaced;
+         drawn.width <= kMaxShrunkWidth && !m_interlaced;
 }
 
 bool CPngPreview::DecodeWhole(uint32_t* pixels, size_t stride) {

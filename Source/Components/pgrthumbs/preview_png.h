@@ -52,8 +52,8 @@ class CPngPreview {
 
   // The size the file says the picture has; empty for a file that is no readable PNG.
   CPixelSize Size() const { return m_size; }
-  // Whether DecodeShrunk makes the picture at size drawn: it is not larger than the stored picture
-  // and the rows come one after another.
+  // Whether DecodeShrunk makes the picture at size drawn: it is not larger than the stored picture,
+  // not wider than 65535 pixels, and the rows come one after another.
   bool ShrinksTo(CPixelSize drawn) const;
   // Decode once, by one of the two.
   // The picture at size drawn (ShrinksTo(drawn)), premultiplied.

@@ -120,7 +120,8 @@ QImage ServerThumbnail(const std::string& package, int size) {
       FAILED(extractor->Extract(&bitmap)))
     return {};
   QImage image;
-  if (const QImage* bitmapImage = platform::BitmapImage(bitmap)) image = bitmapImage->convertToFormat(QImage::Format_RGB32);
+  if (const QImage* bitmapImage = platform::BitmapImage(bitmap))
+    image = bitmapImage->convertToFormat(QImage::Format_RGB32);
   DeleteObject(bitmap);
   return image;
 }
