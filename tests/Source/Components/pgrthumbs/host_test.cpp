@@ -14,6 +14,7 @@
 #include <optional>
 #include <regex>
 
+#include "platform/com/stream.h"
 #include "platform/win/gdi.h"
 #include "tests/Source/Components/pgrthumbs/server_fixture.h"
 
