@@ -3,7 +3,7 @@
 // Makes the thumbnail of a document (SIZE x SIZE) and writes it to OUTPUT as PNG. Desktop file
 // managers run it through the thumbnailer entry installed beside it, once for every file they
 // show, so its start-up is most of its cost: it links no Qt library. The common document, whose
-// preview is a PNG that is shrunk, is made here without Qt (quick_thumbnail.h); every other one
+// preview is a PNG, is made here without Qt (quick_thumbnail.h); every other one
 // goes to the drawing library, loaded only then, which draws it through the thumbnail server as
 // the shell would. Both write the same PNG for the same document.
 //

@@ -96,7 +96,68 @@ bool WriteRows(png_structp png, png_infop info, const uint32_t* pixels, CPixelSi
   return true;
 }
 
+// One direction of an enlargement: for each enlarged pixel, the stored pixel at or before its
+// centre and how far (in 1/256) the centre lies towards the next one.
+struct CSamples {
+  CSamples(int from, int to) : first(static_cast<size_t>(to)), towards(static_cast<size_t>(to)) {
+    // Centres in 16.16 fixed point: (i + 1/2) * from / to - 1/2.
+    int64_t position = (int64_t{0x8000} * from) / to - 0x8000;
+    const int64_t step = (int64_t{from} << 16) / to;
+    for (size_t i = 0; i < first.size(); ++i, position += step) {
+      const int64_t cell = position >> 16;
+      const bool inside = cell >= 0 && cell < from - 1;
+      first[i] = static_cast<int>(std::clamp<int64_t>(cell, 0, from - 1));
+      towards[i] = inside ? static_cast<uint32_t>((position >> 8) & 0xFF) : 0;
+    }
+  }
+  std::vector<int> first;
+  std::vector<uint32_t> towards;
+};
+
+uint32_t Premultiplied(uint32_t pixel) {
+  const uint32_t alpha = pixel >> 24;
+  const auto channel = [&](int shift) {
+    const uint32_t t = ((pixel >> shift) & 0xFF) * alpha + 128;
+    return ((t + (t >> 8)) >> 8) << shift;
+  };
+  return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// a * (256 - weight) + b * weight, each channel, in 1/256.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t evenBytes = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  const uint32_t oddBytes = ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  return evenBytes | (oddBytes << 8);
+}
+
 }  // namespace
+
+bool Enlarges(CPixelSize stored, CPixelSize drawn) {
+  return !stored.IsEmpty() && drawn.width >= stored.width && drawn.height >= stored.height;
+}
+
+void Enlarge(const uint32_t* pixels, CPixelSize stored, size_t stride, CPixelSize drawn, uint32_t* out,
+             size_t outStride) {
+  const CSamples columns(stored.width, drawn.width);
+  const CSamples rows(stored.height, drawn.height);
+  std::vector<uint32_t> above(static_cast<size_t>(stored.width)), below(above.size());
+  for (int y = 0; y < drawn.height; ++y) {
+    const size_t row = static_cast<size_t>(rows.first[static_cast<size_t>(y)]);
+    const uint32_t down = rows.towards[static_cast<size_t>(y)];
+    const uint32_t* top = pixels + row * stride;
+    const uint32_t* bottom = down ? top + stride : top;
+    std::transform(top, top + stored.width, above.begin(), Premultiplied);
+    std::transform(bottom, bottom + stored.width, below.begin(), Premultiplied);
+    uint32_t* target = out + static_cast<size_t>(y) * outStride;
+    for (int x = 0; x < drawn.width; ++x) {
+      const size_t column = static_cast<size_t>(columns.first[static_cast<size_t>(x)]);
+      const uint32_t across = columns.towards[static_cast<size_t>(x)];
+      const size_t next = across ? column + 1 : column;
+      target[x] = Blend(Blend(above[column], above[next], across), Blend(below[column], below[next], across), down);
+    }
+  }
+}
 
 CPixelSize DrawnSize(CPixelSize stored, CPixelSize fit) {
   if (stored.IsEmpty() || static_cast<int64_t>(stored.width) * stored.height > kMaxPreviewPixels) return {};

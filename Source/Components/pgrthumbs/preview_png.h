@@ -5,7 +5,8 @@
 // A preview shrunk to a thumbnail is read row by row and each row is averaged into the small
 // picture as it arrives (an exact box filter over premultiplied colours), so the full picture is
 // never held. Pictures that are enlarged, and interlaced ones (whose rows only come whole after
-// the last pass), are decoded whole for the caller to scale. Every failure of the file gives
+// the last pass), are decoded whole for the caller to scale; Enlarge enlarges them as a picture
+// reader's smooth scaling would, to within a few levels of each channel. Every failure of the file gives
 // false; what was partly decoded then is the caller's to throw away.
 //
 // Pixels are 32-bit words, alpha in the top byte and blue in the lowest (in memory: blue, green,
@@ -73,6 +74,15 @@ class CPngPreview {
   CPixelSize m_size;
   bool m_interlaced = false;
 };
+
+// Whether a stored picture is enlarged (or kept) to size drawn in both directions.
+bool Enlarges(CPixelSize stored, CPixelSize drawn);
+
+// The picture (not premultiplied, as DecodeWhole gives it) enlarged to size drawn, premultiplied:
+// each pixel blends the four stored pixels around its centre, by their distance in 1/256 of a
+// pixel; pixels past the last centre repeat the edge.
+void Enlarge(const uint32_t* pixels, CPixelSize stored, size_t stride, CPixelSize drawn, uint32_t* out,
+             size_t outStride);
 
 // An opaque picture as an 8-bit RGB PNG (the alpha byte of each pixel is left out), appended to
 // bytes; false when libpng fails.

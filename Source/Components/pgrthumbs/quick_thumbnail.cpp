@@ -118,6 +118,24 @@ uint32_t OverWhite(uint32_t pixel) {
   return 0xFF000000u | ((pixel & 0x00FFFFFFu) + added);
 }
 
+// The preview at size drawn, premultiplied, decoded as the server decodes it; nothing when the
+// server hands it to Qt as it is (an interlaced picture, shrunk or at its own size). A picture
+// that fails to decode gives an empty one.
+std::optional<std::vector<uint32_t>> DecodePreview(CPngPreview& png, CPixelSize drawn) {
+  std::vector<uint32_t> picture(static_cast<size_t>(drawn.width) * static_cast<size_t>(drawn.height));
+  const auto width = static_cast<size_t>(drawn.width);
+  if (png.ShrinksTo(drawn)) {
+    if (!png.DecodeShrunk(drawn, picture.data(), width)) picture.clear();
+    return picture;
+  }
+  const CPixelSize stored = png.Size();
+  if (!Enlarges(stored, drawn) || stored == drawn) return std::nullopt;
+  std::vector<uint32_t> whole(static_cast<size_t>(stored.width) * static_cast<size_t>(stored.height));
+  if (!png.DecodeWhole(whole.data(), static_cast<size_t>(stored.width))) return std::vector<uint32_t>();
+  Enlarge(whole.data(), stored, static_cast<size_t>(stored.width), drawn, picture.data(), width);
+  return picture;
+}
+
 // The thumbnail of the PNG the stream brings, the picture centred in the white bitmap; nothing
 // when it needs drawing.
 std::optional<std::vector<uint32_t>> QuickPixels(CEntryStream& stream, CPixelSize bitmap) {
@@ -126,13 +144,13 @@ std::optional<std::vector<uint32_t>> QuickPixels(CEntryStream& stream, CPixelSiz
   // A preview that cannot be read, or is not drawn, leaves the thumbnail white.
   const CPixelSize drawn = DrawnSize(png.Size(), bitmap);
   if (drawn.IsEmpty()) return thumbnail;
-  if (!png.ShrinksTo(drawn)) return std::nullopt;
-  std::vector<uint32_t> picture(static_cast<size_t>(drawn.width) * static_cast<size_t>(drawn.height));
-  if (!png.DecodeShrunk(drawn, picture.data(), static_cast<size_t>(drawn.width))) return thumbnail;
+  const std::optional<std::vector<uint32_t>> picture = DecodePreview(png, drawn);
+  if (!picture) return std::nullopt;
+  if (picture->empty()) return thumbnail;
   const int left = (bitmap.width - drawn.width) / 2;
   const int top = (bitmap.height - drawn.height) / 2;
   for (int y = 0; y < drawn.height; ++y) {
-    const uint32_t* from = picture.data() + static_cast<size_t>(y) * static_cast<size_t>(drawn.width);
+    const uint32_t* from = picture->data() + static_cast<size_t>(y) * static_cast<size_t>(drawn.width);
     uint32_t* to = thumbnail.data() + static_cast<size_t>(top + y) * static_cast<size_t>(bitmap.width) + left;
     std::transform(from, from + drawn.width, to, OverWhite);
   }

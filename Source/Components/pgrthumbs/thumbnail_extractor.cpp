@@ -69,10 +69,16 @@ QImage DecodePng(pgrthumbs::CPngPreview& png, QSize drawn) {
     QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
     return !image.isNull() && png.DecodeShrunk(PixelSize(drawn), pixels(image), stride(image)) ? image : QImage();
   }
-  // Enlarged, or interlaced: decoded whole, then scaled smoothly.
+  // Enlarged, or interlaced: decoded whole, then scaled.
   QImage image(png.Size().width, png.Size().height, QImage::Format_ARGB32);
   if (image.isNull() || !png.DecodeWhole(pixels(image), stride(image))) return {};
-  return drawn == image.size() ? image : image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (drawn == image.size()) return image;
+  if (!pgrthumbs::Enlarges(png.Size(), PixelSize(drawn)))
+    return image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage enlarged(drawn, QImage::Format_ARGB32_Premultiplied);
+  if (enlarged.isNull()) return {};
+  pgrthumbs::Enlarge(pixels(image), png.Size(), stride(image), PixelSize(drawn), pixels(enlarged), stride(enlarged));
+  return enlarged;
 }
 
 // A PNG, the usual preview, is decoded by libpng straight to the size it is drawn at.

@@ -123,6 +123,7 @@ TEST_F(ThumbnailExtractor, EveryKindOfPngLooksAsAPictureReaderWouldDrawIt) {
       {"grey, shrunk", {300, 300}, QImage::Format_Grayscale8, {64, 64}, {0, 0, 64, 64}},
       {"palette, shrunk", {300, 200}, QImage::Format_Indexed8, {90, 90}, {0, 15, 90, 60}},
       {"colour and alpha, enlarged", {40, 30}, QImage::Format_ARGB32, {96, 96}, {0, 12, 96, 72}},
+      {"colour, enlarged many times", {7, 5}, QImage::Format_RGB32, {100, 100}, {0, 14, 100, 71}},
       {"the same size", {96, 48}, QImage::Format_ARGB32, {96, 96}, {0, 24, 96, 48}},
   };
   for (const Case& c : cases) {
