@@ -207,14 +207,33 @@ TEST_F(ThumbnailHost, AUsageErrorPrintsTheUsage) {
   }
 }
 
+// A package whose only entry, "preview.png", is stored as it is (not compressed).
+std::string StoredPreviewPackage(const std::string& path, const std::string& preview) {
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  zip_source_t* source = zip_source_buffer(archive, preview.data(), preview.size(), 0);
+  const zip_int64_t index = zip_file_add(archive, "preview.png", source, ZIP_FL_ENC_RAW);
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  zip_close(archive);
+  return path;
+}
+
 TEST_F(ThumbnailHost, AFailurePrintsItsResultAndWritesNothing) {
   const std::string output = WriteFile(folder + "/thumbnail.png", "the thumbnail of before");
   const std::string noPreview = MakePackage(folder + "/plain.pagora", {{"page0.svg", "<svg/>"}});
   const std::string whole = ReadFile(MakeDocument(folder + "/whole.pagora", TwoColourPicture(40, 30)));
   const std::string truncated = WriteFile(folder + "/cut.pagora", whole.substr(0, 100));
+  // A picture that decodes whole, in an entry that fails after it: past the bound, or damaged
+  // where the decoder stops reading (its checksum no longer matches).
+  const std::string png = PngBytes(TwoColourPicture(40, 30));
+  const std::string oversized =
+      MakePackage(folder + "/oversized.pagora",
+                  {{"preview.png", png + std::string(static_cast<size_t>(pgrthumbs::kMaxPreviewBytes), '\0')}});
+  std::string damagedTail = ReadFile(StoredPreviewPackage(folder + "/tail.pagora", png + "trailing bytes"));
+  damagedTail[damagedTail.find("trailing bytes")] = 'T';
+  WriteFile(folder + "/tail.pagora", damagedTail);
   const std::pair<std::string, std::string> failures[] = {
-      {noPreview, "Unspecified error (0x80004005)"},
-      {truncated, "Unspecified error (0x80004005)"},
+      {noPreview, "Unspecified error (0x80004005)"}, {truncated, "Unspecified error (0x80004005)"},
+      {oversized, "Unspecified error (0x80004005)"}, {folder + "/tail.pagora", "Unspecified error (0x80004005)"},
       {folder + "/missing.pagora", "(0x80070057)"},
   };
   for (const auto& [input, result] : failures) {
