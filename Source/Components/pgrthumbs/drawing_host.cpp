@@ -15,7 +15,6 @@
 // - Paths are bytes. An INPUT whose name is not valid UTF-8 (which the server's wide paths cannot
 //   hold) reaches the server through a symbolic link of ours in the run's folder; OUTPUT is
 //   opened by its bytes.
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +23,6 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,7 +38,6 @@
 #include "platform/win/errors.h"
 #include "platform/win/gdi.h"
 #include "platform/win/modules.h"
-#include "platform/win/numbers.h"
 #include "platform/win/process.h"
 #include "platform/win/text.h"
 
