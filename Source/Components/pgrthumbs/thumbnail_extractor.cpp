@@ -7,9 +7,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "Source/Components/pgrthumbs/pgrthumbs.h"
+#include "Source/Components/pgrthumbs/preview_png.h"
 #include "Source/Components/pgrthumbs/thumbnail_module.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
@@ -52,34 +54,74 @@ QByteArray PreviewFormat(QIODevice& file) {
   return {};
 }
 
-// Draws the picture of the file scaled to fit and centred; a picture that cannot be decoded, is
-// too large to decode, or is 2 pixels or less in a direction leaves the bitmap as it is. The
-// picture is decoded at the size it is drawn at, which formats such as JPEG do while decoding.
-void DrawPreview(QImage& bitmap, const CFilePath& file) {
+pgrthumbs::CPixelSize PixelSize(QSize size) { return {size.width(), size.height()}; }
+
+// The size the picture is drawn at in the bitmap (see pgrthumbs::DrawnSize).
+QSize DrawnSize(QSize stored, const QImage& bitmap) {
+  const pgrthumbs::CPixelSize drawn = pgrthumbs::DrawnSize(PixelSize(stored), PixelSize(bitmap.size()));
+  return drawn.IsEmpty() ? QSize() : QSize(drawn.width, drawn.height);
+}
+
+QImage DecodePng(pgrthumbs::CPngPreview& png, QSize drawn) {
+  const auto stride = [](const QImage& image) { return static_cast<size_t>(image.bytesPerLine()) / sizeof(uint32_t); };
+  const auto pixels = [](QImage& image) { return reinterpret_cast<uint32_t*>(image.bits()); };
+  if (png.ShrinksTo(PixelSize(drawn))) {
+    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
+    return !image.isNull() && png.DecodeShrunk(PixelSize(drawn), pixels(image), stride(image)) ? image : QImage();
+  }
+  // Enlarged, or interlaced: decoded whole, then scaled.
+  QImage image(png.Size().width, png.Size().height, QImage::Format_ARGB32);
+  if (image.isNull() || !png.DecodeWhole(pixels(image), stride(image))) return {};
+  if (drawn == image.size()) return image;
+  if (!pgrthumbs::Enlarges(png.Size(), PixelSize(drawn)))
+    return image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  QImage enlarged(drawn, QImage::Format_ARGB32_Premultiplied);
+  if (enlarged.isNull()) return {};
+  pgrthumbs::Enlarge(pixels(image), png.Size(), stride(image), PixelSize(drawn), pixels(enlarged), stride(enlarged));
+  return enlarged;
+}
+
+// A PNG, the usual preview, is decoded by libpng straight to the size it is drawn at.
+QImage ReadPngPreview(const CFilePath& file, const QImage& bitmap) {
+  std::FILE* input = std::fopen(QFile::encodeName(file.ToString()).constData(), "rb");
+  if (!input) return {};
+  QImage image;
+  {
+    pgrthumbs::CPngPreview png(input);
+    const QSize drawn = DrawnSize(QSize(png.Size().width, png.Size().height), bitmap);
+    if (!drawn.isEmpty()) image = DecodePng(png, drawn);
+  }
+  std::fclose(input);
+  return image;
+}
+
+// Other kinds of picture go through Qt's reader, which decodes formats such as JPEG at the size
+// they are drawn at.
+QImage ReadPreview(const CFilePath& file, const QImage& bitmap) {
   QFile input(file.ToString());
-  if (!input.open(QIODevice::ReadOnly)) return;
+  if (!input.open(QIODevice::ReadOnly)) return {};
   const QByteArray format = PreviewFormat(input);
-  if (format.isEmpty()) return;
+  if (format.isEmpty()) return {};
+  if (format == "png") return ReadPngPreview(file, bitmap);
   QImageReader reader(&input, format);
   reader.setAutoDetectImageFormat(false);  // no asking every plugin whether it reads the format
-  const QSize stored = reader.size();
-  if (!stored.isValid() || static_cast<LONGLONG>(stored.width()) * stored.height() > pgrthumbs::kMaxPreviewPixels)
-    return;
-  const int w = stored.width();
-  const int h = stored.height();
-  if (w <= 2 || h <= 2) return;
-  const int width = bitmap.width();
-  const int height = bitmap.height();
-  const double scale = std::min(static_cast<double>(width) / w, static_cast<double>(height) / h);
-  const QSize drawn(static_cast<int>(scale * w), static_cast<int>(scale * h));
-  if (drawn.isEmpty()) return;
+  const QSize drawn = DrawnSize(reader.size(), bitmap);
+  if (drawn.isEmpty()) return {};
   reader.setScaledSize(drawn);
   reader.setQuality(100);  // smooth scaling where the reader scales after decoding
-  const QImage image = reader.read();
+  return reader.read();
+}
+
+// Draws the picture of the file scaled to fit and centred; a picture that cannot be decoded, is
+// too large to decode, or is 2 pixels or less in a direction leaves the bitmap as it is.
+void DrawPreview(QImage& bitmap, const CFilePath& file) {
+  const QImage image = ReadPreview(file, bitmap);
   if (image.isNull()) return;
+  const QSize drawn = image.size();
   QPainter painter(&bitmap);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(QPoint((width - drawn.width()) / 2, (height - drawn.height()) / 2), drawn), image);
+  painter.drawImage(QRect(QPoint((bitmap.width() - drawn.width()) / 2, (bitmap.height() - drawn.height()) / 2), drawn),
+                    image);
 }
 
 // The entry of the file itself. FindFirstFileW reads "*" and "?" in a name as wildcards, so the

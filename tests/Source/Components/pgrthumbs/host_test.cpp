@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QTransform>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <regex>
 
+#include "platform/com/stream.h"
+#include "platform/win/gdi.h"
 #include "tests/Source/Components/pgrthumbs/server_fixture.h"
 
 extern char** environ;
@@ -101,6 +105,70 @@ TEST_F(ThumbnailHost, TurnsADocumentIntoAPngOfTheSizeAskedFor) {
   EXPECT_EQ(DrawnRect(thumbnail), QRect(0, 16, 128, 96));
 }
 
+// What the server itself gives for the package at size x size; a null image for a failure.
+QImage ServerThumbnail(const std::string& package, int size) {
+  const CServerLibrary server;
+  CComPtr<IExtractImage2> extractor = server.Create();
+  CComPtr<IPersistFile> persist;
+  if (!extractor || FAILED(extractor.QueryInterface(&persist))) return {};
+  WCHAR location[MAX_PATH];
+  DWORD priority = IEIT_PRIORITY_NORMAL;
+  DWORD flags = IEIFLAG_ASPECT;
+  const SIZE wanted{size, size};
+  HBITMAP bitmap = nullptr;
+  if (FAILED(persist->Load(U16(package).c_str(), STGM_READ)) ||
+      FAILED(extractor->GetLocation(location, MAX_PATH, &priority, &wanted, 32, &flags)) ||
+      FAILED(extractor->Extract(&bitmap)))
+    return {};
+  QImage image;
+  if (const QImage* bitmapImage = platform::BitmapImage(bitmap))
+    image = bitmapImage->convertToFormat(QImage::Format_RGB32);
+  DeleteObject(bitmap);
+  return image;
+}
+
+// Whichever way the host makes a thumbnail (most without Qt, the rest through the server), it
+// writes the pixels of the server's bitmap.
+TEST_F(ThumbnailHost, TheThumbnailHasThePixelsOfTheServersBitmap) {
+  const auto png = [](const QImage& image) { return PngBytes(image); };
+  const QImage gradient = GradientPicture({333, 250}, QImage::Format_ARGB32);
+  QByteArray jpeg;
+  QBuffer jpegBuffer(&jpeg);
+  jpegBuffer.open(QIODevice::WriteOnly);
+  gradient.convertToFormat(QImage::Format_RGB32).save(&jpegBuffer, "JPEG");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    int size;
+  };
+  const Case cases[] = {
+      {"see-through, shrunk", {{"preview.png", png(gradient)}}, 96},
+      {"tall, shrunk to an odd size", {{"preview.png", png(gradient.transformed(QTransform().rotate(90)))}}, 77},
+      {"at its own size", {{"preview.png", png(GradientPicture({64, 64}, QImage::Format_ARGB32))}}, 64},
+      {"grey", {{"preview.png", png(gradient.convertToFormat(QImage::Format_Grayscale8))}}, 50},
+      {"16 bits a channel", {{"preview.png", png(gradient.convertToFormat(QImage::Format_RGBA64))}}, 50},
+      {"a palette", {{"preview.png", png(gradient.convertToFormat(QImage::Format_Indexed8))}}, 50},
+      {"the name in another case", {{"Images/preview.png", ""}, {"PREVIEW.png", png(gradient)}}, 40},
+      {"a name that is not ASCII before it", {{"Pr\xc3\xa9sentation.svg", ""}, {"preview.png", png(gradient)}}, 40},
+      {"too small to draw", {{"preview.png", png(TwoColourPicture(2, 50))}}, 40},
+      {"cut short", {{"preview.png", png(gradient).substr(0, 3000)}}, 40},
+      {"enlarged", {{"preview.png", png(GradientPicture({30, 20}, QImage::Format_ARGB32))}}, 64},
+      {"a JPEG", {{"preview.png", jpeg.toStdString()}}, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string package = MakePackage(folder + "/doc.pagora", c.entries);
+    const QImage expected = ServerThumbnail(package, c.size);
+    ASSERT_FALSE(expected.isNull());
+    const std::string output = folder + "/thumbnail.png";
+    const CRun run = RunHost({"-s", std::to_string(c.size), package, output});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.load(QString::fromStdString(output), "PNG"));
+    EXPECT_EQ(thumbnail.convertToFormat(QImage::Format_RGB32), expected);
+  }
+}
+
 // A service that makes the output file itself and reads the picture back through its own handle.
 TEST_F(ThumbnailHost, TheOutputIsWrittenIntoTheFileTheCallerHoldsOpen) {
   const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
@@ -139,14 +207,33 @@ TEST_F(ThumbnailHost, AUsageErrorPrintsTheUsage) {
   }
 }
 
+// A package whose only entry, "preview.png", is stored as it is (not compressed).
+std::string StoredPreviewPackage(const std::string& path, const std::string& preview) {
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+  zip_source_t* source = zip_source_buffer(archive, preview.data(), preview.size(), 0);
+  const zip_int64_t index = zip_file_add(archive, "preview.png", source, ZIP_FL_ENC_RAW);
+  zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+  zip_close(archive);
+  return path;
+}
+
 TEST_F(ThumbnailHost, AFailurePrintsItsResultAndWritesNothing) {
   const std::string output = WriteFile(folder + "/thumbnail.png", "the thumbnail of before");
   const std::string noPreview = MakePackage(folder + "/plain.pagora", {{"page0.svg", "<svg/>"}});
   const std::string whole = ReadFile(MakeDocument(folder + "/whole.pagora", TwoColourPicture(40, 30)));
   const std::string truncated = WriteFile(folder + "/cut.pagora", whole.substr(0, 100));
+  // A picture that decodes whole, in an entry that fails after it: past the bound, or damaged
+  // where the decoder stops reading (its checksum no longer matches).
+  const std::string png = PngBytes(TwoColourPicture(40, 30));
+  const std::string oversized =
+      MakePackage(folder + "/oversized.pagora",
+                  {{"preview.png", png + std::string(static_cast<size_t>(pgrthumbs::kMaxPreviewBytes), '\0')}});
+  std::string damagedTail = ReadFile(StoredPreviewPackage(folder + "/tail.pagora", png + "trailing bytes"));
+  damagedTail[damagedTail.find("trailing bytes")] = 'T';
+  WriteFile(folder + "/tail.pagora", damagedTail);
   const std::pair<std::string, std::string> failures[] = {
-      {noPreview, "Unspecified error (0x80004005)"},
-      {truncated, "Unspecified error (0x80004005)"},
+      {noPreview, "Unspecified error (0x80004005)"}, {truncated, "Unspecified error (0x80004005)"},
+      {oversized, "Unspecified error (0x80004005)"}, {folder + "/tail.pagora", "Unspecified error (0x80004005)"},
       {folder + "/missing.pagora", "(0x80070057)"},
   };
   for (const auto& [input, result] : failures) {

@@ -106,6 +106,16 @@ inline QImage TwoColourPicture(int width, int height) {
   return image;
 }
 
+// A picture with soft gradients and a see-through part, in the pixel format given.
+inline QImage GradientPicture(QSize size, QImage::Format format) {
+  QImage image(size, QImage::Format_ARGB32);
+  for (int y = 0; y < size.height(); ++y)
+    for (int x = 0; x < size.width(); ++x)
+      image.setPixel(x, y,
+                     qRgba(255 * x / size.width(), 255 * y / size.height(), 128, x < size.width() / 2 ? 255 : 96));
+  return image.convertToFormat(format);
+}
+
 // A document package whose root holds the picture as "preview.png".
 inline std::string MakeDocument(const std::string& path, const QImage& preview) {
   return MakePackage(path, {{"page0.svg", "<svg/>"}, {"preview.png", PngBytes(preview)}});

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/com/stream.h"
@@ -83,6 +85,67 @@ TEST_F(ThumbnailExtractor, ThePreviewIsScaledToFitAndCentredOnWhite) {
   }
 }
 
+// What a picture reader makes of the preview: the whole picture, in 8-bit colour, scaled smoothly
+// to the size it is drawn at, then drawn onto white.
+QImage ReferenceThumbnail(const std::string& png, QSize wanted, QRect drawn) {
+  const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()))
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage thumbnail(wanted, QImage::Format_RGB32);
+  thumbnail.fill(Qt::white);
+  QPainter painter(&thumbnail);
+  painter.drawImage(drawn, picture.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return thumbnail;
+}
+
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      largest = std::max(
+          {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+    }
+  return largest;
+}
+
+TEST_F(ThumbnailExtractor, EveryKindOfPngLooksAsAPictureReaderWouldDrawIt) {
+  struct Case {
+    const char* what;
+    QSize preview;
+    QImage::Format format;
+    QSize wanted;
+    QRect drawn;
+  };
+  const Case cases[] = {
+      {"colour, shrunk", {640, 360}, QImage::Format_RGB32, {96, 96}, {0, 21, 96, 54}},
+      {"colour and alpha, shrunk", {640, 360}, QImage::Format_ARGB32, {96, 96}, {0, 21, 96, 54}},
+      {"16 bits a channel, shrunk", {333, 250}, QImage::Format_RGBA64, {100, 100}, {0, 12, 100, 75}},
+      {"grey, shrunk", {300, 300}, QImage::Format_Grayscale8, {64, 64}, {0, 0, 64, 64}},
+      {"palette, shrunk", {300, 200}, QImage::Format_Indexed8, {90, 90}, {0, 15, 90, 60}},
+      {"colour and alpha, enlarged", {40, 30}, QImage::Format_ARGB32, {96, 96}, {0, 12, 96, 72}},
+      {"colour, enlarged many times", {7, 5}, QImage::Format_RGB32, {100, 100}, {0, 14, 100, 71}},
+      {"the same size", {96, 48}, QImage::Format_ARGB32, {96, 96}, {0, 24, 96, 48}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage picture = c.format == QImage::Format_Indexed8
+                               ? GradientPicture(c.preview, QImage::Format_RGB32).convertToFormat(c.format)
+                               : GradientPicture(c.preview, c.format);
+    const std::string png = PngBytes(picture);
+    const CThumbnail thumbnail =
+        Thumbnail(MakePackage(folder + "/doc.pagora", {{"preview.png", png}}), c.wanted.width(), c.wanted.height());
+    ASSERT_EQ(thumbnail.hr, S_OK);
+    EXPECT_EQ(DrawnRect(thumbnail.image), c.drawn);
+    EXPECT_LE(LargestDifference(thumbnail.image, ReferenceThumbnail(png, c.wanted, c.drawn)), 3);
+  }
+}
+
+// A PNG whose pixel data stops halfway, for a picture shrunk and one enlarged.
+std::string CutShortPng(QSize size) {
+  const std::string png = PngBytes(GradientPicture(size, QImage::Format_RGB32));
+  return png.substr(0, png.size() / 2);
+}
+
 // A red picture of more pixels than a preview may have, in a small file (one bit a pixel).
 std::string TooLargePicture() {
   QImage image(4097, 4097, QImage::Format_Mono);
@@ -98,10 +161,11 @@ TEST_F(ThumbnailExtractor, APreviewThatCannotBeDrawnLeavesThePlainWhiteBitmap) {
       {"2 pixels high", PngBytes(TwoColourPicture(100, 2))},
       {"2 pixels wide", PngBytes(TwoColourPicture(2, 100))},
       {"no picture", "these bytes are no picture"},
-      {"a drawing rather than a picture",
-       R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
-       R"(<rect width="40" height="40" fill="red"/></svg>)"},
+      {"a drawing rather than a picture", R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                                          R"(<rect width="40" height="40" fill="red"/></svg>)"},
       {"too many pixels to decode", TooLargePicture()},
+      {"a PNG cut short, shrunk", CutShortPng({400, 300})},
+      {"a PNG cut short, enlarged", CutShortPng({40, 30})},
   };
   for (const auto& [what, bytes] : previews) {
     SCOPED_TRACE(what);
