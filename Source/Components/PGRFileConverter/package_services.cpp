@@ -5,6 +5,7 @@
 #include "Source/Components/PGRFileConverter/package_services.h"
 
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -13,6 +14,8 @@ HRESULT WriteConvertedManifest(const CFilePath&, const CPackageFileLists&) { ret
 HRESULT WriteConvertedMetadata(const CFilePath&, const QString&, const QString&) { return E_NOTIMPL; }
 
 HRESULT DrawConvertedPagePreview(const CFilePath& firstPage, const CFilePath& preview, int maxWidth, int maxHeight) {
+  // Page objects that standard SVG does not know (nested runs of text) are passed over quietly.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.svg=false"));
   QSvgRenderer renderer(firstPage.ToString());
   if (!renderer.isValid()) return E_FAIL;
   const QSize page = renderer.defaultSize().isEmpty() ? QSize(800, 600) : renderer.defaultSize();

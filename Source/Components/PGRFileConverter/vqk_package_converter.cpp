@@ -35,8 +35,6 @@ bool IsPageSvg(const std::string& path, const std::string& name) { return name =
 
 QString Narrow(const std::string& text) { return QString::fromUtf8(text); }
 
-std::string Utf8(const CFilePath& path) { return WideToUtf8(path.ToString()); }
-
 bool Has(const std::vector<std::string>& names, const char* name) {
   for (const std::string& n : names)
     if (n == name) return true;

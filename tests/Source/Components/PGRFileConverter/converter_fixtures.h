@@ -16,6 +16,8 @@
 
 #include "tests/support/environment.h"
 
+extern char** environ;
+
 namespace converter_test {
 
 // Little-endian byte builders of the legacy layouts.
@@ -159,18 +161,21 @@ inline bool WriteCompoundFile(const std::string& path, const Streams& streams) {
 struct ProgramRun {
   int status = -1;
   std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 // Runs the program with the arguments; standard output kept, the environment as it is.
 inline ProgramRun RunProgram(std::vector<std::string> arguments) {
-  extern char** environ;
+
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
   const std::string outputFile = testing_support::MakeTempFolder("run") + "/stdout.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  const std::string errorFile = outputFile.substr(0, outputFile.rfind('/')) + "/stderr.txt";
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
   ProgramRun run;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -179,6 +184,7 @@ inline ProgramRun RunProgram(std::vector<std::string> arguments) {
   if (started != 0 || ::waitpid(pid, &status, 0) != pid) return run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = testing_support::ReadFile(outputFile);
+  run.errors = testing_support::ReadFile(errorFile);
   return run;
 }
 

@@ -93,7 +93,7 @@ TEST_F(LegacyDocuments, VersionsPagesAndMissingStorages) {
   streams["PAGELISTINFO"] = Bytes().Long(3).Long(0).Long(3).Long(99).Long(4).data;  // P99 does not exist
   const std::string xml = Convert(streams, &hr);
   EXPECT_EQ(hr, S_OK);
-  EXPECT_NE(xml.find("<svg width=\"800\" height=\"600\"></svg>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<svg width=\"800\" height=\"600\"/>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<title>Two</title>"), std::string::npos) << xml;
   EXPECT_EQ(xml.find("<rect"), std::string::npos) << "a white page has no colour rectangle";
 

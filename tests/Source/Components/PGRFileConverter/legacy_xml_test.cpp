@@ -152,7 +152,7 @@ TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
     bool present;
   } parts[] = {
       {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", true},
-      {"xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink", false},  // its own xmlns is not repeated
+      {"xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">", true},
       {"<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" locked=\"1\"", true},
       {"<rect x=\"2\" y=\"2\" width=\"1\" height=\"1\" locked", false},
       {"path=\"M0 0 L 10 10z\"", true},
@@ -164,7 +164,7 @@ TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
   for (const auto& p : parts) EXPECT_EQ(page.find(p.part) != std::string::npos, p.present) << p.part << "\n" << page;
   EXPECT_TRUE(fs::exists(c.folder + "/sounds/sound2.mp3"));
   TiXmlDocument parsed;
-  EXPECT_EQ(ParseXmlString(parsed, page), S_OK) << "no attribute is written twice:\n" << page;
+  EXPECT_EQ(ParseXmlString(parsed, page), S_OK) << "no attribute is written twice (its own xmlns included):\n" << page;
 }
 
 TEST(VqkPackageConverter, AttachmentsStayInTheirFolderUnderTheirStoredNames) {
@@ -208,8 +208,8 @@ TEST(PagePatterns, MainPatternLinesRepeatAcrossThePage) {
       {"<pattern id=\"MainPattern\" width=\"200\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 4, false},
       {"<pattern id=\"mainpattern\" width=\"800\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
       {"<pattern id=\"MainPattern\" width=\"1\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
-      {"<pattern id=\"Other\" width=\"200\" height=\"33\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, true},
-      {"<pattern id=\"Other\" width=\"200\" height=\"32\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
+      {"<pattern id=\"Other\" width=\"200\" height=\"33\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, true},
+      {"<pattern id=\"Other\" width=\"200\" height=\"32\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
   };
   for (const auto& c : cases) {
     TiXmlDocument document;

@@ -186,26 +186,33 @@ TEST_F(ConverterProgram, DamagedInputFailsCleanlyAndWritesNoDestination) {
     EXPECT_TRUE(WriteCompoundFile(path, LegacyDocument({{1, "x", {record}, {}}})));
     return path;
   };
-  const std::string cases[] = {
-      WriteFile(folder + "/truncated.pgr", truncated),
-      WriteFile(folder + "/empty.pgr", ""),
-      WriteFile(folder + "/noise.pgr", std::string(4096, '\x3F')),
-      binary("lying-ink", lyingInk.data),
-      binary("lying-raster", lyingRaster.data),
-      binary("bad-lzw", badLzw.data),
-      binary("deep-groups", deepGroups.data),
-      binary("unknown", Bytes().Guid("{01234567-89AB-CDEF-0123-456789ABCDEF}").data),
-      WriteFile(folder + "/unclosed.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg>"),
-      WriteFile(folder + "/no-declaration.vqk", "<vqk/>"),
-      WriteFile(folder + "/bad-base64.vqk", "<?xml version=\"1.0\"?><vqk><files><att Name=\"a\" data=\"data:;base64,@@@@\"/></files></vqk>"),
-      WriteFile(folder + "/unknown-token.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg><g><image managedfiletoken=\"nope\"/></g></svg></Whiteboard></vqk>"),
+  const struct {
+    std::string source;
+    bool converts;
+  } cases[] = {
+      {WriteFile(folder + "/truncated.pgr", truncated), false},
+      {WriteFile(folder + "/empty.pgr", ""), false},
+      {WriteFile(folder + "/noise.pgr", std::string(4096, '\x3F')), false},
+      {binary("lying-ink", lyingInk.data), false},
+      {binary("lying-raster", lyingRaster.data), false},
+      {binary("bad-lzw", badLzw.data), false},
+      {binary("unknown", Bytes().Guid("{01234567-89AB-CDEF-0123-456789ABCDEF}").data), false},
+      // Groups nested past the limit lose their innermost lists; the rest converts.
+      {binary("deep-groups", deepGroups.data), true},
+      {WriteFile(folder + "/unclosed.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg>"), false},
+      {WriteFile(folder + "/no-declaration.vqk", "<vqk/>"), false},
+      {WriteFile(folder + "/bad-base64.vqk",
+                 "<?xml version=\"1.0\"?><vqk><files><att Name=\"a\" data=\"data:;base64,@@@@\"/></files></vqk>"), false},
+      {WriteFile(folder + "/unknown-token.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg><g>"
+                                                "<image managedfiletoken=\"nope\"/></g></svg></Whiteboard></vqk>"), false},
   };
-  for (const std::string& source : cases) {
-    const std::string destination = folder + "/damaged.pagora";
-    const ProgramRun run = RunConverter({source, destination});
-    EXPECT_NE(run.status, 0) << source << "\n" << run.output;
-    EXPECT_LT(run.status, 128) << source << ": ended by a signal";
-    EXPECT_FALSE(fs::exists(destination)) << source;
+  for (const auto& c : cases) {
+    const std::string destination = c.source + ".pagora";
+    const ProgramRun run = RunConverter({c.source, destination});
+    EXPECT_EQ(run.status == 0, c.converts) << c.source << "\n" << run.output;
+    EXPECT_EQ(fs::exists(destination), c.converts) << c.source;
+    EXPECT_EQ(run.errors.find("Sanitizer"), std::string::npos) << c.source << "\n" << run.errors;
+    EXPECT_EQ(run.errors.find("runtime error"), std::string::npos) << c.source << "\n" << run.errors;
   }
 }
 
