@@ -4,8 +4,8 @@
 //
 // Rules: the page is 800 units wide. The background objects are moved in place while they are
 // drawn and end where they were, so callers pass a rectangle whose left and top are 0 and
-// translate the context for any other origin. Objects are drawn as images (draw-always), in list
-// order, up to the first null entry. UI thread only.
+// translate the context for any other origin. Objects are drawn in list order, up to the first
+// null entry, with the low-quality flag as their draw flag. UI thread only.
 #pragma once
 
 #include "annotations/annotation_props.h"

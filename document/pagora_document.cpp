@@ -11,6 +11,7 @@
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "document/working_folder.h"
 
 namespace {
 
@@ -26,9 +27,8 @@ CFolderPath CrashRecoveryRoot() {
 CFolderPath MakeNewWorkingFolder() {
   const CFolderPath root = CrashRecoveryRoot();
   CreateFolderTree(root);
-  CFolderPath folder = MakeUniqueNumberedFolder(root, QStringLiteral("PGIViewer"));
-  CreateFolderTree(folder);
-  return folder;
+  // Other instances choose in the same root at the same time: the folder made is the one taken.
+  return CreateUniqueNumberedFolder(root, QStringLiteral("PGIViewer"));
 }
 
 // The text after the last backslash (stored paths may use either separator), the whole text
@@ -53,6 +53,7 @@ CPagoraDocument::CPagoraDocument(const CFolderPath& workingFolder, const QString
 void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString& defaultDisplayName,
                                  IDocumentParent* parent, const QString& mediaPath1, const QString& mediaPath2) {
   m_workingFolder = workingFolder;
+  m_folderLock.Lock(m_workingFolder);
   m_defaultDisplayName = defaultDisplayName;
   m_parent = parent;
   m_mediaPath1 = mediaPath1;
@@ -71,6 +72,7 @@ CPagoraDocument::~CPagoraDocument() {
   m_undo.Clear();
   m_pageListController.reset();
   m_pageListModel.reset();
+  m_folderLock.Unlock();
   if (!m_workingFolder.IsEmpty()) DeleteFolderTree(m_workingFolder);
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/files/path.h"
 #include "document/document_services.h"
+#include "document/file_lock.h"
 #include "document/page_list.h"
 #include "document/undo_manager.h"
 
@@ -195,6 +196,9 @@ class CPagoraDocument final : public IPagoraDocument,
   LONG m_serial = 0;
   unsigned m_savedChangeCount = 0;
   bool m_everSaved = false;
+  // Held while the document lives, so that the crash-recovery scan of another instance passes
+  // the folder over.
+  CWorkingFolderLock m_folderLock;
 };
 
 // A new document in a fresh working folder, without pages (InitializeNew adds the first).

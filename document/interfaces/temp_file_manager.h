@@ -16,10 +16,10 @@ class ZDImage;
 struct ITempFileManager {
   // The full path of a stored file reference; never fails (an empty path means "no such file").
   // A reference whose first 18 characters are "file://attachments" (compared without case) names a
-  // file in the working folder's "attachments" folder: the rest after its first 19 characters is
-  // joined to that folder, the result is made canonical (".", ".." and symbolic links resolved),
-  // and it is answered only when it lies inside the attachments folder; a reference that would
-  // leave the folder answers an empty path. Any other reference is looked up among the working
+  // file in the working folder's "attachments" folder: the rest after its first 19 characters must
+  // be a plain file name (no separator, not "." or ".."), and an existing file is answered only when
+  // its canonical form (symbolic links resolved) lies inside the attachments folder; any other
+  // reference of that kind answers an empty path. Any other reference is looked up among the working
   // folder's files by name and gives that file's full path, or an empty path.
   virtual CFilePath ResolveFileLink(const QString& reference) = 0;
   // Copies a file into the working folder under a unique name made from the preferred base name

@@ -1,0 +1,134 @@
+// CTempFileManager: the document's working folder while it is open. It knows the fixed subfolders,
+// gives every media file a token ("images/cat.png", "flash/flash2/quiz.swf") that pages store in
+// place of a path, turns tokens and attachment links back into paths, keeps the pictures it has
+// registered in memory (trimmed when idle), prepares playback folders for videos and lists the
+// files the pages still refer to. Also the atomic choice of a new working folder.
+//
+// Rules: tokens compare exactly. Every reference that comes from a document (a page, a manifest, a
+// movie) resolves only to a plain file name inside its folder, and the canonical result stays
+// inside the working folder; anything else resolves to an empty path. A file added twice is stored
+// once: equal size and checksum are only the quick test, the bytes decide. The destructor deletes
+// the whole working folder. UI thread only.
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/files/path.h"
+#include "document/interfaces/temp_file_manager.h"
+#include "platform/com/guid.h"
+#include "platform/win/types.h"
+
+class ZDBitmap;
+struct IAnnotation4Base;
+struct IAttachmentsController;
+struct IPageListModel;
+
+// The idle limits of the picture cache: pictures unused for longer lose their loaded form.
+inline constexpr DWORD kImageIdleLimitMs = 120000;
+inline constexpr DWORD kImageIdleLimitBusyMs = 1000;
+// More loads than this count as busy.
+inline constexpr int kImageLoadCountBusy = 5;
+inline constexpr int kImageThumbnailWidth = 80;
+inline constexpr int kImageThumbnailHeight = 60;
+
+// The player properties used when the player folder has none.
+extern const char kBuiltInVideoPlayerProperties[];
+
+// Makes and answers base/name, else the first of base/name1, base/name2 ... that this call could
+// create itself (two instances choosing at once never share one); empty when none can be made.
+CFolderPath CreateUniqueNumberedFolder(const CFolderPath& base, const QString& name);
+
+// The path of a plain file name (no folder part, not "." or "..") inside the folder, when its
+// canonical form (symbolic links resolved) still lies inside the folder's; empty otherwise. With
+// mustExist the file must exist and be no folder.
+CFilePath ConfinedFileInFolder(const CFolderPath& folder, const QString& name, bool mustExist);
+
+// Same size, same quick checksum and then the same bytes.
+bool FilesHaveSameContent(const CFilePath& a, const CFilePath& b);
+
+struct ITempFileManagerEx : ITempFileManager {
+  virtual ~ITempFileManagerEx() = default;
+  virtual HRESULT AddFileByCopy(const CFilePath& path, const QString& title, QString* token) = 0;
+  virtual HRESULT AddFileByMove(const CFilePath& path, const QString& title, QString* token) = 0;
+  // Not owned by the caller; null for an unknown token or a file that is no picture.
+  virtual ZDBitmap* GetImageThumbnail(const QString& token) = 0;
+  // The number of frame delays (1 when there are none), 0 for an unknown token (dimension untouched).
+  virtual int GetImageFrameInfo(const QString& token, GUID* dimension) = 0;
+  virtual LONG GetFrameDelay(const QString& token, int frame) = 0;
+  virtual void GetScratchFolder(CFolderPath* folder) = 0;
+  // Unloads pictures idle for longer than the limit.
+  virtual void TrimImageCache() = 0;
+  // The files the pages refer to (each once, compared without case) and the Flash movie folders.
+  virtual void CollectReferencedFiles(IPageListModel* pages, std::vector<CFilePath>* files,
+                                      std::vector<CFolderPath>* flashFolders) = 0;
+};
+
+class CTempFileManager final : public ITempFileManagerEx {
+ public:
+  CTempFileManager(IAttachmentsController* attachments, const CFolderPath& root, const QString& mediaPath1,
+                   const QString& mediaPath2);
+  ~CTempFileManager() override;
+  CTempFileManager(const CTempFileManager&) = delete;
+  CTempFileManager& operator=(const CTempFileManager&) = delete;
+
+  // ITempFileManager
+  CFilePath ResolveFileLink(const QString& reference) override;
+  HRESULT AddFile(const CFilePath& source, const QString& title, QString* token, bool copy) override;
+  ZDImage* GetImage(const QString& token) override;
+  ZDImage* GetPreviewImage(const QString& token) override;
+  HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
+                      const QString& currentProperties) override;
+
+  // ITempFileManagerEx
+  HRESULT AddFileByCopy(const CFilePath& path, const QString& title, QString* token) override {
+    return AddFile(path, title, token, true);
+  }
+  HRESULT AddFileByMove(const CFilePath& path, const QString& title, QString* token) override {
+    return AddFile(path, title, token, false);
+  }
+  ZDBitmap* GetImageThumbnail(const QString& token) override;
+  int GetImageFrameInfo(const QString& token, GUID* dimension) override;
+  LONG GetFrameDelay(const QString& token, int frame) override;
+  void GetScratchFolder(CFolderPath* folder) override { *folder = m_scratch; }
+  void TrimImageCache() override;
+  void CollectReferencedFiles(IPageListModel* pages, std::vector<CFilePath>* files,
+                              std::vector<CFolderPath>* flashFolders) override;
+
+  // Registers the files of an unpacked package: images, sounds, videos, Flash movies, metadata.
+  void RegisterExistingFiles();
+  // A free path for a new media file in the folder of its extension (unknown ones: images).
+  CFilePath MakeUniqueName(const QString& title, const QString& extension) const;
+  // The token of the registered file whose bytes equal the file's; empty when none.
+  QString FindImageByContent(const CFilePath& path) const;
+  // A Flash movie into a folder of its own under the flash folder (content import).
+  HRESULT ImportFlashFile(const CFilePath& path, QString* token);
+  // Registers a file of the working folder under "folder/name" and answers the token.
+  QString RegisterFile(const CFilePath& path);
+
+  const CFolderPath& Root() const { return m_root; }
+  const CFolderPath& ImagesFolder() const { return m_images; }
+  const CFolderPath& FlashFolder() const { return m_flash; }
+  const CFolderPath& PlayingVideosFolder() const { return m_playingVideos; }
+  int LoadCount() const { return m_loadCount; }
+  IAttachmentsController* AttachmentsController() const { return m_attachments; }
+
+ private:
+  struct Entry;
+
+  // The path a registered-looking token may name: "folder/name" with a known media folder and a
+  // plain name, confined to the working folder; empty otherwise.
+  CFilePath ConfinedPath(const CFolderPath& folder, const QString& name) const;
+  void CollectAnnotationFiles(IAnnotation4Base* object, std::vector<CFilePath>* files,
+                              std::vector<CFolderPath>* flashFolders);
+
+  CFolderPath m_root, m_images, m_videos, m_sounds, m_playingVideos, m_flash, m_scratch, m_fixup, m_metadata;
+  std::map<QString, std::unique_ptr<Entry>> m_imageMap;
+  std::map<QString, CFilePath> m_flashMap;
+  int m_loadCount = 0;
+  CFolderPath m_playerFolder;
+  CFilePath m_skinPath;
+  IAttachmentsController* m_attachments;
+};
