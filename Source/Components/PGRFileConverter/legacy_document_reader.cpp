@@ -11,6 +11,7 @@
 #include "core/files/file_system.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_writer.h"
+#include "document/legacy_xml_writer.h"
 #include "platform/win/errors.h"
 #include "platform/win/numbers.h"
 #include "platform/win/text.h"
@@ -245,7 +246,7 @@ HRESULT CLegacyDocumentReader::WriteVqk(const CFilePath& target) {
   if (FAILED(hr)) return hr;
   writer->WriteDeclaration();
   writer->StartElement("vqk");
-  writer->WriteAttribute("xmlns", "http://www.kavratech.com/XMLPagora");
+  writer->WriteAttribute("xmlns", kLegacyDocumentNamespace);
   writer->WriteAttribute("xmlns:svg", "http://www.w3.org/2000/svg");
   writer->WriteAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink");
   writer->StartElement("FileSource");

@@ -1,6 +1,6 @@
 // What the converter needs of the document model's package files: the manifest, the metadata
-// record and the preview of a finished package folder. The converter calls only these, so the
-// document model's own writers plug in here.
+// record and the preview of a finished package folder, written by the document model's own
+// writers and drawn by its page drawing.
 #pragma once
 
 #include <QString>

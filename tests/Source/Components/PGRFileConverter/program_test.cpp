@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <set>
 
+#include "annotations/annotation.h"
 #include "core/files/zip_package.h"
+#include "document/manifest.h"
+#include "document/page_svg_file.h"
 #include "tests/Source/Components/PGRFileConverter/converter_fixtures.h"
 
 namespace {
@@ -61,6 +64,30 @@ std::set<std::string> EntriesBelow(const std::string& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     entries.insert(fs::relative(entry.path(), folder).string());
   return entries;
+}
+
+// The package as the document model opens it: its pages from the manifest, each as the kinds of
+// its objects in order; the attachment references of the manifest.
+struct OpenedPackage {
+  std::vector<std::vector<LONG>> pages;
+  std::vector<QString> attachments;
+};
+
+OpenedPackage Open(const std::string& package) {
+  OpenedPackage opened;
+  const CFolderPath folder(QString::fromStdString(MakeTempFolder("opened")));
+  if (!UnzipAll(CFilePath(QString::fromStdString(package)), folder)) return opened;
+  std::vector<QString> pages, descriptions;
+  if (!ReadImsManifest(folder.Combine(QStringLiteral("imsmanifest.xml")), &pages, &opened.attachments, &descriptions))
+    return opened;
+  for (const QString& href : pages) {
+    CPageSvgContent page(nullptr);
+    std::vector<LONG> kinds;
+    if (SUCCEEDED(page.ReadFile(folder.Combine(href))))
+      for (IAnnotation4Base* object : page.objects) kinds.push_back(object->GetKind());
+    opened.pages.push_back(kinds);
+  }
+  return opened;
 }
 
 class ConverterProgram : public ::testing::Test {
@@ -118,6 +145,9 @@ TEST_F(ConverterProgram, ALegacyXmlDocumentBecomesAPackageThatPreviews) {
   EXPECT_NE(second.find("xlink:href=\"images/image2.png\""), std::string::npos) << second;
   EXPECT_EQ(Entry(package, "attachments/notes.txt"), "hello");
   EXPECT_EQ(Entry(package, "page2.svg"), "(missing)");
+  const OpenedPackage opened = Open(package);
+  EXPECT_EQ(opened.pages, (std::vector<std::vector<LONG>>{{ANNKIND_PEN, ANNKIND_TEXT, ANNKIND_PICTURE}, {ANNKIND_PICTURE}}));
+  EXPECT_EQ(opened.attachments, std::vector<QString>{QStringLiteral("attachments/notes.txt")});
 
   const std::string thumbnail = folder + "/thumbnail.png";
   const ProgramRun preview = RunProgram({PGRTHUMBS_HOST, "-s", "64", package, thumbnail});
@@ -139,6 +169,9 @@ TEST_F(ConverterProgram, ALegacyBinaryDocumentBecomesAPackage) {
   EXPECT_NE(second.find("<line"), std::string::npos) << second;
   EXPECT_NE(second.find("locked=\"1\""), std::string::npos) << "the background ellipse is locked: " << second;
   EXPECT_EQ(Entry(package, "preview.png").substr(1, 3), "PNG");
+  const OpenedPackage opened = Open(package);
+  EXPECT_EQ(opened.pages, (std::vector<std::vector<LONG>>{{ANNKIND_PEN, ANNKIND_TEXT, ANNKIND_PICTURE},
+                                                           {ANNKIND_SHAPE, ANNKIND_LINE, ANNKIND_SHAPE}}));
 }
 
 TEST_F(ConverterProgram, AFolderDestinationReceivesTheUnpackedPackage) {
