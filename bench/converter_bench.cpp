@@ -25,9 +25,10 @@ std::string HundredPageDocument() {
     std::string points;
     for (int i = 0; i < 200; ++i) points += std::to_string(i * 3) + ".0," + std::to_string(100 + i % 50) + ".0 ";
     xml += "<polyline fill=\"none\" points=\"" + points + "\" stroke=\"#ff0000\" stroke-width=\"3\"/>";
-    xml += "<text transform=\"translate(100,300) rotate(0,100,20)\" width=\"200\" height=\"40\"><tspan x=\"0\" "
-           "y=\"20\" font-family=\"Liberation Sans\" font-size=\"14pt\" fill=\"#000000\">Lesson text of page " +
-           std::to_string(page) + "</tspan></text>";
+    xml +=
+        "<text transform=\"translate(100,300) rotate(0,100,20)\" width=\"200\" height=\"40\"><tspan x=\"0\" "
+        "y=\"20\" font-family=\"Liberation Sans\" font-size=\"14pt\" fill=\"#000000\">Lesson text of page " +
+        std::to_string(page) + "</tspan></text>";
     xml += "<image x=\"10\" y=\"10\" width=\"50\" height=\"50\" xlink:href=\"data:;base64," + png + "\"/></g></svg>";
   }
   return xml + "</Whiteboard><files/></vqk>";

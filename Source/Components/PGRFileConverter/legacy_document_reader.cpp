@@ -67,8 +67,8 @@ std::unique_ptr<CLegacyValueReader> OpenStream(const CLegacyStorage& storage, co
 }
 
 void SayUnexpected(int location, HRESULT code) {
-  Say(CFormat("%s was unable to read the file due to an unexpected error.\n(Location %i.  Code 0x%x)", kLegacyProgramName,
-              location, unsigned(code)));
+  Say(CFormat("%s was unable to read the file due to an unexpected error.\n(Location %i.  Code 0x%x)",
+              kLegacyProgramName, location, unsigned(code)));
 }
 
 }  // namespace
@@ -85,7 +85,8 @@ bool IsVersion11Document(const CFilePath& path) {
 void CLegacyDocumentReader::ReportOpenFailure(const CFilePath& path, HRESULT code) {
   QString details = platform::QStr(platform::SystemMessageText(DWORD(code)));
   if (details.isEmpty()) details = QString::fromLatin1(CFormat("0x%08x", unsigned(code)).c_str());
-  Say(CFormat("%s was unable to open the file '%s'.  See details below for exact cause.\nPossible Problems:\n"
+  Say(
+      CFormat("%s was unable to open the file '%s'.  See details below for exact cause.\nPossible Problems:\n"
               "-The file may be locked and in use by another person.\n-You may not have access to the file or the "
               "file may not exist.\n\nDetails: %s",
               kLegacyProgramName, path.FsPath().c_str(), WideToUtf8(details.left(1024)).c_str()));
@@ -99,7 +100,8 @@ HRESULT CLegacyDocumentReader::Convert(const CFilePath& source, const CFilePath&
 
 HRESULT CLegacyDocumentReader::Open(const CFilePath& path) {
   if (!FileExists(path)) {
-    Say(CFormat("%s could not open the file '%s'.  The file was not found.", kLegacyProgramName, path.FsPath().c_str()));
+    Say(CFormat("%s could not open the file '%s'.  The file was not found.", kLegacyProgramName,
+                path.FsPath().c_str()));
     return STG_E_FILENOTFOUND;
   }
   FILE* file = OpenFilePath(path, "rb");
@@ -153,7 +155,8 @@ HRESULT CLegacyDocumentReader::ReadDocument(CLegacyStorage& storage) {
     return error.code;
   }
   if (number > 4) {
-    Say(CFormat("Unable to convert the file because it not an old file format.  The file version was newer than "
+    Say(
+        CFormat("Unable to convert the file because it not an old file format.  The file version was newer than "
                 "expected.\n(Location %i.)",
                 4));
     return E_FAIL;

@@ -151,7 +151,9 @@ class CRasterRecord final : public CLegacyRecord {
     if (!MakeBmpFileHeader(layout, &header)) return {};
     QByteArray bmp;
     bmp.append("BM", 2);
-    const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bmp.append(char(v >> 8 * i)); };
+    const auto put32 = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) bmp.append(char(v >> 8 * i));
+    };
     put32(uint32_t(14 + layout.TotalSize()));
     put32(0);
     put32(uint32_t(14 + layout.BitsOffset()));
@@ -394,7 +396,8 @@ class CTextRecord final : public CLegacyRecord {
       if (i + 1 != paragraphs.size()) writer->WriteAttribute("class", "hardbreak");
       writer->WriteAttribute("font-family", WideToUtf8(m_face));
       writer->WriteAttribute("font-size", CFormat("%upt", unsigned(m_fontSize)));
-      writer->WriteAttribute("fill", CFormat("#%2.2X%2.2X%2.2X", colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF));
+      writer->WriteAttribute("fill",
+                             CFormat("#%2.2X%2.2X%2.2X", colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF));
       if (m_bold) writer->WriteAttribute("font-weight", "bold");
       if (m_italic) writer->WriteAttribute("font-style", "italic");
       writer->WriteText(WideToUtf8(paragraphs[i]));

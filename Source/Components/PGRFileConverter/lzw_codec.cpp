@@ -56,7 +56,8 @@ void CLzwCodec::ResetDictionary() {
 int CLzwCodec::CodeString(int code, uint8_t* buffer) const {
   uint8_t reversed[kMaxString];
   int length = 0;
-  for (int c = code; c >= 0 && length < kMaxString; c = m_entries[c].parent) reversed[length++] = m_entries[c].character;
+  for (int c = code; c >= 0 && length < kMaxString; c = m_entries[c].parent)
+    reversed[length++] = m_entries[c].character;
   std::reverse_copy(reversed, reversed + length, buffer);
   return length;
 }

@@ -24,8 +24,8 @@ class CLzwCodec {
   CLzwCodec();
 
   // Decodes source into destination; *outLength gets the decoded length (also on kTooSmall).
-  int Decompress(size_t* outLength, uint8_t* destination, size_t capacity, const uint8_t* source,
-                 size_t sourceLength, unsigned continueFlag);
+  int Decompress(size_t* outLength, uint8_t* destination, size_t capacity, const uint8_t* source, size_t sourceLength,
+                 unsigned continueFlag);
   void ResetDictionary();
   void ExtendDictionary(int previousCode, const uint8_t* string, int length, int previousLength);
 

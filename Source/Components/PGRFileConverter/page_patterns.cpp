@@ -54,7 +54,8 @@ void RepeatPatternLines(TiXmlElement* pattern) {
       FAILED(GetXmlIntAttribute(pattern, "width", width)) || width <= 1 || width >= kLegacyPageWidth)
     return;
   std::vector<TiXmlElement*> lines;
-  for (TiXmlElement* child = tile->FirstChildElement(); child; child = child->NextSiblingElement()) lines.push_back(child);
+  for (TiXmlElement* child = tile->FirstChildElement(); child; child = child->NextSiblingElement())
+    lines.push_back(child);
   for (TiXmlElement* line : lines) {
     double x1 = 0, x2 = 0;
     if (!NumberAttribute(line, "x1", &x1) || !NumberAttribute(line, "x2", &x2) || std::fabs(x1) > 1e6 ||

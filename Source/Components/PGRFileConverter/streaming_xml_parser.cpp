@@ -10,9 +10,7 @@ namespace {
 
 bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool EndsName(char c) {
-  return c == 0 || IsWhite(c) || c == '"' || c == '\'' || c == '<' || c == '=' || c == '>';
-}
+bool EndsName(char c) { return c == 0 || IsWhite(c) || c == '"' || c == '\'' || c == '<' || c == '=' || c == '>'; }
 
 constexpr char kDataPrefix[] = "data:;base64,";
 constexpr size_t kDataPrefixLength = sizeof kDataPrefix - 1;
@@ -162,7 +160,8 @@ HRESULT CStreamingXmlParser::ReadValue(const std::string& element, const std::st
     if (!c && !decoded) break;
     value.push_back(c);
     if (value.size() > kMaxValue) return E_INVALIDARG;
-    if (value.size() == kDataPrefixLength && value == kDataPrefix && m_handler->GetDataFilePath(*this, element, name, m_dataFile)) {
+    if (value.size() == kDataPrefixLength && value == kDataPrefix &&
+        m_handler->GetDataFilePath(*this, element, name, m_dataFile)) {
       const HRESULT hr = DecodeDataUriToFile(quote);
       if (FAILED(hr)) return hr;
       *toFile = true;

@@ -49,8 +49,8 @@ class CStreamingXmlParser {
   bool Expect(const char* text);
   HRESULT ReadName(std::string& name);
   HRESULT ParseProlog();
-  HRESULT ReadAttributes(const std::string& element, std::vector<std::string>& names,
-                         std::vector<std::string>& values, std::string& dataAttribute);
+  HRESULT ReadAttributes(const std::string& element, std::vector<std::string>& names, std::vector<std::string>& values,
+                         std::string& dataAttribute);
   HRESULT ReadValue(const std::string& element, const std::string& name, std::string& value, bool* toFile);
   HRESULT DecodeDataUriToFile(char quote);
   HRESULT ParseElement(int depth);

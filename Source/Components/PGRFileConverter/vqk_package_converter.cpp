@@ -25,13 +25,17 @@ const char kVideoSettings[] =
     "</skinAutoHide>\t\t<skin>videoplayerskin.swf</skin>\t\t<contentPath>videocopy.flv</contentPath>\t"
     "</xmlproperties>\t";
 
-bool EqualsNoCase(const std::string& a, const char* b) { return QString::fromUtf8(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool EqualsNoCase(const std::string& a, const char* b) {
+  return QString::fromUtf8(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix.c_str());
 }
 
-bool IsPageSvg(const std::string& path, const std::string& name) { return name == "svg" && EqualsNoCase(path, "/vqk/Whiteboard"); }
+bool IsPageSvg(const std::string& path, const std::string& name) {
+  return name == "svg" && EqualsNoCase(path, "/vqk/Whiteboard");
+}
 
 QString Narrow(const std::string& text) { return QString::fromUtf8(text); }
 
@@ -142,7 +146,8 @@ HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::
       const size_t at = value.find("base64,");
       if (at != std::string::npos && at > 0) {
         CFilePath file;
-        const HRESULT hr = DecodeInline(value, m_images, QString::fromLatin1(CFormat("image%i", m_imageCount).c_str()), file);
+        const HRESULT hr =
+            DecodeInline(value, m_images, QString::fromLatin1(CFormat("image%i", m_imageCount).c_str()), file);
         if (FAILED(hr)) return hr;
         const auto [extension, mime] = PictureTypeOfFile(file);
         CFilePath typed = m_images.Combine(file.GetFileNamePart() + extension);
@@ -290,7 +295,8 @@ HRESULT CVqkPackageConverter::EndElement(CStreamingXmlParser& parser, const std:
     const std::string captured = m_text->GetString();
     m_text = nullptr;
     TiXmlDocument document;
-    IKAVRAXMLWriter* target = m_pattern ? static_cast<IKAVRAXMLWriter*>(m_pattern) : static_cast<IKAVRAXMLWriter*>(m_block);
+    IKAVRAXMLWriter* target =
+        m_pattern ? static_cast<IKAVRAXMLWriter*>(m_pattern) : static_cast<IKAVRAXMLWriter*>(m_block);
     if (target && SUCCEEDED(ParseXmlString(document, captured)) && document.RootElement())
       ConvertLegacyText(document.RootElement(), target);
     return S_OK;
@@ -422,7 +428,8 @@ HRESULT CVqkPackageConverter::ReadAttachments() {
   m_block = nullptr;
   if (FAILED(parsed) || !document.RootElement()) return E_INVALIDARG;
   std::map<std::string, size_t> used;
-  for (TiXmlElement* att = document.RootElement()->FirstChildElement("att"); att; att = att->NextSiblingElement("att")) {
+  for (TiXmlElement* att = document.RootElement()->FirstChildElement("att"); att;
+       att = att->NextSiblingElement("att")) {
     const char* attributeName = att->Attribute("Name");
     if (!attributeName) continue;
     const std::string name = attributeName;

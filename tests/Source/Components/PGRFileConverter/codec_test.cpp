@@ -51,7 +51,8 @@ TEST(LzwCodec, DecodesBlocksAndRefusesWhatDoesNotFit) {
   const DecodeCase cases[] = {
       {"the codec's own vector", Block(2, Bytes({0x80, 0x10, 0x08, 0x02})), 16, 0, 2, "AB"},
       {"length beyond the capacity", Block(40, Bytes({0x80, 0x10, 0x08, 0x02})), 16, 1, 40, ""},
-      {"a short block is raw", Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 16, 0, 10, "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A"},
+      {"a short block is raw", Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 16, 0, 10,
+       "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A"},
       {"the other format", Bytes({0xA8, 0x4D, 0x50, 0xA8, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 16, 16, 4, ""},
       {"a code never assigned is FF", Block(1, Pack({5000})), 16, 0, 1, "\xFF"},
       {"words ending early fill with zeros", Block(5, Pack({'A', 'B'})), 16, 0, 5, std::string("AB\0\0\0", 5)},
@@ -120,7 +121,8 @@ TEST(LegacyValues, LayoutsReadAsStored) {
   };
   for (const auto& s : strings) EXPECT_EQ(CLegacyValueReader(s.bytes).ReadString(), QString::fromUtf8(s.text));
   // Two entries of key 7: the second value stays.
-  CLegacyValueReader table(Raw({2, 0, 0, 0, 7, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 7, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0}));
+  CLegacyValueReader table(
+      Raw({2, 0, 0, 0, 7, 0, 1, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 7, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2, 0}));
   EXPECT_EQ(table.ReadPropertyTable().at(7), 2);
 }
 

@@ -23,13 +23,19 @@ namespace converter_test {
 // Little-endian byte builders of the legacy layouts.
 struct Bytes {
   std::string data;
-  Bytes& Byte(int v) { data.push_back(char(v)); return *this; }
+  Bytes& Byte(int v) {
+    data.push_back(char(v));
+    return *this;
+  }
   Bytes& Word(int v) { return Byte(v & 0xFF).Byte(v >> 8 & 0xFF); }
   Bytes& Long(int32_t v) { return Word(int(uint32_t(v) >> 16)).Word(v & 0xFFFF); }  // high word first
   Bytes& Dword(uint32_t v) { return Word(int(v & 0xFFFF)).Word(int(v >> 16)); }
   Bytes& Colour(int r, int g, int b) { return Byte(r).Byte(g).Byte(b).Byte(0); }
   Bytes& Fixed(int integer, int fraction = 0) { return Word(integer).Word(fraction); }
-  Bytes& Raw(const std::string& bytes) { data += bytes; return *this; }
+  Bytes& Raw(const std::string& bytes) {
+    data += bytes;
+    return *this;
+  }
   // Narrow text with its zero, then FF FE and the text in UTF-16 (ASCII here).
   Bytes& String(const std::string& text) {
     Bytes body;
@@ -86,7 +92,16 @@ inline std::string RasterRecord() {
 
 inline std::string LineRecord(int width, int mode) {
   Bytes b;
-  return b.Guid(kLine).Base(0, 0, 10, 10).Colour(0, 0, 255).Word(width).Fixed(1).Fixed(2).Fixed(3).Fixed(4).Word(mode).data;
+  return b.Guid(kLine)
+      .Base(0, 0, 10, 10)
+      .Colour(0, 0, 255)
+      .Word(width)
+      .Fixed(1)
+      .Fixed(2)
+      .Fixed(3)
+      .Fixed(4)
+      .Word(mode)
+      .data;
 }
 
 inline std::string ShapeRecord(const char* id, bool filled, int width) {
@@ -166,7 +181,6 @@ struct ProgramRun {
 
 // Runs the program with the arguments; standard output kept, the environment as it is.
 inline ProgramRun RunProgram(std::vector<std::string> arguments) {
-
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -28,25 +28,31 @@ TEST(LegacyRecords, EachKindWritesItsElement) {
     std::string record;
     std::vector<std::string> contains;
   } cases[] = {
-      {"a line of width 0 and another mode", LineRecord(0, 5),
+      {"a line of width 0 and another mode",
+       LineRecord(0, 5),
        {"<line x1=\"1.00\" y1=\"2.00\" x2=\"3.00\" y2=\"4.00\"", "stroke=\"#0000ff\"", "stroke-width=\"1\"",
         "opacity=\"0.50\""}},
-      {"a filled rectangle of width 0", ShapeRecord(kRectangle, true, 0),
+      {"a filled rectangle of width 0",
+       ShapeRecord(kRectangle, true, 0),
        {"<polygon points=\"10.50,20.50 109.50,20.50 109.50,69.50 10.50,69.50 \"", "fill=\"#00ff00\"",
         "stroke-width=\"1\""}},
-      {"an unfilled ellipse", ShapeRecord(kEllipse, false, 2),
+      {"an unfilled ellipse",
+       ShapeRecord(kEllipse, false, 2),
        {"<ellipse cx=\"60.00\" cy=\"45.00\" rx=\"49.00\" ry=\"24.00\"", "fill=\"none\""}},
       {"ink scaled from its source", InkRecord(10, 10, 110, 60, 100, 50), {"points=\"10.0,10.0 110.0,60.0 \""}},
-      {"ink of a source without extent keeps its offsets", InkRecord(10, 10, 110, 60, 0, 0),
+      {"ink of a source without extent keeps its offsets",
+       InkRecord(10, 10, 110, 60, 0, 0),
        {"points=\"10.0,10.0 10.0,10.0 \""}},
-      {"text of two sizes", TextRecord("a\r\n\r\nb", 20, 25),
+      {"text of two sizes",
+       TextRecord("a\r\n\r\nb", 20, 25),
        {"font-size=\"23pt\"", "class=\"hardbreak\"", ">a\n</tspan>", "y=\"56\"", ">b</tspan>", "fill=\"#FF0000\"",
         "font-weight=\"bold\""}},
       {"an uncompressed picture", RasterRecord(), {"<image", "xlink:href=\"data:;base64,iVBOR"}},
   };
   for (const auto& c : cases) {
     const std::string xml = Written(c.record);
-    for (const std::string& part : c.contains) EXPECT_NE(xml.find(part), std::string::npos) << c.name << ": " << part << "\n" << xml;
+    for (const std::string& part : c.contains)
+      EXPECT_NE(xml.find(part), std::string::npos) << c.name << ": " << part << "\n" << xml;
   }
   EXPECT_EQ(Written(LineRecord(2, 13)).find("opacity"), std::string::npos);
 }

@@ -85,7 +85,8 @@ TEST(StreamingXmlParser, ReportsWhatItReads) {
        "start a at '' h=data:image/png;base64,AAAA\nend a\n"},
       {"data into a file", declaration + "<att Name=\"n\" data=\"data:;base64,+ aGk=\"/>", S_OK,
        "file data\nstart att at '' Name=n\nend att\n"},
-      {"cdata", declaration + "<a><![CDATA[x<y]]></a>", S_OK, "start a at ''\nraw <![CDATA[\nraw x<y\nraw ]]>\nend a\n"},
+      {"cdata", declaration + "<a><![CDATA[x<y]]></a>", S_OK,
+       "start a at ''\nraw <![CDATA[\nraw x<y\nraw ]]>\nend a\n"},
       {"what follows the root is not read", declaration + "<a/><b/>garbage", S_OK, "start a at ''\nend a\n"},
       {"input ending after a start tag", declaration + "<a>", E_UNEXPECTED, "start a at ''\n"},
       {"no declaration", "<a/>", E_INVALIDARG, ""},
@@ -93,7 +94,8 @@ TEST(StreamingXmlParser, ReportsWhatItReads) {
       {"a comment", declaration + "<a><!-- x --></a>", E_INVALIDARG, "start a at ''\n"},
       {"a name too long", declaration + "<" + std::string(200, 'n') + "/>", E_INVALIDARG, ""},
       {"a bad data character", declaration + "<att data=\"data:;base64,a$==\"/>", E_FAIL, ""},
-      {"nesting beyond the limit", declaration + std::string(5000, '<').replace(1, 4999, std::string(4999, 'x')), E_INVALIDARG, ""},
+      {"nesting beyond the limit", declaration + std::string(5000, '<').replace(1, 4999, std::string(4999, 'x')),
+       E_INVALIDARG, ""},
   };
   for (const auto& c : cases) {
     CRecorder recorder(MakeTempFolder("data"));
@@ -126,24 +128,30 @@ struct Converted {
 
 Converted ConvertDocument(const std::string& body, int kind = kDocumentPackage) {
   const std::string root = MakeTempFolder("package");
-  const std::string source = WriteFile(root + "/in.vqk", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vqk>" + body + "</vqk>");
-  Converted converted{BuildPackageFolder(Path(source), CFolderPath(QString::fromStdString(root + "/out")), kind), {},
-                      root + "/out"};
+  const std::string source =
+      WriteFile(root + "/in.vqk", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vqk>" + body + "</vqk>");
+  Converted converted{
+      BuildPackageFolder(Path(source), CFolderPath(QString::fromStdString(root + "/out")), kind), {}, root + "/out"};
   for (int i = 0; fs::exists(root + "/out/page" + std::to_string(i) + ".svg"); ++i)
     converted.pages.push_back(ReadFile(root + "/out/page" + std::to_string(i) + ".svg"));
   return converted;
 }
 
 TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
-  const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==";
+  const std::string png =
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGP4z8DwHwAFAAH/iZk9HQAAAABJRU5ErkJggg==";
   const Converted c = ConvertDocument(
       "<defs><mp3 id=\"s\" xlink:href=\"data:;base64,SUQz\"/></defs><Whiteboard>"
       "<svg width=\"800\" height=\"600\" xmlns=\"http://www.w3.org/2000/svg\">"
-      "<g class=\"background\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/><g class=\"group\"><rect x=\"2\" y=\"2\" width=\"1\" height=\"1\"/></g></g>"
+      "<g class=\"background\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/><g class=\"group\"><rect x=\"2\" "
+      "y=\"2\" width=\"1\" height=\"1\"/></g></g>"
       "<g class=\"foreground\"><polygon path=\"M0 0 L 10 10\"/>"
-      "<image mp3bytes=\"data:;base64,SUQz\" xlink:href=\"data:image/png;base64," + png + "\"/>"
+      "<image mp3bytes=\"data:;base64,SUQz\" xlink:href=\"data:image/png;base64," +
+      png +
+      "\"/>"
       "<rect soundtoken=\"s\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" comment=\"My title\"/>"
-      "<g class=\"fancypen\"><image xlink:href=\"data:;base64," + png + "\"/></g></g></svg></Whiteboard>");
+      "<g class=\"fancypen\"><image xlink:href=\"data:;base64," +
+      png + "\"/></g></g></svg></Whiteboard>");
   ASSERT_EQ(c.result, S_OK);
   ASSERT_EQ(c.pages.size(), 1u);
   const std::string& page = c.pages[0];
@@ -169,8 +177,10 @@ TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
 
 TEST(VqkPackageConverter, AttachmentsStayInTheirFolderUnderTheirStoredNames) {
   const Converted c = ConvertDocument(
-      "<files><att Name=\"report.txt\" data=\"data:;base64,b25l\"/><att Name=\"report.txt\" data=\"data:;base64,dHdv\"/>"
-      "<att Name=\"..\\..\\..\\escape.txt\" data=\"data:;base64,dGhyZWU=\"/><att Name=\"/etc/abs.txt\" data=\"data:;base64,Zm91cg==\"/>"
+      "<files><att Name=\"report.txt\" data=\"data:;base64,b25l\"/><att Name=\"report.txt\" "
+      "data=\"data:;base64,dHdv\"/>"
+      "<att Name=\"..\\..\\..\\escape.txt\" data=\"data:;base64,dGhyZWU=\"/><att Name=\"/etc/abs.txt\" "
+      "data=\"data:;base64,Zm91cg==\"/>"
       "<att Name=\"URL:http://example.org/\"/><att Name=\"SHORTCUT:/home/a/b.doc\"/></files>");
   ASSERT_EQ(c.result, S_OK);
   const std::string attachments = c.folder + "/attachments/";
@@ -189,8 +199,10 @@ TEST(VqkPackageConverter, FailuresEndTheConversion) {
     std::string body;
     HRESULT result;
   } cases[] = {
-      {"a token defined after the pages", "<Whiteboard><svg><g><image managedfiletoken=\"p\"/></g></svg></Whiteboard>"
-                                          "<defs><image id=\"p\" xlink:href=\"data:;base64,AAAA\"/></defs>", E_INVALIDARG},
+      {"a token defined after the pages",
+       "<Whiteboard><svg><g><image managedfiletoken=\"p\"/></g></svg></Whiteboard>"
+       "<defs><image id=\"p\" xlink:href=\"data:;base64,AAAA\"/></defs>",
+       E_INVALIDARG},
       {"a shared item without id", "<defs><image xlink:href=\"data:;base64,AAAA\"/></defs>", E_INVALIDARG},
       {"an attachment without name", "<files><att data=\"data:;base64,AAAA\"/></files>", E_INVALIDARG},
       {"bad settings", "<Properties><AutoExport><a></AutoExport></Properties>", E_INVALIDARG},
@@ -205,11 +217,21 @@ TEST(PagePatterns, MainPatternLinesRepeatAcrossThePage) {
     int lines;
     bool padded;
   } cases[] = {
-      {"<pattern id=\"MainPattern\" width=\"200\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 4, false},
-      {"<pattern id=\"mainpattern\" width=\"800\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
-      {"<pattern id=\"MainPattern\" width=\"1\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
-      {"<pattern id=\"Other\" width=\"200\" height=\"33\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, true},
-      {"<pattern id=\"Other\" width=\"200\" height=\"32\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" y2=\"30\"/></g></pattern>", 1, false},
+      {"<pattern id=\"MainPattern\" width=\"200\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" "
+       "y2=\"30\"/></g></pattern>",
+       4, false},
+      {"<pattern id=\"mainpattern\" width=\"800\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" "
+       "y2=\"30\"/></g></pattern>",
+       1, false},
+      {"<pattern id=\"MainPattern\" width=\"1\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" "
+       "y2=\"30\"/></g></pattern>",
+       1, false},
+      {"<pattern id=\"Other\" width=\"200\" height=\"33\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" "
+       "y2=\"30\"/></g></pattern>",
+       1, true},
+      {"<pattern id=\"Other\" width=\"200\" height=\"32\"><g class=\"group\"><line x1=\"10\" x2=\"10\" y1=\"0\" "
+       "y2=\"30\"/></g></pattern>",
+       1, false},
   };
   for (const auto& c : cases) {
     TiXmlDocument document;

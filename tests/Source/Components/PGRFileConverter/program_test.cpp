@@ -27,9 +27,10 @@ constexpr const char* kPng1x1 =
 // A legacy XML document of two pages: ink, legacy text, a shared and an inline picture, and a
 // stored attachment.
 std::string LegacyXmlDocument() {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                     "<vqk xmlns=\"http://www.kavratech.com/XMLPagora\"><FileSource>KAVRA Pagora 9.1</FileSource>"
-                     "<defs><image id=\"pic\" xlink:href=\"data:;base64,") +
+  return std::string(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+             "<vqk xmlns=\"http://www.kavratech.com/XMLPagora\"><FileSource>KAVRA Pagora 9.1</FileSource>"
+             "<defs><image id=\"pic\" xlink:href=\"data:;base64,") +
          kPng1x1 +
          "\"/></defs><Whiteboard>"
          "<svg width=\"800\" height=\"600\"><title>First</title><g class=\"foreground\">"
@@ -109,12 +110,16 @@ TEST_F(ConverterProgram, BadArgumentsGiveTheirMessagesAndCodes) {
     int status;
   } cases[] = {
       {{}, "expecting source and destination file name parameters. Unable to continue.\nResult: 0x80070057\n", 0x57},
-      {{"a", "b", "c", "d"}, "expecting source and destination file name parameters. Unable to continue.\nResult: 0x80070057\n", 0x57},
+      {{"a", "b", "c", "d"},
+       "expecting source and destination file name parameters. Unable to continue.\nResult: 0x80070057\n",
+       0x57},
       {{"-x", "a", "b"}, "expecting -r sourcefolder destinationfolder\nResult: 0x80070057\n", 0x57},
       {{"-r", "relative", folder + "/out"},
-       "expecting source destination directory parameter. Unable to continue.\nResult: 0x80070057\n", 0x57},
+       "expecting source destination directory parameter. Unable to continue.\nResult: 0x80070057\n",
+       0x57},
       {{"-r", folder + "/missing", folder + "/out"},
-       "expecting source destination directory parameter. Unable to continue.\nResult: 0x80070057\n", 0x57},
+       "expecting source destination directory parameter. Unable to continue.\nResult: 0x80070057\n",
+       0x57},
       {{folder + "/missing.vqk", folder + "/out.pagora"}, "Source file doesn't exist.  Unable to continue.\n", 0},
       {{folder + "/notes.txt", folder + "/notes.pagora"}, "", 0},
       {{folder + "/empty", folder + "/empty.pagora"}, "", 0},
@@ -146,7 +151,8 @@ TEST_F(ConverterProgram, ALegacyXmlDocumentBecomesAPackageThatPreviews) {
   EXPECT_EQ(Entry(package, "attachments/notes.txt"), "hello");
   EXPECT_EQ(Entry(package, "page2.svg"), "(missing)");
   const OpenedPackage opened = Open(package);
-  EXPECT_EQ(opened.pages, (std::vector<std::vector<LONG>>{{ANNKIND_PEN, ANNKIND_TEXT, ANNKIND_PICTURE}, {ANNKIND_PICTURE}}));
+  EXPECT_EQ(opened.pages,
+            (std::vector<std::vector<LONG>>{{ANNKIND_PEN, ANNKIND_TEXT, ANNKIND_PICTURE}, {ANNKIND_PICTURE}}));
   EXPECT_EQ(opened.attachments, std::vector<QString>{QStringLiteral("attachments/notes.txt")});
 
   const std::string thumbnail = folder + "/thumbnail.png";
@@ -171,7 +177,7 @@ TEST_F(ConverterProgram, ALegacyBinaryDocumentBecomesAPackage) {
   EXPECT_EQ(Entry(package, "preview.png").substr(1, 3), "PNG");
   const OpenedPackage opened = Open(package);
   EXPECT_EQ(opened.pages, (std::vector<std::vector<LONG>>{{ANNKIND_PEN, ANNKIND_TEXT, ANNKIND_PICTURE},
-                                                           {ANNKIND_SHAPE, ANNKIND_LINE, ANNKIND_SHAPE}}));
+                                                          {ANNKIND_SHAPE, ANNKIND_LINE, ANNKIND_SHAPE}}));
 }
 
 TEST_F(ConverterProgram, AFolderDestinationReceivesTheUnpackedPackage) {
@@ -235,9 +241,12 @@ TEST_F(ConverterProgram, DamagedInputFailsCleanlyAndWritesNoDestination) {
       {WriteFile(folder + "/unclosed.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg>"), false},
       {WriteFile(folder + "/no-declaration.vqk", "<vqk/>"), false},
       {WriteFile(folder + "/bad-base64.vqk",
-                 "<?xml version=\"1.0\"?><vqk><files><att Name=\"a\" data=\"data:;base64,@@@@\"/></files></vqk>"), false},
-      {WriteFile(folder + "/unknown-token.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg><g>"
-                                                "<image managedfiletoken=\"nope\"/></g></svg></Whiteboard></vqk>"), false},
+                 "<?xml version=\"1.0\"?><vqk><files><att Name=\"a\" data=\"data:;base64,@@@@\"/></files></vqk>"),
+       false},
+      {WriteFile(folder + "/unknown-token.vqk",
+                 "<?xml version=\"1.0\"?><vqk><Whiteboard><svg><g>"
+                 "<image managedfiletoken=\"nope\"/></g></svg></Whiteboard></vqk>"),
+       false},
   };
   for (const auto& c : cases) {
     const std::string destination = c.source + ".pagora";
