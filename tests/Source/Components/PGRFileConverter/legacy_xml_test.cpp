@@ -12,6 +12,7 @@
 #include "core/files/compressed_files.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
+#include "document/manifest.h"
 #include "tests/support/environment.h"
 
 namespace {
@@ -177,7 +178,8 @@ TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
 
 TEST(VqkPackageConverter, AttachmentsStayInTheirFolderUnderTheirStoredNames) {
   const Converted c = ConvertDocument(
-      "<files><att Name=\"report.txt\" data=\"data:;base64,b25l\"/><att Name=\"report.txt\" "
+      "<Whiteboard><svg/></Whiteboard><files><att Name=\"report.txt\" data=\"data:;base64,b25l\"/><att "
+      "Name=\"report.txt\" "
       "data=\"data:;base64,dHdv\"/>"
       "<att Name=\"..\\..\\..\\escape.txt\" data=\"data:;base64,dGhyZWU=\"/><att Name=\"/etc/abs.txt\" "
       "data=\"data:;base64,Zm91cg==\"/>"
@@ -189,6 +191,14 @@ TEST(VqkPackageConverter, AttachmentsStayInTheirFolderUnderTheirStoredNames) {
   EXPECT_EQ(ReadFile(attachments + "escape.txt"), "three");
   EXPECT_EQ(ReadFile(attachments + "abs.txt"), "four");
   EXPECT_FALSE(fs::exists(fs::path(c.folder).parent_path().parent_path() / "escape.txt"));
+  std::vector<QString> pages, references, titles;
+  ASSERT_TRUE(
+      ReadImsManifest(CFilePath(QString::fromStdString(c.folder + "/imsmanifest.xml")), &pages, &references, &titles));
+  EXPECT_EQ(references,
+            (std::vector<QString>{"attachments/report.txt", "attachments/report(1).txt", "attachments/escape.txt",
+                                  "attachments/abs.txt", "http://example.org/", "file:///home/a/b.doc"}));
+  EXPECT_EQ(titles, (std::vector<QString>{"report.txt", "report.txt", "..\\..\\..\\escape.txt", "/etc/abs.txt", "URL",
+                                          "b.doc"}));
   const Converted refused = ConvertDocument("<files><att Name=\"..\" data=\"data:;base64,b25l\"/></files>");
   EXPECT_EQ(refused.result, E_INVALIDARG);
 }
