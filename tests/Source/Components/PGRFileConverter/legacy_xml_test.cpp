@@ -296,3 +296,18 @@ TEST(ConversionPipeline, Utf16DocumentsBecomeUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VqkPackageConverter, APageThatCannotBeWrittenFailsTheConversion) {
+  const CFolderPath nowhere(QStringLiteral("/proc/no-such-package"));
+  CVqkPackageConverter converter(nowhere, nowhere, nowhere, nowhere, nowhere, nowhere, kDocumentPackage);
+  const std::string source = WriteFile(MakeTempFolder("unwritable") + "/in.vqk",
+                                       "<?xml version=\"1.0\"?><vqk><Whiteboard><svg/></Whiteboard></vqk>");
+  CComPtr<IStream> stream = CreateReadableStreamOnFile(Path(source));
+  CStreamingXmlParser parser;
+  EXPECT_LT(parser.Parse(stream, &converter), 0);
+  EXPECT_TRUE(converter.Pages().empty());
+}
+
+}  // namespace
