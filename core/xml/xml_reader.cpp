@@ -104,8 +104,18 @@ int XmlNestingDepth(std::string_view text) {
   return deepest;
 }
 
+namespace {
+
+// The flag is one process-wide value that pages parsed on worker threads read: it is written only
+// when it differs, so parses running side by side never write it.
+void KeepWhiteSpace() {
+  if (TiXmlBase::IsWhiteSpaceCondensed()) TiXmlBase::SetCondenseWhiteSpace(false);
+}
+
+}  // namespace
+
 HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text) {
-  TiXmlBase::SetCondenseWhiteSpace(false);
+  KeepWhiteSpace();
   document.Clear();
   document.ClearError();
   text = text.substr(0, text.find('\0'));
@@ -120,7 +130,7 @@ HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text) {
 }
 
 HRESULT LoadXmlFile(TiXmlDocument& document, const CFilePath& path) {
-  TiXmlBase::SetCondenseWhiteSpace(false);
+  KeepWhiteSpace();
   std::string text;
   if (FAILED(ReadFileToString(path, text, nullptr))) return E_INVALIDARG;
   return ParseXmlString(document, text);

@@ -1,0 +1,150 @@
+// The conversion of one legacy file by its kind; see conversion_pipeline.h.
+#include "Source/Components/PGRFileConverter/conversion_pipeline.h"
+
+#include <memory>
+
+#include "Source/Components/PGRFileConverter/compressed_stream.h"
+#include "Source/Components/PGRFileConverter/legacy_document_reader.h"
+#include "Source/Components/PGRFileConverter/streaming_xml_parser.h"
+#include "Source/Components/PGRFileConverter/vqk_package_converter.h"
+#include "core/files/file_system.h"
+#include "core/files/temp_files.h"
+#include "core/files/zip_package.h"
+
+namespace {
+
+// Result of a legacy gallery item, template or collection that cannot be read.
+constexpr HRESULT kGalleryFileUnreadable = 1;
+
+// A folder of the run's temporary root, emptied; removed with its contents when it goes.
+class CWorkFolder {
+ public:
+  explicit CWorkFolder(const QString& name) : m_folder(GetTempRootFolder()) {
+    m_folder.Append(name);
+    DeleteFolderTree(m_folder);
+    CreateFolderTree(m_folder);
+  }
+  ~CWorkFolder() { DeleteFolderTree(m_folder); }
+  const CFolderPath& Path() const { return m_folder; }
+
+ private:
+  CFolderPath m_folder;
+};
+
+// A working file, deleted when the conversion returns.
+struct CWorkFile {
+  CFilePath path;
+  ~CWorkFile() {
+    if (!path.IsEmpty()) DeleteFileForced(path);
+  }
+};
+
+bool ExtensionIs(const CFilePath& path, const char* extension) {
+  return path.GetExtension().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+bool HasUtf16ByteOrderMark(const CFilePath& path) {
+  FILE* file = OpenFilePath(path, "rb");
+  if (!file) return false;
+  unsigned char mark[2];
+  const bool read = std::fread(mark, 1, 2, file) == 2;
+  std::fclose(file);
+  return read && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
+}
+
+bool SwapUtf16ByteOrder(char* bytes, size_t count) {
+  if (count % 2) return false;
+  for (size_t i = 0; i < count; i += 2) std::swap(bytes[i], bytes[i + 1]);
+  return true;
+}
+
+void ConvertUtf16FileToUtf8(const CFilePath& source, const CFilePath& target) {
+  QByteArray bytes;
+  ReadWholeFile(source, bytes);
+  if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFE && uint8_t(bytes[1]) == 0xFF)
+    SwapUtf16ByteOrder(bytes.data(), size_t(bytes.size()));
+  std::u16string units;
+  for (qsizetype at = 2; at + 1 < bytes.size(); at += 2) {
+    const char16_t unit = char16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+    if (unit == 0) break;
+    units.push_back(unit);
+  }
+  // The text becomes UTF-8, which is what its relabelled declaration then says.
+  std::string narrow = QString::fromStdU16String(units).toStdString();
+  for (size_t at = narrow.find("UTF-16"); at != std::string::npos; at = narrow.find("UTF-16", at + 5))
+    narrow.replace(at, 6, "UTF-8");
+  WriteBufferToFile(target, narrow.data(), DWORD(narrow.size()));
+}
+
+bool IsLegacyBinaryDocument(const CFilePath& path) { return ExtensionIs(path, ".pgr"); }
+
+HRESULT BuildPackageFolder(const CFilePath& legacyXml, const CFolderPath& folder, int kind) {
+  DeleteFolderContents(folder);
+  CreateFolderTree(folder);
+  const auto sub = [&](const char* name) {
+    CFolderPath path = folder;
+    path.Append(QString::fromLatin1(name));
+    return path;
+  };
+  CVqkPackageConverter converter(folder, sub("images"), sub("sounds"), sub("videos"), sub("attachments"),
+                                 sub("annotationmetadata"), kind);
+  CComPtr<ICompressedStream> stream = CreateReadableCompressedStreamOnFile(legacyXml);
+  CStreamingXmlParser parser;
+  const HRESULT hr = parser.Parse(stream, &converter);
+  if (FAILED(hr)) return hr;
+  converter.WriteManifestAndMetadata(folder.Combine(QStringLiteral("imsmanifest.xml")),
+                                     folder.Combine(QStringLiteral("metadata.xml")));
+  converter.WritePreview(folder.Combine(QStringLiteral("preview.png")));
+  return S_OK;
+}
+
+HRESULT BuildPackageFile(const CFilePath& legacyXml, const CFilePath& destination, int kind) {
+  CWorkFolder work(QStringLiteral("VQKconversion"));
+  HRESULT hr = BuildPackageFolder(legacyXml, work.Path(), kind);
+  if (SUCCEEDED(hr)) hr = ZipFolder(work.Path(), destination) ? S_OK : E_FAIL;
+  return hr;
+}
+
+// An unpacked package is built aside and moved into the destination only when it is complete.
+static HRESULT BuildPackageIntoFolder(const CFilePath& legacyXml, const CFolderPath& destination, int kind) {
+  CWorkFolder work(QStringLiteral("VQKconversion"));
+  HRESULT hr = BuildPackageFolder(legacyXml, work.Path(), kind);
+  if (FAILED(hr)) return hr;
+  DeleteFolderContents(destination);
+  CreateFolderTree(destination);
+  return SUCCEEDED(CopyFolderTree(work.Path(), destination, true)) ? S_OK : E_FAIL;
+}
+
+HRESULT ConvertLegacyFile(const CFilePath& givenSource, const QString& destination) {
+  const bool toFolder = destination.endsWith(u'\\') || destination.endsWith(u'/');
+  QString target = destination;
+  target.replace(u'\\', u'/');
+  const CFolderPath folder = toFolder ? CFolderPath(GetNormalizedFolder(target)) : CFilePath(target).GetFolder();
+  if (!folder.IsEmpty()) CreateFolderTree(folder);
+
+  CFilePath source = givenSource;
+  CWorkFile work;
+  if (HasUtf16ByteOrderMark(source)) {
+    work.path = MakeUniqueTempPath(QStringLiteral(".vqk"), QStringLiteral("temporaryvqk"));
+    ConvertUtf16FileToUtf8(source, work.path);
+    source = work.path;
+  }
+  int kind = kDocumentPackage;
+  if (ExtensionIs(source, ".vqc") || ExtensionIs(source, ".vqt") || ExtensionIs(source, ".vqi")) {
+    // Legacy gallery files are not converted by this program yet.
+    return kGalleryFileUnreadable;
+  }
+  if (IsLegacyBinaryDocument(source)) {
+    work.path = MakeUniqueTempPath(QStringLiteral(".vqk"), QStringLiteral("temporaryvqk"));
+    auto reader = std::make_unique<CLegacyDocumentReader>();
+    const HRESULT hr = reader->Convert(source, work.path);
+    if (hr != S_OK) return hr;
+    source = work.path;
+  }
+  if (!ExtensionIs(source, ".vqk")) return S_OK;
+  if (CFilePath(target).GetExtension().isEmpty())
+    return BuildPackageIntoFolder(source, CFolderPath(GetNormalizedFolder(target)), kind);
+  return BuildPackageFile(source, CFilePath(target), kind);
+}

@@ -1,0 +1,22 @@
+// What the converter needs of the document model's package files: the manifest, the metadata
+// record and the preview of a finished package folder, written by the document model's own
+// writers and drawn by its page drawing.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "core/files/path.h"
+#include "platform/com/hresult.h"
+
+struct CPackageFileLists {
+  std::vector<CFilePath> pages, images, sounds, flash, videos, annotationMetadata;
+  std::vector<QString> attachmentHrefs, attachmentTitles;
+};
+
+// "imsmanifest.xml" of the package folder, one resource per file of each list.
+HRESULT WriteConvertedManifest(const CFilePath& manifest, const CPackageFileLists& lists);
+// "metadata.xml": a LOM record with the MIME type and the title.
+HRESULT WriteConvertedMetadata(const CFilePath& metadata, const QString& mimeType, const QString& title);
+// Draws the first page of the package folder into the preview, within the limits.
+HRESULT DrawConvertedPagePreview(const CFilePath& firstPage, const CFilePath& preview, int maxWidth, int maxHeight);

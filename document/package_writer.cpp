@@ -1,0 +1,268 @@
+// The package writer: entry list, parallel compression, the classic ZIP layout, atomic placing.
+#include "document/package_writer.h"
+
+#include <zip.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <string>
+
+#include "core/files/file_system.h"
+#include "document/ordered_work.h"
+
+namespace {
+
+// 1980-01-01 00:00 and the permissions every archive of the program carries.
+constexpr uint16_t kEntryDate = (1 << 5) | 1;
+constexpr uint16_t kEntryTime = 0;
+constexpr uint32_t kFileAttributes = 0100644u << 16;
+constexpr uint32_t kFolderAttributes = (040755u << 16) | 0x10;
+constexpr uint16_t kVersionNeeded = 20;
+constexpr uint16_t kVersionMadeBy = (3 << 8) | 20;  // made on a Unix system
+constexpr uint16_t kUtf8NameFlag = 0x0800;
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+constexpr int kDeflateLevel = 6;
+constexpr uint64_t kClassicLimit = 0xFFFFFFFFu;
+constexpr size_t kMaxEntries = 0xFFFF;
+
+struct CCompressedEntry : CStoredEntry {
+  bool ok = false;
+};
+
+bool ReadFileBytes(const CFilePath& path, std::string& bytes) {
+  FILE* file = OpenFilePath(path, "rb");
+  if (!file) return false;
+  bytes.clear();
+  char chunk[64 * 1024];
+  size_t count = 0;
+  while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+  const bool ok = !ferror(file);
+  fclose(file);
+  return ok;
+}
+
+bool Deflate(const std::string& input, std::string& output) {
+  z_stream stream{};
+  if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  output.resize(deflateBound(&stream, static_cast<uLong>(input.size())));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+  stream.avail_in = static_cast<uInt>(input.size());
+  stream.next_out = reinterpret_cast<Bytef*>(output.data());
+  stream.avail_out = static_cast<uInt>(output.size());
+  const int result = deflate(&stream, Z_FINISH);
+  output.resize(stream.total_out);
+  deflateEnd(&stream);
+  return result == Z_STREAM_END;
+}
+
+// Reads and compresses one file entry, or takes the stored bytes of the same content from the
+// cache (read only while workers run); folders need nothing.
+void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache, CCompressedEntry& entry) {
+  if (source.file.IsEmpty()) {
+    entry.ok = true;
+    return;
+  }
+  std::string raw;
+  if (!ReadFileBytes(source.file, raw) || raw.size() > kClassicLimit) return;
+  entry.size = raw.size();
+  entry.crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  entry.ok = true;
+  if (cache) {
+    const auto known = cache->constFind(source.name);
+    if (known != cache->constEnd() && known->size == entry.size && known->crc == entry.crc) {
+      entry.method = known->method;
+      entry.data = known->data;
+      return;
+    }
+  }
+  std::string packed;
+  if (!raw.empty() && Deflate(raw, packed) && packed.size() < raw.size()) {
+    entry.method = kDeflated;
+    entry.data = std::move(packed);
+  } else {
+    entry.data = std::move(raw);
+  }
+}
+
+void Put16(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>(value >> 8));
+}
+
+void Put32(std::string& out, uint32_t value) {
+  Put16(out, static_cast<uint16_t>(value & 0xFFFF));
+  Put16(out, static_cast<uint16_t>(value >> 16));
+}
+
+// The fields the local header and the central record share, from "version needed" to the name
+// length.
+void PutCommonFields(std::string& out, const CStoredEntry& entry, size_t nameLength) {
+  Put16(out, kVersionNeeded);
+  Put16(out, kUtf8NameFlag);
+  Put16(out, entry.method);
+  Put16(out, kEntryTime);
+  Put16(out, kEntryDate);
+  Put32(out, entry.crc);
+  Put32(out, static_cast<uint32_t>(entry.data.size()));
+  Put32(out, static_cast<uint32_t>(entry.size));
+  Put16(out, static_cast<uint16_t>(nameLength));
+}
+
+class CArchiveOutput {
+ public:
+  explicit CArchiveOutput(FILE* file) : m_file(file) {}
+
+  bool Write(const std::string& bytes) {
+    if (m_offset + bytes.size() > kClassicLimit) return false;
+    if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) return false;
+    m_offset += bytes.size();
+    return true;
+  }
+
+  bool AddEntry(const std::string& name, const CStoredEntry& entry, bool folder) {
+    const uint64_t offset = m_offset;
+    std::string header;
+    Put32(header, 0x04034b50);
+    PutCommonFields(header, entry, name.size());
+    Put16(header, 0);  // no extra field
+    header += name;
+    if (!Write(header) || !Write(entry.data)) return false;
+    Put32(m_directory, 0x02014b50);
+    Put16(m_directory, kVersionMadeBy);
+    PutCommonFields(m_directory, entry, name.size());
+    Put16(m_directory, 0);  // extra field
+    Put16(m_directory, 0);  // comment
+    Put16(m_directory, 0);  // disk
+    Put16(m_directory, 0);  // internal attributes
+    Put32(m_directory, folder ? kFolderAttributes : kFileAttributes);
+    Put32(m_directory, static_cast<uint32_t>(offset));
+    m_directory += name;
+    ++m_count;
+    return true;
+  }
+
+  bool Finish() {
+    const uint64_t directoryOffset = m_offset;
+    if (!Write(m_directory)) return false;
+    std::string end;
+    Put32(end, 0x06054b50);
+    Put16(end, 0);
+    Put16(end, 0);
+    Put16(end, static_cast<uint16_t>(m_count));
+    Put16(end, static_cast<uint16_t>(m_count));
+    Put32(end, static_cast<uint32_t>(m_directory.size()));
+    Put32(end, static_cast<uint32_t>(directoryOffset));
+    Put16(end, 0);  // comment
+    return Write(end) && fflush(m_file) == 0;
+  }
+
+ private:
+  FILE* m_file;
+  uint64_t m_offset = 0;
+  size_t m_count = 0;
+  std::string m_directory;
+};
+
+QString RelativeName(const CFolderPath& root, const CPath& path) {
+  QString prefix = root.ToString();
+  if (!prefix.endsWith(QLatin1Char('/'))) prefix += QLatin1Char('/');
+  const QString text = path.ToString();
+  return text.startsWith(prefix) ? text.mid(prefix.size()) : CFilePath(text).GetName();
+}
+
+void ListFolderTree(const CFolderPath& root, const CFolderPath& folder, std::vector<CPackageEntrySource>& entries) {
+  entries.push_back({RelativeName(root, folder) + QLatin1Char('/'), CFilePath()});
+  std::vector<CFilePath> files;
+  folder.ListFiles(QStringLiteral("*"), files);
+  SortPathsByFileName(files);
+  for (const CFilePath& file : files) {
+    // A link could carry a file from outside the folder into the package.
+    if (!IsSymbolicLink(file)) entries.push_back({RelativeName(root, file), file});
+  }
+  std::vector<CFolderPath> subfolders;
+  folder.ListSubfolders(QStringLiteral("*"), subfolders, false);
+  for (const CFolderPath& subfolder : subfolders) {
+    if (!IsSymbolicLink(CFilePath(subfolder))) ListFolderTree(root, subfolder, entries);
+  }
+}
+
+}  // namespace
+
+std::vector<CPackageEntrySource> ListPackageEntries(const CFolderPath& root, const std::vector<CFilePath>& files,
+                                                    const std::vector<CFolderPath>& folders) {
+  std::vector<CPackageEntrySource> entries;
+  for (const CFilePath& file : files) entries.push_back({RelativeName(root, file), file});
+  for (const CFolderPath& folder : folders) ListFolderTree(root, folder, entries);
+  return entries;
+}
+
+bool WritePackageEntries(FILE* file, const std::vector<CPackageEntrySource>& entries,
+                         const CPackageWriteOptions& options) {
+  if (!file || entries.size() > kMaxEntries) return false;
+  CPackageCache written;
+  {
+    const CPackageCache* cache = options.cache;
+    COrderedWork<CCompressedEntry> compressor(
+        entries.size(), options.threads,
+        [&](size_t index, CCompressedEntry& entry) { CompressEntry(entries[index], cache, entry); });
+    CArchiveOutput output(file);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      CCompressedEntry& entry = compressor.Take(i);
+      const std::string name = entries[i].name.toUtf8().toStdString();
+      if (!entry.ok || name.empty() || !output.AddEntry(name, entry, entries[i].file.IsEmpty())) return false;
+      if (options.cache && !entries[i].file.IsEmpty()) {
+        written.insert(entries[i].name, std::move(static_cast<CStoredEntry&>(entry)));
+      }
+      std::string().swap(entry.data);  // written: its memory goes back at once
+      if (options.progress) options.progress(i + 1);
+    }
+    if (!output.Finish()) return false;
+  }
+  // Only what this package holds is kept, so the cache never outgrows the document.
+  if (options.cache) *options.cache = std::move(written);
+  return true;
+}
+
+bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
+  int error = 0;
+  zip_t* archive = zip_open(package.FsPath().c_str(), ZIP_RDONLY, &error);
+  if (!archive) return false;
+  cache.clear();
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const auto index = static_cast<zip_uint64_t>(i);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !stat.name) continue;
+    const QString name = QString::fromUtf8(stat.name);
+    const bool usable = (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
+                        !name.endsWith(QLatin1Char('/')) && stat.encryption_method == ZIP_EM_NONE &&
+                        stat.comp_size <= kClassicLimit;
+    if (!usable) continue;
+    zip_file_t* entry = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (!entry) continue;
+    CStoredEntry stored;
+    stored.method = static_cast<uint16_t>(stat.comp_method);
+    stored.crc = stat.crc;
+    stored.size = stat.size;
+    stored.data.resize(stat.comp_size);
+    const zip_int64_t read = zip_fread(entry, stored.data.data(), stored.data.size());
+    zip_fclose(entry);
+    if (read == static_cast<zip_int64_t>(stored.data.size())) cache.insert(name, std::move(stored));
+  }
+  zip_close(archive);
+  return true;
+}
+
+bool WritePackageFile(const CFilePath& target, const std::vector<CPackageEntrySource>& entries,
+                      const CPackageWriteOptions& options) {
+  CFileReplacement replacement;
+  if (!replacement.Begin(target)) return false;
+  if (!WritePackageEntries(replacement.File(), entries, options)) {
+    replacement.Abandon();
+    return false;
+  }
+  return replacement.Commit();
+}

@@ -1,0 +1,67 @@
+// The document package writer: packs files of the working folder into a standard ZIP archive,
+// compressing the entries on worker threads.
+//
+// Rules: entries come out in the order given, named with "/" relative to the root folder, marked
+// UTF-8, with the fixed time and permissions of the core library's archives, so the same files
+// always give the same bytes. Files are deflated at level 6, or stored when deflating would not
+// make them smaller; folders get folder entries. Any file that cannot be read, any failed write
+// and an archive beyond the classic format's limits (4 GB, 65535 entries) fail the whole write:
+// nothing is reported as written that is not. The caller puts the bytes in place (see
+// WritePackageFile); this writer only fills an open file.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/files/path.h"
+
+struct CPackageEntrySource {
+  QString name;    // the entry name, "/" between folders; a folder's ends with "/"
+  CFilePath file;  // empty for a folder entry
+};
+
+// The entries for the files, then for each folder its own entry and its tree (files first, then
+// subfolders by name; names beginning with "." left out), all named relative to the root.
+std::vector<CPackageEntrySource> ListPackageEntries(const CFolderPath& root, const std::vector<CFilePath>& files,
+                                                    const std::vector<CFolderPath>& folders);
+
+// The stored bytes of entries as a package holds them, by entry name, so that a save packs again
+// only the files that changed: an entry whose file has the recorded length and checksum reuses its
+// stored bytes. Every write refreshes it with what it wrote.
+struct CStoredEntry {
+  uint16_t method = 0;  // 0 stored, 8 deflated
+  uint32_t crc = 0;
+  uint64_t size = 0;
+  std::string data;
+};
+using CPackageCache = QHash<QString, CStoredEntry>;
+
+// The stored entries of an existing package (its file entries that are stored or deflated);
+// false when the package cannot be read.
+bool ReadPackageCache(const CFilePath& package, CPackageCache& cache);
+
+// Told the number of entries written so far, after each entry, on the calling thread.
+using PackageProgress = std::function<void(size_t written)>;
+
+// The options of a write: threads 0 picks one per core (at most 8); a cache, when given, supplies
+// the stored bytes of unchanged files and afterwards holds what was written.
+struct CPackageWriteOptions {
+  unsigned threads = 0;
+  CPackageCache* cache = nullptr;
+  PackageProgress progress;
+};
+
+// Writes the archive into the open, empty file.
+bool WritePackageEntries(FILE* file, const std::vector<CPackageEntrySource>& entries,
+                         const CPackageWriteOptions& options = {});
+
+// Writes the archive beside the target and renames it over the target once it is complete and on
+// disk; on any failure the target keeps its old content. A folder of a running instance's
+// target file is its own, so the scratch file lives there (never the shared temporary folder).
+bool WritePackageFile(const CFilePath& target, const std::vector<CPackageEntrySource>& entries,
+                      const CPackageWriteOptions& options = {});

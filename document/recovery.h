@@ -1,0 +1,24 @@
+// The crash-recovery root and the scan for working folders left behind.
+//
+// Rules: every open document lives in its own working folder under one per-user root that all
+// running instances share; each instance holds its folder's lock while its document lives, and a
+// crashed instance's lock is gone with it. The scan looks at the folders the viewer creates ("PGIViewer", "PGIViewer1",
+// ...), never touches a folder that is locked, keeps a folder with a manifest and at least one page file, and deletes
+// the others. UI thread only.
+#pragma once
+
+#include <vector>
+
+#include "core/files/path.h"
+
+// The name pattern of the working folders the viewer makes under the root.
+inline constexpr char16_t kWorkingFolderPattern[] = u"PGIViewer*";
+
+// The product's per-user temporary folder + "PagoraCrashRecovery", created with its parents when
+// missing (the path is answered also when that fails).
+void GetCrashRecoveryRoot(CFolderPath* root);
+
+// Appends the working folders under the root worth recovering, sorted by name without case;
+// deletes the others (those without "imsmanifest.xml" or without any "*.svg" file). Folders that
+// a running instance holds are neither listed nor touched.
+void FindRecoveryFolders(const CFolderPath& root, std::vector<CFolderPath>& folders);

@@ -1,0 +1,200 @@
+// The package writer: what comes out reads back as a standard archive, the same files give the
+// same bytes, a failure leaves the target as it was, and a save killed at any moment leaves the old
+// or the new package, whole.
+#include "document/package_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "core/files/file_system.h"
+#include "core/files/zip_package.h"
+#include "platform/win/process.h"
+#include "support/environment.h"
+
+namespace {
+
+using testing_support::MakeTempFolder;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+using Tree = std::map<std::string, std::string>;
+
+Tree ReadTree(const std::string& root) {
+  Tree tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().string().substr(root.size() + 1);
+    tree[name] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+  }
+  return tree;
+}
+
+// Text that deflates well, and bytes that do not (stored as they are).
+std::string Compressible(size_t size, char seed) {
+  std::string text;
+  while (text.size() < size) text += std::string("<path d=\"M 10,20 L 30,40\" stroke=\"#") + seed + "\"/>";
+  return text.substr(0, size);
+}
+
+std::string Noise(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  return bytes;
+}
+
+std::vector<CFilePath> FilesOf(const std::string& folder) {
+  std::vector<CFilePath> files;
+  CFolderPath(QString::fromStdString(folder)).ListFiles(QStringLiteral("*"), files);
+  SortPathsByFileName(files);
+  return files;
+}
+
+// Packs the folder's files and its "flash" tree, and answers what the package unpacks to.
+Tree PackAndUnpack(const std::string& folder, unsigned threads, std::string* bytes = nullptr) {
+  const CFolderPath root(QString::fromStdString(folder));
+  const std::string package = MakeTempFolder("pkg") + "/doc.pagora";
+  std::vector<CFolderPath> folders;
+  if (std::filesystem::exists(folder + "/flash")) folders.push_back(root.Combine(QStringLiteral("flash")));
+  CPackageWriteOptions options;
+  options.threads = threads;
+  EXPECT_TRUE(WritePackageFile(CFilePath(QString::fromStdString(package)),
+                               ListPackageEntries(root, FilesOf(folder), folders), options));
+  if (bytes) *bytes = ReadFile(package);
+  const std::string out = MakeTempFolder("out");
+  EXPECT_TRUE(UnzipAll(CFilePath(QString::fromStdString(package)), CFolderPath(QString::fromStdString(out))));
+  return ReadTree(out);
+}
+
+TEST(PackageWriter, WhatIsPackedUnpacksAsItWasWhateverTheThreads) {
+  const std::string folder = MakeTempFolder("src");
+  WriteFile(folder + "/page0.svg", Compressible(200000, 'a'));
+  WriteFile(folder + "/preview.png", Noise(5000, 1));
+  WriteFile(folder + "/empty.xml", "");
+  WriteFile(folder + "/Übung.svg", Compressible(10, 'b'));
+  std::filesystem::create_directories(folder + "/flash/flash1/data");
+  WriteFile(folder + "/flash/flash1/movie.swf", Noise(3000, 2));
+  WriteFile(folder + "/flash/flash1/data/a.txt", "x");
+
+  Tree expected = ReadTree(folder);
+  std::string one, four;
+  EXPECT_EQ(PackAndUnpack(folder, 1, &one), expected);
+  EXPECT_EQ(PackAndUnpack(folder, 4, &four), expected);
+  EXPECT_EQ(one, four);  // the same files always give the same bytes
+  // Deflated where it pays: the page text shrinks, the whole package is far below the sum.
+  EXPECT_LT(one.size(), 60000u);
+}
+
+TEST(PackageWriter, StoredBytesAreReusedOnlyForUnchangedFiles) {
+  const std::string folder = MakeTempFolder("src");
+  WriteFile(folder + "/page0.svg", Compressible(50000, 'a'));
+  WriteFile(folder + "/page1.svg", Compressible(50000, 'b'));
+  const CFolderPath root(QString::fromStdString(folder));
+  const std::string dst = MakeTempFolder("dst");
+  const CFilePath first(QString::fromStdString(dst + "/first.pagora")),
+      second(QString::fromStdString(dst + "/second.pagora"));
+  ASSERT_TRUE(WritePackageFile(first, ListPackageEntries(root, FilesOf(folder), {})));
+
+  // What a package read back holds gives the very same package again.
+  CPackageCache cache;
+  ASSERT_TRUE(ReadPackageCache(first, cache));
+  EXPECT_EQ(cache.size(), 2);
+  CPackageWriteOptions options;
+  options.cache = &cache;
+  ASSERT_TRUE(WritePackageFile(second, ListPackageEntries(root, FilesOf(folder), {}), options));
+  EXPECT_EQ(ReadFile(second.FsPath()), ReadFile(first.FsPath()));
+
+  // A page changed in place, to the same length, is packed anew.
+  WriteFile(folder + "/page1.svg", Compressible(50000, 'c'));
+  ASSERT_TRUE(WritePackageFile(second, ListPackageEntries(root, FilesOf(folder), {}), options));
+  const std::string out = MakeTempFolder("out");
+  ASSERT_TRUE(UnzipAll(second, CFolderPath(QString::fromStdString(out))));
+  EXPECT_EQ(ReadTree(out), ReadTree(folder));
+  EXPECT_FALSE(ReadPackageCache(CFilePath(QString::fromStdString(dst + "/none.pagora")), cache));
+}
+
+TEST(PackageWriter, AFailureLeavesTheTargetAsItWas) {
+  const std::string folder = MakeTempFolder("src");
+  WriteFile(folder + "/page0.svg", "<svg/>");
+  const std::string target = MakeTempFolder("dst") + "/doc.pagora";
+  WriteFile(target, "old");
+  const CFolderPath root(QString::fromStdString(folder));
+  const CFilePath targetPath(QString::fromStdString(target));
+
+  struct Case {
+    const char* what;
+    std::vector<CFilePath> files;
+  };
+  const Case cases[] = {
+      {"a listed file is missing",
+       {root.Combine(QStringLiteral("page0.svg")), root.Combine(QStringLiteral("gone.svg"))}},
+      {"a listed file is a folder",
+       {root.Combine(QStringLiteral("page0.svg")), CFilePath(QString::fromStdString(folder))}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(WritePackageFile(targetPath, ListPackageEntries(root, c.files, {})));
+    EXPECT_EQ(ReadFile(target), "old");
+    // No scratch file stays beside it.
+    const auto left = std::filesystem::directory_iterator(std::filesystem::path(target).parent_path());
+    EXPECT_EQ(std::distance(begin(left), end(left)), 1);
+  }
+  chmod(target.c_str(), 0444);
+  EXPECT_FALSE(WritePackageFile(targetPath, ListPackageEntries(root, FilesOf(folder), {})));
+  EXPECT_EQ(ReadFile(target), "old");
+}
+
+// Writes a package of the folder's files through the child process, killed after the delay.
+void SaveInChild(const std::string& folder, const std::string& target, std::chrono::microseconds delay) {
+  platform::CProcess child;
+  ASSERT_TRUE(child.Start({std::u16string(u"" PAGORA_SAVE_CHILD_U), QString::fromStdString(folder).toStdU16String(),
+                           QString::fromStdString(target).toStdU16String()}));
+  if (delay.count() >= 0) {
+    std::this_thread::sleep_for(delay);
+    child.Terminate(9);
+  }
+  child.Wait(INFINITE);
+}
+
+TEST(PackageWriter, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewPackageWhole) {
+  const std::string oldFolder = MakeTempFolder("old"), newFolder = MakeTempFolder("new");
+  for (int i = 0; i < 12; ++i) {
+    WriteFile(oldFolder + "/page" + std::to_string(i) + ".svg", Compressible(60000, 'o'));
+    WriteFile(newFolder + "/page" + std::to_string(i) + ".svg", Compressible(60000 + i, 'n'));
+  }
+  WriteFile(newFolder + "/preview.png", Noise(100000, 3));
+  const Tree oldTree = ReadTree(oldFolder), newTree = ReadTree(newFolder);
+  const std::string target = MakeTempFolder("dst") + "/lesson.pagora",
+                    oldPackage = MakeTempFolder("keep") + "/old.pagora";
+  SaveInChild(oldFolder, oldPackage, std::chrono::microseconds(-1));
+
+  // How long a whole save takes here, so the kills spread over all of it and a little beyond.
+  const auto start = std::chrono::steady_clock::now();
+  SaveInChild(newFolder, target, std::chrono::microseconds(-1));
+  const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+  std::mt19937 random(26);
+  std::uniform_int_distribution<long> delay(0, full.count() * 6 / 5);
+  int sawOld = 0, sawNew = 0;
+  for (int run = 0; run < 100; ++run) {
+    std::filesystem::copy_file(oldPackage, target, std::filesystem::copy_options::overwrite_existing);
+    SaveInChild(newFolder, target, std::chrono::microseconds(delay(random)));
+    const std::string out = MakeTempFolder("check");
+    ASSERT_TRUE(UnzipAll(CFilePath(QString::fromStdString(target)), CFolderPath(QString::fromStdString(out))))
+        << "run " << run;
+    const Tree found = ReadTree(out);
+    ASSERT_TRUE(found == oldTree || found == newTree) << "run " << run;
+    (found == oldTree ? sawOld : sawNew)++;
+    std::filesystem::remove_all(out);
+  }
+  // Both outcomes occur, so the kills really fell inside the save.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
