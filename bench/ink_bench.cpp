@@ -268,6 +268,9 @@ void LiveInk(benchmark::State& state) {
     pen->BeginCreate(nullptr, 800, 600, 0, 100);
     ink = dynamic_cast<CAnnotationInkbased*>(pen.get());
     while (ink->Points().size() < existing) move(nullptr);
+    // The timed moves trace the same stretch of the curve at every N: how long the segments
+    // are, and so what drawing them costs, must not depend on how far the filling went.
+    angle = 0;
   };
   begin();
   double regrowths = 0, regrowthNs = 0;
