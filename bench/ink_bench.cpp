@@ -293,7 +293,8 @@ void LiveInk(benchmark::State& state) {
   }
   state.counters["points"] = static_cast<double>(ink->Points().size());
   state.counters["regrowths"] = regrowths;
-  state.counters["regrowth_us"] = regrowthNs / 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["regrowth_us"] =
+      regrowthNs / 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(LiveInk)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
