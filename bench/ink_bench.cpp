@@ -16,6 +16,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -239,15 +240,18 @@ void DamagedRepaint_Cairo(benchmark::State& state) {
 BENCHMARK(DamagedRepaint_Cairo)->Unit(benchmark::kMillisecond);
 
 // One pointer move while writing, with N points already on the page (here all in the stroke
-// being written, the worst case for anything that walks the stroke).
+// being written, the worst case for anything that walks the stroke). The stroke is begun anew,
+// outside the timing, whenever it has grown a quarter (at least 3,000 points) past N, so every
+// figure is taken near its own N. A move that makes the point list move to a larger block is
+// timed on its own: "regrowths" counts them and "regrowth_us" is their share of each move.
 void LiveInk(benchmark::State& state) {
   const auto existing = static_cast<size_t>(state.range(0));
+  const size_t limit = existing + std::max<size_t>(existing / 4, 3000);
   ZDBitmap surface(kWidth, kHeight);
   ZDGraphicsContext context(&surface);
   context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  Object pen(CreatePenAnnotation(nullptr));
-  pen->SetProperty(CColorProp(ANNPROP_COLOR, 0x202020));
-  pen->BeginCreate(nullptr, 800, 600, 0, 100);
+  Object pen;
+  CAnnotationInkbased* ink = nullptr;
   RECT repaint;
   float angle = 0;
   float x = 800, y = 600;
@@ -257,13 +261,40 @@ void LiveInk(benchmark::State& state) {
     y = 600 + 400 * std::sin(angle * 0.7f);
     pen->ContinueCreate(target, x, y, 0, 100, &repaint);
   };
-  auto* ink = dynamic_cast<CAnnotationInkbased*>(pen.get());
-  while (ink->Points().size() < existing) move(nullptr);
+  auto begin = [&] {
+    pen = Object(CreatePenAnnotation(nullptr));
+    pen->SetProperty(CColorProp(ANNPROP_COLOR, 0x202020));
+    angle = 0;
+    pen->BeginCreate(nullptr, 800, 600, 0, 100);
+    ink = dynamic_cast<CAnnotationInkbased*>(pen.get());
+    while (ink->Points().size() < existing) move(nullptr);
+    // The timed moves trace the same stretch of the curve at every N: how long the segments
+    // are, and so what drawing them costs, must not depend on how far the filling went.
+    angle = 0;
+  };
+  begin();
+  double regrowths = 0, regrowthNs = 0;
   for (auto _ : state) {
-    move(&context);
+    if (ink->Points().size() >= limit) {
+      state.PauseTiming();
+      begin();
+      state.ResumeTiming();
+    }
+    const size_t capacity = ink->Points().capacity();
+    if (capacity - ink->Points().size() >= 3) {
+      move(&context);
+    } else {
+      const auto start = std::chrono::steady_clock::now();
+      move(&context);
+      regrowthNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+      regrowths += ink->Points().capacity() != capacity ? 1 : 0;
+    }
     benchmark::DoNotOptimize(ink->TakeLiveDamage());
   }
   state.counters["points"] = static_cast<double>(ink->Points().size());
+  state.counters["regrowths"] = regrowths;
+  state.counters["regrowth_us"] =
+      regrowthNs / 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(LiveInk)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 

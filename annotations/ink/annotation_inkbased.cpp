@@ -17,6 +17,10 @@ using Gdiplus::RectF;
 
 namespace {
 
+// The points reserved when a stroke is begun (12 bytes each), about fifteen seconds of unbroken
+// writing at three points a pointer move.
+constexpr size_t kLivePointReserve = 4096;
+
 bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 void UnionInto(RECT* target, const RECT& other) {
@@ -384,6 +388,8 @@ RECT CAnnotationInkbased::TakeLiveDamage() { return std::exchange(m_liveDamage, 
 HRESULT CAnnotationInkbased::BeginCreate(ZDGraphicsContext* context, float x, float y, LONG, LONG zoomPercent) {
   m_thicknessFactor = 1.0f;
   m_points.clear();
+  // Most strokes stay below this, so writing them never moves the list to a larger block.
+  m_points.reserve(kLivePointReserve);
   m_ref.Width = m_ref.Height = 0;
   m_creating = true;
   m_smoother.Reset(PointF(x, y));
@@ -436,8 +442,11 @@ void CAnnotationInkbased::ReducePoints() {
   points.reserve(m_points.size());
   for (const CInkPoint& p : m_points) points.emplace_back(p.x, p.y);
   if (FAILED(SimplifyPoints(points, reduced, kSimplifyMaxCosine, kSimplifyTolerance, 0, 0))) return;
-  m_points.clear();
-  for (const PointF& p : reduced) m_points.push_back(CInkPoint{p.X, p.Y, 1});
+  // A list of its own size: the finished stroke does not keep the block reserved for writing.
+  CInkPointList kept;
+  kept.reserve(reduced.size());
+  for (const PointF& p : reduced) kept.push_back(CInkPoint{p.X, p.Y, 1});
+  m_points.swap(kept);
 }
 
 // --- erasing ---

@@ -133,8 +133,8 @@ bool DrawnAsRoundStroke(QPainter& painter, const PointF* points, INT count, cons
                         pen.endCap == LineCapRound && pen.lineJoin == LineJoinRound && pen.width > 0;
   QPaintDevice* device = painter.device();
   if (!roundPen || !device || device->devType() != QInternal::Image ||
-      !painter.testRenderHint(QPainter::Antialiasing) || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.opacity() != 1.0) {
+      !painter.testRenderHint(QPainter::Antialiasing) ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0) {
     return false;
   }
   auto* image = static_cast<QImage*>(device);
@@ -158,8 +158,7 @@ bool DrawnAsRoundStroke(QPainter& painter, const PointF* points, INT count, cons
   }
   std::vector<QPointF> mapped(static_cast<size_t>(count));
   for (INT i = 0; i < count; ++i) mapped[i] = t.map(ToQPoint(points[i]));
-  return platform::DrawRoundStroke(*image, clip, mapped.data(), count, pen.width * scale,
-                                   qPremultiply(pen.fill.color));
+  return platform::DrawRoundStroke(*image, clip, mapped.data(), count, pen.width * scale, qPremultiply(pen.fill.color));
 }
 
 QString TextOf(LPCWSTR text, INT length) {
@@ -600,7 +599,8 @@ HRESULT ZDGraphicsContext::DrawImageAt(ZDImage* image, REAL x, REAL y) {
   if (!native || native->IsNull()) return DrawImageArea(image, QRectF(), QRectF(), nullptr);
   const QImage& pixels = native->image;
   const double dpiX = DotsPerInch(pixels.dotsPerMeterX()), dpiY = DotsPerInch(pixels.dotsPerMeterY());
-  const double w = pixels.width() * (dpiX > 0 ? 96.0 / dpiX : 1.0), h = pixels.height() * (dpiY > 0 ? 96.0 / dpiY : 1.0);
+  const double w = pixels.width() * (dpiX > 0 ? 96.0 / dpiX : 1.0),
+               h = pixels.height() * (dpiY > 0 ? 96.0 / dpiY : 1.0);
   return DrawImageArea(image, QRectF(x, y, w, h), QRectF(pixels.rect()), nullptr);
 }
 

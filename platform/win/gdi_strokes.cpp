@@ -25,9 +25,9 @@ constexpr double kFarthest = 16777216.0;  // 2^24: points farther out are not ta
 constexpr double kEdgeReach = 0.70711;
 
 struct CScratch {
-  std::vector<float> tiles;   // the tiles in use, in the order they were made
-  std::vector<int> grid;      // tile index per grid cell, -1 where none
-  std::vector<int> cells;     // the grid cells in use, in the order they were made
+  std::vector<float> tiles;  // the tiles in use, in the order they were made
+  std::vector<int> grid;     // tile index per grid cell, -1 where none
+  std::vector<int> cells;    // the grid cells in use, in the order they were made
 };
 
 thread_local CScratch t_scratch;
@@ -165,7 +165,8 @@ class CStrokeCoverage {
         m_reach2(static_cast<float>(m_reach * m_reach)),
         m_scratch(t_scratch) {
     m_columns = (area.width() + kTile - 1) >> kTileShift;
-    const size_t cells = static_cast<size_t>(m_columns) * static_cast<size_t>((area.height() + kTile - 1) >> kTileShift);
+    const size_t cells =
+        static_cast<size_t>(m_columns) * static_cast<size_t>((area.height() + kTile - 1) >> kTileShift);
     if (m_scratch.grid.size() < cells) m_scratch.grid.resize(cells, -1);
     m_scratch.cells.clear();
     // Segments are cut to where they can reach the area, so that the arithmetic near it stays
@@ -283,8 +284,7 @@ bool CanDrawRoundStrokes(const QImage& image) {
 
 bool DrawRoundStroke(QImage& image, const QRect& clip, const QPointF* points, int count, double width,
                      QRgb premultiplied) {
-  if (!CanDrawRoundStrokes(image) || !points || count < 2 || !std::isfinite(width) || width < 1 ||
-      width > kFarthest) {
+  if (!CanDrawRoundStrokes(image) || !points || count < 2 || !std::isfinite(width) || width < 1 || width > kFarthest) {
     return false;
   }
   double left = DBL_MAX, top = DBL_MAX, right = -DBL_MAX, bottom = -DBL_MAX;

@@ -78,6 +78,8 @@ TEST(PenStroke, FromPointerPoints) {
     Draw(pen.get(), c.pointer);
     const CInkPointList& points = Ink(pen)->Points();
     ASSERT_EQ(points.size(), c.reduced.size()) << c.name;
+    // The block reserved while writing is not kept by the finished stroke.
+    EXPECT_EQ(points.capacity(), points.size()) << c.name;
     for (size_t i = 0; i < points.size(); ++i) {
       EXPECT_NEAR(points[i].x, c.reduced[i].X, 1e-4) << c.name;
       EXPECT_NEAR(points[i].y, c.reduced[i].Y, 1e-4) << c.name;

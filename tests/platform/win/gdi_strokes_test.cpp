@@ -1,14 +1,14 @@
 // The direct round-stroke rasterizer against the painter drawing the same polyline with a round
 // pen: pixels within a small tolerance, the same pixels touched, the clip kept, and the input it
 // refuses or leaves blank.
+#include "platform/win/gdi_strokes.h"
+
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include "platform/win/gdi_strokes.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ QImage Rasterized(QRgb background, const std::vector<QPointF>& points, double wi
 }
 
 struct CDifference {
-  int largest = 0;       // the largest difference of one channel
-  double mean = 0;       // over the pixels either drawing touched
-  int touchedOnce = 0;   // pixels only one drawing changed by more than a faint edge (8 levels)
+  int largest = 0;      // the largest difference of one channel
+  double mean = 0;      // over the pixels either drawing touched
+  int touchedOnce = 0;  // pixels only one drawing changed by more than a faint edge (8 levels)
 };
 
 CDifference Compare(const QImage& a, const QImage& b, QRgb background) {
@@ -101,18 +101,37 @@ TEST(GdiStrokes, MatchThePaintersRoundPen) {
       {"diagonal", {{10.3, 12.7}, {140.1, 150.4}}, 4, 0xFF000000, 0xFFFFFFFF, all},
       {"thin horizontal on a pixel edge", {{10, 40}, {150, 40}}, 1, 0xFF202080, 0xFFFFFFFF, all},
       {"thin horizontal through pixel centres", {{10, 40.5}, {150, 40.5}}, 1, 0xFF202080, 0xFFFFFFFF, all},
-      {"sharp zig-zag, translucent", {{20, 20}, {140, 30}, {20, 40}, {140, 50}, {20, 60}}, 8, 0x80FF0000, 0xFFFFFFFF, all},
-      {"self-crossing loop, translucent", {{30, 30}, {130, 130}, {130, 30}, {30, 130}, {30, 30}}, 6, 0x80008000,
-       0xFFFFFFFF, all, kOverlaps},
+      {"sharp zig-zag, translucent",
+       {{20, 20}, {140, 30}, {20, 40}, {140, 50}, {20, 60}},
+       8,
+       0x80FF0000,
+       0xFFFFFFFF,
+       all},
+      {"self-crossing loop, translucent",
+       {{30, 30}, {130, 130}, {130, 30}, {30, 130}, {30, 30}},
+       6,
+       0x80008000,
+       0xFFFFFFFF,
+       all,
+       kOverlaps},
       {"short wandering segments (ink)", Wander(200, 3, 17), 3, 0xFF303030, 0xFFFFFFFF, all, kOverlaps},
       {"ink halo", Wander(200, 4, 5), 7, 0x80FF00FF, 0xFFFFFFFF, all, kOverlaps},
       {"onto a transparent surface", Wander(100, 4, 9), 5, 0xC00000FF, 0x00000000, all, kOverlaps},
-      {"zero-length segments inside", {{20, 20}, {20, 20}, {80, 90}, {80, 90}, {80, 90}, {140, 20}}, 5, 0xFF000000,
-       0xFFFFFFFF, all},
+      {"zero-length segments inside",
+       {{20, 20}, {20, 20}, {80, 90}, {80, 90}, {80, 90}, {140, 20}},
+       5,
+       0xFF000000,
+       0xFFFFFFFF,
+       all},
       {"huge width", {{60, 70}, {100, 90}}, 300, 0x80000000, 0xFFFFFFFF, all},
       {"far outside the image", {{-1e6, -1e6}, {1e6, 1e6}}, 9, 0xFF000000, 0xFFFFFFFF, all},
       {"clipped to a band", Wander(200, 4, 23), 6, 0x80FF8000, 0xFFFFFFFF, QRect(0, 50, kSize, 40), kOverlaps},
-      {"clip cutting through a join", {{20, 20}, {80, 80}, {140, 20}}, 10, 0xFF000000, 0xFFFFFFFF, QRect(60, 0, 41, kSize)},
+      {"clip cutting through a join",
+       {{20, 20}, {80, 80}, {140, 20}},
+       10,
+       0xFF000000,
+       0xFFFFFFFF,
+       QRect(60, 0, 41, kSize)},
   };
   for (const CStrokeCase& c : cases) {
     SCOPED_TRACE(c.name);
