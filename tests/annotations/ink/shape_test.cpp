@@ -3,22 +3,10 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_shape.h"
+#include "annotations/ink/ink_test_support.h"
 #include "fakes/recording_graphics_context.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* a) const {
-    if (a) a->Release();
-  }
-};
-using Object = std::unique_ptr<IAnnotation4Base, Released>;
-
-Object Parse(const std::string& text) {
-  IAnnotation4Base* object = nullptr;
-  ParseAnnotationFromSvgText(text, nullptr, &object);
-  return Object(object);
-}
 
 CoAnnotationShape* Shape(const Object& o) { return dynamic_cast<CoAnnotationShape*>(o.get()); }
 
