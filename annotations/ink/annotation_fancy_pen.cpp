@@ -62,15 +62,6 @@ LONG LongProperty(IAnnotation4Base* object, LONG id, LONG fallback) {
   return SUCCEEDED(object->GetProperty(value)) ? value.Value() : fallback;
 }
 
-// The frame grown by the stroke, made square on its smaller side with its top-left corner kept:
-// where a one-point stroke draws.
-RectF DotSquare(CAnnotationInkbased* ink) {
-  RectF grown = ink->Frame();
-  ink->InflateByStroke(&grown, 1);
-  const float side = std::min(grown.Width, grown.Height);
-  return RectF(grown.X, grown.Y, side, side);
-}
-
 // Calls draw(first, count) for every run of the positions.
 template <class DrawRun>
 void ForEachRun(const CInkPointList& points, DrawRun draw) {
@@ -351,7 +342,7 @@ void CoAnnotationFancyPen::DrawLayer(CPenInk* layer, ZDGraphicsContext* context,
   if (tiled) layer->AlignTexture(positions[0]);
   if (positions.size() == 1) {
     std::unique_ptr<ZDBrush> brush(pen->GetBrush());
-    if (brush) context->FillEllipseRect(brush.get(), DotSquare(this));
+    if (brush) context->FillEllipseRect(brush.get(), DotSquare());
   } else {
     ForEachRun(Points(), [&](size_t first, size_t count) {
       if (count >= 2) context->DrawLines(pen, &positions[first], static_cast<INT>(count));
@@ -363,7 +354,7 @@ void CoAnnotationFancyPen::DrawLayer(CPenInk* layer, ZDGraphicsContext* context,
 void CoAnnotationFancyPen::StampLayer(CPenInk* layer, ZDGraphicsContext* context, const std::vector<PointF>& positions,
                                       const RectF& visible) {
   if (positions.size() == 1) {
-    const RectF square = DotSquare(this);
+    const RectF square = DotSquare();
     layer->SetStampSize(std::max(square.Width, 1.0f));
     layer->DrawStamp(0, square.X + square.Width / 2, square.Y + square.Height / 2, context, false);
     return;

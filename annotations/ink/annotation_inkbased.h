@@ -102,6 +102,9 @@ class CAnnotationInkbased : public CAnnotationLinebased {
   bool EndErased() const { return m_endErased; }
   bool IsCreating() const { return m_creating; }
   const Gdiplus::RectF& ReferenceBox() const { return m_ref; }
+  // Where a stroke of one point is drawn as a dot: the frame grown by the stroke, made square on
+  // its smaller side with its top-left corner kept.
+  Gdiplus::RectF DotSquare();
 
   // False (nothing added) when the point repeats the last one exactly.
   bool AddPoint(float x, float y);

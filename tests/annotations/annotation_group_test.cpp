@@ -163,6 +163,35 @@ TEST_F(Group, RotatedMirroredGroupSurvivesWritingAndReading) {
   }
 }
 
+TEST_F(Group, AGroupReadsOnlyWithAChildThatReads) {
+  // What is read writes text that reads back the same; a group left with no child is no object.
+  struct Case {
+    const char* text;
+    size_t children;  // 0: not read
+  } cases[] = {
+      {R"(<g class="group"><circle/></g>)", 0},
+      {R"(<g class="animated g"><circle/><set attributeName="xlink:href" to=""/></g>)", 0},
+      {R"(<g class="group"><g class="layer"><circle/></g></g>)", 0},
+      {R"(<g class="group"><a xlink:href="nextPage();"/></g>)", 0},
+      {R"(<g class="group"><circle/><rect x="1" y="2" width="3" height="4"/></g>)", 1},
+      {R"(<g class="group"><g class="layer"><circle/></g><rect width="3" height="4"/></g>)", 1},
+  };
+  for (const Case& c : cases) {
+    IAnnotation4Base* made = nullptr;
+    const HRESULT hr = ParseAnnotationFromSvgText(c.text, nullptr, &made);
+    AnyAnnotation group(made);
+    if (c.children == 0) {
+      EXPECT_EQ(hr, E_FAIL) << c.text;
+      EXPECT_FALSE(group) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(group) << c.text;
+    EXPECT_EQ(GroupOf(group)->Children().size(), c.children) << c.text;
+    const std::string written = Write(group.get());
+    EXPECT_EQ(Write(Parse(written).get()), written) << c.text;
+  }
+}
+
 TEST_F(Group, ErasingThroughARotatedGroup) {
   CEraseProbe* probe = new CEraseProbe;
   List()->InsertAt(probe, -1);
