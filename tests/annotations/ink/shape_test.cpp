@@ -53,6 +53,13 @@ TEST(Shape, PolygonsWriteAndReadBack) {
   Object back = Parse(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(Shape(back)->SubPathCount(), 2u);
+
+  // A far coordinate is written as the number it is, not as an overflowed product.
+  Object far = Parse(R"(<polygon points="0,0 40,0 20,3.7e27" stroke-width="1"/>)");
+  ASSERT_TRUE(far);
+  ASSERT_EQ(WriteAnnotationToSvgString(far.get(), &text, 0), S_OK);
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_TRUE(Parse(text)) << text;
 }
 
 TEST(Shape, HitCodes) {
