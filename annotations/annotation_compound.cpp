@@ -229,6 +229,47 @@ LONG CCompoundAnnotation::HitTestBody(float x, float y, float zoom, DWORD reques
   return HIT_BODY;
 }
 
+LONG CCompoundAnnotation::HitChildIcon(LONG code, DWORD flags, float x, float y, float zoom, QString* text) {
+  // The children are drawn inside the compound's mirroring, so their icons are found at the
+  // mirrored point.
+  Gdiplus::PointF point(x, y);
+  MirrorPoint(&point);
+  LONG hit = HIT_NONE;
+  IAnnotation4Base* child = nullptr;
+  QString found;
+  HitChildren(point.X, point.Y, zoom, flags, &hit, &child, &found);
+  if (hit != code) return HIT_NONE;
+  if (text) *text = found;
+  return code;
+}
+
+LONG CCompoundAnnotation::HitTestLinkIcon(DWORD flags, float x, float y, float zoom, QString* text) {
+  if (HitChildIcon(HIT_LINK_ICON, flags, x, y, zoom, text) == HIT_LINK_ICON) return HIT_LINK_ICON;
+  return CAnnotationBase::HitTestLinkIcon(flags, x, y, zoom, text);
+}
+
+LONG CCompoundAnnotation::HitTestSoundIcon(DWORD flags, float x, float y, float zoom, QString* text) {
+  if (HitChildIcon(HIT_SOUND_ICON, flags, x, y, zoom, text) == HIT_SOUND_ICON) return HIT_SOUND_ICON;
+  return CAnnotationBase::HitTestSoundIcon(flags, x, y, zoom, text);
+}
+
+HRESULT CCompoundAnnotation::DragHandle(LONG hitCode, float zoom, float x, float y, bool keepAspect, float* distance) {
+  ComputeChildStrokeMargin();
+  if (hitCode == HIT_RESIZE_HANDLE) {
+    const Gdiplus::RectF f = Frame();
+    if (std::fabs(f.Width) < 0.0001f || std::fabs(f.Height) < 0.0001f) {
+      if (distance) *distance = 0;
+      return S_OK;
+    }
+  }
+  const HRESULT hr = CAnnotationBase::DragHandle(hitCode, zoom, x, y, keepAspect, distance);
+  if (hitCode == HIT_RESIZE_HANDLE && SUCCEEDED(hr)) {
+    const Gdiplus::RectF f = Frame();
+    MapChildrenTo(f.X, f.Y, f.Width, f.Height);
+  }
+  return hr;
+}
+
 void CCompoundAnnotation::NotifyChildren(LONG value1, LONG value2, LONG value3) {
   for (IAnnotation4Base* child : m_children) child->NotifyChildren(value1, value2, value3);
 }

@@ -32,6 +32,12 @@ class CCompoundAnnotation : public CAnnotationBase {
   void InflateByStroke(Gdiplus::RectF* rect, float zoom) override;
   void DeflateByStroke(Gdiplus::RectF* rect, float zoom) override;
   LONG HitTestBody(float x, float y, float zoom, DWORD requestFlags) override;
+  // A child's icon under the point answers before the compound's own.
+  LONG HitTestLinkIcon(DWORD requestFlags, float x, float y, float zoom, QString* text) override;
+  LONG HitTestSoundIcon(DWORD requestFlags, float x, float y, float zoom, QString* text) override;
+  // A resize maps the children into the resulting frame; a compound without width or height
+  // cannot be resized (its children would collapse).
+  HRESULT DragHandle(LONG hitCode, float zoom, float x, float y, bool keepAspect, float* distance) override;
   HRESULT Reserved24(LONG value1, LONG value2) override;
 
   const CAnnotationArray& Children() const { return m_children; }
@@ -57,6 +63,8 @@ class CCompoundAnnotation : public CAnnotationBase {
   void ClearChildren();
 
  private:
+  // The children's answer of one icon code at the point (mirrored into their frame as drawn).
+  LONG HitChildIcon(LONG code, DWORD flags, float x, float y, float zoom, QString* text);
   void ScaleChildren(float left, float top, float sx, float sy, bool keepLineDirection);
 
   CAnnotationArray m_children;

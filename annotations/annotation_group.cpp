@@ -343,6 +343,9 @@ HRESULT CoAnnotationCollection::WriteSvg(int mode, IKAVRAXMLWriter* writer, int 
 HRESULT CoAnnotationCollection::ReadSvg(const TiXmlElement* element) {
   const HRESULT hr = CCompoundAnnotation::ReadSvg(element);
   if (FAILED(hr)) return hr;
+  // A group none of whose children could be read is no object: it would write a "g" with no
+  // children, which the element factory refuses, so the file would not read back the same.
+  if (Children().empty()) return E_FAIL;
   RebuildFlattened();
   const float r = GetRotation();
   if (r != 0 && !Children().empty()) {

@@ -7,7 +7,8 @@
 // marker with S_FALSE when they differ) and hands what is set to every child. It keeps a flat list
 // of every child and grandchild (no references) for its widest line. In the file each child stands
 // at its page position and rotation; reading turns the children back into the group's unrotated
-// frame, so a rotated group survives a write and a read.
+// frame, so a rotated group survives a write and a read. A group read with no child that could
+// be read fails to read, as the element factory refuses a "g" group with no children.
 #pragma once
 
 #include "annotations/annotation_compound.h"

@@ -3,6 +3,7 @@
 #include "annotations/annotation_kinds.h"
 
 #include "annotations/annotation_group.h"
+#include "annotations/ink/annotation_fancy_pen.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/ink/annotation_shape.h"
@@ -24,6 +25,7 @@ std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
       {ANNKIND_FLASH_VIDEO, &CreateFlashVideoAnnotation},
       {ANNKIND_GROUP, &CreateGroupAnnotation},
       {ANNKIND_METAFILE, &CreateMetafileAnnotation},
+      {ANNKIND_FANCY_PEN, &CreateFancyPenAnnotation},
   };
   return kKinds;
 }

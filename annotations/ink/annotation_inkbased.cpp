@@ -295,6 +295,13 @@ void CAnnotationInkbased::InflateByStroke(RectF* rect, float) {
   Grow(rect, m);
 }
 
+RectF CAnnotationInkbased::DotSquare() {
+  RectF grown = Frame();
+  InflateByStroke(&grown, 1);
+  const float side = std::min(grown.Width, grown.Height);
+  return RectF(grown.X, grown.Y, side, side);
+}
+
 void CAnnotationInkbased::DeflateByStroke(RectF* rect, float) {
   if (!rect) return;
   const float k = HasCap() ? 4.0f : 1.0f;

@@ -102,6 +102,9 @@ class CAnnotationInkbased : public CAnnotationLinebased {
   bool EndErased() const { return m_endErased; }
   bool IsCreating() const { return m_creating; }
   const Gdiplus::RectF& ReferenceBox() const { return m_ref; }
+  // Where a stroke of one point is drawn as a dot: the frame grown by the stroke, made square on
+  // its smaller side with its top-left corner kept.
+  Gdiplus::RectF DotSquare();
 
   // False (nothing added) when the point repeats the last one exactly.
   bool AddPoint(float x, float y);
@@ -120,17 +123,23 @@ class CAnnotationInkbased : public CAnnotationLinebased {
   // Copies the properties every new piece of a split takes over (colour and widths here).
   void SetThicknessFactor(float factor) { m_thicknessFactor = factor; }
 
+  // For kinds that lay out their points themselves (the creative pen's stamps).
+  CInkPointList& MutablePoints() { return m_points; }
+  CInkSmoother& Smoother() { return m_smoother; }
+  void SetCreating(bool creating) { m_creating = creating; }
+  void ClearReferenceSize() { m_ref.Width = m_ref.Height = 0; }
+  Gdiplus::PointF PageToReference(Gdiplus::PointF page) const;
+  void BackupPoints();
+  void UnionPointRect(size_t i, RECT* rect) const;
+  void RemoveStrayPoints();
+
  private:
   Gdiplus::PointF ToFrame(const CInkPoint& p) const;
-  Gdiplus::PointF PageToReference(Gdiplus::PointF page) const;
   void ReplacePoints(const std::vector<Gdiplus::PointF>& points);
-  void BackupPoints();
   void RemovePoint(size_t i);
   void MovePoint(size_t i, const Gdiplus::PointF& k);
   void InsertBreakPoint(size_t i, const Gdiplus::PointF& k);
   void InsertGap(size_t i, const Gdiplus::PointF& k1, const Gdiplus::PointF& k2);
-  void UnionPointRect(size_t i, RECT* rect) const;
-  void RemoveStrayPoints();
   // Removes the only point when the eraser holds it, with the frame as the repaint rectangle.
   void EraseLonePoint(bool inside, RECT* changed);
   // Walks the connected segments whose box, grown by half a unit, meets the eraser's box;

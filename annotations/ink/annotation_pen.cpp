@@ -34,14 +34,6 @@ bool BeginInkDraw(CAnnotationInkbased* object, ZDGraphicsContext* context, RectF
   return true;
 }
 
-// The frame grown by the stroke, made square on its smaller side with its top-left corner kept.
-RectF DotRect(CAnnotationInkbased* ink) {
-  RectF grown = ink->Frame();
-  ink->InflateByStroke(&grown, 1);
-  const float side = std::min(grown.Width, grown.Height);
-  return RectF(grown.X, grown.Y, side, side);
-}
-
 // Calls draw(first, count, isFirstRun, endsAtLast) for every run of the points in the frame.
 template <class DrawRun>
 void ForEachRun(const CAnnotationInkbased& ink, std::vector<PointF>& positions, DrawRun draw) {
@@ -91,7 +83,7 @@ HRESULT WritePolyline(CAnnotationInkbased& ink, int mode, IKAVRAXMLWriter* write
 }
 
 HRESULT WriteDotEllipse(CAnnotationInkbased& ink, int mode, IKAVRAXMLWriter* writer) {
-  const RectF dot = DotRect(&ink);
+  const RectF dot = ink.DotSquare();
   const float s = dot.Width;
   writer->StartElement("ellipse");
   writer->WriteFloatAttribute("cx", dot.X + s / 2);
@@ -145,7 +137,7 @@ HRESULT CoAnnotationPen::Draw(ZDGraphicsContext* context, float clipX, float cli
 
   if (Points().size() == 1) {
     ZDSolidBrush brush(ModelColorToArgb(Color(), static_cast<BYTE>(Opacity())));
-    return context->FillEllipseRect(&brush, DotRect(this));
+    return context->FillEllipseRect(&brush, DotSquare());
   }
   std::vector<PointF> positions;
   ForEachRun(*this, positions, [&](size_t first, size_t count, bool firstRun, bool endsAtLast) {

@@ -23,6 +23,17 @@ namespace {
 
 RectF Grown(RectF r, float m) { return RectF(r.X - m, r.Y - m, r.Width + 2 * m, r.Height + 2 * m); }
 
+// A coordinate moved from the point box (start, size) into the frame (to, toSize). The product
+// is formed in single precision as it always was, so the shapes of ordinary files place their
+// points exactly as before; only when that product overflows (coordinates near 1e20 and beyond,
+// which would be written as "inf" and never read back) is the same sum formed in double.
+float MapCoordinate(float p, float start, float size, float to, float toSize) {
+  if (size == 0) return p - start + to;
+  const float mapped = (p - start) * toSize / size + to;
+  if (std::isfinite(mapped)) return mapped;
+  return static_cast<float>((static_cast<double>(p) - start) * toSize / size + to);
+}
+
 }  // namespace
 
 // --- properties ---
@@ -78,9 +89,8 @@ LONG CoAnnotationShape::ToggleOnClick(float x, float y) {
 
 PointF CoAnnotationShape::Shown(const PointF& p) const {
   const RectF& f = Frame();
-  const float x = m_box.Width != 0 ? (p.X - m_box.X) * f.Width / m_box.Width + f.X : p.X - m_box.X + f.X;
-  const float y = m_box.Height != 0 ? (p.Y - m_box.Y) * f.Height / m_box.Height + f.Y : p.Y - m_box.Y + f.Y;
-  return PointF(x, y);
+  return PointF(MapCoordinate(p.X, m_box.X, m_box.Width, f.X, f.Width),
+                MapCoordinate(p.Y, m_box.Y, m_box.Height, f.Y, f.Height));
 }
 
 PointFList CoAnnotationShape::ShownPoints(const SubPath& subPath) const {

@@ -15,5 +15,6 @@
 BOOL PlayWmfRecords(HDC hdc, const QByteArray& records);
 
 // Installs PlayWmfRecords as the Windows-metafile player, keeping the enhanced-metafile player in
-// place. Called once at program start by whoever links the annotation library.
+// place. The element factory calls it once, when the first page object is made, so every program
+// that uses the annotation layer has it; calling it again changes nothing.
 void InstallWmfMetafilePlayer();

@@ -302,7 +302,8 @@ HRESULT ReadWmfData(CWmfReader& reader, const QByteArray& data) {
   CRecordPlayer player(reader);
   while (true) {
     const auto size = DWord(data, at);
-    if (!size) return S_OK;
+    // The data may end after a whole record without the end record; a piece of a record is damage.
+    if (!size) return at == data.size() ? S_OK : E_INVALIDARG;
     const auto function = Word(data, at + 4);
     if (!function) return E_INVALIDARG;
     if (*function == 0x0000) return S_OK;

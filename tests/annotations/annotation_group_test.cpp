@@ -163,6 +163,35 @@ TEST_F(Group, RotatedMirroredGroupSurvivesWritingAndReading) {
   }
 }
 
+TEST_F(Group, AGroupReadsOnlyWithAChildThatReads) {
+  // What is read writes text that reads back the same; a group left with no child is no object.
+  struct Case {
+    const char* text;
+    size_t children;  // 0: not read
+  } cases[] = {
+      {R"(<g class="group"><circle/></g>)", 0},
+      {R"(<g class="animated g"><circle/><set attributeName="xlink:href" to=""/></g>)", 0},
+      {R"(<g class="group"><g class="layer"><circle/></g></g>)", 0},
+      {R"(<g class="group"><a xlink:href="nextPage();"/></g>)", 0},
+      {R"(<g class="group"><circle/><rect x="1" y="2" width="3" height="4"/></g>)", 1},
+      {R"(<g class="group"><g class="layer"><circle/></g><rect width="3" height="4"/></g>)", 1},
+  };
+  for (const Case& c : cases) {
+    IAnnotation4Base* made = nullptr;
+    const HRESULT hr = ParseAnnotationFromSvgText(c.text, nullptr, &made);
+    AnyAnnotation group(made);
+    if (c.children == 0) {
+      EXPECT_EQ(hr, E_FAIL) << c.text;
+      EXPECT_FALSE(group) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(group) << c.text;
+    EXPECT_EQ(GroupOf(group)->Children().size(), c.children) << c.text;
+    const std::string written = Write(group.get());
+    EXPECT_EQ(Write(Parse(written).get()), written) << c.text;
+  }
+}
+
 TEST_F(Group, ErasingThroughARotatedGroup) {
   CEraseProbe* probe = new CEraseProbe;
   List()->InsertAt(probe, -1);
@@ -192,6 +221,61 @@ TEST_F(Group, HitsAndPictureForm) {
   b->SetRotation(10);
   EXPECT_FALSE(m_group->MustWriteAsPicture(SVGMODE_LEGACY_2));
   EXPECT_FALSE(m_group->MustWriteAsPicture(SVGMODE_DOCUMENT));
+}
+
+TEST_F(Group, ChildIconsAnswerBeforeTheGroupsOwn) {
+  TestObject a = Rect(0, 0, 40, 40), b = Rect(60, 0, 40, 40);
+  a->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("https://child.example/")));
+  b->SetProperty(CStringProp(ANNPROP_SOUND, QStringLiteral("bell.wav")));
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  m_group->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("https://group.example/")));
+  Gdiplus::RectF childLink, childSound, ownLink;
+  a->GetLinkIconRect(&childLink, 1);
+  b->GetSoundIconRect(&childSound, 1);
+  m_group->GetLinkIconRect(&ownLink, 1);
+  const auto centre = [](const Gdiplus::RectF& r) { return Gdiplus::PointF(r.X + r.Width / 2, r.Y + r.Height / 2); };
+  struct Case {
+    const char* what;
+    LONG code;
+    Gdiplus::PointF at;
+    LONG expected;
+    const char* text;
+  } cases[] = {
+      {"a child's link icon", HIT_LINK_ICON, centre(childLink), HIT_LINK_ICON, "https://child.example/"},
+      {"a child's sound icon", HIT_SOUND_ICON, centre(childSound), HIT_SOUND_ICON, "bell.wav"},
+      {"the group's own link icon", HIT_LINK_ICON, centre(ownLink), HIT_LINK_ICON, "https://group.example/"},
+      {"no icon", HIT_LINK_ICON, {50, 20}, HIT_NONE, ""},
+  };
+  for (const Case& c : cases) {
+    QString text;
+    const DWORD flags = HIT_BODY | HIT_LINK_ICON | HIT_SOUND_ICON;
+    const LONG hit = c.code == HIT_LINK_ICON ? m_group->HitTestLinkIcon(flags, c.at.X, c.at.Y, 1, &text)
+                                             : m_group->HitTestSoundIcon(flags, c.at.X, c.at.Y, 1, &text);
+    EXPECT_EQ(hit, c.expected) << c.what;
+    EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.what;
+  }
+}
+
+TEST_F(Group, ResizeHandleScalesTheChildrenAndAFlatGroupStays) {
+  TestObject a = Rect(0, 0, 10, 10), b = Rect(20, 10, 10, 10);
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  ExpectRect(m_group.get(), Gdiplus::RectF(0, 0, 30, 20));
+  ASSERT_EQ(m_group->DragHandle(HIT_RESIZE_HANDLE, 1, 80, 60, false, nullptr), S_OK);
+  const Gdiplus::RectF f = RectOf(m_group.get());
+  ASSERT_GT(f.Width, 30);
+  const float sx = f.Width / 30, sy = f.Height / 20;
+  ExpectRect(a.get(), Gdiplus::RectF(f.X, f.Y, 10 * sx, 10 * sy));
+  ExpectRect(b.get(), Gdiplus::RectF(f.X + 20 * sx, f.Y + 10 * sy, 10 * sx, 10 * sy));
+
+  AnyAnnotation flat(CreateAnnotationOfKind(ANNKIND_GROUP, nullptr));
+  TestObject c = Rect(0, 5, 10, 0), d = Rect(20, 5, 10, 0);
+  GroupOf(flat)->InsertAt(c.get(), -1);
+  GroupOf(flat)->InsertAt(d.get(), -1);
+  ASSERT_EQ(flat->DragHandle(HIT_RESIZE_HANDLE, 1, 80, 60, false, nullptr), S_OK);
+  ExpectRect(flat.get(), Gdiplus::RectF(0, 5, 30, 0));
+  ExpectRect(d.get(), Gdiplus::RectF(20, 5, 10, 0));
 }
 
 }  // namespace

@@ -3,22 +3,10 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_shape.h"
+#include "annotations/ink/ink_test_support.h"
 #include "fakes/recording_graphics_context.h"
 
 namespace {
-
-struct Released {
-  void operator()(IAnnotation4Base* a) const {
-    if (a) a->Release();
-  }
-};
-using Object = std::unique_ptr<IAnnotation4Base, Released>;
-
-Object Parse(const std::string& text) {
-  IAnnotation4Base* object = nullptr;
-  ParseAnnotationFromSvgText(text, nullptr, &object);
-  return Object(object);
-}
 
 CoAnnotationShape* Shape(const Object& o) { return dynamic_cast<CoAnnotationShape*>(o.get()); }
 
@@ -65,6 +53,13 @@ TEST(Shape, PolygonsWriteAndReadBack) {
   Object back = Parse(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(Shape(back)->SubPathCount(), 2u);
+
+  // A far coordinate is written as the number it is, not as an overflowed product.
+  Object far = Parse(R"(<polygon points="0,0 40,0 20,3.7e27" stroke-width="1"/>)");
+  ASSERT_TRUE(far);
+  ASSERT_EQ(WriteAnnotationToSvgString(far.get(), &text, 0), S_OK);
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_TRUE(Parse(text)) << text;
 }
 
 TEST(Shape, HitCodes) {

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "annotations/wmf/wmf_fixture.h"
 #include "core/win/dib.h"
 #include "core/zd/picture_fixtures.h"
 #include "exchange/data_object_formats.h"
 #include "exchange/interfaces/data_object_readers.h"
 #include "platform/win/gdi.h"
+#include "platform/win/metafiles.h"
 
 using namespace picture_test;
 
@@ -43,6 +46,88 @@ TEST_F(PictureLoadingTest, FilesByExtension) {
     std::unique_ptr<ZDImage> none(LoadPictureFile(CFilePath(path)));
     EXPECT_FALSE(none) << path.toStdString();
   }
+}
+
+// An enhanced metafile of only its header and end record: bounds in pixels, device resolution dpi.
+QByteArray EnhancedMetafile(LONG width, LONG height, LONG dpi) {
+  ENHMETAHEADER header;
+  header.iType = EMR_HEADER;
+  header.nSize = sizeof header;
+  header.rclBounds = RECT{0, 0, width - 1, height - 1};
+  header.rclFrame = RECT{0, 0, width * 2540 / dpi, height * 2540 / dpi};
+  header.dSignature = ENHMETA_SIGNATURE;
+  header.nVersion = 0x10000;
+  header.nBytes = sizeof header + 20;
+  header.nRecords = 2;
+  header.nHandles = 1;
+  header.szlDevice = SIZE{dpi * 10, dpi * 10};
+  header.szlMillimeters = SIZE{254, 254};
+  QByteArray bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  const DWORD eof[5] = {14, 20, 0, 0, 20};
+  bytes.append(reinterpret_cast<const char*>(eof), sizeof eof);
+  return bytes;
+}
+
+ZDImage* LoadBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return nullptr;
+  file.close();
+  return LoadPictureFile(CFilePath(path));
+}
+
+ZDImage* FakePreview(const CFilePath&, bool resize, float scale) {
+  return resize && scale == 1.0f ? new ZDBitmap(11, 7) : nullptr;
+}
+
+TEST_F(PictureLoadingTest, MetafilesAtTheirNaturalSize) {
+  using namespace wmf;
+  CWmfBuilder square;
+  square.Record(kSetWindowExt, {20, 20})
+      .Record(kCreateBrush, {0, 0x00FF, 0, 0})
+      .Record(kCreatePen, {5, 0, 0, 0, 0})
+      .Record(kSelectObject, {0})
+      .Record(kSelectObject, {1})
+      .Record(kRectangle, {10, 10, 0, 0});
+  CWmfBuilder placeable = square;
+  placeable.Placeable(500);  // a box of 1000 units at 500 an inch: 192 pixels
+  CWmfBuilder damaged;
+  damaged.RawRecord(0, kRectangle, {10, 10, 0, 0});
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    QSize size;
+  } cases[] = {
+      {"plain.wmf", square.Bytes(), {20, 20}},
+      {"placeable.wmf", placeable.Bytes(), {192, 192}},
+      {"damaged.wmf", damaged.Bytes(), {}},
+      {"truncated.wmf", square.Bytes().left(30), {}},
+      {"screen.emf", EnhancedMetafile(40, 20, 96), {40, 20}},
+      {"fine.emf", EnhancedMetafile(40, 20, 192), {20, 10}},
+      {"huge.emf", EnhancedMetafile(30000, 30000, 96), {}},
+      {"cut.emf", EnhancedMetafile(40, 20, 96).left(60), {}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<ZDImage> image(LoadBytes(Path(c.name), c.bytes));
+    EXPECT_EQ(SizeOf(image.get()), c.size) << c.name;
+  }
+  std::unique_ptr<ZDImage> plain(LoadBytes(Path("red.wmf"), square.Bytes()));
+  auto* bitmap = dynamic_cast<ZDBitmap*>(plain.get());
+  ASSERT_TRUE(bitmap);
+  Gdiplus::ARGB inside = 0, outside = 0;
+  bitmap->GetPixel(4, 4, &inside);
+  bitmap->GetPixel(15, 15, &outside);
+  EXPECT_EQ(inside & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(outside & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(PictureLoadingTest, GalleryItemsThroughTheDocumentModelsLoader) {
+  const QString item = WritePicture(Path("lesson.galleryitem"), "png");
+  const PackagePreviewLoader before = SetPackagePreviewLoader(nullptr);
+  EXPECT_FALSE(std::unique_ptr<ZDImage>(LoadPictureFile(CFilePath(item))));
+  SetPackagePreviewLoader(&FakePreview);
+  std::unique_ptr<ZDImage> preview(LoadPictureFile(CFilePath(item)));
+  EXPECT_EQ(SizeOf(preview.get()), QSize(11, 7));
+  EXPECT_EQ(SetPackagePreviewLoader(before), &FakePreview);
 }
 
 TEST_F(PictureLoadingTest, DataObjectsInTheirOrder) {

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstring>
 
+#include "annotations/annotation_factory.h"
 #include "annotations/wmf/wmf_fixture.h"
+#include "core/win/bitmap_blits.h"
+#include "core/win/dib.h"
+#include "platform/win/global_memory.h"
 #include "platform/win/metafiles.h"
 
 using namespace wmf;
@@ -65,6 +70,51 @@ TEST(WmfPlayer, PlaysThroughMetafileHandles) {
   const platform::MetafilePlayers installed = platform::SetMetafilePlayers(before);
   EXPECT_TRUE(installed.windows);
   EXPECT_EQ(static_cast<bool>(installed.enhanced), static_cast<bool>(before.enhanced));
+}
+
+// The core library renders a metafile picture into a bitmap once any page object has been made:
+// that is where programs start the annotation layer.
+TEST(WmfPlayer, AnnotationLayerInstallsItForCoreRendering) {
+  IAnnotation4Base* object = CreateAnnotationOfKind(ANNKIND_PEN, nullptr);
+  ASSERT_NE(object, nullptr);
+  object->Release();
+  const QByteArray records = RedSquare().Bytes();
+  HMETAFILE metafile =
+      SetMetaFileBitsEx(static_cast<UINT>(records.size()), reinterpret_cast<const BYTE*>(records.data()));
+  ASSERT_NE(metafile, nullptr);
+  const METAFILEPICT picture{MM_ANISOTROPIC, 0, 0, metafile};
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof picture);
+  {
+    CGlobalLock lock(memory);
+    std::memcpy(lock.Get(), &picture, sizeof picture);
+  }
+  HGLOBAL dib = RenderOldMetafileToBitmap(memory);
+  ASSERT_NE(dib, nullptr);
+  {
+    CGlobalLock lock(dib);
+    const auto* header = lock.Get<BITMAPINFOHEADER>();
+    ASSERT_GE(header->biWidth, 4);
+    ASSERT_TRUE(header->biBitCount == 24 || header->biBitCount == 32);
+    ASSERT_EQ(header->biCompression, static_cast<DWORD>(BI_RGB));
+    // The square fills the top-left quarter of the picture's window (BGR in the DIB).
+    const auto* pixels = reinterpret_cast<const BYTE*>(header) + header->biSize;
+    const LONG width = header->biWidth, height = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    const size_t bytes = header->biBitCount / 8, stride = (width * bytes + 3) & ~size_t{3};
+    auto at = [&](LONG x, LONG y) {
+      const LONG row = header->biHeight > 0 ? height - 1 - y : y;
+      return pixels + static_cast<size_t>(row) * stride + static_cast<size_t>(x) * bytes;
+    };
+    const BYTE* inside = at(width / 4, height / 4);
+    const BYTE* outside = at(width * 3 / 4, height * 3 / 4);
+    EXPECT_EQ(outside[0], 255);
+    const size_t middle = static_cast<size_t>(inside - pixels);
+    EXPECT_EQ(pixels[middle + 2], 255);
+    EXPECT_EQ(pixels[middle + 1], 0);
+    EXPECT_EQ(pixels[middle], 0);
+  }
+  GlobalFree(dib);
+  GlobalFree(memory);
+  DeleteMetaFile(metafile);
 }
 
 TEST(WmfPlayer, DamagedPictureDrawsNothing) {

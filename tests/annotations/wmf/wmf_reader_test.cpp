@@ -175,7 +175,7 @@ TEST(WmfReader, RefusedAndDamagedFiles) {
       {"truncated header", valid.left(10), E_INVALIDARG},
       {"truncated placeable header", CWmfBuilder().Placeable(96).Bytes().left(12), E_INVALIDARG},
       {"empty file", QByteArray(), E_INVALIDARG},
-      {"half a record size", valid.left(19), S_OK},
+      {"half a record size", valid.left(19), E_INVALIDARG},
       {"record function cut off", valid.left(22), E_INVALIDARG},
       {"truncated line", valid.left(26), E_INVALIDARG},
   };
