@@ -13,6 +13,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/media/picture_loading.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
@@ -290,6 +291,8 @@ ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool fitToPage, float
   }
   return image;
 }
+
+void InstallPackagePreviewLoader() { SetPackagePreviewLoader(&LoadPackagePreviewImage); }
 
 HRESULT ReadInkGalleryItem(const CFilePath& package, CAnnotationArray* objects) {
   if (GetPackageKind(package) != PACKAGE_KIND_INK) return E_INVALIDARG;

@@ -55,6 +55,9 @@ void ProbePageSizeInText(const char* bytes, size_t count, int* width, int* heigh
 // The package's "preview.png" (the caller deletes it), or null; with fit set, scaled to the page
 // size plus its 26-pixel frame times the scale when its width differs.
 ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool fitToPage, float scale);
+// Makes the annotation layer's pictures of ".galleryitem" files use the function above (the
+// annotation layer cannot call the document model itself). Every document does it on creation.
+void InstallPackagePreviewLoader();
 
 HRESULT ReadInkGalleryItem(const CFilePath& package, CAnnotationArray* objects);
 HRESULT ReadTextGalleryItemText(const CFilePath& package, QString* text);

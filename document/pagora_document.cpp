@@ -10,6 +10,7 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
+#include "document/gallery_item.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/working_folder.h"
 
@@ -52,6 +53,7 @@ CPagoraDocument::CPagoraDocument(const CFolderPath& workingFolder, const QString
 
 void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString& defaultDisplayName,
                                  IDocumentParent* parent, const QString& mediaPath1, const QString& mediaPath2) {
+  InstallPackagePreviewLoader();
   m_workingFolder = workingFolder;
   m_folderLock.Lock(m_workingFolder);
   m_defaultDisplayName = defaultDisplayName;

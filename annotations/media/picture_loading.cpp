@@ -133,7 +133,7 @@ PackagePreviewLoader& PreviewLoader() {
   return loader;
 }
 
-ZDImage* LoadGalleryItemPreview(const CFilePath& path) { return LoadPackagePreviewImage(path, true, 1.0f); }
+ZDImage* LoadGalleryItemPreview(const CFilePath& path) { return LoadPackagePreviewThroughLoader(path, true, 1.0f); }
 
 }  // namespace
 
@@ -141,7 +141,7 @@ PackagePreviewLoader SetPackagePreviewLoader(PackagePreviewLoader loader) {
   return std::exchange(PreviewLoader(), loader);
 }
 
-ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool resize, float scale) {
+ZDImage* LoadPackagePreviewThroughLoader(const CFilePath& package, bool resize, float scale) {
   const PackagePreviewLoader loader = PreviewLoader();
   return loader ? DecodedOrNull(loader(package, resize, scale)) : nullptr;
 }

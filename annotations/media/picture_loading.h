@@ -21,7 +21,8 @@
 using PackagePreviewLoader = ZDImage* (*)(const CFilePath& package, bool resize, float scale);
 // Installs the document model's loader (null removes it); answers the one before.
 PackagePreviewLoader SetPackagePreviewLoader(PackagePreviewLoader loader);
-ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool resize, float scale);
+// Through the installed loader; null when none is installed.
+ZDImage* LoadPackagePreviewThroughLoader(const CFilePath& package, bool resize, float scale);
 
 // A new image (the caller deletes it) by the file's extension, or null.
 ZDImage* LoadPictureFile(const CFilePath& path);

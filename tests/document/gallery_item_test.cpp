@@ -13,6 +13,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/media/picture_loading.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
 #include "core/zd/image_files.h"
@@ -77,6 +78,14 @@ TEST_F(GalleryItemTest, InkObjectRoundTrip) {
   std::unique_ptr<ZDImage> preview(LoadPackagePreviewImage(package, false, 1.0f));
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->GetWidth(), 128u);
+  // The annotation layer's picture of the item is the same preview, fitted to the item's page.
+  const PackagePreviewLoader before = SetPackagePreviewLoader(nullptr);
+  EXPECT_FALSE(std::unique_ptr<ZDImage>(LoadPictureFile(package))) << "no loader, no picture";
+  InstallPackagePreviewLoader();
+  std::unique_ptr<ZDImage> picture(LoadPictureFile(package));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->GetWidth(), static_cast<UINT>(width + 26));
+  SetPackagePreviewLoader(before);
   EXPECT_NE(EntryText(package, "imsmanifest.xml").find(R"(<file href="page0.svg"/>)"), std::string::npos);
 
   CAnnotationArray objects;
