@@ -79,13 +79,13 @@ TEST_F(GalleryItemTest, InkObjectRoundTrip) {
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->GetWidth(), 128u);
   // The annotation layer's picture of the item is the same preview, fitted to the item's page.
-  const PackagePreviewLoader before = SetPackagePreviewLoader(nullptr);
+  const PackagePreviewLoader installed = SetPackagePreviewLoader(nullptr);
   EXPECT_FALSE(std::unique_ptr<ZDImage>(LoadPictureFile(package))) << "no loader, no picture";
   InstallPackagePreviewLoader();
   std::unique_ptr<ZDImage> picture(LoadPictureFile(package));
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->GetWidth(), static_cast<UINT>(width + 26));
-  SetPackagePreviewLoader(before);
+  SetPackagePreviewLoader(installed);
   EXPECT_NE(EntryText(package, "imsmanifest.xml").find(R"(<file href="page0.svg"/>)"), std::string::npos);
 
   CAnnotationArray objects;
