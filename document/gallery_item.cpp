@@ -14,6 +14,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/media/picture_loading.h"
+#include "annotations/text/text_properties.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
@@ -22,6 +23,7 @@
 #include "core/zd/image_files.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/manifest.h"
 #include "document/page_preview.h"
 #include "document/page_svg_file.h"
@@ -123,6 +125,38 @@ HRESULT ReadPageObjects(const CFilePath& package, CAnnotationArray* objects) {
 void ReleaseAll(CAnnotationArray& objects) {
   for (IAnnotation4Base* object : objects) object->Release();
   objects.clear();
+}
+
+// The one text object of a text item (a new reference).
+HRESULT ReadSingleTextObject(const CFilePath& package, IAnnotation4Base** text) {
+  if (GetPackageKind(package) != PACKAGE_KIND_TEXT) return E_INVALIDARG;
+  CAnnotationArray read;
+  HRESULT hr = ReadPageObjects(package, &read);
+  if (SUCCEEDED(hr)) hr = read.size() == 1 && IsTextAnnotation(read.front()) ? S_OK : E_INVALIDARG;
+  if (SUCCEEDED(hr)) {
+    *text = read.front();
+    read.clear();
+  }
+  ReleaseAll(read);
+  return hr;
+}
+
+// The file of the one object of the kind that the working folder made from a copy of the item.
+HRESULT GetSingleObjectFile(const CFilePath& package, int packageKind, LONG objectKind, ITempFileManager* files,
+                            CFilePath* path) {
+  if (!files || GetPackageKind(package) != packageKind) return E_INVALIDARG;
+  CAnnotationArray objects;
+  HRESULT hr = files->InsertFileCopies({package}, &objects);
+  if (SUCCEEDED(hr)) hr = objects.size() == 1 && objects.front()->GetKind() == objectKind ? S_OK : E_INVALIDARG;
+  if (SUCCEEDED(hr)) {
+    CStringProp token(ANNPROP_FILE_TOKEN);
+    const CFilePath file =
+        objects.front()->GetProperty(token) == S_OK ? files->ResolveFileLink(token.Value()) : CFilePath();
+    hr = !file.IsEmpty() && FileExists(file) ? S_OK : E_INVALIDARG;
+    if (SUCCEEDED(hr)) *path = file;
+  }
+  ReleaseAll(objects);
+  return hr;
 }
 
 }  // namespace
@@ -313,15 +347,49 @@ HRESULT ReadInkGalleryItem(const CFilePath& package, CAnnotationArray* objects) 
 }
 
 HRESULT ReadTextGalleryItemText(const CFilePath& package, QString* text) {
-  if (GetPackageKind(package) != PACKAGE_KIND_TEXT) return E_INVALIDARG;
-  CAnnotationArray read;
-  HRESULT hr = ReadPageObjects(package, &read);
-  if (SUCCEEDED(hr)) hr = read.size() == 1 && IsTextAnnotation(read.front()) ? S_OK : E_INVALIDARG;
-  if (SUCCEEDED(hr)) {
-    CStringProp plain(ANNPROP_PLAIN_TEXT);
-    hr = read.front()->GetProperty(plain);
-    if (SUCCEEDED(hr)) *text = plain.Value();
-  }
-  ReleaseAll(read);
+  IAnnotation4Base* object = nullptr;
+  HRESULT hr = ReadSingleTextObject(package, &object);
+  if (FAILED(hr)) return hr;
+  CStringProp plain(ANNPROP_PLAIN_TEXT);
+  hr = object->GetProperty(plain);
+  if (SUCCEEDED(hr)) *text = plain.Value();
+  object->Release();
   return hr;
+}
+
+HRESULT ReadTextGalleryItemRichText(const CFilePath& package, std::string* richText) {
+  IAnnotation4Base* object = nullptr;
+  HRESULT hr = ReadSingleTextObject(package, &object);
+  if (FAILED(hr)) return hr;
+  CTextPropertiesPtr properties;
+  hr = object->GetProperty(properties);
+  std::unique_ptr<CTextProperties> owned(properties.Value());  // the reader hands out a copy
+  if (SUCCEEDED(hr)) hr = owned ? S_OK : E_FAIL;
+  if (SUCCEEDED(hr)) *richText = owned->GetRtf();
+  object->Release();
+  return hr;
+}
+
+HRESULT ImportPackageSound(const CFilePath& package, ITempFileManager* files, QString* token) {
+  QString base = package.GetName();
+  const int cut = base.indexOf(QStringLiteral(".galleryitem"));
+  if (cut > 0) base = base.left(cut);
+  const CFilePath sound = MakeUniqueTempPath(QStringLiteral(".mp3"), base);
+  if (files && ExtractFirstSoundEntry(package, sound) && FileExists(sound)) {
+    files->AddFileByCopy(sound, sound.GetTitle(), token);
+  }
+  DeleteFileForced(sound);  // the working folder holds its own copy
+  return S_OK;
+}
+
+HRESULT GetImageGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path) {
+  return GetSingleObjectFile(package, PACKAGE_KIND_IMAGE, ANNKIND_PICTURE, files, path);
+}
+
+HRESULT GetFlashGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path) {
+  return GetSingleObjectFile(package, PACKAGE_KIND_FLASH, ANNKIND_FLASH, files, path);
+}
+
+HRESULT GetVideoGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path) {
+  return GetSingleObjectFile(package, PACKAGE_KIND_FLASH_VIDEO, ANNKIND_FLASH_VIDEO, files, path);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "annotations/annotation_props.h"
@@ -59,5 +60,17 @@ ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool fitToPage, float
 // annotation layer cannot call the document model itself). Every document does it on creation.
 void InstallPackagePreviewLoader();
 
+// Copies the package's first sound into the working folder under the package's name; the token
+// is answered when that worked. S_OK in any case.
+HRESULT ImportPackageSound(const CFilePath& package, ITempFileManager* files, QString* token);
+
+// Readers of items that carry one object; E_INVALIDARG for another kind of item, or a page with
+// another number or kind of objects.
 HRESULT ReadInkGalleryItem(const CFilePath& package, CAnnotationArray* objects);
 HRESULT ReadTextGalleryItemText(const CFilePath& package, QString* text);
+// The rich text of the item's text object.
+HRESULT ReadTextGalleryItemRichText(const CFilePath& package, std::string* richText);
+// The object's file in the working folder, after the working folder inserted a copy of the item.
+HRESULT GetImageGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path);
+HRESULT GetFlashGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path);
+HRESULT GetVideoGalleryItemFile(const CFilePath& package, ITempFileManager* files, CFilePath* path);

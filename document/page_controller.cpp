@@ -9,6 +9,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/ink/annotation_inkbased.h"
+#include "annotations/media/flash_annotation.h"
 #include "core/xml/xml_writer.h"
 #include "document/document_services.h"
 #include "document/ink_group.h"
@@ -53,6 +54,14 @@ QString StringProperty(IAnnotation4Base* annotation, LONG id) {
 }
 
 bool RecreatesText(LONG id) { return id == ANNPROP_COLOR || id == ANNPROP_TEXT_PROPERTIES || id == ANNPROP_FONT_INFO; }
+
+// Activates the movie's player (player command 7) once its object's geometry was put back.
+void SendFlashRestoreCommand(IAnnotation4Base* annotation) {
+  IFlashAnnotation* flash = nullptr;
+  if (FAILED(annotation->QueryInterface(IFlashAnnotation::kIID, reinterpret_cast<void**>(&flash))) || !flash) return;
+  flash->ExecutePlayerCommand(7);
+  flash->Release();
+}
 
 // Copies the value of one property, when the source answers it.
 void CopyProperty(IAnnotation4Base* from, IAnnotation4Base* to, LONG id) {
@@ -439,6 +448,62 @@ HRESULT CNotePageController::RecreateWithProperties(LONG id, IAnnotation4Base* a
   return S_OK;
 }
 
+std::unique_ptr<IInkGroup> CNotePageController::RebuildGroupWith(IAnnotation4Base* group, LONG childId,
+                                                                 const CAnnProp& value, LONG* newChildId, HRESULT* hr) {
+  ITempFileManager* files = m_services ? m_services->GetTempFileManager() : nullptr;
+  std::unique_ptr<IInkGroup> rebuilt = CreateInkGroup(files);
+  if (!rebuilt) {
+    *hr = E_NOTIMPL;
+    return nullptr;
+  }
+  bool replaced = false;
+  for (IAnnotation4Base* child : *GetAnnotationChildren(group)) {
+    const LONG id = GetAnnotationId(child);
+    if (!replaced && id == childId) {
+      Ref copy(CloneAnnotation(child, files));
+      if (!copy) *hr = E_FAIL;
+      if (copy) *hr = copy->SetProperty(value);
+      if (FAILED(*hr)) return nullptr;
+      *newChildId = RegisterAnnotation(copy.p);
+      rebuilt->InsertAt(copy.p, -1);
+      replaced = true;
+    } else if (!replaced && IsGroupAnnotation(child) && IsInGroup(id, childId)) {
+      std::unique_ptr<IInkGroup> inner = RebuildGroupWith(child, childId, value, newChildId, hr);
+      if (!inner) return nullptr;
+      rebuilt->InsertAt(inner->Annotation(), -1);
+      replaced = true;
+    } else {
+      rebuilt->InsertAt(child, -1);
+    }
+  }
+  CopyProperty(group, rebuilt->Annotation(), ANNPROP_LINK);
+  *hr = S_OK;
+  return rebuilt;
+}
+
+HRESULT CNotePageController::SetGroupChildProperty(LONG groupId, LONG childId, const CAnnProp& value, LONG* newGroupId,
+                                                   LONG* newChildId) {
+  if (newGroupId) *newGroupId = -1;
+  if (newChildId) *newChildId = -1;
+  Ref group = Object(groupId);
+  if (!group || !IsGroupAnnotation(group.p) || !IsInGroup(groupId, childId)) return E_UNEXPECTED;
+  HRESULT hr = S_OK;
+  LONG child = -1;
+  std::unique_ptr<IInkGroup> rebuilt = RebuildGroupWith(group.p, childId, value, &child, &hr);
+  if (!rebuilt) return hr;  // nothing was placed: the old group stays as it was
+  const LONG replacement = RegisterAnnotation(rebuilt->Annotation());
+  const int index = m_model->IndexOfAnnotation(groupId);
+  if (index >= 0) {
+    BeginRedrawBatch();
+    AddAnnotation(replacement, index);
+    RemoveAnnotation(groupId);
+    EndRedrawBatch(true);
+  }
+  if (newGroupId) *newGroupId = replacement;
+  if (newChildId) *newChildId = child;
+  return S_OK;
+}
+
 HRESULT CNotePageController::SetAnnotationProperties(LONG id, const std::vector<const CAnnProp*>& values, LONG* newId) {
   if (newId) *newId = -1;
   Ref annotation = Object(id);
@@ -526,6 +591,7 @@ void CNotePageController::RestoreObjectStates(const std::vector<LONG>& ids, cons
     if (annotation->GetKind() == ANNKIND_LINE) {
       annotation->SetProperty(CLongProp(ANNPROP_LINE_DIRECTION, state.lineDirection));
     }
+    if (annotation->GetKind() == ANNKIND_FLASH) SendFlashRestoreCommand(annotation.p);
     annotation->SetProperty(CBoolProp(ANNPROP_MIRROR_V, state.mirrorV));
     annotation->SetProperty(CBoolProp(ANNPROP_MIRROR_H, state.mirrorH));
   }

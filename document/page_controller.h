@@ -21,6 +21,8 @@
 #include "platform/win/types.h"
 
 class CAnnProp;
+class CPageSvgContent;
+class TiXmlElement;
 class ZDRegion;
 class IInkGroup;
 struct IAnnotation4Base;
@@ -52,6 +54,13 @@ struct INotePageController {
                                    bool lockAndSendBack, bool cascade, LONG unused1, LONG unused2, bool centre,
                                    std::vector<LONG>* ids) = 0;
   virtual HRESULT UngroupAnnotation(LONG groupId, std::vector<LONG>* childIds) = 0;
+  // The page read from a page root element, repainted when it loaded.
+  virtual HRESULT LoadFromSvg(const TiXmlElement* root) = 0;
+  virtual HRESULT LoadFromSnapshot(CPageSvgContent& record) = 0;
+  // Sets a property on an object inside a group by rebuilding the group around a copy of the
+  // object; the new group takes the old one's place. E_UNEXPECTED when the id names no group.
+  virtual HRESULT SetGroupChildProperty(LONG groupId, LONG childId, const CAnnProp& value, LONG* newGroupId,
+                                        LONG* newChildId) = 0;
   virtual LONG RegisterAnnotation(IAnnotation4Base* annotation) = 0;
   virtual void SetBackgroundColor(LONG colour) = 0;
   virtual void SetBackgroundPattern(IAnnotation4Base* picture) = 0;
@@ -126,6 +135,10 @@ class CNotePageController final : public INotePageController, public INotePageCo
   HRESULT PasteAnnotations(const std::vector<IAnnotation4Base*>& objects, Gdiplus::PointF* point, bool lockAndSendBack,
                            bool cascade, LONG unused1, LONG unused2, bool centre, std::vector<LONG>* ids) override;
   HRESULT UngroupAnnotation(LONG groupId, std::vector<LONG>* childIds) override;
+  HRESULT LoadFromSvg(const TiXmlElement* root) override;
+  HRESULT LoadFromSnapshot(CPageSvgContent& record) override;
+  HRESULT SetGroupChildProperty(LONG groupId, LONG childId, const CAnnProp& value, LONG* newGroupId,
+                                LONG* newChildId) override;
   LONG RegisterAnnotation(IAnnotation4Base* annotation) override;
   void SetBackgroundColor(LONG colour) override;
   void SetBackgroundPattern(IAnnotation4Base* picture) override;
@@ -179,6 +192,10 @@ class CNotePageController final : public INotePageController, public INotePageCo
   // A group's replacement after splitting its children; null when nothing changed.
   std::unique_ptr<IInkGroup> SplitGroup(IAnnotation4Base* group, bool* changed);
   void AddPieces(std::vector<IAnnotation4Base*>& pieces, int index);
+  // The group rebuilt around a registered copy of the child that took the value (recursively
+  // through child groups that hold it); null on failure.
+  std::unique_ptr<IInkGroup> RebuildGroupWith(IAnnotation4Base* group, LONG childId, const CAnnProp& value,
+                                              LONG* newChildId, HRESULT* hr);
 
   std::unique_ptr<IInkGroup> m_inkGroup;
   DWORD m_inkStepStart = 0;

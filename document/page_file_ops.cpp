@@ -1,6 +1,6 @@
 // The page operations that go through the page file: a page model loaded from a page record or
-// an SVG root and written as a page file, the page list's pages from readers, and the page list
-// controller's insertion of read pages.
+// an SVG root, written as a page file, a gallery item or an image, and drawn into a rectangle; the
+// page list's pages from readers, and the page list controller's insertion of read pages.
 //
 // Rules: a page whose load fails never stays half inserted: the controller discards it (order and
 // entry), and it is not reported as added, so no page file is written for it. The record's
@@ -8,45 +8,80 @@
 #include <tinyxml.h>
 
 #include "annotations/annotation.h"
+#include "core/zd/zd_graphics.h"
 #include "dialogs/interfaces/load_save_progress.h"
 #include "document/document_services.h"
 #include "document/page_list.h"
+#include "document/page_preview.h"
 #include "document/page_svg_file.h"
 
-namespace {
-
-// Fills the page from the record; the record keeps its own references.
-HRESULT LoadRecordIntoPage(CNotePageModel& page, CPageSvgContent& record) {
-  page.RemoveUnlockedAnnotations();
+HRESULT CNotePageModel::LoadFromSnapshot(CPageSvgContent& record) {
   for (IAnnotation4Base* object : record.objects) {
-    const LONG id = page.RegisterAnnotation(object);
-    page.InsertAnnotationId(id, -1);
+    const LONG id = RegisterAnnotation(object);
+    InsertAnnotationId(id, -1);
   }
-  page.SetPageTitle(record.title);
-  page.SetBackgroundColor(record.backgroundColor);
-  page.SetMinimumHeight(record.height);
-  page.SetScreenShade(record.shadeLeft, record.shadeTop, record.shadeRight, record.shadeBottom, record.shadeType,
-                      false);
-  page.SnapGuides().CopyFrom(record.snapGuides);
-  page.SetBackgroundPattern(record.nonRepeatingBackground);
-  page.SetRepeatingPattern(record.repeatingBackground);
+  SetPageTitle(record.title);
+  SetBackgroundColor(record.backgroundColor);
+  SetMinimumHeight(record.height);
+  SetScreenShade(record.shadeLeft, record.shadeTop, record.shadeRight, record.shadeBottom, record.shadeType, false);
+  SnapGuides().CopyFrom(record.snapGuides);
+  SetBackgroundPattern(record.nonRepeatingBackground);
+  SetRepeatingPattern(record.repeatingBackground);
   return S_OK;
 }
 
-// The page's state as a record (references added), for writing.
-void FillRecordFromPage(CNotePageModel& page, CPageSvgContent& record) {
-  page.CollectAnnotations(&record.objects);
-  record.pageName = page.GetPageName();
-  record.title = page.GetPageTitle();
-  record.backgroundColor = page.GetBackgroundColor();
-  record.height = page.GetPageHeight();
-  record.shadeType = page.GetScreenShade(&record.shadeLeft, &record.shadeTop, &record.shadeRight, &record.shadeBottom);
-  record.snapGuides.CopyFrom(page.SnapGuides());
-  record.SetNonRepeatingBackground(page.GetBackgroundPattern());
-  record.SetRepeatingBackground(page.GetRepeatingPattern());
+void CNotePageModel::SaveToSnapshot(CPageSvgContent& record) {
+  CollectAnnotations(&record.objects);
+  record.pageName = GetPageName();
+  record.title = GetPageTitle();
+  record.backgroundColor = GetBackgroundColor();
+  record.height = GetPageHeight();
+  record.shadeType = GetScreenShade(&record.shadeLeft, &record.shadeTop, &record.shadeRight, &record.shadeBottom);
+  record.snapGuides.CopyFrom(SnapGuides());
+  record.SetNonRepeatingBackground(GetBackgroundPattern());
+  record.SetRepeatingBackground(GetRepeatingPattern());
 }
 
-}  // namespace
+HRESULT CNotePageModel::CreateSnapshot(CPageSvgContent** record) {
+  *record = new CPageSvgContent(m_services ? m_services->GetTempFileManager() : nullptr);
+  SaveToSnapshot(**record);
+  return S_OK;
+}
+
+HRESULT CNotePageModel::WritePage(IKAVRAXMLWriter* writer, int mode, int pageIndex) {
+  CPageSvgContent record(m_services ? m_services->GetTempFileManager() : nullptr);
+  SaveToSnapshot(record);
+  return record.Write(writer, mode, pageIndex);
+}
+
+HRESULT CNotePageModel::ExportAsGalleryItem(const CFilePath& package) {
+  CPageSvgContent record(m_services ? m_services->GetTempFileManager() : nullptr);
+  SaveToSnapshot(record);
+  return record.ExportAsGalleryItem(package);
+}
+
+HRESULT CNotePageModel::ExportPageImage(const CFilePath& path, int maxWidth, int maxHeight, bool lowQuality) {
+  return ::ExportPageImage(this, path, maxWidth, maxHeight, lowQuality);
+}
+
+void CNotePageModel::DrawPage(ZDGraphicsContext* context, LONG x, LONG y, LONG width, LONG height) {
+  CSaveTransform keep(context);
+  context->TranslateTransform(static_cast<float>(x), static_cast<float>(y));
+  DrawPageModel(context, this, width, height, false);
+}
+
+HRESULT CNotePageController::LoadFromSnapshot(CPageSvgContent& record) {
+  const HRESULT hr = m_model->LoadFromSnapshot(record);
+  if (SUCCEEDED(hr)) RedrawPage();
+  return hr;
+}
+
+HRESULT CNotePageController::LoadFromSvg(const TiXmlElement* root) {
+  if (!root) return E_INVALIDARG;
+  CPageSvgContent record(m_services ? m_services->GetTempFileManager() : nullptr);
+  const HRESULT hr = record.ReadRoot(root);
+  return SUCCEEDED(hr) ? LoadFromSnapshot(record) : hr;
+}
 
 HRESULT CPageListModel::AddPageFromReader(int index, CPageSvgContent& record, QString* name) {
   if (name->isEmpty()) *name = record.pageName;
@@ -55,7 +90,7 @@ HRESULT CPageListModel::AddPageFromReader(int index, CPageSvgContent& record, QS
   Entry entry;
   entry.model = std::make_unique<CNotePageModel>(m_services, *name, QString());
   entry.controller = std::make_unique<CNotePageController>(m_services, entry.model.get());
-  const HRESULT hr = LoadRecordIntoPage(*entry.model, record);
+  const HRESULT hr = entry.controller->LoadFromSnapshot(record);
   m_pages.emplace(*name, std::move(entry));
   if (index < 0 || index > GetPageCount()) index = GetPageCount();
   m_order.insert(m_order.begin() + index, *name);
@@ -64,12 +99,10 @@ HRESULT CPageListModel::AddPageFromReader(int index, CPageSvgContent& record, QS
 
 HRESULT CPageListModel::AddPageFromSvg(const TiXmlElement* root, QString* name) {
   if (!root || name->isEmpty() || m_pages.count(*name)) return E_INVALIDARG;
-  CPageSvgContent record(m_services ? m_services->GetTempFileManager() : nullptr);
-  HRESULT hr = record.ReadRoot(root);
   Entry entry;
   entry.model = std::make_unique<CNotePageModel>(m_services, *name, QString());
   entry.controller = std::make_unique<CNotePageController>(m_services, entry.model.get());
-  if (SUCCEEDED(hr)) hr = LoadRecordIntoPage(*entry.model, record);
+  const HRESULT hr = entry.controller->LoadFromSvg(root);
   m_pages.emplace(*name, std::move(entry));
   m_order.push_back(*name);
   return hr;
@@ -80,9 +113,7 @@ HRESULT CPageListModel::WritePages(IKAVRAXMLWriter* writer, const QString& name,
   for (size_t i = 0; i < m_order.size(); ++i) {
     if (name.isEmpty() || m_order[i] == name) {
       if (CNotePageModel* page = GetNotePageModel(m_order[i])) {
-        CPageSvgContent record(m_services ? m_services->GetTempFileManager() : nullptr);
-        FillRecordFromPage(*page, record);
-        record.Write(writer, mode, 1);
+        page->WritePage(writer, mode, 1);
       }
     }
     if (progress) progress->OnPageProgress(static_cast<int>(i));

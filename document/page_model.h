@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/files/path.h"
 #include "core/zd/zd_types.h"
 #include "document/snap.h"
 #include "platform/com/hresult.h"
@@ -21,6 +22,8 @@
 
 struct IAnnotation4Base;
 struct IDocumentServicesForSubObjects;
+struct IKAVRAXMLWriter;
+class CPageSvgContent;
 class ZDGraphicsContext;
 
 inline constexpr int kPageWidth = 800;
@@ -66,6 +69,16 @@ struct INotePageModel {
   // Answers the type.
   virtual LONG GetScreenShade(LONG* left, LONG* top, LONG* right, LONG* bottom) = 0;
   virtual LONG GetBackgroundColor() = 0;
+  // The page drawn to fit the largest size, saved as an image file chosen by the extension;
+  // the save's failure is answered.
+  virtual HRESULT ExportPageImage(const CFilePath& path, int maxWidth, int maxHeight, bool lowQuality) = 0;
+  // The page as its page file element, in the write mode.
+  virtual HRESULT WritePage(IKAVRAXMLWriter* writer, int mode, int pageIndex) = 0;
+  virtual HRESULT ExportAsGalleryItem(const CFilePath& package) = 0;
+  // A new page record filled with this page; the caller owns it.
+  virtual HRESULT CreateSnapshot(CPageSvgContent** record) = 0;
+  // The page drawn into the rectangle (pixels), live Flash objects included.
+  virtual void DrawPage(ZDGraphicsContext* context, LONG x, LONG y, LONG width, LONG height) = 0;
   virtual RECT GetThumbnailRect(LONG left, LONG top, LONG right) = 0;
   virtual void UpdateThumbnail() = 0;
   virtual bool IsBlank(bool countLockedObjects) = 0;
@@ -113,6 +126,11 @@ class CNotePageModel final : public INotePageModel, public INotePageModelUndoHel
   QString GetPageTitle() override { return m_title; }
   LONG GetScreenShade(LONG* left, LONG* top, LONG* right, LONG* bottom) override;
   LONG GetBackgroundColor() override { return m_background; }
+  HRESULT ExportPageImage(const CFilePath& path, int maxWidth, int maxHeight, bool lowQuality) override;
+  HRESULT WritePage(IKAVRAXMLWriter* writer, int mode, int pageIndex) override;
+  HRESULT ExportAsGalleryItem(const CFilePath& package) override;
+  HRESULT CreateSnapshot(CPageSvgContent** record) override;
+  void DrawPage(ZDGraphicsContext* context, LONG x, LONG y, LONG width, LONG height) override;
   RECT GetThumbnailRect(LONG left, LONG top, LONG right) override;
   void UpdateThumbnail() override;
   bool IsBlank(bool countLockedObjects) override;
@@ -140,6 +158,11 @@ class CNotePageModel final : public INotePageModel, public INotePageModelUndoHel
   void SetPageTitle(const QString& title) { m_title = title; }
   void SetBackgroundPattern(IAnnotation4Base* picture);
   void SetRepeatingPattern(IAnnotation4Base* picture);
+  // Takes the record's shade, height (at least 600), title, colour, guides and pictures, and
+  // registers its objects and puts them on top, in order; objects already here stay.
+  HRESULT LoadFromSnapshot(CPageSvgContent& record);
+  // Fills the record with this page (references added).
+  void SaveToSnapshot(CPageSvgContent& record);
   // Replaces the group in the order by its children, which take its mirror state and rotation.
   HRESULT UngroupById(LONG groupId, std::vector<LONG>* childIds);
   // Appends every object of the order (a new reference each).

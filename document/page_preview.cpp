@@ -79,26 +79,30 @@ void DrawPageScaled(ZDGraphicsContext* context, LONG left, LONG top, LONG right,
   DrawPageContent(context, lowQuality, flash, objects, backgroundColor, height, nonRepeating, repeating);
 }
 
+void DrawPageModel(ZDGraphicsContext* context, INotePageModel* page, LONG width, LONG height, bool lowQuality) {
+  CAnnotationArray objects;
+  for (int i = 0; i < page->GetAnnotationCount(); ++i)
+    if (IAnnotation4Base* object = page->GetAnnotationAt(i)) objects.push_back(object);
+  IAnnotation4Base* nonRepeating = page->GetBackgroundPattern();
+  IAnnotation4Base* repeating = page->GetRepeatingPattern();
+  DrawPageScaled(context, 0, 0, width, height, lowQuality, true, objects, page->GetBackgroundColor(),
+                 std::max<LONG>(page->GetPageHeight(), 1), nonRepeating, repeating);
+  for (IAnnotation4Base* object : objects) object->Release();
+  if (nonRepeating) nonRepeating->Release();
+  if (repeating) repeating->Release();
+}
+
 ZDBitmap* RenderPageImage(INotePageModel* page, int maxWidth, int maxHeight, bool lowQuality) {
   const LONG height = std::max<LONG>(page->GetPageHeight(), 1);
   const double scale = std::min(static_cast<double>(maxWidth) / kPageWidth, static_cast<double>(maxHeight) / height);
   const int width = static_cast<int>(std::lround(scale * kPageWidth));
   const int pixelsHigh = static_cast<int>(std::lround(scale * height));
   if (width <= 0 || pixelsHigh <= 0) return nullptr;
-  CAnnotationArray objects;
-  for (int i = 0; i < page->GetAnnotationCount(); ++i)
-    if (IAnnotation4Base* object = page->GetAnnotationAt(i)) objects.push_back(object);
-  IAnnotation4Base* nonRepeating = page->GetBackgroundPattern();
-  IAnnotation4Base* repeating = page->GetRepeatingPattern();
   auto* bitmap = new ZDBitmap(width, pixelsHigh, Gdiplus::PixelFormat32bppARGB);
   {
     ZDGraphicsContext context(bitmap);
-    DrawPageScaled(&context, 0, 0, width, pixelsHigh, lowQuality, true, objects, page->GetBackgroundColor(), height,
-                   nonRepeating, repeating);
+    DrawPageModel(&context, page, width, pixelsHigh, lowQuality);
   }
-  for (IAnnotation4Base* object : objects) object->Release();
-  if (nonRepeating) nonRepeating->Release();
-  if (repeating) repeating->Release();
   return bitmap;
 }
 

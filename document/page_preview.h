@@ -26,6 +26,8 @@ void DrawPageScaled(ZDGraphicsContext* context, LONG left, LONG top, LONG right,
                     bool flash, const CAnnotationArray& objects, LONG backgroundColor, LONG height,
                     IAnnotation4Base* nonRepeating, IAnnotation4Base* repeating);
 
+// The page model's content drawn scaled into the rectangle 0, 0, width, height.
+void DrawPageModel(ZDGraphicsContext* context, INotePageModel* page, LONG width, LONG height, bool lowQuality);
 // The page drawn into a new bitmap (the caller deletes it) that fits the largest size with the
 // page's proportions; null when the size gives no pixels.
 ZDBitmap* RenderPageImage(INotePageModel* page, int maxWidth, int maxHeight, bool lowQuality);

@@ -51,7 +51,6 @@ bool FilesHaveSameContent(const CFilePath& a, const CFilePath& b);
 
 struct ITempFileManagerEx : ITempFileManager {
   virtual ~ITempFileManagerEx() = default;
-  virtual HRESULT AddFileByCopy(const CFilePath& path, const QString& title, QString* token) = 0;
   virtual HRESULT AddFileByMove(const CFilePath& path, const QString& title, QString* token) = 0;
   // Not owned by the caller; null for an unknown token or a file that is no picture.
   virtual ZDBitmap* GetImageThumbnail(const QString& token) = 0;

@@ -1,5 +1,5 @@
 // Feeds gallery item packages and their manifests to the package readers: the input as a package
-// file (kind, page size, preview, the ink and text readers) and as text (the manifest reader, the
+// file (kind, page size, preview, the ink, text and rich-text readers) and as text (the manifest reader, the
 // kind search over metadata bytes and the page-size probe).
 //
 // Checks that the readers keep their contracts: the manifest's two attachment lists stay
@@ -32,6 +32,8 @@ void ReadPackage(const CFilePath& package) {
   }
   QString text;
   ReadTextGalleryItemText(package, &text);
+  std::string rich;
+  ReadTextGalleryItemRichText(package, &rich);
 }
 
 void ReadTexts(const uint8_t* data, size_t size) {

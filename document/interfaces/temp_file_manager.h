@@ -7,10 +7,12 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
 
+struct IAnnotation4Base;
 class ZDImage;
 
 struct ITempFileManager {
@@ -26,6 +28,16 @@ struct ITempFileManager {
   // ("temp" when empty); an identical file already there gives its token and the copy is dropped.
   // E_INVALIDARG for an empty or missing source, E_UNEXPECTED when the copy fails, else S_OK.
   virtual HRESULT AddFile(const CFilePath& source, const QString& preferredBaseName, QString* token, bool copy) = 0;
+  virtual HRESULT AddFileByCopy(const CFilePath& source, const QString& preferredBaseName, QString* token) {
+    return AddFile(source, preferredBaseName, token, true);
+  }
+  // Page objects made from copies of the files (the files stay untouched), appended to the list
+  // (a new reference each). Managers without content import answer E_NOTIMPL.
+  virtual HRESULT InsertFileCopies(const std::vector<CFilePath>& files, std::vector<IAnnotation4Base*>* annotations) {
+    (void)files;
+    (void)annotations;
+    return E_NOTIMPL;
+  }
   // The working folder's loaded image of the file (kept by the manager), or null.
   virtual ZDImage* GetImage(const QString& token) = 0;
   // The reduced image kept for the file, or null.

@@ -20,6 +20,7 @@
 #include "core/zd/zd_image.h"
 #include "document/manifest.h"
 #include "document/page_svg_file.h"
+#include "document/working_folder.h"
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {
@@ -42,7 +43,7 @@ QStringList ScratchFolders() {
 }
 
 // A working folder whose media tokens ("images/cat.png") name files below it.
-class CTokenFiles final : public CTempFileManagerFake {
+class CTokenFiles : public CTempFileManagerFake {
  public:
   using CTempFileManagerFake::CTempFileManagerFake;
   CFilePath ResolveFileLink(const QString& reference) override {
@@ -51,9 +52,38 @@ class CTokenFiles final : public CTempFileManagerFake {
   }
 };
 
+// A working folder whose content import hands out objects read from fixed element texts.
+class CInsertingFiles final : public CTokenFiles {
+ public:
+  using CTokenFiles::CTokenFiles;
+  HRESULT InsertFileCopies(const std::vector<CFilePath>& files, CAnnotationArray* annotations) override {
+    inserted.insert(inserted.end(), files.begin(), files.end());
+    for (const char* svg : made) annotations->push_back(Parse(svg, this));
+    return S_OK;
+  }
+  std::vector<const char*> made;
+  std::vector<CFilePath> inserted;
+};
+
 class GalleryItemTest : public ::testing::Test {
  protected:
   CFilePath Package(const char* name) const { return CFilePath(m_folder.filePath(QString::fromLatin1(name))); }
+  // An item made from a picture object whose file is "images/cat.png" of the folder "work";
+  // empty when it could not be made.
+  CFilePath PictureItem() const {
+    const QString work = m_folder.filePath(QStringLiteral("work"));
+    QImage pixels(16, 16, QImage::Format_ARGB32);
+    pixels.fill(Qt::blue);
+    if (!QDir().mkpath(work + "/images") || !pixels.save(work + "/images/cat.png")) return CFilePath();
+    CTokenFiles files(work);
+    IAnnotation4Base* picture =
+        Parse(R"(<image x="10" y="10" width="64" height="64" xlink:href="images/cat.png"/>)", &files);
+    if (!picture) return CFilePath();
+    const CFilePath package = Package("picture.galleryitem");
+    const HRESULT hr = ExportAnnotationAsGalleryItem(picture, package);
+    picture->Release();
+    return hr == S_OK ? package : CFilePath();
+  }
   QTemporaryDir m_folder;
 };
 
@@ -109,25 +139,15 @@ TEST_F(GalleryItemTest, InkObjectRoundTrip) {
 }
 
 TEST_F(GalleryItemTest, PictureMediaTravelInTheImagesFolder) {
-  const QString work = m_folder.filePath(QStringLiteral("work"));
-  ASSERT_TRUE(QDir().mkpath(work + "/images"));
-  QImage pixels(16, 16, QImage::Format_ARGB32);
-  pixels.fill(Qt::blue);
-  ASSERT_TRUE(pixels.save(work + "/images/cat.png"));
-  CTokenFiles files(work);
-  IAnnotation4Base* picture =
-      Parse(R"(<image x="10" y="10" width="64" height="64" xlink:href="images/cat.png"/>)", &files);
-  ASSERT_TRUE(picture);
-  const CFilePath package = Package("picture.galleryitem");
-  ASSERT_EQ(ExportAnnotationAsGalleryItem(picture, package), S_OK);
-  picture->Release();
+  const CFilePath package = PictureItem();
+  ASSERT_FALSE(package.IsEmpty());
   QByteArray copy;
   EXPECT_TRUE(ReadZipEntry(package, QStringLiteral("images/cat.png"), copy));
   EXPECT_NE(EntryText(package, "imsmanifest.xml").find(R"(<file href="images/cat.png"/>)"), std::string::npos);
   EXPECT_NE(EntryText(package, "metadata.xml").find(";x-original-type=image/"), std::string::npos);
 }
 
-TEST_F(GalleryItemTest, TextItemsGiveTheirText) {
+TEST_F(GalleryItemTest, TextItemsGiveTheirTextAndRichText) {
   IAnnotation4Base* text = Parse(R"(<text editwidth="140.00" editheight="30.00" forcewidth="0"><tspan><tspan>)"
                                  R"(<tspan x="0" y="20" font-family="Arial" font-size="20">Hello</tspan>)"
                                  R"(</tspan></tspan></text>)");
@@ -139,6 +159,10 @@ TEST_F(GalleryItemTest, TextItemsGiveTheirText) {
   QString plain;
   ASSERT_EQ(ReadTextGalleryItemText(package, &plain), S_OK);
   EXPECT_EQ(plain, QStringLiteral("Hello"));
+  std::string rich;
+  ASSERT_EQ(ReadTextGalleryItemRichText(package, &rich), S_OK);
+  EXPECT_EQ(rich.rfind("{\\rtf", 0), 0u);
+  EXPECT_NE(rich.find("Hello"), std::string::npos);
 }
 
 TEST_F(GalleryItemTest, PagesBecomeTemplates) {
@@ -218,4 +242,79 @@ TEST_F(GalleryItemTest, MetadataFormatUpdate) {
   plain.write("<lom:format/>");
   plain.close();
   EXPECT_EQ(UpdateMetadataFormat(other, QStringLiteral("x")), E_FAIL);
+}
+
+TEST_F(GalleryItemTest, OnlyTextItemsGiveRichText) {
+  std::string rich;
+  IAnnotation4Base* pen = Parse(R"(<polyline points="1,1 50,50"/>)");
+  const CFilePath ink = Package("ink.galleryitem");
+  ASSERT_EQ(ExportAnnotationAsGalleryItem(pen, ink), S_OK);
+  pen->Release();
+  EXPECT_EQ(ReadTextGalleryItemRichText(ink, &rich), E_INVALIDARG);
+}
+
+TEST_F(GalleryItemTest, AnItemsSoundLandsInTheWorkingFolder) {
+  const QString content = m_folder.filePath(QStringLiteral("content"));
+  ASSERT_TRUE(QDir().mkpath(content + "/sounds"));
+  QFile sound(content + "/sounds/ding.mp3");
+  ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
+  sound.write("ID3 not really a sound");
+  sound.close();
+  const CFilePath package = Package("Lesson sounds.galleryitem");
+  ASSERT_TRUE(ZipFolder(CFolderPath(content), package));
+  CTempFileManager files(nullptr, CFolderPath(m_folder.filePath(QStringLiteral("work"))), QString(), QString());
+  QString token;
+  EXPECT_EQ(ImportPackageSound(package, &files, &token), S_OK);
+  EXPECT_TRUE(token.startsWith(QStringLiteral("sounds/Lesson sounds"))) << token.toStdString();
+  EXPECT_TRUE(token.endsWith(QStringLiteral(".mp3"))) << token.toStdString();
+  QFile copied(files.ResolveFileLink(token).ToString());
+  ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copied.readAll(), QByteArray("ID3 not really a sound"));
+  EXPECT_TRUE(QDir(GetTempRootFolder().ToString()).entryList({QStringLiteral("Lesson sounds*")}).isEmpty());
+
+  // No sound in the package: nothing is added, and still S_OK.
+  QString none;
+  const CFilePath silent = Package("silent.galleryitem");
+  ASSERT_TRUE(ZipSingleFile(CFilePath(content + "/sounds/ding.mp3"), silent));
+  EXPECT_EQ(ImportPackageSound(silent, &files, &none), S_OK);
+  EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(GalleryItemTest, SingleObjectItemsGiveTheirFileInTheWorkingFolder) {
+  const CFilePath package = PictureItem();
+  ASSERT_FALSE(package.IsEmpty());
+  const QString work = m_folder.filePath(QStringLiteral("work"));
+  const char* cat = R"(<image x="0" y="0" width="8" height="8" xlink:href="images/cat.png"/>)";
+  const char* dog = R"(<image x="0" y="0" width="8" height="8" xlink:href="images/dog.png"/>)";
+  const char* pen = R"(<polyline points="1,1 50,50"/>)";
+  using Reader = HRESULT (*)(const CFilePath&, ITempFileManager*, CFilePath*);
+  struct Case {
+    const char* name;
+    Reader reader;
+    std::vector<const char*> made;
+    HRESULT expected;
+    bool asked;
+  };
+  const Case cases[] = {
+      {"one picture", &GetImageGalleryItemFile, {cat}, S_OK, true},
+      {"two pictures", &GetImageGalleryItemFile, {cat, cat}, E_INVALIDARG, true},
+      {"no picture", &GetImageGalleryItemFile, {pen}, E_INVALIDARG, true},
+      {"nothing inserted", &GetImageGalleryItemFile, {}, E_INVALIDARG, true},
+      {"file missing", &GetImageGalleryItemFile, {dog}, E_INVALIDARG, true},
+      {"not a Flash item", &GetFlashGalleryItemFile, {cat}, E_INVALIDARG, false},
+      {"not a video item", &GetVideoGalleryItemFile, {cat}, E_INVALIDARG, false},
+  };
+  for (const Case& c : cases) {
+    CInsertingFiles files(work);
+    files.made = c.made;
+    CFilePath path;
+    EXPECT_EQ(c.reader(package, &files, &path), c.expected) << c.name;
+    EXPECT_EQ(files.inserted.size(), c.asked ? 1u : 0u) << c.name;
+    if (c.asked) EXPECT_EQ(files.inserted.front().ToString(), package.ToString()) << c.name;
+    if (c.expected == S_OK) EXPECT_EQ(path.ToString(), work + "/images/cat.png") << c.name;
+  }
+  CFilePath path;
+  EXPECT_EQ(GetImageGalleryItemFile(package, nullptr, &path), E_INVALIDARG);
+  CTempFileManagerFake withoutImport(work);
+  EXPECT_EQ(GetImageGalleryItemFile(package, &withoutImport, &path), E_NOTIMPL);
 }

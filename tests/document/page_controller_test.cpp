@@ -1,12 +1,16 @@
 // The page controller: redraw batches, pasting with cascade, ink grouping on the test clock,
-// page-state undo, item properties, merging a drag between pages, erase splitting and picture
-// replacement.
+// page-state undo (Flash movies activated again), item properties, properties inside groups,
+// merging a drag between pages, erase splitting and picture replacement.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "annotations/annotation_factory.h"
 #include "document/document_fixture.h"
 #include "document/page_undo_records.h"
 #include "document/undo_kinds.h"
+#include "fakes/flash_container_fake.h"
+#include "flash/interfaces/flash_container.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -46,6 +50,21 @@ class CPictureWithHref final : public CAnnotationBase {
   static IAnnotation4Base* Make(ITempFileManager*) { return new CPictureWithHref; }
   QString href;
 };
+
+// A rectangle read from element text (a new reference).
+IAnnotation4Base* Rectangle(int x) {
+  IAnnotation4Base* made = nullptr;
+  const std::string svg =
+      "<rect x=\"" + std::to_string(x) + "\" y=\"0\" width=\"20\" height=\"20\" stroke=\"#00ff00\"/>";
+  EXPECT_EQ(ParseAnnotationFromSvgText(svg, nullptr, &made), S_OK);
+  return made;
+}
+
+LONG ColourOf(IAnnotation4Base* annotation) {
+  CColorProp colour(ANNPROP_COLOR);
+  annotation->GetProperty(colour);
+  return colour.Value();
+}
 
 }  // namespace
 
@@ -357,4 +376,79 @@ TEST_F(PageControllerTest, ClearingKeepsLockedObjects) {
   Place(0, 0, 10, 10);
   Controller()->ClearPage();
   EXPECT_EQ(Model()->GetOrder(), std::vector<LONG>{locked});
+}
+
+TEST_F(PageControllerTest, RestoringStatesActivatesFlashMovies) {
+  const flash::FlashContainerFactory previous = flash::InstallFlashContainerFactory(&MakeFlashContainerFake);
+  IAnnotation4Base* movie = nullptr;
+  ASSERT_EQ(ParseAnnotationFromSvgText(R"(<flash x="100" y="100" width="200" height="150" xlink:href="movie.swf"/>)",
+                                       nullptr, &movie),
+            S_OK);
+  CFlashContainerFake* container = CFlashContainerFake::Last();
+  ASSERT_TRUE(container);
+  const LONG id = Controller()->RegisterAnnotation(movie);
+  movie->Release();
+  Controller()->AddAnnotation(id, -1);
+  Place(0, 0, 10, 10);
+  std::vector<LONG> ids;
+  std::vector<CObjectState> states;
+  Model()->CaptureObjectStates(&ids, &states, false);
+  container->calls.clear();
+  Controller()->RestoreObjectStates(ids, states);
+  EXPECT_EQ(std::count(container->calls.begin(), container->calls.end(), "Activate"), 1);
+  flash::InstallFlashContainerFactory(previous);
+}
+
+TEST_F(PageControllerTest, APropertyInsideAGroupRebuildsTheGroupsOnTheWay) {
+  CTestGroupKind groups;
+  IAnnotation4Base* first = Rectangle(0);
+  IAnnotation4Base* second = Rectangle(30);
+  IAnnotation4Base* target = Rectangle(60);
+  std::unique_ptr<IInkGroup> inner = CreateInkGroup(nullptr), outer = CreateInkGroup(nullptr);
+  inner->InsertAt(second, -1);
+  inner->InsertAt(target, -1);
+  outer->InsertAt(first, -1);
+  outer->InsertAt(inner->Annotation(), -1);
+  outer->Annotation()->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("page://page1.svg")));
+  const LONG below = Place(0, 100, 10, 110);
+  const LONG group = Controller()->RegisterAnnotation(outer->Annotation());
+  Controller()->AddAnnotation(group, -1);
+  const LONG above = Place(0, 200, 10, 210);
+  const LONG targetId = GetAnnotationId(target);
+  const CColorProp red(ANNPROP_COLOR, 0x0000FF);
+
+  struct Refused {
+    LONG group, child;
+  };
+  for (const Refused& refused : {Refused{group + 1000, targetId}, Refused{below, targetId}, Refused{group, above}}) {
+    LONG newGroup = 0, newChild = 0;
+    EXPECT_EQ(Controller()->SetGroupChildProperty(refused.group, refused.child, red, &newGroup, &newChild),
+              E_UNEXPECTED);
+    EXPECT_EQ(newGroup, -1);
+    EXPECT_EQ(newChild, -1);
+  }
+  EXPECT_EQ(Model()->GetOrder(), (std::vector<LONG>{below, group, above}));
+
+  LONG newGroup = -1, newChild = -1;
+  ASSERT_EQ(Controller()->SetGroupChildProperty(group, targetId, red, &newGroup, &newChild), S_OK);
+  EXPECT_EQ(Model()->GetOrder(), (std::vector<LONG>{below, newGroup, above}));
+  EXPECT_TRUE(Object(group));  // still known to undo
+  AnyAnnotation rebuilt = Object(newGroup);
+  const CAnnotationArray& children = *GetAnnotationChildren(rebuilt.get());
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[0], first);  // the children before the change are taken over as they are
+  EXPECT_NE(children[1], inner->Annotation());
+  const CAnnotationArray& innerChildren = *GetAnnotationChildren(children[1]);
+  ASSERT_EQ(innerChildren.size(), 2u);
+  EXPECT_EQ(innerChildren[0], second);
+  EXPECT_EQ(GetAnnotationId(innerChildren[1]), newChild);
+  EXPECT_EQ(ColourOf(innerChildren[1]), 0x0000FF);
+  EXPECT_NE(ColourOf(target), 0x0000FF);  // the old object is untouched for undo
+  EXPECT_TRUE(Controller()->IsInGroup(newGroup, newChild));
+  CStringProp link(ANNPROP_LINK);
+  rebuilt->GetProperty(link);
+  EXPECT_EQ(link.Value(), QStringLiteral("page://page1.svg"));
+  first->Release();
+  second->Release();
+  target->Release();
 }
