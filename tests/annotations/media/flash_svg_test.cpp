@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "annotations/media/flash_test_support.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {
@@ -132,6 +134,45 @@ TEST_F(FlashElement, SetResourcesXmlKeepsOnlyItsFiles) {
   EXPECT_EQ(xml, QStringLiteral("<resource id=\"k\" type=\"image\" xlink:href=\"resources\\keep.png\"/>"));
   QString text;
   EXPECT_TRUE(Flash(o)->GetPersistenceData(&text));
+}
+
+TEST_F(FlashElement, StartingFileAndMovieHrefs) {
+  QTemporaryDir dir;
+  Object o = Movie();
+  CoAnnotationFlash* f = Flash(o);
+  const QString file = dir.path() + QStringLiteral("/startingfile.txt");
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QString());
+  EXPECT_FALSE(QFile::exists(file));
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QStringLiteral("caf\u00e9 \u20ac"));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("caf\xe9 \x80"));
+  written.close();
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QStringLiteral("x"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("x"));
+
+  IKAVRAXMLWriter* writer = nullptr;
+  ASSERT_EQ(CreateXmlStringWriter(&writer), S_OK);
+  writer->StartElement("e");
+  EXPECT_EQ(f->WriteMovieHref(0, writer), S_OK);
+  EXPECT_EQ(f->WriteMovieHref(writer), S_OK);
+  writer->EndElement("e");
+  EXPECT_EQ(writer->GetString(), "<e xlink:href=\"movie.swf\" xlink:href=\"\"/>");
+  writer->Release();
+}
+
+TEST_F(FlashElement, SizeProbeAnswersTheHeightRead) {
+  struct Case {
+    const char* xml;
+    bool ok;
+  } cases[] = {{"<flash width=\"3\" height=\"4\"/>", true}, {"<flash width=\"3\"/>", false}};
+  for (const Case& c : cases) {
+    TiXmlDocument document;
+    ASSERT_EQ(ParseXmlString(document, c.xml), S_OK);
+    Object o = Movie();
+    EXPECT_EQ(SUCCEEDED(Flash(o)->ProbeSize(GetXmlRootElement(&document))), c.ok) << c.xml;
+  }
 }
 
 TEST_F(FlashElement, PictureFormOfTheExport) {

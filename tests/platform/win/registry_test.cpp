@@ -8,6 +8,7 @@
 
 #include "platform/win/errors.h"
 #include "platform/win/registry.h"
+#include "platform/win/text.h"
 #include "support/environment.h"
 
 namespace {
@@ -258,6 +259,46 @@ TEST_F(Registry, DuplicateKeysInTheFileAreReadAsOneThatSurvivesASave) {
   check("after a save");
   platform::ForgetLoadedRegistry();
   check("read back");
+}
+
+// A store whose keys of one name (in any case) were merged at load saves as it was read: later
+// loads and saves change nothing.
+TEST_F(Registry, MergedDuplicateKeysLoadAndSaveAsTheyWereRead) {
+  const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
+  testing_support::WriteFile(file,
+                             "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
+                             "{\"name\": \"Dup\", \"time\": 1600000000000, \"values\": [{\"name\": \"Text\", "
+                             "\"type\": 1, \"text\": \"Hello\"}]},"
+                             "{\"name\": \"  dup\", \"time\": 1600000000000, \"values\": [{\"name\": \"Count\", "
+                             "\"type\": 4, \"dword\": 42}]},"
+                             "{\"name\": \"DUP\", \"time\": 1600000000001}]}}");
+  auto snapshot = [] {
+    std::vector<std::string> lines;
+    HKEY root;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &root)) return lines;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[256];
+      DWORD chars = 256;
+      FILETIME written{};
+      if (RegEnumKeyExW(root, i, name, &chars, nullptr, nullptr, nullptr, &written)) break;
+      lines.push_back(platform::Utf16ToUtf8(std::u16string(name, chars)) + " @" +
+                      std::to_string(written.dwHighDateTime) + ":" + std::to_string(written.dwLowDateTime));
+    }
+    RegCloseKey(root);
+    return lines;
+  };
+  const std::vector<std::string> read = snapshot();
+  ASSERT_EQ(read.size(), 2u);
+  auto save = [] {
+    SetString(HKEY_CURRENT_USER, u"Saved", u"v", u"1");
+    RegDeleteTreeW(HKEY_CURRENT_USER, u"Saved");
+    platform::ForgetLoadedRegistry();
+  };
+  save();
+  EXPECT_EQ(snapshot(), read);
+  save();
+  EXPECT_EQ(snapshot(), read);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"dup", u"Text"), u"Hello");
 }
 
 TEST_F(Registry, PersistsAcrossReopenAndSeparatesTheRoots) {
