@@ -343,6 +343,9 @@ HRESULT CoAnnotationCollection::WriteSvg(int mode, IKAVRAXMLWriter* writer, int 
 HRESULT CoAnnotationCollection::ReadSvg(const TiXmlElement* element) {
   const HRESULT hr = CCompoundAnnotation::ReadSvg(element);
   if (FAILED(hr)) return hr;
+  // A group is written with its children and read back only with some: one whose children were
+  // all unknown makes no object, as an element without children does.
+  if (Children().empty()) return E_INVALIDARG;
   RebuildFlattened();
   const float r = GetRotation();
   if (r != 0 && !Children().empty()) {

@@ -677,8 +677,7 @@ HRESULT CoAnnotationFlash::Draw(ZDGraphicsContext* context, float clipX, float c
 float CoAnnotationFlash::SelectionLift(LONG part, bool hit, float zoom) const {
   const float bar = m_titleBarHeight / zoom;
   switch (part) {
-    case HIT_BODY:
-      return TitleBarApplies() ? bar : 0;
+    case HIT_BODY: return TitleBarApplies() ? bar : 0;
     case HIT_ROTATE_HANDLE: {
       const bool applies = hit ? !(LockFlags() & LOCK_NO_SELECT) : TitleBarApplies();
       return applies ? bar + (m_titleBarShown ? 16 / zoom : 0) : 0;
@@ -686,8 +685,7 @@ float CoAnnotationFlash::SelectionLift(LONG part, bool hit, float zoom) const {
     case HIT_MENU_HANDLE:
       if (!TitleBarApplies()) return 0;
       return bar + (!hit && m_titleBarShown ? 6.5f / zoom : 0);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

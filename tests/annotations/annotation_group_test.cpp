@@ -195,3 +195,34 @@ TEST_F(Group, HitsAndPictureForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is read is written so that it reads again: a group whose children were all unknown (names
+// with bytes that are not UTF-8 among them) makes no object, and bytes that are not UTF-8 in a
+// child's link are written as U+FFFD.
+TEST_F(Group, WhatIsReadWritesSoThatItReadsAgain) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool made;
+  } cases[] = {
+      {"children all unknown", "<g class=\"foreground\"><polyl\xff\xffine x=\"0\"/><circle/></g>", false},
+      {"a known child", "<g class=\"foreground\"><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/><circle/></g>", true},
+      {"a link of other bytes",
+       "<g class=\"foreground\"><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>"
+       "<a xlink:href=\"https://example.or\xa9g/\"/></g>",
+       true},
+  };
+  for (const Case& c : cases) {
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(SUCCEEDED(ParseAnnotationFromSvgText(c.text, nullptr, &made)), c.made) << c.name;
+    AnyAnnotation object(made);
+    if (!object) continue;
+    const std::string written = Write(object.get());
+    EXPECT_EQ(Write(Parse(written).get()), written) << c.name;
+    EXPECT_EQ(QString::fromUtf8(written).toUtf8().toStdString(), written) << c.name << ": not UTF-8";
+  }
+}
+
+}  // namespace

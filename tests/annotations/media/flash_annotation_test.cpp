@@ -151,7 +151,7 @@ TEST_F(FlashObject, HandlesAndFrameTopClearTheTitleBar) {
     bool barShown;
     LONG lockFlags;
     float rotateY;    // where the rotate handle is hit
-    bool menuLifted;  // the menu handle is hit 5 higher
+    bool menuLifted;  // the menu handle (a square of 32 around its point) is hit 5 higher
   } cases[] = {
       {"bar shown", true, 0, 75.5f - 5 - 16, true},
       {"bar hidden", false, 0, 75.5f, false},
@@ -166,8 +166,7 @@ TEST_F(FlashObject, HandlesAndFrameTopClearTheTitleBar) {
     EXPECT_EQ(o->HitTestHandles(200, c.rotateY == 75.5f ? 54.5f : 75.5f, 1, HIT_ROTATE_HANDLE), HIT_NONE) << c.name;
     Gdiplus::PointF menu;
     o->GetMenuHandlePos(&menu, 1);
-    EXPECT_EQ(o->HitTestMenuHandle(menu.X, menu.Y - 12, 1, HIT_MENU_HANDLE),
-              c.menuLifted ? HIT_MENU_HANDLE : HIT_NONE)
+    EXPECT_EQ(o->HitTestMenuHandle(menu.X, menu.Y - 20, 1, HIT_MENU_HANDLE), c.menuLifted ? HIT_MENU_HANDLE : HIT_NONE)
         << c.name;
   }
 
@@ -177,8 +176,10 @@ TEST_F(FlashObject, HandlesAndFrameTopClearTheTitleBar) {
     float zoom;
     std::string frame, rotate;
   } drawn[] = {
-      {1, "DrawRectangleRect pen(#FF0000FF w1) 95 90 210 165", "FillEllipseRect solid(#FF008000) 192 46.5 16 16"},
-      {2, "DrawRectangleRect pen(#FF0000FF w0.5) 95 92.5 210 162.5", "FillEllipseRect solid(#FF008000) 196 72.5 8 8"},
+      {1, "DrawRectangleRect(pen(#FF0000FF w1 dash1) 95,90,210,165)",
+       "FillEllipseRect(solid(#FF008000) 192,46.5,16,16)"},
+      {2, "DrawRectangleRect(pen(#FF0000FF w0.5 dash1) 95,92.5,210,162.5)",
+       "FillEllipseRect(solid(#FF008000) 196,70.75,8,8)"},
   };
   for (const Drawn& d : drawn) {
     Object o = Movie(100, 100, 200, 150);

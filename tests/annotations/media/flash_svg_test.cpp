@@ -136,6 +136,16 @@ TEST_F(FlashElement, SetResourcesXmlKeepsOnlyItsFiles) {
   EXPECT_TRUE(Flash(o)->GetPersistenceData(&text));
 }
 
+TEST_F(FlashElement, NarrowTextsOfOtherBytesAreWrittenAsUtf8) {
+  Object o = Read(
+      "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"m.swf\">"
+      "<Help xlink:href=\"h\xf8\xf8.html\"/><object><param name=\"n\" value=\"v\xa9\"/></object></flash>");
+  const std::string written = Write(o);
+  EXPECT_NE(written.find("<Help xlink:href=\"h\xef\xbf\xbd\xef\xbf\xbd.html\"/>"), std::string::npos) << written;
+  EXPECT_NE(written.find("value=\"v\xef\xbf\xbd\"/>"), std::string::npos) << written;
+  EXPECT_EQ(Write(Read(written)), written);
+}
+
 TEST_F(FlashElement, StartingFileAndMovieHrefs) {
   QTemporaryDir dir;
   Object o = Movie();

@@ -150,7 +150,11 @@ TEST_F(Profile, RefusesEntriesThatWouldNotReadBackAsWritten) {
 // Names reach the calls null-ended, so a line's name and value end at a null byte; writing an
 // entry of such a section adds its line and leaves every other byte as it was.
 TEST_F(Profile, ALineEndsAtANullForItsNameAndStaysAsItWas) {
-  const std::string unterminated("[C\x80\xff\x81" "F\0\x8d" "5\x08", 10);
+  const std::string unterminated(
+      "[C\x80\xff\x81"
+      "F\0\x8d"
+      "5\x08",
+      10);
   WriteFile(m_path, unterminated + "\n" + std::string("a=1\0b=2\n", 8));
   const std::u16string section = u"C\u20ac\u00ff\u0081F";
   std::u16string names(64, u'#');

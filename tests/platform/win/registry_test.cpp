@@ -8,7 +8,6 @@
 
 #include "platform/win/errors.h"
 #include "platform/win/registry.h"
-#include "platform/win/text.h"
 #include "support/environment.h"
 
 namespace {
@@ -261,44 +260,35 @@ TEST_F(Registry, DuplicateKeysInTheFileAreReadAsOneThatSurvivesASave) {
   check("read back");
 }
 
-// A store whose keys of one name (in any case) were merged at load saves as it was read: later
-// loads and saves change nothing.
-TEST_F(Registry, MergedDuplicateKeysLoadAndSaveAsTheyWereRead) {
+// The calls take null-ended names, so a name stored with a null ends there: the key is listed
+// under that name, merges with a key of the name, and a save writes the store as it was read.
+TEST_F(Registry, StoredNamesEndAtANull) {
   const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
-  testing_support::WriteFile(file,
-                             "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
-                             "{\"name\": \"Dup\", \"time\": 1600000000000, \"values\": [{\"name\": \"Text\", "
-                             "\"type\": 1, \"text\": \"Hello\"}]},"
-                             "{\"name\": \"  dup\", \"time\": 1600000000000, \"values\": [{\"name\": \"Count\", "
-                             "\"type\": 4, \"dword\": 42}]},"
-                             "{\"name\": \"DUP\", \"time\": 1600000000001}]}}");
-  auto snapshot = [] {
-    std::vector<std::string> lines;
-    HKEY root;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"", 0, KEY_READ, &root)) return lines;
-    for (DWORD i = 0;; ++i) {
-      WCHAR name[256];
-      DWORD chars = 256;
-      FILETIME written{};
-      if (RegEnumKeyExW(root, i, name, &chars, nullptr, nullptr, nullptr, &written)) break;
-      lines.push_back(platform::Utf16ToUtf8(std::u16string(name, chars)) + " @" +
-                      std::to_string(written.dwHighDateTime) + ":" + std::to_string(written.dwLowDateTime));
-    }
-    RegCloseKey(root);
-    return lines;
+  const std::string stored =
+      "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
+      "{\"name\": \"Dup\", \"values\": [{\"name\": \"Text\", \"type\": 1, \"text\": \"Hello\"}]},"
+      "{\"name\": \"A\\u0000b\", \"values\": [{\"name\": \"n\\u0000x\", \"type\": 4, \"dword\": 42}]},"
+      "{\"name\": \"\\u0000dup\"}, {\"name\": \"a\"}]}}";
+  testing_support::WriteFile(file, stored);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u""), (std::vector<std::u16string>{u"", u"A", u"Dup"}));
+    HKEY a;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"a", 0, KEY_READ, &a), ERROR_SUCCESS);
+    DWORD value = 0, size = sizeof value;
+    EXPECT_EQ(RegQueryValueExW(a, u"N", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 42u);
+    RegCloseKey(a);
   };
-  const std::vector<std::string> read = snapshot();
-  ASSERT_EQ(read.size(), 2u);
-  auto save = [] {
-    SetString(HKEY_CURRENT_USER, u"Saved", u"v", u"1");
-    RegDeleteTreeW(HKEY_CURRENT_USER, u"Saved");
-    platform::ForgetLoadedRegistry();
-  };
-  save();
-  EXPECT_EQ(snapshot(), read);
-  save();
-  EXPECT_EQ(snapshot(), read);
-  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"dup", u"Text"), u"Hello");
+  check("read");
+  SetString(HKEY_CURRENT_USER, u"Other", u"v", u"1");  // a save
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Other");
+  const std::string saved = testing_support::ReadFile(file);
+  platform::ForgetLoadedRegistry();
+  check("read back");
+  SetString(HKEY_CURRENT_USER, u"Other", u"v", u"1");
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Other");
+  EXPECT_EQ(testing_support::ReadFile(file).size(), saved.size()) << "only the root's time may change";
 }
 
 TEST_F(Registry, PersistsAcrossReopenAndSeparatesTheRoots) {
