@@ -93,9 +93,13 @@ TEST_F(FlashElement, SizeAndEscapingResourcesAndVideo) {
   ASSERT_EQ(Flash(o)->Resources().GetCount(), 1u);
   EXPECT_EQ(Flash(o)->Resources().Id(0), QStringLiteral("d"));
 
-  IAnnotation4Base* missing = nullptr;
-  EXPECT_NE(ParseAnnotationFromSvgText("<flash x=\"0\" y=\"0\" height=\"10\"/>", nullptr, &missing), S_OK);
-  EXPECT_EQ(missing, nullptr);
+  for (const char* refused : {"<flash x=\"0\" y=\"0\" height=\"10\"/>",
+                               "<flash x=\"0\" y=\"0\" width=\"320\" height=\"2405555555555555555555555555555555555555\"/>",
+                               "<flash x=\"3e38\" y=\"0\" width=\"3e38\" height=\"10\"/>"}) {
+    IAnnotation4Base* missing = nullptr;
+    EXPECT_NE(ParseAnnotationFromSvgText(refused, nullptr, &missing), S_OK) << refused;
+    EXPECT_EQ(missing, nullptr);
+  }
 
   // A video carries its type and takes the player's properties as its state.
   struct Videos : CTempFileManagerFake {
