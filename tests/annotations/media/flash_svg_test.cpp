@@ -93,9 +93,10 @@ TEST_F(FlashElement, SizeAndEscapingResourcesAndVideo) {
   ASSERT_EQ(Flash(o)->Resources().GetCount(), 1u);
   EXPECT_EQ(Flash(o)->Resources().Id(0), QStringLiteral("d"));
 
-  for (const char* refused : {"<flash x=\"0\" y=\"0\" height=\"10\"/>",
-                               "<flash x=\"0\" y=\"0\" width=\"320\" height=\"2405555555555555555555555555555555555555\"/>",
-                               "<flash x=\"3e38\" y=\"0\" width=\"3e38\" height=\"10\"/>"}) {
+  for (const char* refused :
+       {"<flash x=\"0\" y=\"0\" height=\"10\"/>",
+        "<flash x=\"0\" y=\"0\" width=\"320\" height=\"2405555555555555555555555555555555555555\"/>",
+        "<flash x=\"3e38\" y=\"0\" width=\"3e38\" height=\"10\"/>"}) {
     IAnnotation4Base* missing = nullptr;
     EXPECT_NE(ParseAnnotationFromSvgText(refused, nullptr, &missing), S_OK) << refused;
     EXPECT_EQ(missing, nullptr);
