@@ -213,6 +213,13 @@ TEST_F(Group, WhatIsReadWritesSoThatItReadsAgain) {
        "<g class=\"foreground\"><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>"
        "<a xlink:href=\"https://example.or\xa9g/\"/></g>",
        true},
+      // The text's height (25 / 8) is no whole pixel: its centre is written rounded.
+      {"a mirrored, scaled text",
+       "<g class=\"group\"><text transform=\"translate(300,40) rotate(30,-50,-2) scale(-0.125,-0.125)\" "
+       "editwidth=\"800\" editheight=\"25\" forcewidth=\"0\"><tspan><tspan><tspan x=\"0\" y=\"15\" "
+       "textLength=\"60\" font-family=\"Arial\" font-size=\"20\" fill=\"#000000\">m</tspan></tspan></tspan>"
+       "</text></g>",
+       true},
   };
   for (const Case& c : cases) {
     IAnnotation4Base* made = nullptr;
