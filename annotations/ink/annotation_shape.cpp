@@ -78,9 +78,12 @@ LONG CoAnnotationShape::ToggleOnClick(float x, float y) {
 
 PointF CoAnnotationShape::Shown(const PointF& p) const {
   const RectF& f = Frame();
-  const float x = m_box.Width != 0 ? (p.X - m_box.X) * f.Width / m_box.Width + f.X : p.X - m_box.X + f.X;
-  const float y = m_box.Height != 0 ? (p.Y - m_box.Y) * f.Height / m_box.Height + f.Y : p.Y - m_box.Y + f.Y;
-  return PointF(x, y);
+  // Scaled in double: the product of a far point and a wide frame can pass the float range even
+  // where the scaled point does not, and an infinite coordinate would be written.
+  const auto scaled = [](float at, float from, float span, float to, float onto) {
+    return span != 0 ? static_cast<float>(static_cast<double>(at - from) * onto / span) + to : at - from + to;
+  };
+  return PointF(scaled(p.X, m_box.X, m_box.Width, f.X, f.Width), scaled(p.Y, m_box.Y, m_box.Height, f.Y, f.Height));
 }
 
 PointFList CoAnnotationShape::ShownPoints(const SubPath& subPath) const {

@@ -65,6 +65,13 @@ TEST(Shape, PolygonsWriteAndReadBack) {
   Object back = Parse(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(Shape(back)->SubPathCount(), 2u);
+
+  // A point so far away that its offset times the frame's height passes the float range.
+  Object far = Parse("<path d=\"M0 0 L100 8.8e31 L20 0 z\" stroke-width=\"1\" stroke=\"#000000\"/>");
+  ASSERT_TRUE(far);
+  ASSERT_EQ(WriteAnnotationToSvgString(far.get(), &text, 0), S_OK);
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  EXPECT_TRUE(Parse(text)) << text;
 }
 
 TEST(Shape, HitCodes) {
