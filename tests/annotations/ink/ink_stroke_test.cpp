@@ -239,8 +239,8 @@ TEST(InkSvg, WidthsAndMalformedPoints) {
     LONG width;
   } far[] = {{"37777777777", 2147483647}, {"-37777777777", -2147483647 - 1}, {"nan", 0}};
   for (const auto& c : far) {
-    Object wide = Parse(std::string("<polyline points=\"0,0 10,10\" stroke-width=\"8\" OrigWidth=\"") + c.written +
-                        "\"/>");
+    Object wide =
+        Parse(std::string("<polyline points=\"0,0 10,10\" stroke-width=\"8\" OrigWidth=\"") + c.written + "\"/>");
     ASSERT_TRUE(wide) << c.written;
     EXPECT_EQ(GetLong(wide.get(), CLongProp(ANNPROP_LINE_WIDTH)), c.width) << c.written;
   }
