@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "annotations/ink/path_data.h"
@@ -20,6 +21,14 @@ namespace {
 // The points reserved when a stroke is begun (12 bytes each), about fifteen seconds of unbroken
 // writing at three points a pointer move.
 constexpr size_t kLivePointReserve = 4096;
+
+// A width read as a decimal number, as a whole number: past the ends of the range it stands at
+// them (as whole-number attributes read), and what is no number is 0.
+LONG WholeWidth(float width) {
+  if (std::isnan(width)) return 0;
+  return static_cast<LONG>(std::clamp(static_cast<double>(width), static_cast<double>(std::numeric_limits<LONG>::min()),
+                                      static_cast<double>(std::numeric_limits<LONG>::max())));
+}
 
 bool RectIsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
@@ -351,7 +360,7 @@ HRESULT CAnnotationInkbased::ReadSvg(const TiXmlElement* element) {
       m_thicknessFactor = multiplier;
     else
       m_thicknessFactor = static_cast<float>(LineWidth()) / origWidth;
-    SetLineWidth(static_cast<LONG>(origWidth));
+    SetLineWidth(WholeWidth(origWidth));
     // An "OrigWidth" of 0 would otherwise leave an endless factor.
     if (!(m_thicknessFactor > 0) || !std::isfinite(m_thicknessFactor)) m_thicknessFactor = 1.0f;
   }

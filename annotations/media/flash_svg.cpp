@@ -5,6 +5,7 @@
 // The state text is kept in CDATA. A text holding the CDATA end marker is split between two
 // sections at the marker, and the reader joins every run of adjacent text and CDATA nodes, so
 // any text comes back as it was written.
+#include <cmath>
 #include <memory>
 
 #include "annotations/media/flash_annotation.h"
@@ -177,6 +178,9 @@ HRESULT CoAnnotationFlash::ReadSvg(const TiXmlElement* element) {
   // A missing size gets the default 64 from the object's own corner.
   const float right = v[2] < 1 ? v[0] + 64 : v[0] + v[2];
   const float bottom = v[3] < 1 ? v[1] + 64 : v[1] + v[3];
+  // Edges that are not finite have no place on a page (and no integer bounds).
+  if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(right) || !std::isfinite(bottom))
+    return E_INVALIDARG;
   SetRect(v[0], v[1], right, bottom);
   UpdateMovieRect();
   ReadMovieSource(element);

@@ -432,12 +432,10 @@ void CoAnnotationText::ReadTransform(const TiXmlElement* element, Gdiplus::Point
   if (sx < 0) {
     mirrorH = true;
     cx = -cx;
-    tx -= 2 * cx;
   }
   if (sy < 0) {
     mirrorV = true;
     cy = -cy;
-    ty -= 2 * cy;
   }
   SetMirrored(mirrorH, mirrorV);
   *translation = Gdiplus::PointF(tx, ty);
@@ -488,7 +486,13 @@ HRESULT CoAnnotationText::ReadSvg(const TiXmlElement* element) {
     SetFrame(Gdiplus::RectF(l, t, r - l, b - t));
     m_frameShape->SetRotation(GetRotation());
   } else {
-    SetRect(translation.X, translation.Y, translation.X + Frame().Width, translation.Y);
+    // A mirrored side is written at its far edge. The near edge is found from the size as read,
+    // not from the whole-pixel centre: the height comes from the text's layout, and a centre
+    // rounded the other way would move the text by a pixel on every save.
+    const float width = Frame().Width;
+    const float left = IsMirroredH() ? translation.X - width : translation.X;
+    SetRect(left, translation.Y, left + width, translation.Y);
+    if (IsMirroredV()) SetRect(left, translation.Y - Frame().Height, left + width, translation.Y);
   }
   return CAnnotationBase::ReadSvg(textElement);
 }

@@ -53,6 +53,8 @@ class CoAnnotationText final : public CAnnotationBase {
  private:
   ~CoAnnotationText() override;
   void ApplyFont(const CFontInfo& font);
+  // The mirror flags, the rotation and the size the transform gives; the translation is the
+  // written corner, the far one on a mirrored side.
   void ReadTransform(const TiXmlElement* element, Gdiplus::PointF* translation);
   HRESULT DragTo(float x, float y, RECT* repaint);
 

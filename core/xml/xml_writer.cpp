@@ -2,12 +2,14 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/files/compressed_files.h"
 #include "core/files/file_system.h"
 #include "core/files/streams.h"
 #include "platform/win/numbers.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -36,6 +38,12 @@ size_t ForbiddenCharLength(std::string_view text) {
   return nonCharacter ? 3 : 0;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return true;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0) >
+         0;
+}
+
 HRESULT MakeWriter(CComPtr<IStream> stream, IKAVRAXMLWriter** writer) {
   if (!writer) return E_POINTER;
   *writer = stream ? new CMyFileWriter(std::move(stream)) : nullptr;
@@ -54,8 +62,16 @@ ULONG CMyWriter::Release() {
   return static_cast<ULONG>(left);
 }
 
+// Everything written is UTF-8, as the declaration says: bytes that are not (narrow texts read
+// from a damaged file may hold any) go out as U+FFFD, so what is written always parses again.
+// Valid text passes unchanged.
 HRESULT CMyWriter::Put(std::string_view bytes) {
   if (!m_target) return E_FAIL;
+  std::string repaired;
+  if (!IsValidUtf8(bytes)) {
+    repaired = platform::Utf16ToUtf8(platform::Utf8ToUtf16(bytes));
+    bytes = repaired;
+  }
   ULONG written = 0;
   return m_target->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
 }

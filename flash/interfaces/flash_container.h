@@ -1,5 +1,6 @@
 // The Flash container as its owner, the Flash page object, drives it: the player operations
-// (`IFlashInterfaceBase`), the messages to the host components (`IFlashInterfaceEnhanced`), and
+// (`IFlashInterfaceBase`), the messages to the host components (`IFlashInterfaceEnhanced`), the
+// parent side a player's container offers its event sink (`IFlashParent`), and
 // `CreateFlashContainer`, which makes one for an owner.
 //
 // Rules: the order of the operations is the container contract and stays as it is. The owner
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
@@ -83,6 +85,23 @@ class IFlashInterfaceEnhanced {
 };
 
 class IFlashInterface : public IFlashInterfaceBase, public IFlashInterfaceEnhanced {};
+
+// The parent side of a real container, called by its event sink and by the enhanced host: the
+// movie's commands, its owner's movie id and window mode, the host announcement and calls into
+// the movie. The placeholder container has no player and so no parent side.
+class IFlashParent {
+ public:
+  virtual ~IFlashParent() = default;
+  virtual void OnHostNotify(WORD value) = 0;
+  // The command in the ANSI code page, its arguments as UTF-8.
+  virtual bool OnFlashCommand(const std::string& command, const std::string& arguments) = 0;
+  virtual int GetMovieId() = 0;
+  virtual void AnnounceHost() = 0;
+  virtual void OnHostNotifyB() = 0;
+  virtual void OnHostNotifyC() = 0;
+  virtual bool IsTransparentWindowMode() = 0;
+  virtual HRESULT CallMovie(int movieId, const QString& name, const QString& value) = 0;
+};
 
 namespace flash {
 using FlashContainerFactory = IFlashInterface* (*)(IFlashAnnotation* owner, bool* noPlayer);

@@ -48,7 +48,11 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
 Line ParseLine(std::u16string raw) {
   Line line;
   line.raw = std::move(raw);
-  std::u16string t = Trim(line.raw);
+  // Names and values reach the calls null-ended, so what follows a null on a line can never be
+  // asked for: the line's name and value end there (the raw line is kept whole).
+  std::u16string_view visible(line.raw);
+  visible = visible.substr(0, visible.find(u'\0'));
+  std::u16string t = Trim(visible);
   if (t.empty() || t[0] == u';') return line;
   if (t[0] == u'[') {
     size_t close = t.find(u']');

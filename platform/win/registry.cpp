@@ -141,8 +141,15 @@ QJsonObject KeyToJson(const Key& k) {
   return o;
 }
 
+// A name as the calls can give it: they take null-ended names, so a name stored with a null (a
+// file written by hand or by another program) ends at its first null.
+std::u16string NameFromJson(const QJsonObject& o) {
+  std::u16string name = FromQ(o["name"].toString());
+  return name.substr(0, name.find(u'\0'));
+}
+
 bool ValueFromJson(const QJsonObject& o, Value& v) {
-  v.name = FromQ(o["name"].toString());
+  v.name = NameFromJson(o);
   v.folded = Fold(v.name);
   v.type = static_cast<DWORD>(o["type"].toInteger());
   if (o.contains("text")) {
@@ -195,7 +202,7 @@ void SortAndMergeSubkeys(Key& k) {
 
 bool KeyFromJson(const QJsonObject& o, Key& k, int depth) {
   if (depth > 512) return false;
-  k.name = FromQ(o["name"].toString());
+  k.name = NameFromJson(o);
   k.folded = Fold(k.name);
   k.lastWrite = o["time"].toInteger();
   for (const QJsonValue& jv : o["values"].toArray()) {

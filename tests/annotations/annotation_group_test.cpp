@@ -279,3 +279,41 @@ TEST_F(Group, ResizeHandleScalesTheChildrenAndAFlatGroupStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// What is read is written so that it reads again: a group whose children were all unknown (names
+// with bytes that are not UTF-8 among them) makes no object, and bytes that are not UTF-8 in a
+// child's link are written as U+FFFD.
+TEST_F(Group, WhatIsReadWritesSoThatItReadsAgain) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool made;
+  } cases[] = {
+      {"children all unknown", "<g class=\"foreground\"><polyl\xff\xffine x=\"0\"/><circle/></g>", false},
+      {"a known child", "<g class=\"foreground\"><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/><circle/></g>", true},
+      {"a link of other bytes",
+       "<g class=\"foreground\"><rect x=\"1\" y=\"1\" width=\"2\" height=\"2\"/>"
+       "<a xlink:href=\"https://example.or\xa9g/\"/></g>",
+       true},
+      // The text's height (25 / 8) is no whole pixel: its centre is written rounded.
+      {"a mirrored, scaled text",
+       "<g class=\"group\"><text transform=\"translate(300,40) rotate(30,-50,-2) scale(-0.125,-0.125)\" "
+       "editwidth=\"800\" editheight=\"25\" forcewidth=\"0\"><tspan><tspan><tspan x=\"0\" y=\"15\" "
+       "textLength=\"60\" font-family=\"Arial\" font-size=\"20\" fill=\"#000000\">m</tspan></tspan></tspan>"
+       "</text></g>",
+       true},
+  };
+  for (const Case& c : cases) {
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(SUCCEEDED(ParseAnnotationFromSvgText(c.text, nullptr, &made)), c.made) << c.name;
+    AnyAnnotation object(made);
+    if (!object) continue;
+    const std::string written = Write(object.get());
+    EXPECT_EQ(Write(Parse(written).get()), written) << c.name;
+    EXPECT_EQ(QString::fromUtf8(written).toUtf8().toStdString(), written) << c.name << ": not UTF-8";
+  }
+}
+
+}  // namespace

@@ -235,6 +235,18 @@ TEST(InkSvg, WidthsAndMalformedPoints) {
   ASSERT_TRUE(zero);
   EXPECT_FLOAT_EQ(Ink(zero)->ThicknessFactor(), 1);
 
+  // Widths past the whole-number range stand at its ends; what is no number is 0.
+  const struct {
+    const char* written;
+    LONG width;
+  } far[] = {{"37777777777", 2147483647}, {"-37777777777", -2147483647 - 1}, {"nan", 0}};
+  for (const auto& c : far) {
+    Object wide =
+        Parse(std::string("<polyline points=\"0,0 10,10\" stroke-width=\"8\" OrigWidth=\"") + c.written + "\"/>");
+    ASSERT_TRUE(wide) << c.written;
+    EXPECT_EQ(GetLong(wide.get(), CLongProp(ANNPROP_LINE_WIDTH)), c.width) << c.written;
+  }
+
   Object plain = Parse("<polyline points=\"-5,-5 -1,-2\" stroke-width=\"3\"/>");
   ASSERT_TRUE(plain);
   EXPECT_EQ(Svg(plain.get(), 0).find("OrigWidth"), std::string::npos);

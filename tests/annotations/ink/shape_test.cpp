@@ -54,12 +54,15 @@ TEST(Shape, PolygonsWriteAndReadBack) {
   ASSERT_TRUE(back);
   EXPECT_EQ(Shape(back)->SubPathCount(), 2u);
 
-  // A far coordinate is written as the number it is, not as an overflowed product.
-  Object far = Parse(R"(<polygon points="0,0 40,0 20,3.7e27" stroke-width="1"/>)");
-  ASSERT_TRUE(far);
-  ASSERT_EQ(WriteAnnotationToSvgString(far.get(), &text, 0), S_OK);
-  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-  EXPECT_TRUE(Parse(text)) << text;
+  // Far coordinates are written as the numbers they are, not as overflowed products.
+  for (const char* farText : {R"(<polygon points="0,0 40,0 20,3.7e27" stroke-width="1"/>)",
+                              R"(<path d="M0 0 L100 8.8e31 L20 0 z" stroke-width="1" stroke="#000000"/>)"}) {
+    Object far = Parse(farText);
+    ASSERT_TRUE(far) << farText;
+    ASSERT_EQ(WriteAnnotationToSvgString(far.get(), &text, 0), S_OK);
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+    EXPECT_TRUE(Parse(text)) << text;
+  }
 }
 
 TEST(Shape, HitCodes) {

@@ -8,6 +8,7 @@
 #include "annotations/media/flash_test_support.h"
 #include "core/zd/zd_graphics.h"
 #include "fakes/platform_services_fake.h"
+#include "fakes/recording_graphics_context.h"
 #include "page/interfaces/redraw_advise.h"
 
 namespace {
@@ -140,6 +141,96 @@ TEST_F(FlashObject, TitleBarAndFrame) {
   locked->GetProperty(lock);
   EXPECT_EQ(lock.Value(), 62);
   EXPECT_TRUE(Flash(locked)->CheckWindowTypeParam());
+}
+
+// The bar above the movie lifts the frame's top by its height and the handles over it: at zoom 1
+// the movie at (100, 100) has its stroke frame from y = 95 and its handle frame from y = 91.5.
+TEST_F(FlashObject, HandlesAndFrameTopClearTheTitleBar) {
+  struct Case {
+    const char* name;
+    bool barShown;
+    LONG lockFlags;
+    float rotateY;    // where the rotate handle is hit
+    bool menuLifted;  // the menu handle (a square of 32 around its point) is hit 5 higher
+  } cases[] = {
+      {"bar shown", true, 0, 75.5f - 5 - 16, true},
+      {"bar hidden", false, 0, 75.5f, false},
+      {"selection locked", true, LOCK_NO_SELECT, 75.5f, false},
+  };
+  for (const Case& c : cases) {
+    Object o = Movie(100, 100, 200, 150);
+    CoAnnotationFlash* f = Flash(o);
+    f->SetTitleBar(f->GetMovieId(), c.barShown);
+    o->SetProperty(CLongProp(ANNPROP_LOCK_FLAGS, c.lockFlags));
+    EXPECT_EQ(o->HitTestHandles(200, c.rotateY, 1, HIT_ROTATE_HANDLE), HIT_ROTATE_HANDLE) << c.name;
+    EXPECT_EQ(o->HitTestHandles(200, c.rotateY == 75.5f ? 54.5f : 75.5f, 1, HIT_ROTATE_HANDLE), HIT_NONE) << c.name;
+    Gdiplus::PointF menu;
+    o->GetMenuHandlePos(&menu, 1);
+    EXPECT_EQ(o->HitTestMenuHandle(menu.X, menu.Y - 20, 1, HIT_MENU_HANDLE), c.menuLifted ? HIT_MENU_HANDLE : HIT_NONE)
+        << c.name;
+  }
+
+  // Drawn: the frame grows upwards by the bar's height, the rotate handle sits 5 + 16 higher and
+  // the menu handle 5 + 6.5 higher (at zoom 2 all of them by half).
+  struct Drawn {
+    float zoom;
+    std::string frame, rotate;
+  } drawn[] = {
+      {1, "DrawRectangleRect(pen(#FF0000FF w1 dash1) 95,90,210,165)",
+       "FillEllipseRect(solid(#FF008000) 192,46.5,16,16)"},
+      {2, "DrawRectangleRect(pen(#FF0000FF w0.5 dash1) 95,92.5,210,162.5)",
+       "FillEllipseRect(solid(#FF008000) 196,70.75,8,8)"},
+  };
+  for (const Drawn& d : drawn) {
+    Object o = Movie(100, 100, 200, 150);
+    CRecordingGraphicsContext context(400, 400);
+    o->DrawSelection(&context, d.zoom, HIT_ROTATE_HANDLE, true);
+    const auto& calls = context.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), d.frame), calls.end()) << d.zoom;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), d.rotate), calls.end()) << d.zoom;
+    if (HasFailure()) {
+      for (const std::string& call : calls) ADD_FAILURE() << call;
+    }
+  }
+}
+
+TEST_F(FlashObject, TypedParameters) {
+  struct Case {
+    const char* name;
+    const char* value;
+    bool loop, flag;
+  } cases[] = {
+      {"absent", nullptr, true, false}, {"empty", "", true, false},       {"true", "TRUE", true, true},
+      {"one", "1", true, false},        {"false", "false", false, false}, {"other", "yes", false, false},
+  };
+  for (const Case& c : cases) {
+    Object o = Movie();
+    CoAnnotationFlash* f = Flash(o);
+    if (c.value) {
+      for (const char* name : {"Loop", "playing", "MENU", "devicefont"}) f->Params().SetParam(name, c.value);
+    }
+    EXPECT_EQ(f->GetLoopParam(), c.loop) << c.name;
+    EXPECT_EQ(f->GetPlayingParam(), c.flag) << c.name;
+    EXPECT_EQ(f->GetMenuParam(), c.flag) << c.name;
+    EXPECT_EQ(f->GetDeviceFontParam(), c.flag) << c.name;
+  }
+  Object o = Movie();
+  CoAnnotationFlash* f = Flash(o);
+  f->SetLoopParam(false);
+  EXPECT_EQ(f->Params().GetParam("loop"), "false");
+  EXPECT_FALSE(f->GetLoopParam());
+  std::string quality, wmode, scale;
+  f->GetQualityParam(&quality);
+  f->GetWmodeParam(&wmode);
+  f->GetScaleModeParam(&scale);
+  EXPECT_EQ(quality + "|" + wmode + "|" + scale, "High|Window|Default (Show All)");
+  f->Params().SetParam("Quality", "low");
+  f->Params().SetParam("wmode", "Opaque");
+  f->Params().SetParam("ScaleMode", "noScale");
+  f->GetQualityParam(&quality);
+  f->GetWmodeParam(&wmode);
+  f->GetScaleModeParam(&scale);
+  EXPECT_EQ(quality + "|" + wmode + "|" + scale, "low|Opaque|noScale");
 }
 
 TEST_F(FlashObject, HitCodesOfTheLiveArea) {

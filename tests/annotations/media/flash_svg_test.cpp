@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "annotations/media/flash_test_support.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {
@@ -91,9 +93,14 @@ TEST_F(FlashElement, SizeAndEscapingResourcesAndVideo) {
   ASSERT_EQ(Flash(o)->Resources().GetCount(), 1u);
   EXPECT_EQ(Flash(o)->Resources().Id(0), QStringLiteral("d"));
 
-  IAnnotation4Base* missing = nullptr;
-  EXPECT_NE(ParseAnnotationFromSvgText("<flash x=\"0\" y=\"0\" height=\"10\"/>", nullptr, &missing), S_OK);
-  EXPECT_EQ(missing, nullptr);
+  for (const char* refused :
+       {"<flash x=\"0\" y=\"0\" height=\"10\"/>",
+        "<flash x=\"0\" y=\"0\" width=\"320\" height=\"2405555555555555555555555555555555555555\"/>",
+        "<flash x=\"3e38\" y=\"0\" width=\"3e38\" height=\"10\"/>"}) {
+    IAnnotation4Base* missing = nullptr;
+    EXPECT_NE(ParseAnnotationFromSvgText(refused, nullptr, &missing), S_OK) << refused;
+    EXPECT_EQ(missing, nullptr);
+  }
 
   // A video carries its type and takes the player's properties as its state.
   struct Videos : CTempFileManagerFake {
@@ -132,6 +139,55 @@ TEST_F(FlashElement, SetResourcesXmlKeepsOnlyItsFiles) {
   EXPECT_EQ(xml, QStringLiteral("<resource id=\"k\" type=\"image\" xlink:href=\"resources\\keep.png\"/>"));
   QString text;
   EXPECT_TRUE(Flash(o)->GetPersistenceData(&text));
+}
+
+TEST_F(FlashElement, NarrowTextsOfOtherBytesAreWrittenAsUtf8) {
+  Object o = Read(
+      "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"m.swf\">"
+      "<Help xlink:href=\"h\xf8\xf8.html\"/><object><param name=\"n\" value=\"v\xa9\"/></object></flash>");
+  const std::string written = Write(o);
+  EXPECT_NE(written.find("<Help xlink:href=\"h\xef\xbf\xbd\xef\xbf\xbd.html\"/>"), std::string::npos) << written;
+  EXPECT_NE(written.find("value=\"v\xef\xbf\xbd\"/>"), std::string::npos) << written;
+  EXPECT_EQ(Write(Read(written)), written);
+}
+
+TEST_F(FlashElement, StartingFileAndMovieHrefs) {
+  QTemporaryDir dir;
+  Object o = Movie();
+  CoAnnotationFlash* f = Flash(o);
+  const QString file = dir.path() + QStringLiteral("/startingfile.txt");
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QString());
+  EXPECT_FALSE(QFile::exists(file));
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QStringLiteral("caf\u00e9 \u20ac"));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("caf\xe9 \x80"));
+  written.close();
+  f->WriteStartingFile(0, CFolderPath(dir.path()), QStringLiteral("x"));
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("x"));
+
+  IKAVRAXMLWriter* writer = nullptr;
+  ASSERT_EQ(CreateXmlStringWriter(&writer), S_OK);
+  writer->StartElement("e");
+  EXPECT_EQ(f->WriteMovieHref(0, writer), S_OK);
+  EXPECT_EQ(f->WriteMovieHref(writer), S_OK);
+  writer->EndElement("e");
+  EXPECT_EQ(writer->GetString(), "<e xlink:href=\"movie.swf\" xlink:href=\"\"/>");
+  writer->Release();
+}
+
+TEST_F(FlashElement, SizeProbeAnswersTheHeightRead) {
+  struct Case {
+    const char* xml;
+    bool ok;
+  } cases[] = {{"<flash width=\"3\" height=\"4\"/>", true}, {"<flash width=\"3\"/>", false}};
+  for (const Case& c : cases) {
+    TiXmlDocument document;
+    ASSERT_EQ(ParseXmlString(document, c.xml), S_OK);
+    Object o = Movie();
+    EXPECT_EQ(SUCCEEDED(Flash(o)->ProbeSize(GetXmlRootElement(&document))), c.ok) << c.xml;
+  }
 }
 
 TEST_F(FlashElement, PictureFormOfTheExport) {

@@ -147,6 +147,24 @@ TEST_F(Profile, RefusesEntriesThatWouldNotReadBackAsWritten) {
   EXPECT_EQ(ReadFile(m_path), before) << "a refused write leaves the file as it was";
 }
 
+// Names reach the calls null-ended, so a line's name and value end at a null byte; writing an
+// entry of such a section adds its line and leaves every other byte as it was.
+TEST_F(Profile, ALineEndsAtANullForItsNameAndStaysAsItWas) {
+  const std::string unterminated(
+      "[C\x80\xff\x81"
+      "F\0\x8d"
+      "5\x08",
+      10);
+  WriteFile(m_path, unterminated + "\n" + std::string("a=1\0b=2\n", 8));
+  const std::u16string section = u"C\u20ac\u00ff\u0081F";
+  std::u16string names(64, u'#');
+  const DWORD length = GetPrivateProfileSectionNamesW(names.data(), 64, m_file.c_str());
+  EXPECT_EQ(names.substr(0, length), section + u'\0');
+  EXPECT_EQ(Get(section.c_str(), u"a"), u"1");
+  ASSERT_TRUE(Put(section.c_str(), u"k", u"v"));
+  EXPECT_EQ(ReadFile(m_path), unterminated + "\n" + std::string("a=1\0b=2\n", 8) + "k=v\n");
+}
+
 TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
   EXPECT_EQ(Get(u"S", u"k", u"dflt"), u"dflt");
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));

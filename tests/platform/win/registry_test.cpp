@@ -260,6 +260,37 @@ TEST_F(Registry, DuplicateKeysInTheFileAreReadAsOneThatSurvivesASave) {
   check("read back");
 }
 
+// The calls take null-ended names, so a name stored with a null ends there: the key is listed
+// under that name, merges with a key of the name, and a save writes the store as it was read.
+TEST_F(Registry, StoredNamesEndAtANull) {
+  const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
+  const std::string stored =
+      "{\"format\": \"pagora-registry\", \"version\": 1, \"root\": {\"name\": \"\", \"keys\": ["
+      "{\"name\": \"Dup\", \"values\": [{\"name\": \"Text\", \"type\": 1, \"text\": \"Hello\"}]},"
+      "{\"name\": \"A\\u0000b\", \"values\": [{\"name\": \"n\\u0000x\", \"type\": 4, \"dword\": 42}]},"
+      "{\"name\": \"\\u0000dup\"}, {\"name\": \"a\"}]}}";
+  testing_support::WriteFile(file, stored);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(Subkeys(HKEY_CURRENT_USER, u""), (std::vector<std::u16string>{u"", u"A", u"Dup"}));
+    HKEY a;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"a", 0, KEY_READ, &a), ERROR_SUCCESS);
+    DWORD value = 0, size = sizeof value;
+    EXPECT_EQ(RegQueryValueExW(a, u"N", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 42u);
+    RegCloseKey(a);
+  };
+  check("read");
+  SetString(HKEY_CURRENT_USER, u"Other", u"v", u"1");  // a save
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Other");
+  const std::string saved = testing_support::ReadFile(file);
+  platform::ForgetLoadedRegistry();
+  check("read back");
+  SetString(HKEY_CURRENT_USER, u"Other", u"v", u"1");
+  RegDeleteTreeW(HKEY_CURRENT_USER, u"Other");
+  EXPECT_EQ(testing_support::ReadFile(file).size(), saved.size()) << "only the root's time may change";
+}
+
 TEST_F(Registry, PersistsAcrossReopenAndSeparatesTheRoots) {
   ASSERT_EQ(SetString(HKEY_LOCAL_MACHINE, u"Software\\M", u"x", u"machine"), 0);
   ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"user"), 0);
