@@ -11,22 +11,16 @@
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "document/recovery.h"
 #include "document/working_folder.h"
 
 namespace {
 
 constexpr int kMaxPageFileNumber = 99999;
 
-// The per-user folder that holds the working folders of open documents.
-CFolderPath CrashRecoveryRoot() {
-  CFolderPath root = GetTempRootFolder();
-  root.Append(QStringLiteral("PagoraCrashRecovery"));
-  return root;
-}
-
 CFolderPath MakeNewWorkingFolder() {
-  const CFolderPath root = CrashRecoveryRoot();
-  CreateFolderTree(root);
+  CFolderPath root;
+  GetCrashRecoveryRoot(&root);
   // Other instances choose in the same root at the same time: the folder made is the one taken.
   return CreateUniqueNumberedFolder(root, QStringLiteral("PGIViewer"));
 }
