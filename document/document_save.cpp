@@ -1,18 +1,18 @@
 // Saving a document: the checks of the target, the package and legacy writers, and putting the
 // new file in place without ever losing the old one.
-#include <QFileInfo>
-
 #include "core/files/file_system.h"
-#include "core/files/temp_files.h"
 #include "dialogs/interfaces/load_save_progress.h"
-#include "document/legacy_xml_writer.h"
+#include "document/auto_export.h"
+#include "document/file_lock.h"
+#include "document/manifest.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
+#include "document/working_folder.h"
 
 namespace {
 
-// The package's entries by what the spec of a save lists: each file, then each Flash folder with
-// its tree; answers where each addition ends among the entries (for the progress).
+// The package's entries: each file, then each Flash folder with its tree; answers where each
+// addition ends among the entries (for the progress).
 std::vector<CPackageEntrySource> ListAdditions(const CFolderPath& root, const std::vector<CFilePath>& files,
                                                const std::vector<CFolderPath>& folders, std::vector<size_t>* ends) {
   std::vector<CPackageEntrySource> entries = ListPackageEntries(root, files, {});
@@ -64,55 +64,79 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   const CFilePath target(targetText);
   const bool otherFile = !PathEqualsNoCase(targetText, m_filePath);
   if (!IsFileWritable(target)) return E_ACCESSDENIED;
-  // Another program of ours holds the file open for writing: it would be overwritten under it.
+  // Another instance holds the file open: it would be overwritten under it.
   if (otherFile && FileExists(target) && IsFileLockedByOtherInstance(target)) return E_ACCESSDENIED;
   if (m_saveFormat < 0 || m_saveFormat > 2) return E_UNEXPECTED;
+  // The page list writes no pages in the legacy modes yet: such a file would hold none of them.
+  if (m_saveFormat != 0) return E_NOTIMPL;
 
-  // The new file is written beside the target and renamed over it only when it is complete and on
-  // disk: a failure at any point, a crash or a full disk leaves the old file as it was.
-  HRESULT hr = S_OK;
-  if (m_saveFormat == 0) {
-    hr = WritePackage(target, progress);
-  } else {
-    hr = WriteLegacyFile(target, m_saveFormat, progress);
-  }
+  // The new file is written beside the target and renamed over it only once it is complete and on
+  // disk: a failure at any point, a crash or a full disk leave the old file as it was.
+  const HRESULT hr = WritePackage(target, progress);
   if (FAILED(hr)) return hr;
   UnlockFile();
   if (clearUndo) m_undo.Clear();
   return S_OK;
 }
 
-HRESULT CPagoraDocument::WriteLegacyFile(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress) {
-  // The XML writer writes a file by name: a scratch file first, copied into the replacement.
-  const CFilePath scratch = MakeUniqueTempPath(QStringLiteral(".~pgrsav"), QStringLiteral("PGRTemp"));
-  HRESULT hr = mode == 1 ? WriteLegacyXml(scratch, progress) : WriteLegacyXml2(scratch, progress);
-  QByteArray bytes;
-  if (SUCCEEDED(hr) && ReadWholeFile(scratch, bytes) == 0) hr = E_FAIL;
-  DeleteFileForced(scratch);
-  if (FAILED(hr)) return hr;
-  CFileReplacement replacement;
-  if (!replacement.Begin(target)) return E_ACCESSDENIED;
-  if (!replacement.Write(bytes.constData(), static_cast<size_t>(bytes.size()))) return E_FAIL;
-  return replacement.Commit() ? S_OK : E_FAIL;
-}
-
-HRESULT CPagoraDocument::WriteLegacyXmlMode(const CFilePath& path, int mode, ILoadSaveProgressNotify* progress) {
-  CLegacyXmlContent content;
-  content.writePages = [this, progress](IKAVRAXMLWriter* writer, int pageMode) {
-    return m_pageListModel->WritePages(writer, QString(), pageMode, progress);
-  };
-  if (m_attachmentsController) {
-    content.writeAttachments = [this](IKAVRAXMLWriter* writer, int listMode) {
-      return m_attachmentsController->WriteLegacyAttachmentList(writer, listMode);
-    };
+HRESULT CPagoraDocument::RefreshPackageFiles(std::vector<CFilePath>* referencedFiles,
+                                             std::vector<CFolderPath>* flashFolders) {
+  CPackageContents contents;
+  for (const QString& name : m_pageListModel->GetOrder())
+    contents.pages.push_back(m_workingFolder.Combine(name).ToString());
+  if (auto* files = dynamic_cast<ITempFileManagerEx*>(m_files)) {
+    files->CollectReferencedFiles(m_pageListModel.get(), referencedFiles, flashFolders);
   }
-  return WriteLegacyXmlFile(path, mode, content);
+  contents.referencedFiles = *referencedFiles;
+  QString first;
+  m_pageListModel->GetPageNameAt(0, &first);
+  return WritePackageFiles(m_workingFolder, contents, m_pageListModel->GetPageModel(first));
 }
 
-HRESULT CPagoraDocument::WriteLegacyXml(const CFilePath& path, ILoadSaveProgressNotify* progress) {
-  return WriteLegacyXmlMode(path, 1, progress);
+HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  QString current;
+  GetCurrentPageName(&current);
+  if (!current.isEmpty()) WritePageToWorkingFolder(current);
+  std::vector<CFilePath> files;
+  std::vector<CFolderPath> flashFolders;
+  HRESULT hr = RefreshPackageFiles(&files, &flashFolders);
+  if (FAILED(hr)) return hr;
+  m_changedByLoad = false;
+
+  CAutoExportSettings settings;
+  settings.SetType(m_autoExport.type);
+  settings.SetInterval(m_autoExport.interval);
+  settings.SetImageWidth(m_autoExport.imageWidth);
+  settings.SetFolder(m_autoExport.folder);
+  hr = settings.WriteFile(m_workingFolder.Combine(QStringLiteral("settings.xml")));
+  if (FAILED(hr)) return hr;
+
+  for (const char* name : {"imsmanifest.xml", "metadata.xml", "settings.xml"}) {
+    files.push_back(m_workingFolder.Combine(QString::fromLatin1(name)));
+  }
+  const CFilePath preview = m_workingFolder.Combine(QStringLiteral("preview.png"));
+  if (FileExists(preview)) files.push_back(preview);
+  for (const QString& name : m_pageListModel->GetOrder()) files.push_back(m_workingFolder.Combine(name));
+
+  std::vector<size_t> ends;
+  const std::vector<CPackageEntrySource> entries = ListAdditions(m_workingFolder, files, flashFolders, &ends);
+  CSaveProgress saveProgress(progress, m_pageListModel->GetPageCount(), 0, std::move(ends));
+  CPackageWriteOptions options;
+  options.cache = &m_packageCache;
+  options.progress = [&saveProgress](size_t written) { saveProgress.OnEntriesWritten(written); };
+  // Every file must arrive: a package without one of its pages is no save of the document.
+  return WritePackageFile(target, entries, options) ? S_OK : E_FAIL;
 }
 
-HRESULT CPagoraDocument::WriteLegacyXml2(const CFilePath& path, ILoadSaveProgressNotify* progress) {
-  return WriteLegacyXmlMode(path, 2, progress);
+void CPagoraDocument::LockFile(const QString& path) {
+  if (m_changedByLoad) return;
+  m_fileLock.reset(CreateFileLock());
+  // A lock that failed to take the file stays, holding nothing.
+  m_fileLock->Lock(path, kFileLockShareDenyWrite);
+}
+
+void CPagoraDocument::UnlockFile() {
+  if (!m_fileLock) return;
+  m_fileLock->Unlock();
+  m_fileLock.reset();
 }

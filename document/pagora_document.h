@@ -15,10 +15,12 @@
 #include "core/files/path.h"
 #include "document/document_services.h"
 #include "document/file_lock.h"
+#include "document/package_writer.h"
 #include "document/page_list.h"
 #include "document/undo_manager.h"
 
 struct IDocumentParent;
+struct ILoadSaveProgressNotify;
 
 // What a question answers when no parent can ask it.
 inline constexpr int kAnswerWithoutParent = 3;
@@ -66,6 +68,9 @@ struct IPagoraDocument {
   virtual int FollowLink(const QString& link, bool* remove) = 0;
   // The document as it is now was saved: IsModified stays false until the next change.
   virtual void MarkSaved() = 0;
+  // Writes the document in its save format to the path (empty: its file path); the old file stays
+  // whole until the new one has replaced it. Path, modified flag and lock are the caller's.
+  virtual HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) = 0;
 };
 
 class CPagoraDocument final : public IPagoraDocument,
@@ -122,6 +127,12 @@ class CPagoraDocument final : public IPagoraDocument,
   void SetDefaultDisplayName(const QString& name) override { m_defaultDisplayName = name; }
   int FollowLink(const QString& link, bool* remove) override;
   void MarkSaved() override;
+  HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) override;
+
+  // Holds the document file so that other instances do not write it (kept until UnlockFile).
+  void LockFile(const QString& path);
+  void UnlockFile();
+  bool HoldsFileLock() const { return m_fileLock != nullptr; }
 
   // Notifiers
   void OnNumberOfAttachmentsChanged() override;
@@ -175,6 +186,9 @@ class CPagoraDocument final : public IPagoraDocument,
   int FollowFileLink(const QString& link, bool* remove);
   int FollowPageLink(const QString& pageName, bool* remove);
   void ShowPageAt(int index);
+  // Saving (document_save.cpp).
+  HRESULT WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders);
 
   QString m_mediaPath1, m_mediaPath2;
   CUndoRedoManager m_undo;
@@ -196,6 +210,9 @@ class CPagoraDocument final : public IPagoraDocument,
   LONG m_serial = 0;
   unsigned m_savedChangeCount = 0;
   bool m_everSaved = false;
+  std::unique_ptr<IFileLock> m_fileLock;
+  // The stored bytes of the package last read or written, so a save packs only changed files.
+  CPackageCache m_packageCache;
   // Held while the document lives, so that the crash-recovery scan of another instance passes
   // the folder over.
   CWorkingFolderLock m_folderLock;
