@@ -9,6 +9,7 @@
 #include "core/xml/xml_reader.h"
 #include "document/manifest.h"
 #include "document/ordered_work.h"
+#include "document/working_folder.h"
 
 namespace {
 
@@ -46,8 +47,13 @@ HRESULT ExtractDocumentPackage(const CFilePath& package, const CFolderPath& fold
 
 CUnpackedPackage ListUnpackedPackage(const CFolderPath& folder) {
   CUnpackedPackage package;
-  if (ReadImsManifest(folder.Combine(QStringLiteral("imsmanifest.xml")), &package.pages,
-                      &package.attachmentReferences, &package.attachmentDescriptions)) {
+  std::vector<QString> listed;
+  if (ReadImsManifest(folder.Combine(QStringLiteral("imsmanifest.xml")), &listed, &package.attachmentReferences,
+                      &package.attachmentDescriptions)) {
+    // The manifest comes from outside: a page is a plain file of the folder, never a path out of it.
+    for (const QString& name : listed) {
+      if (!ConfinedFileInFolder(folder, name, false).IsEmpty()) package.pages.push_back(name);
+    }
     return package;
   }
   package = CUnpackedPackage();

@@ -24,8 +24,8 @@ struct ITempFileManager;
 // begin with "PK", or when any entry could not be extracted safely and whole.
 HRESULT ExtractDocumentPackage(const CFilePath& package, const CFolderPath& folder);
 
-// What an unpacked package lists: the manifest's pages and attachments, else every "page*.svg"
-// file of the folder in listing order and no attachments.
+// What an unpacked package lists: the manifest's pages (only plain file names inside the folder)
+// and attachments, else every "page*.svg" file of the folder in listing order and no attachments.
 struct CUnpackedPackage {
   std::vector<QString> pages;
   std::vector<QString> attachmentReferences;

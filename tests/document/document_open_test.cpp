@@ -9,6 +9,7 @@
 #include "annotations/ink/annotation_pen.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_writer.h"
+#include "document/manifest.h"
 #include "document/package_writer.h"
 #include "support/environment.h"
 
@@ -127,6 +128,18 @@ TEST(DocumentOpen, WithoutAManifestThePageFilesOfTheFolderAreThePages) {
   std::sort(package.pages.begin(), package.pages.end());
   EXPECT_EQ(package.pages, (std::vector<QString>{u"page0.svg"_qs, u"page1.svg"_qs}));
   EXPECT_TRUE(package.attachmentReferences.empty());
+
+  // A manifest naming a page outside the folder: that page is not read.
+  const std::string parent = MakeTempFolder("outside");
+  std::filesystem::create_directories(parent + "/work");
+  WriteFile(parent + "/secret.svg", "<svg/>");
+  WriteFile(parent + "/work/page0.svg", "<svg/>");
+  const CFolderPath work = Folder(parent + "/work");
+  ASSERT_TRUE(
+      WriteImsManifest(work.Combine(u"imsmanifest.xml"_qs),
+                       {work.Combine(u"page0.svg"_qs).ToString(), QString::fromStdString(parent + "/secret.svg")}, {},
+                       {}, {}, {}, {}, {}, {}));
+  EXPECT_EQ(ListUnpackedPackage(work).pages, std::vector<QString>{u"page0.svg"_qs});
 }
 
 }  // namespace
