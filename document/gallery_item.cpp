@@ -55,9 +55,7 @@ bool WriteManifest(const CFolderPath& folder, const CMediaLists& lists) {
 }
 
 // Packing is the last step: its failure is the operation's failure.
-HRESULT Pack(const CFolderPath& folder, const CFilePath& package) {
-  return ZipFolder(folder, package) ? S_OK : E_FAIL;
-}
+HRESULT Pack(const CFolderPath& folder, const CFilePath& package) { return ZipFolder(folder, package) ? S_OK : E_FAIL; }
 
 // Copies each file into the subfolder under its own name unless a file of that name is there;
 // the list names the copies.
@@ -105,7 +103,8 @@ int ProbeAttribute(const char* bytes, size_t count, size_t from, const char* nam
     if (j >= count || bytes[j] != '"') continue;
     ++j;
     int value = 0;
-    while (j < count && bytes[j] >= '0' && bytes[j] <= '9' && value < 100000000) value = value * 10 + (bytes[j++] - '0');
+    while (j < count && bytes[j] >= '0' && bytes[j] <= '9' && value < 100000000)
+      value = value * 10 + (bytes[j++] - '0');
     return value;
   }
   return 0;

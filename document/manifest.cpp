@@ -57,7 +57,7 @@ struct CImageFormatType {
   bool animated;
 };
 constexpr CImageFormatType kImageFormatTypes[] = {
-    {1, "image/jpeg", false}, {2, "image/png", false}, {3, "image/gif", false},
+    {1, "image/jpeg", false}, {2, "image/png", false},  {3, "image/gif", false},
     {4, "image/gif", true},   {5, "image/tiff", false},
 };
 const char kSvgSourceType[] = "image/xml+svg";
@@ -72,8 +72,10 @@ struct CMediaFolder {
   const char* name;
 };
 constexpr CMediaFolder kMediaFolders[] = {
-    {MediaList::AnnotationMetadata, "annotationmetadata"}, {MediaList::Images, "images"},
-    {MediaList::Sounds, "sounds"},                         {MediaList::Flash, "flash"},
+    {MediaList::AnnotationMetadata, "annotationmetadata"},
+    {MediaList::Images, "images"},
+    {MediaList::Sounds, "sounds"},
+    {MediaList::Flash, "flash"},
     {MediaList::Videos, "videos"},
 };
 
@@ -82,7 +84,7 @@ std::string g_fileSource;
 QString RealUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
 CMetadataTime RealTime() {
   const QDateTime now = QDateTime::currentDateTime();
-  return {now.date().year(), now.date().month(), now.date().day(),
+  return {now.date().year(), now.date().month(),  now.date().day(),
           now.time().hour(), now.time().minute(), now.time().second()};
 }
 PackageUuidSource g_uuidSource = &RealUuid;
@@ -230,7 +232,8 @@ bool ReadManifestDocument(const TiXmlDocument& document, std::vector<QString>* p
       QString href, description;
       const bool hasHref = SUCCEEDED(GetXmlAttributeW(file, "href", href));
       if (isPages && hasHref) {
-        pages->push_back(href);
+        // Page references are paths inside the package; older writers used "\".
+        pages->push_back(href.replace(u'\\', u'/'));
       } else if (isAttachments) {
         GetXmlAttributeW(file, "kavrapagora:description", description);
         attachmentReferences->push_back(href);
@@ -381,7 +384,8 @@ MediaList ClassifyMediaFile(const CFolderPath& workingFolder, const CFilePath& f
   return MediaList::None;
 }
 
-HRESULT WritePackageFiles(const CFolderPath& workingFolder, const CPackageContents& contents, INotePageModel* firstPage) {
+HRESULT WritePackageFiles(const CFolderPath& workingFolder, const CPackageContents& contents,
+                          INotePageModel* firstPage) {
   std::vector<QString> images, sounds, flash, videos, metadata;
   for (const CFilePath& file : contents.referencedFiles) {
     switch (ClassifyMediaFile(workingFolder, file)) {

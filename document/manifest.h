@@ -94,4 +94,5 @@ struct CPackageContents {
 };
 // Manifest, metadata and (when there is a first page) "preview.png" of the working folder.
 // E_UNEXPECTED when the manifest or the metadata cannot be written.
-HRESULT WritePackageFiles(const CFolderPath& workingFolder, const CPackageContents& contents, INotePageModel* firstPage);
+HRESULT WritePackageFiles(const CFolderPath& workingFolder, const CPackageContents& contents,
+                          INotePageModel* firstPage);

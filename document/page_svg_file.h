@@ -56,7 +56,7 @@ class CPageSvgContent {
   ITempFileManager* files = nullptr;  // not owned
   bool backgroundPage = false;        // set by the importer of page-background gallery items
   LONG shadeLeft = 0, shadeTop = 0, shadeRight = 0, shadeBottom = 0;
-  LONG shadeType = 0;  // 0: no screen shade
+  LONG shadeType = 0;        // 0: no screen shade
   CAnnotationArray objects;  // one reference each, first drawn first
   LONG height = kPageFileDefaultHeight;
   QString pageName;  // set by the page model; never read or written here

@@ -1,5 +1,7 @@
 // The page file: exact bytes in the stored modes, read-side clamps, background patterns, and the
 // written page as a standard SVG renderer draws it.
+#include "document/page_svg_file.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -19,7 +21,6 @@
 #include "core/zd/zd_image.h"
 #include "core/zd/zd_native.h"
 #include "document/page_preview.h"
-#include "document/page_svg_file.h"
 #include "platform/com/com_ptr.h"
 
 namespace {
@@ -46,60 +47,60 @@ const char kEveryKind[] =
 // The pieces of the written page that the modes share.
 #define SHADE R"x( shadetype="1" shadeleft="10" shadetop="20" shaderight="700" shadebottom="300")x"
 #define NAMESPACES R"x( xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink")x"
-#define TOP \
-    R"x(<title>Mon &amp; Tue</title><rect x="0" y="0" width="100%" height="100%" fill="#302010"/>)x" \
-    R"x(<g class="foreground">)x"
-#define TEXT \
-    R"x(<text transform="translate(20,20) rotate(0,0,0) scale(0.100,0.100)" editwidth="140.00" editheight="3)x" \
-    R"x(0.00" forcewidth="0"><tspan justification="left" bullet="0"><tspan>)x" \
-    R"x(<tspan x="0.00" y="20.00" textLength="40.00" font-family="Arial" font-size="20.00" fill="#000000">)x" \
-    R"x(</tspan></tspan></tspan></text>)x"
-#define SHAPES \
-    R"x(<polyline fill="none" points="10.0,10.0 60.0,40.0 110.0,20.0 " stroke-linecap="round" stroke-linejoi)x" \
-    R"x(n="round" stroke="#ff0000" stroke-width="4" transform="rotate(0.00,60.00,25.00)"/>)x" \
-    R"x(<path fill-rule="evenodd" d="M300.00 50.00 L420.00 50.00 L420.00 130.00 L300.00 130.00 z" fill="#00f)x" \
-    R"x(f00" stroke="#000000" stroke-width="2" transform="rotate(0.00,360.00,90.00)"/>)x" \
-    R"x(<line x1="100.00" y1="300.00" x2="400.00" y2="350.00" stroke-linecap="round" stroke="#0000ff" stroke)x" \
-    R"x(-width="3" transform="rotate(0.00,250.00,325.00)"/>)x"
-#define GROUP_CHILDREN \
-    R"x(<path fill-rule="evenodd" d="M500.00 500.00 L540.00 500.00 L540.00 540.00 L500.00 540.00 z" fill="#f)x" \
-    R"x(f00ff" stroke="#ff00ff" stroke-width="0" transform="rotate(0.00,520.00,520.00)"/>)x" \
-    R"x(<ellipse cx="600.00" cy="520.00" rx="30.00" ry="20.00" fill="#00ffff" stroke="#00ffff" stroke-width=)x" \
-    R"x("0" transform="rotate(0.00,600.00,520.00)"/>)x"
-#define PICTURE \
-    R"x(<image xmlns:xlink="http://www.w3.org/1999/xlink" transform="rotate(0.00,82.00,624.00)" x="50.00" y=)x" \
-    R"x("600.00" width="64.00" height="48.00"/>)x"
-#define HIGHLIGHTER \
-    R"x(<polyline fill="none" points="200.0,700.0 500.0,700.0 " stroke-linecap="round" stroke-linejoin="roun)x" \
-    R"x(d" hilighter="1" stroke="#ffff00" stroke-width="20" transform="rotate(0.00,350.00,700.50)" opacity=")x" \
-    R"x(0.50"/>)x"
+#define TOP                                                                                        \
+  R"x(<title>Mon &amp; Tue</title><rect x="0" y="0" width="100%" height="100%" fill="#302010"/>)x" \
+  R"x(<g class="foreground">)x"
+#define TEXT                                                                                                  \
+  R"x(<text transform="translate(20,20) rotate(0,0,0) scale(0.100,0.100)" editwidth="140.00" editheight="3)x" \
+  R"x(0.00" forcewidth="0"><tspan justification="left" bullet="0"><tspan>)x"                                  \
+  R"x(<tspan x="0.00" y="20.00" textLength="40.00" font-family="Arial" font-size="20.00" fill="#000000">)x"   \
+  R"x(</tspan></tspan></tspan></text>)x"
+#define SHAPES                                                                                                \
+  R"x(<polyline fill="none" points="10.0,10.0 60.0,40.0 110.0,20.0 " stroke-linecap="round" stroke-linejoi)x" \
+  R"x(n="round" stroke="#ff0000" stroke-width="4" transform="rotate(0.00,60.00,25.00)"/>)x"                   \
+  R"x(<path fill-rule="evenodd" d="M300.00 50.00 L420.00 50.00 L420.00 130.00 L300.00 130.00 z" fill="#00f)x" \
+  R"x(f00" stroke="#000000" stroke-width="2" transform="rotate(0.00,360.00,90.00)"/>)x"                       \
+  R"x(<line x1="100.00" y1="300.00" x2="400.00" y2="350.00" stroke-linecap="round" stroke="#0000ff" stroke)x" \
+  R"x(-width="3" transform="rotate(0.00,250.00,325.00)"/>)x"
+#define GROUP_CHILDREN                                                                                        \
+  R"x(<path fill-rule="evenodd" d="M500.00 500.00 L540.00 500.00 L540.00 540.00 L500.00 540.00 z" fill="#f)x" \
+  R"x(f00ff" stroke="#ff00ff" stroke-width="0" transform="rotate(0.00,520.00,520.00)"/>)x"                    \
+  R"x(<ellipse cx="600.00" cy="520.00" rx="30.00" ry="20.00" fill="#00ffff" stroke="#00ffff" stroke-width=)x" \
+  R"x("0" transform="rotate(0.00,600.00,520.00)"/>)x"
+#define PICTURE                                                                                               \
+  R"x(<image xmlns:xlink="http://www.w3.org/1999/xlink" transform="rotate(0.00,82.00,624.00)" x="50.00" y=)x" \
+  R"x("600.00" width="64.00" height="48.00"/>)x"
+#define HIGHLIGHTER                                                                                           \
+  R"x(<polyline fill="none" points="200.0,700.0 500.0,700.0 " stroke-linecap="round" stroke-linejoin="roun)x" \
+  R"x(d" hilighter="1" stroke="#ffff00" stroke-width="20" transform="rotate(0.00,350.00,700.50)" opacity=")x" \
+  R"x(0.50"/>)x"
 
 const char kMode0[] =
-    R"x(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><svg width="800" height="900")x" NAMESPACES SHADE ">"
-    TOP TEXT SHAPES R"x(<g class="group" vqk_transform="rotate(0.00,565.00,520.00)">)x" GROUP_CHILDREN "</g>" PICTURE
-    R"x(<g class="metafile" vqk_transform="rotate(0.00,0.00,0.00)"/>)x"
+    R"x(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><svg width="800" height="900")x" NAMESPACES SHADE
+    ">" TOP TEXT SHAPES R"x(<g class="group" vqk_transform="rotate(0.00,565.00,520.00)">)x" GROUP_CHILDREN
+    "</g>" PICTURE R"x(<g class="metafile" vqk_transform="rotate(0.00,0.00,0.00)"/>)x"
     R"x(<flash xmlns:xlink="http://www.w3.org/1999/xlink" transform="rotate(0.00,480.00,660.00)" id="" x="40)x"
-    R"x(0.00" y="600.00" width="160.00" height="120.00" xlink:href=""/>)x"
-    HIGHLIGHTER
+    R"x(0.00" y="600.00" width="160.00" height="120.00" xlink:href=""/>)x" HIGHLIGHTER
     R"x(<video xmlns:xlink="http://www.w3.org/1999/xlink" transform="rotate(0.00,680.00,760.00)" id="" x="60)x"
     R"x(0.00" y="700.00" width="160.00" height="120.00" xlink:href="" type="video/x-flv"/>)x"
     "</g></svg>";
 
-const char kMode2[] = R"x(<svg width="800" height="900")x" SHADE ">" TOP
+const char kMode2[] =
+    R"x(<svg width="800" height="900")x" SHADE ">" TOP
     R"x(<image xmlns:xlink="http://www.w3.org/1999/xlink" x="8.00" y="8.00" width="23.00" height="23.00" xli)x"
     R"x(nk:href="data:;base64,iVBORw0KGgoAAAANSUhEUgAAABcAAAAXCAYAAADgKtSgAAAACXBIWXMAAA7EAAAOxAGVKw4bAAAAJk)x"
-    R"x(lEQVRIiWP8////fwYaASZaGTxq+Kjho4aPGj5q+Kjho4YPUsMBCyQEKkleYscAAAAASUVORK5CYII="/>)x"
-    SHAPES R"x(<g class="group" vqk_transform="rotate(0.00,565.00,520.00)">)x" GROUP_CHILDREN "</g>"
+    R"x(lEQVRIiWP8////fwYaASZaGTxq+Kjho4aPGj5q+Kjho4YPUsMBCyQEKkleYscAAAAASUVORK5CYII="/>)x" SHAPES
+    R"x(<g class="group" vqk_transform="rotate(0.00,565.00,520.00)">)x" GROUP_CHILDREN
+    "</g>"
     R"x(<image xmlns:xlink="http://www.w3.org/1999/xlink" x="41.00" y="591.00" width="81.00" height="65.00" )x"
     R"x(xlink:href="data:;base64,iVBORw0KGgoAAAANSUhEUgAAAFEAAABBCAYAAACpWUitAAAACXBIWXMAAA7EAAAOxAGVKw4bAAA)x"
     R"x(AK0lEQVR4nO3BAQ0AAADCoPdPbQ8HFAAAAAAAAAAAAAAAAAAAAAAAAAAA9wZShQABuC6RVQAAAABJRU5ErkJggg=="/>)x"
     R"x(<g class="metafile" vqk_transform="rotate(0.00,0.00,0.00)"/>)x" HIGHLIGHTER "</g></svg>";
 
-const char kMode4[] =
-    R"x(<svg width="800" height="900")x" NAMESPACES R"x( id="page3" x="130" y="90")x" SHADE
-    R"x( preserveAspectRatio="xMinYMin meet" viewBox="0 0 800 900">)x" TOP TEXT SHAPES R"x(<g class="group">)x"
-    GROUP_CHILDREN "</g>" PICTURE R"x(<g class="metafile" transform="rotate(0.00,0.00,0.00)"/>)x" HIGHLIGHTER
-    "</g></svg>";
+const char kMode4[] = R"x(<svg width="800" height="900")x" NAMESPACES R"x( id="page3" x="130" y="90")x" SHADE
+                      R"x( preserveAspectRatio="xMinYMin meet" viewBox="0 0 800 900">)x" TOP TEXT SHAPES
+                      R"x(<g class="group">)x" GROUP_CHILDREN "</g>" PICTURE
+                      R"x(<g class="metafile" transform="rotate(0.00,0.00,0.00)"/>)x" HIGHLIGHTER "</g></svg>";
 
 std::string WritePage(CPageSvgContent& page, int mode, int index = 0) {
   CComPtr<IKAVRAXMLWriter> writer;
@@ -249,7 +250,8 @@ TEST(PageSvgFile, CompressedPagesAreReadAndWhiteWritesNoRect) {
   {
     CComPtr<IKAVRAXMLWriter> writer;
     ASSERT_EQ(CreateCompressedXmlFileWriter(path, &writer), S_OK);
-    writer->WriteRaw(R"(<svg height="700"><title>T</title><g class="foreground"><rect x="1" y="1" width="50" height="50"/></g></svg>)");
+    writer->WriteRaw(
+        R"(<svg height="700"><title>T</title><g class="foreground"><rect x="1" y="1" width="50" height="50"/></g></svg>)");
   }
   CPageSvgContent page(nullptr);
   ASSERT_EQ(page.ReadFile(path), S_OK);
@@ -265,13 +267,15 @@ TEST(PageSvgFile, StandardRendererDrawsThePageAsWeDo) {
   const QString renderer = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
   if (renderer.isEmpty()) GTEST_SKIP() << "rsvg-convert is not installed (package librsvg2-bin)";
   CPageSvgContent page(nullptr);
-  ASSERT_EQ(ReadPage(page, R"(<svg><g class="foreground">)"
-                           R"(<rect x="100" y="80" width="300" height="200" fill="#00c000" stroke="#000000" stroke-width="4"/>)"
-                           R"(<ellipse cx="600" cy="400" rx="120" ry="80" fill="#2040ff"/>)"
-                           R"(<line x1="50" y1="500" x2="750" y2="560" stroke="#ff0000" stroke-width="8"/>)"
-                           R"(<polyline points="450,100 550,250 650,120 760,260" stroke="#000000" stroke-width="6"/>)"
-                           R"(</g></svg>)"),
-            S_OK);
+  ASSERT_EQ(
+      ReadPage(page,
+               R"(<svg><g class="foreground">)"
+               R"(<rect x="100" y="80" width="300" height="200" fill="#00c000" stroke="#000000" stroke-width="4"/>)"
+               R"(<ellipse cx="600" cy="400" rx="120" ry="80" fill="#2040ff"/>)"
+               R"(<line x1="50" y1="500" x2="750" y2="560" stroke="#ff0000" stroke-width="8"/>)"
+               R"(<polyline points="450,100 550,250 650,120 760,260" stroke="#000000" stroke-width="6"/>)"
+               R"(</g></svg>)"),
+      S_OK);
   page.backgroundColor = 0xC0E0FF;
   QTemporaryDir folder;
   const CFilePath svg(folder.filePath(QStringLiteral("page0.svg")));
