@@ -64,16 +64,14 @@ CUnpackedPackage ListUnpackedPackage(const CFolderPath& folder) {
 }
 
 std::vector<std::unique_ptr<CPageSvgContent>> ReadPageFiles(const CFolderPath& folder,
-                                                            const std::vector<QString>& names,
-                                                            ITempFileManager* files,
+                                                            const std::vector<QString>& names, ITempFileManager* files,
                                                             const std::function<void(int handled)>& onPageRead,
                                                             unsigned threads) {
   // TinyXML reads its white-space flag on every parse: it is settled before the workers start.
   TiXmlBase::SetCondenseWhiteSpace(false);
   std::vector<std::unique_ptr<CPageSvgContent>> pages(names.size());
-  COrderedWork<CParsedPage> parser(names.size(), threads, [&](size_t index, CParsedPage& page) {
-    ParsePage(folder.Combine(names[index]), page);
-  });
+  COrderedWork<CParsedPage> parser(
+      names.size(), threads, [&](size_t index, CParsedPage& page) { ParsePage(folder.Combine(names[index]), page); });
   for (size_t i = 0; i < names.size(); ++i) {
     CParsedPage& parsed = parser.Take(i);
     const TiXmlElement* root = SUCCEEDED(parsed.result) ? GetXmlRootElement(parsed.document.get()) : nullptr;

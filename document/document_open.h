@@ -36,7 +36,6 @@ CUnpackedPackage ListUnpackedPackage(const CFolderPath& folder);
 // Reads the named page files of the folder in order; a page that fails to read is null. After each
 // page that reads, onPageRead gets the number of pages handled so far, counting from 1.
 std::vector<std::unique_ptr<CPageSvgContent>> ReadPageFiles(const CFolderPath& folder,
-                                                            const std::vector<QString>& names,
-                                                            ITempFileManager* files,
+                                                            const std::vector<QString>& names, ITempFileManager* files,
                                                             const std::function<void(int handled)>& onPageRead,
                                                             unsigned threads = 0);

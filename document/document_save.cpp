@@ -30,7 +30,9 @@ std::vector<CPackageEntrySource> ListAdditions(const CFolderPath& root, const st
 class CSaveProgress {
  public:
   CSaveProgress(ILoadSaveProgressNotify* sink, int pages, int attachments, std::vector<size_t> ends)
-      : m_sink(sink), m_pages(pages), m_ends(std::move(ends)),
+      : m_sink(sink),
+        m_pages(pages),
+        m_ends(std::move(ends)),
         m_step(m_ends.empty() ? 0.0 : static_cast<double>(pages + attachments) / static_cast<double>(m_ends.size())) {}
 
   void OnEntriesWritten(size_t written) {

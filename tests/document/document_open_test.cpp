@@ -60,8 +60,8 @@ TEST(DocumentOpen, DamagedPackagesFailAndLeaveNothingBehind) {
   const std::string whole = Package(source, ListPackageEntries(root, {root.Combine(u"page0.svg"_qs)}, {}));
   const std::string bytes = ReadFile(whole);
   const std::string truncated = WriteFile(MakeTempFolder("t") + "/cut.pagora", bytes.substr(0, bytes.size() / 2));
-  const std::string escaping =
-      Package(source, {{u"page0.svg"_qs, root.Combine(u"page0.svg"_qs)}, {u"../evil.svg"_qs, root.Combine(u"page0.svg"_qs)}});
+  const std::string escaping = Package(
+      source, {{u"page0.svg"_qs, root.Combine(u"page0.svg"_qs)}, {u"../evil.svg"_qs, root.Combine(u"page0.svg"_qs)}});
   const std::string legacy = WriteFile(MakeTempFolder("l") + "/old.pagora", "<vqk/>");
 
   struct Case {
@@ -102,7 +102,8 @@ TEST(DocumentOpen, PagesReadOnWorkersAreThePagesThatWereWritten) {
   for (unsigned threads : {1u, 4u}) {
     SCOPED_TRACE(threads);
     std::vector<int> progress;
-    auto pages = ReadPageFiles(Folder(folder), names, nullptr, [&](int handled) { progress.push_back(handled); }, threads);
+    auto pages = ReadPageFiles(
+        Folder(folder), names, nullptr, [&](int handled) { progress.push_back(handled); }, threads);
     ASSERT_EQ(pages.size(), names.size());
     EXPECT_EQ(pages[5], nullptr);
     EXPECT_EQ(pages.back(), nullptr);

@@ -51,7 +51,7 @@ TEST_F(DocumentSaveTest, ThePackageHoldsThePagesAndThePackageFiles) {
   const std::string target = folder + "/lesson.pagora";
   ASSERT_EQ(document.Save(QString::fromStdString(target), nullptr, true), S_OK);
   EXPECT_EQ(Entries(target), (std::set<std::string>{"imsmanifest.xml", "metadata.xml", "settings.xml", "page0.svg",
-                                                     "page1.svg", "page2.svg", "preview.png"}));
+                                                    "page1.svg", "page2.svg", "preview.png"}));
   EXPECT_FALSE(document.GetUndoRedoManager()->CanUndo());
 
   // Over its own file while the document holds it: the lock is let go only after the new file is

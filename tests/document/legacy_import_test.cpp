@@ -17,8 +17,8 @@ using testing_support::WriteFile;
 
 // A stand-in converter: notes its source argument beside itself, then runs the body.
 std::string StandIn(const std::string& folder, const std::string& body) {
-  const std::string path =
-      WriteFile(folder + "/converter", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/source.txt\"\n" + body + "\n");
+  const std::string path = WriteFile(
+      folder + "/converter", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/source.txt\"\n" + body + "\n");
   chmod(path.c_str(), 0755);
   return path;
 }
