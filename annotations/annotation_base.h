@@ -190,6 +190,11 @@ class CAnnotationBase : public IAnnotation4Base {
   virtual HRESULT GetKindProperty(CAnnProp&) { return E_NOTIMPL; }
   virtual HRESULT SetKindProperty(const CAnnProp&) { return E_NOTIMPL; }
 
+  // How far a kind raises a part of its selection, in page units at the zoom: the frame's top
+  // edge (HIT_BODY), the rotate handle (HIT_ROTATE_HANDLE) or the menu handle (HIT_MENU_HANDLE),
+  // as drawn or as hit. A kind with a bar above its body (a movie's title bar) lifts them over it.
+  virtual float SelectionLift(LONG /*part*/, bool /*hit*/, float /*zoom*/) const { return 0; }
+
   // Set by the kinds that keep their aspect ratio or need more room around their stroke.
   void SetFixedRatio(bool fixed) { m_fixedRatio = fixed; }
   bool IsFixedRatio() const { return m_fixedRatio; }

@@ -125,7 +125,10 @@ HRESULT CAnnotationBase::DrawSelection(ZDGraphicsContext* context, float zoom, D
   const BYTE alpha = (m_lockFlags != 0 || m_cloner) ? 64 : 255;
   ZDPen frame(WithAlpha(active ? kBlue : 0, alpha), 1 / zoom, false);
   frame.SetDashStyle(Gdiplus::DashStyleDash);
-  const RectF stroke = StrokeFrame(zoom);
+  RectF stroke = StrokeFrame(zoom);
+  const float topLift = SelectionLift(HIT_BODY, false, zoom);
+  stroke.Y -= topLift;
+  stroke.Height += topLift;
   context->DrawRectangleRect(&frame, stroke);
   const RectF handles = HandleFrame(zoom);
   if (!(m_lockFlags & LOCK_NO_RESIZE) && (handleFlags & HIT_RESIZE_HANDLE)) {
@@ -134,7 +137,7 @@ HRESULT CAnnotationBase::DrawSelection(ZDGraphicsContext* context, float zoom, D
   }
   if (!(m_lockFlags & LOCK_NO_ROTATE) && (handleFlags & HIT_ROTATE_HANDLE)) {
     const PointF top(stroke.X + stroke.Width / 2, stroke.Y);
-    const PointF rotate(top.X, handles.Y - 16 / zoom);
+    const PointF rotate(top.X, handles.Y - 16 / zoom - SelectionLift(HIT_ROTATE_HANDLE, false, zoom));
     context->DrawLinePoints(&frame, rotate, top);
     DrawCircleHandle(context, rotate, 16 / zoom, active ? 0xFF008000 : 0xFFD3D3D3, zoom);
   }
@@ -144,6 +147,7 @@ HRESULT CAnnotationBase::DrawSelection(ZDGraphicsContext* context, float zoom, D
     if (position.X != kNoMenuHandle || position.Y != kNoMenuHandle) {
       // The position is on the page; the context is turned with the object.
       RotatePoint(&position, true);
+      position.Y -= SelectionLift(HIT_MENU_HANDLE, false, zoom);
       DrawMenuHandleButton(*this, context, position, zoom);
     }
   }

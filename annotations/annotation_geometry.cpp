@@ -277,7 +277,8 @@ LONG CAnnotationBase::HitTestHandles(float x, float y, float zoom, DWORD flags) 
   if (ContainsHalfOpen(square, resize) && (flags & HIT_RESIZE_HANDLE)) return HIT_RESIZE_HANDLE;
   Inflate(&square, 1, 1);
   const RectF stroke = StrokeFrame(zoom);
-  const PointF rotate(stroke.X + stroke.Width / 2, stroke.Y - HandleMargin(zoom) - 16 / zoom);
+  const PointF rotate(stroke.X + stroke.Width / 2,
+                      stroke.Y - HandleMargin(zoom) - 16 / zoom - SelectionLift(HIT_ROTATE_HANDLE, true, zoom));
   if (ContainsHalfOpen(square, rotate) && (flags & HIT_ROTATE_HANDLE)) return HIT_ROTATE_HANDLE;
   return HIT_NONE;
 }
@@ -308,6 +309,7 @@ LONG CAnnotationBase::HitTestMenuHandle(float x, float y, float zoom, DWORD) {
   PointF position;
   GetMenuHandlePos(&position, zoom);
   if (position.X == kNoMenuHandle && position.Y == kNoMenuHandle) return HIT_NONE;
+  position.Y -= SelectionLift(HIT_MENU_HANDLE, true, zoom);
   const RectF square = SquareAround(position, (IsLargeAtZoom(zoom) ? 32 : 16) / zoom);
   return ContainsHalfOpen(square, PointF(x, y)) ? HIT_MENU_HANDLE : HIT_NONE;
 }

@@ -7,7 +7,8 @@
 //     drawn) with N points already on the page; the cost must not grow with N.
 // Cairo draws single-threaded into an image surface of the same size. Qt's raster engine hands
 // large fills to its global thread pool; the "_OneThread" runs paint from inside that pool, where
-// Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees).
+// Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees);
+// they report the pool thread's processor time as thread_cpu_ms.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -16,6 +17,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -158,21 +160,34 @@ void FullRepaint_Ours(benchmark::State& state) {
 }
 BENCHMARK(FullRepaint_Ours)->Unit(benchmark::kMillisecond);
 
-// Runs the call on a thread of Qt's global pool and waits for it.
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Runs the call on a thread of Qt's global pool and waits for it; answers the processor time the
+// call took on that thread (on a loaded machine the fairer figure beside cairo's CPU time).
 template <class Call>
-void OnPoolThread(Call call) {
+double OnPoolThread(Call call) {
   QSemaphore done;
+  double used = 0;
   QThreadPool::globalInstance()->start([&] {
+    const double start = ThreadCpuMilliseconds();
     call();
+    used = ThreadCpuMilliseconds() - start;
     done.release();
   });
   done.acquire();
+  return used;
 }
 
 void FullRepaint_OursOneThread(benchmark::State& state) {
   OurPage page;
   const Gdiplus::RectF all(0, 0, kWidth, kHeight);
-  for (auto _ : state) OnPoolThread([&] { PaintOurs(page.context, page.objects, all); });
+  double cpu = 0;
+  for (auto _ : state) cpu += OnPoolThread([&] { PaintOurs(page.context, page.objects, all); });
+  state.counters["thread_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FullRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -201,13 +216,15 @@ BENCHMARK(DamagedRepaint_Ours)->Unit(benchmark::kMillisecond);
 void DamagedRepaint_OursOneThread(benchmark::State& state) {
   OurPage page;
   const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  double cpu = 0;
   for (auto _ : state) {
-    OnPoolThread([&] {
+    cpu += OnPoolThread([&] {
       page.context.SetClipRect(area);
       PaintOurs(page.context, page.objects, area);
       page.context.ResetClip();
     });
   }
+  state.counters["thread_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(DamagedRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 

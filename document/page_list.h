@@ -19,7 +19,11 @@
 #include "document/undo_record.h"
 #include "platform/com/hresult.h"
 
+class CPageSvgContent;
+class TiXmlElement;
 struct IDocumentServicesForSubObjects;
+struct IKAVRAXMLWriter;
+struct ILoadSaveProgressNotify;
 
 // Declares no operations of its own.
 struct ICalculateVoteResults {
@@ -77,6 +81,15 @@ class CPageListModel final : public IPageListModel, public IPageListModelUndoHel
   CNotePageModel* GetNotePageModel(const QString& name);
   const std::vector<QString>& GetOrder() const { return m_order; }
 
+  // Pages from page files (page_file_ops.cpp). A page whose load fails stays in the order and
+  // the failure is answered; the controller discards it.
+  HRESULT AddPageFromReader(int index, CPageSvgContent& record, QString* name);
+  HRESULT AddPageFromSvg(const TiXmlElement* root, QString* name);
+  // Every page in order (an empty name) or only the named one; the sink hears every index.
+  HRESULT WritePages(IKAVRAXMLWriter* writer, const QString& name, int mode, ILoadSaveProgressNotify* progress);
+  // Takes the page out of the order and destroys it.
+  void DiscardPage(const QString& name);
+
  private:
   struct Entry {
     std::unique_ptr<CNotePageController> controller;
@@ -117,6 +130,11 @@ class CPageListController final : public IPageListController, public IPageListCo
   void RestorePageList(const std::vector<QString>& names, const QString& pageToShow) override;
 
   void NotifyPageAdded(const QString& name);
+  // A page read from a page file, shown once loaded; with replaceBlank a blank shown page gives
+  // way. A page that fails to load is discarded again and not reported as added.
+  HRESULT InsertPageFromReader(int index, CPageSvgContent& record, bool replaceBlank);
+  // A page read from an SVG root, appended; its name on success.
+  HRESULT AddPageFromSvg(const TiXmlElement* root, QString* name);
 
  private:
   void Show(const QString& name);

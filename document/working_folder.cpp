@@ -364,7 +364,9 @@ void CTempFileManager::CollectReferencedFiles(IPageListModel* pages, std::vector
       object->Release();
     }
     for (IAnnotation4Base* background : {page->GetBackgroundPattern(), page->GetRepeatingPattern()}) {
-      if (background) CollectAnnotationFiles(background, files, flashFolders);
+      if (!background) continue;
+      CollectAnnotationFiles(background, files, flashFolders);
+      background->Release();
     }
   }
   std::vector<CFilePath> unique;

@@ -83,6 +83,31 @@ std::string CFlashParams::GetParam(const std::string& name) {
   return found >= 0 ? m_values[static_cast<size_t>(found)] : std::string();
 }
 
+bool CoAnnotationFlash::GetLoopParam() {
+  const std::string loop = Lower(m_params.GetParam("loop"));
+  return loop.empty() || loop == "true" || loop == "1";
+}
+
+void CoAnnotationFlash::SetLoopParam(bool loop) { m_params.SetParam("loop", loop ? "true" : "false"); }
+bool CoAnnotationFlash::GetPlayingParam() { return Lower(m_params.GetParam("playing")) == "true"; }
+bool CoAnnotationFlash::GetMenuParam() { return Lower(m_params.GetParam("menu")) == "true"; }
+bool CoAnnotationFlash::GetDeviceFontParam() { return Lower(m_params.GetParam("devicefont")) == "true"; }
+
+namespace {
+// The parameter as stored, or the player's default when it is empty.
+void ParamOrDefault(CFlashParams& params, const char* name, const char* fallback, std::string* value) {
+  if (!value) return;
+  *value = params.GetParam(name);
+  if (value->empty()) *value = fallback;
+}
+}  // namespace
+
+void CoAnnotationFlash::GetQualityParam(std::string* value) { ParamOrDefault(m_params, "quality", "High", value); }
+void CoAnnotationFlash::GetWmodeParam(std::string* value) { ParamOrDefault(m_params, "wmode", "Window", value); }
+void CoAnnotationFlash::GetScaleModeParam(std::string* value) {
+  ParamOrDefault(m_params, "scalemode", "Default (Show All)", value);
+}
+
 // --- Construction -----------------------------------------------------------------------------
 
 CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* files, LONG kind)
@@ -645,6 +670,25 @@ HRESULT CoAnnotationFlash::Draw(ZDGraphicsContext* context, float clipX, float c
   m_container->Draw(context, m_movieRect.X, m_movieRect.Y, m_movieRect.Width, m_movieRect.Height,
                     static_cast<BYTE>(Opacity()), false);
   return S_OK;
+}
+
+// The title bar sits above the movie: the frame's top and the handles move up over it. The
+// rotate handle's hit point moves only with the lock bit, as the handle hit test of every kind.
+float CoAnnotationFlash::SelectionLift(LONG part, bool hit, float zoom) const {
+  const float bar = m_titleBarHeight / zoom;
+  switch (part) {
+    case HIT_BODY:
+      return TitleBarApplies() ? bar : 0;
+    case HIT_ROTATE_HANDLE: {
+      const bool applies = hit ? !(LockFlags() & LOCK_NO_SELECT) : TitleBarApplies();
+      return applies ? bar + (m_titleBarShown ? 16 / zoom : 0) : 0;
+    }
+    case HIT_MENU_HANDLE:
+      if (!TitleBarApplies()) return 0;
+      return bar + (!hit && m_titleBarShown ? 6.5f / zoom : 0);
+    default:
+      return 0;
+  }
 }
 
 bool CoAnnotationFlash::TitleBarApplies() const { return IsCloner() || !(LockFlags() & LOCK_NO_SELECT); }

@@ -247,6 +247,25 @@ class CoAnnotationFlash final : public CAnnotationBase,
     return true;
   }
   HRESULT HideFrame();
+  // Typed views of movie parameters.
+  bool GetLoopParam();
+  void SetLoopParam(bool loop);
+  bool GetPlayingParam();
+  bool GetMenuParam();
+  bool GetDeviceFontParam();
+  void GetQualityParam(std::string* value);
+  void GetWmodeParam(std::string* value);
+  void GetScaleModeParam(std::string* value);
+  // Writes the text in the ANSI code page as "startingfile.txt" in the folder; an empty text
+  // writes nothing, and a failure is not reported.
+  void WriteStartingFile(LONG unused, const CFolderPath& folder, const QString& text);
+  // "xlink:href" as the element carries it (the file token), and from the object's second
+  // href, which nothing sets.
+  HRESULT WriteMovieHref(LONG unused, IKAVRAXMLWriter* writer);
+  HRESULT WriteMovieHref(IKAVRAXMLWriter* writer);
+  // Read the sizes of an element, or of the first "swf" element below it, and keep nothing.
+  HRESULT ProbeSize(const TiXmlElement* element);
+  void ProbeLegacySwfSize(const TiXmlElement* element);
   CFlashParams& Params() { return m_params; }
   const std::string& PersistenceText() const { return m_persistence; }
   const CFlashResource& Resources() const { return m_resources; }
@@ -266,6 +285,7 @@ class CoAnnotationFlash final : public CAnnotationBase,
 
  protected:
   HRESULT GetKindProperty(CAnnProp& value) override;
+  float SelectionLift(LONG part, bool hit, float zoom) const override;
   HRESULT SetKindProperty(const CAnnProp& value) override;
 
  private:
@@ -303,6 +323,7 @@ class CoAnnotationFlash final : public CAnnotationBase,
   std::string m_aboutLink;
   IFlashInterface* m_container = nullptr;
   QString m_fileToken;
+  QString m_secondHref;  // written by the one-argument WriteMovieHref; nothing sets it
   QString m_resourcesFolderName = QStringLiteral("resources");
   bool m_penEvents = false;
   int m_movieId;

@@ -17,6 +17,7 @@
 #include "core/zd/zd_image.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "flash/interfaces/flash_container.h"
+#include "platform/win/text.h"
 
 namespace {
 constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
@@ -277,6 +278,41 @@ HRESULT CoAnnotationFlash::WriteSvg(int mode, IKAVRAXMLWriter* writer, int curre
   WriteHtmlLinkEnd(mode, writer, currentPage);
   m_changed = false;
   return S_OK;
+}
+
+void CoAnnotationFlash::WriteStartingFile(LONG, const CFolderPath& folder, const QString& text) {
+  if (text.isEmpty()) return;
+  const std::string ansi = platform::Utf16ToAnsi(platform::U16(text));
+  WriteBufferToFile(folder.Combine(QStringLiteral("startingfile.txt")), ansi.data(), static_cast<DWORD>(ansi.size()));
+}
+
+HRESULT CoAnnotationFlash::WriteMovieHref(LONG, IKAVRAXMLWriter* writer) {
+  if (!writer) return E_INVALIDARG;
+  writer->WriteAttributeW("xlink:href", m_fileToken);
+  return S_OK;
+}
+
+HRESULT CoAnnotationFlash::WriteMovieHref(IKAVRAXMLWriter* writer) {
+  return writer ? writer->WriteAttributeW("xlink:href", m_secondHref) : E_INVALIDARG;
+}
+
+HRESULT CoAnnotationFlash::ProbeSize(const TiXmlElement* element) {
+  float width = 0, height = 0;
+  GetXmlFloatAttribute(element, "width", width);
+  return GetXmlFloatAttribute(element, "height", height);
+}
+
+// Enters "defs" and the root of the legacy XML document on the way to the movie's "swf" element.
+void CoAnnotationFlash::ProbeLegacySwfSize(const TiXmlElement* element) {
+  const TiXmlElement* e = element ? element->FirstChildElement() : nullptr;
+  while (e) {
+    const std::string_view name = e->Value();
+    if (name == "swf") {
+      ProbeSize(e);
+      return;
+    }
+    e = (name == "defs" || name == "vqk") ? e->FirstChildElement() : e->NextSiblingElement();
+  }
 }
 
 HRESULT CoAnnotationFlash::WritePictureForm(int mode, IKAVRAXMLWriter* writer) {

@@ -8,6 +8,7 @@
 
 #include "core/zd/zd_internal.h"
 #include "platform/win/gdi.h"
+#include "platform/win/gdi_strokes.h"
 
 using namespace Gdiplus;
 using namespace zd_internal;
@@ -120,6 +121,45 @@ QPainterPath VisiblePolylinePath(const QPainter& painter, const PointF* points, 
     previous = next;
   }
   return cut ? path : PolylinePath(points, count, false);
+}
+
+// Draws the polyline with the direct round-stroke rasterizer when the pen, the painter and the
+// surface are its case (solid colour, round joins and caps, antialiased source-over onto a 32-bit
+// image of our own, a transform that keeps circles round, no clip or a whole-pixel rectangle);
+// false leaves the polyline to the painter.
+bool DrawnAsRoundStroke(QPainter& painter, const PointF* points, INT count, const ZDNativePen& pen) {
+  const bool roundPen = pen.fill.type == BrushTypeSolidColor && pen.dashStyle == DashStyleSolid &&
+                        !pen.customStartCap && !pen.customEndCap && pen.startCap == LineCapRound &&
+                        pen.endCap == LineCapRound && pen.lineJoin == LineJoinRound && pen.width > 0;
+  QPaintDevice* device = painter.device();
+  if (!roundPen || !device || device->devType() != QInternal::Image ||
+      !painter.testRenderHint(QPainter::Antialiasing) || painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      painter.opacity() != 1.0) {
+    return false;
+  }
+  auto* image = static_cast<QImage*>(device);
+  if (!platform::CanDrawRoundStrokes(*image) || !image->isDetached()) return false;
+  const QTransform t = painter.combinedTransform();
+  const double scale = std::hypot(t.m11(), t.m12());
+  if (t.type() == QTransform::TxProject || std::fabs(std::hypot(t.m21(), t.m22()) - scale) > 1e-9 * scale ||
+      std::fabs(t.m11() * t.m21() + t.m12() * t.m22()) > 1e-9 * scale * scale) {
+    return false;
+  }
+  QRect clip = image->rect();
+  if (painter.hasClipping()) {
+    // The clip in device pixels; only a single whole-pixel rectangle is taken.
+    const QTransform world = painter.worldTransform();
+    painter.resetTransform();
+    const QRegion region = painter.clipRegion();
+    const QRectF bounds = painter.clipBoundingRect();
+    painter.setWorldTransform(world);
+    if (region.rectCount() > 1 || QRectF(region.boundingRect()) != bounds) return false;
+    clip &= region.boundingRect();
+  }
+  std::vector<QPointF> mapped(static_cast<size_t>(count));
+  for (INT i = 0; i < count; ++i) mapped[i] = t.map(ToQPoint(points[i]));
+  return platform::DrawRoundStroke(*image, clip, mapped.data(), count, pen.width * scale,
+                                   qPremultiply(pen.fill.color));
 }
 
 QString TextOf(LPCWSTR text, INT length) {
@@ -399,6 +439,7 @@ HRESULT ZDGraphicsContext::DrawLines(ZDPen* pen, const PointF* points, INT count
   ZDNativePen* native = pen->GetNativePen();
   if (!native || native->IsNull()) return m_native->Result(InvalidParameter);
   UseVectorSpace(p);
+  if (DrawnAsRoundStroke(*p, points, count, *native)) return S_OK;
   const QPainterPath path = VisiblePolylinePath(*p, points, count, *native);
   if (!path.isEmpty()) StrokePath(*p, path, *native);
   return S_OK;

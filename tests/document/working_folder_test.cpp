@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/files/file_system.h"
+#include "document/document_fixture.h"
 #include "platform/win/clock.h"
 
 namespace {
@@ -212,4 +213,31 @@ TEST_F(WorkingFolderTest, NumberedFoldersAreTakenByMakingThem) {
   EXPECT_EQ(CreateUniqueNumberedFolder(base, QStringLiteral("PGIViewer")).ToString(), prefix + QStringLiteral("1"));
   WriteBytes(prefix + QStringLiteral("2"), "a file of that name");
   EXPECT_EQ(CreateUniqueNumberedFolder(base, QStringLiteral("PGIViewer")).ToString(), prefix + QStringLiteral("3"));
+}
+
+// Pages that share one sound list its file once; an object without files adds nothing.
+class ReferencedFilesTest : public DocumentTest {};
+
+TEST_F(ReferencedFilesTest, AFileUsedOnThreePagesIsListedOnce) {
+  QTemporaryDir dir;
+  CTempFileManager files(nullptr, CFolderPath(dir.filePath(QStringLiteral("PGIViewer"))), QString(), QString());
+  const CFilePath source(dir.filePath(QStringLiteral("bell.mp3")));
+  ASSERT_EQ(WriteBufferToFile(source, "ID3", 3), S_OK);
+  QString bell;
+  ASSERT_EQ(files.AddFile(source, QStringLiteral("bell"), &bell, true), S_OK);
+  document->GetNotePageListController()->AddPage(-1);
+  document->GetNotePageListController()->AddPage(-1);
+  for (int page = 0; page < 3; ++page) {
+    const LONG id = Register(0, 0, 10, 10, ANNKIND_PEN, PageAt(page));
+    Controller(PageAt(page))->AddAnnotation(id, -1);
+    AnyAnnotation object(Model(PageAt(page))->GetAnnotationById(id));
+    ASSERT_EQ(object->SetProperty(CStringProp(ANNPROP_SOUND, bell)), S_OK);
+    Controller(PageAt(page))->AddAnnotation(Register(20, 20, 30, 30, ANNKIND_PEN, PageAt(page)), -1);
+  }
+  std::vector<CFilePath> referenced;
+  std::vector<CFolderPath> movies;
+  files.CollectReferencedFiles(document->GetPageListModel(), &referenced, &movies);
+  ASSERT_EQ(referenced.size(), 1u);
+  EXPECT_EQ(referenced[0].ToString(), files.ResolveFileLink(bell).ToString());
+  EXPECT_TRUE(movies.empty());
 }

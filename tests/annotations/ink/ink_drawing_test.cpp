@@ -1,8 +1,11 @@
 // Drawing of ink on pixels: the pen's halo, the highlighter's mask pen, live segments, and the
-// clip culling of polylines (which must leave every pixel as the whole line would draw it).
+// clip culling of polylines (which must leave every pixel as the whole line would draw it), and the
+// round-stroke rasterizer beside the painter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_pen.h"
@@ -86,50 +89,102 @@ TEST(HighlighterDrawing, MaskPenDarkensAndNeverCovers) {
   EXPECT_GT(qGreen(PixelsOf(print).pixel(50, 45)), 100);
 }
 
-// The same polyline stroked as a whole path (never culled) and through DrawLines.
-void ExpectCulledLinesIdentical(ZDPen& pen, const std::vector<Gdiplus::PointF>& points, const Gdiplus::RectF* clip,
-                                float scale) {
-  ZDBitmap whole(160, 120), culled(160, 120);
-  Fill(whole, 0xFFFFFFFF);
-  Fill(culled, 0xFFFFFFFF);
-  for (ZDBitmap* target : {&whole, &culled}) {
-    ZDGraphicsContext context(target);
+// The same polyline drawn on white by DrawLines, or stroked as one path (never culled, never
+// drawn by the round-stroke rasterizer).
+QImage Stroked(ZDPen& pen, const std::vector<Gdiplus::PointF>& points, const Gdiplus::RectF* clip, float scale,
+               bool asPath) {
+  ZDBitmap target(160, 120);
+  Fill(target, 0xFFFFFFFF);
+  {
+    ZDGraphicsContext context(&target);
     context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     context.ScaleTransform(scale, scale);
     if (clip) context.SetClipRect(*clip);
-    if (target == &culled) {
-      ASSERT_EQ(context.DrawLines(&pen, points.data(), static_cast<INT>(points.size())), S_OK);
-    } else {
+    if (asPath) {
       ZDGraphicsPath path;
       for (size_t i = 1; i < points.size(); ++i)
         path.AddLine(points[i - 1].X, points[i - 1].Y, points[i].X, points[i].Y);
-      ASSERT_EQ(context.DrawPath(&pen, &path), S_OK);
+      EXPECT_EQ(context.DrawPath(&pen, &path), S_OK);
+    } else {
+      EXPECT_EQ(context.DrawLines(&pen, points.data(), static_cast<INT>(points.size())), S_OK);
     }
   }
-  EXPECT_TRUE(PixelsOf(whole) == PixelsOf(culled));
+  return PixelsOf(target).copy();
 }
 
-TEST(DrawLinesClip, CulledSegmentsLeaveIdenticalPixels) {
-  // A long wandering stroke that leaves the clip and comes back across itself.
+// The largest difference of one channel, and the mean over the pixels that differ from white.
+std::pair<int, double> Difference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  long long sum = 0, inked = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      if (p == 0xFFFFFFFF && q == 0xFFFFFFFF) continue;
+      const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      largest = std::max(largest, d);
+      sum += d, ++inked;
+    }
+  }
+  return {largest, inked ? static_cast<double>(sum) / static_cast<double>(inked) : 0.0};
+}
+
+// A long wandering stroke that leaves the clip (40, 30, 50, 40) and comes back across itself.
+std::vector<Gdiplus::PointF> WanderingStroke() {
   std::vector<Gdiplus::PointF> points;
   for (int i = 0; i <= 400; ++i) {
     const double t = i * 0.05;
     points.emplace_back(static_cast<float>(80 + 150 * std::sin(t) * std::cos(t * 0.37)),
                         static_cast<float>(60 + 110 * std::sin(t * 1.3)));
   }
+  return points;
+}
+
+TEST(DrawLinesClip, CulledSegmentsLeaveIdenticalPixels) {
+  const std::vector<Gdiplus::PointF> points = WanderingStroke();
+  const Gdiplus::RectF clip(40, 30, 50, 40);
+  ZDPen miter(0xFF0000FF, 5, false);
+  ZDPen square(0xC0008000, 9, false);
+  square.SetStartCap(Gdiplus::LineCapSquare);
+  square.SetEndCap(Gdiplus::LineCapSquare);
+  for (ZDPen* pen : {&miter, &square}) {
+    for (float scale : {1.0f, 0.5f}) {
+      EXPECT_TRUE(Stroked(*pen, points, &clip, scale, false) == Stroked(*pen, points, &clip, scale, true));
+    }
+    EXPECT_TRUE(Stroked(*pen, points, nullptr, 1, false) == Stroked(*pen, points, nullptr, 1, true));
+  }
+}
+
+// Round solid pens go to the round-stroke rasterizer: close to the painter's stroke (which counts
+// edge pixels twice where pieces of its outline overlap), and within a clip the same pixels as
+// the unclipped drawing, nothing outside it.
+TEST(DrawLinesClip, RoundPensMatchThePainterAndKeepTheClip) {
+  const std::vector<Gdiplus::PointF> points = WanderingStroke();
   const Gdiplus::RectF clip(40, 30, 50, 40);
   ZDPen round(0x80FF0000, 7, false);
   round.SetStartCap(Gdiplus::LineCapRound);
   round.SetEndCap(Gdiplus::LineCapRound);
   round.SetLineJoin(Gdiplus::LineJoinRound);
-  ZDPen miter(0xFF0000FF, 5, false);
-  ZDPen square(0xC0008000, 9, false);
-  square.SetStartCap(Gdiplus::LineCapSquare);
-  square.SetEndCap(Gdiplus::LineCapSquare);
-  for (ZDPen* pen : {&round, &miter, &square}) {
-    ExpectCulledLinesIdentical(*pen, points, &clip, 1);
-    ExpectCulledLinesIdentical(*pen, points, nullptr, 1);
-    ExpectCulledLinesIdentical(*pen, points, &clip, 0.5f);
+  for (float scale : {1.0f, 0.5f}) {
+    SCOPED_TRACE(scale);
+    const QImage whole = Stroked(round, points, nullptr, scale, false);
+    const auto [largest, mean] = Difference(whole, Stroked(round, points, nullptr, scale, true));
+    EXPECT_LE(largest, 128);
+    EXPECT_LE(mean, 8.0);
+    const QImage clipped = Stroked(round, points, &clip, scale, false);
+    const QRect inside = QRectF(40 * scale, 30 * scale, 50 * scale, 40 * scale).toRect();  // in device pixels
+    int outsideChanged = 0, insideApart = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+      for (int x = 0; x < whole.width(); ++x) {
+        if (!inside.contains(x, y)) {
+          outsideChanged += clipped.pixel(x, y) != 0xFFFFFFFF;
+        } else if (Difference(whole.copy(x, y, 1, 1), clipped.copy(x, y, 1, 1)).first > 1) {
+          ++insideApart;
+        }
+      }
+    }
+    EXPECT_EQ(outsideChanged, 0);
+    EXPECT_EQ(insideApart, 0);
   }
 }
 
