@@ -3,11 +3,14 @@
 #include "core/files/file_system.h"
 #include "dialogs/interfaces/load_save_progress.h"
 #include "document/auto_export.h"
+#include "core/xml/xml_writer.h"
 #include "document/file_lock.h"
+#include "document/legacy_xml_writer.h"
 #include "document/manifest.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
 #include "document/working_folder.h"
+#include "platform/com/com_ptr.h"
 
 namespace {
 
@@ -68,13 +71,15 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   if (!IsFileWritable(target)) return E_ACCESSDENIED;
   // Another instance holds the file open: it would be overwritten under it.
   if (otherFile && FileExists(target) && IsFileLockedByOtherInstance(target)) return E_ACCESSDENIED;
-  if (m_saveFormat < 0 || m_saveFormat > 2) return E_UNEXPECTED;
-  // The page list writes no pages in the legacy modes yet: such a file would hold none of them.
-  if (m_saveFormat != 0) return E_NOTIMPL;
-
   // The new file is written beside the target and renamed over it only once it is complete and on
   // disk: a failure at any point, a crash or a full disk leave the old file as it was.
-  const HRESULT hr = WritePackage(target, progress);
+  HRESULT hr = E_UNEXPECTED;
+  switch (m_saveFormat) {
+    case 0: hr = WritePackage(target, progress); break;
+    case 1: hr = WriteLegacyXml(target, progress); break;
+    case 2: hr = WriteLegacyXml2(target, progress); break;
+    default: return E_UNEXPECTED;
+  }
   if (FAILED(hr)) return hr;
   UnlockFile();
   if (clearUndo) m_undo.Clear();
@@ -128,6 +133,36 @@ HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgress
   options.progress = [&saveProgress](size_t written) { saveProgress.OnEntriesWritten(written); };
   // Every file must arrive: a package without one of its pages is no save of the document.
   return WritePackageFile(target, entries, options) ? S_OK : E_FAIL;
+}
+
+HRESULT CPagoraDocument::WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  return WriteLegacyDocument(target, 1, progress);
+}
+
+HRESULT CPagoraDocument::WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  return WriteLegacyDocument(target, 2, progress);
+}
+
+HRESULT CPagoraDocument::WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress) {
+  CLegacyXmlContent content;
+  content.writePages = [this, progress](IKAVRAXMLWriter* writer, int pageMode) {
+    return m_pageListModel->WritePages(writer, QString(), pageMode, progress);
+  };
+  if (m_attachmentsController) {
+    content.writeAttachments = [this](IKAVRAXMLWriter* writer, int listMode) {
+      return m_attachmentsController->WriteLegacyAttachmentList(writer, listMode);
+    };
+  }
+  CComPtr<IKAVRAXMLWriter> writer;
+  HRESULT hr = CreateXmlStringWriter(&writer);
+  if (SUCCEEDED(hr)) hr = ::WriteLegacyXml(writer, mode, content);
+  if (FAILED(hr)) return hr;
+  const std::string text = writer->GetString();
+  CFileReplacement replacement;
+  if (!replacement.Begin(target) || !replacement.Write(text.data(), text.size()) || !replacement.Commit()) {
+    return E_FAIL;
+  }
+  return S_OK;
 }
 
 void CPagoraDocument::LockFile(const QString& path) {

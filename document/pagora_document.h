@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/files/path.h"
+#include "document/attachments.h"
 #include "document/document_services.h"
 #include "document/file_lock.h"
 #include "document/package_writer.h"
@@ -20,6 +21,7 @@
 #include "document/undo_manager.h"
 
 struct IDocumentParent;
+class CTempFileManager;
 struct ILoadSaveProgressNotify;
 
 // What a question answers when no parent can ask it.
@@ -71,6 +73,10 @@ struct IPagoraDocument {
   // Writes the document in its save format to the path (empty: its file path); the old file stays
   // whole until the new one has replaced it. Path, modified flag and lock are the caller's.
   virtual HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) = 0;
+  // Fills a new document from the file: a package is unpacked into the working folder, any other
+  // file goes through the parent's converter. An empty path makes a new document. A package that
+  // is damaged or holds no page that reads fails (reported to the parent), leaving no page.
+  virtual HRESULT Open(const QString& path, ILoadSaveProgressNotify* progress, bool probeLock) = 0;
 };
 
 class CPagoraDocument final : public IPagoraDocument,
@@ -128,6 +134,17 @@ class CPagoraDocument final : public IPagoraDocument,
   int FollowLink(const QString& link, bool* remove) override;
   void MarkSaved() override;
   HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) override;
+  HRESULT Open(const QString& path, ILoadSaveProgressNotify* progress, bool probeLock) override;
+
+  // Opening (document_open.cpp). The package is unpacked into the working folder and loaded from it.
+  HRESULT OpenPackage(const QString& path, ILoadSaveProgressNotify* progress);
+  HRESULT ImportLegacyFile(const QString& path, ILoadSaveProgressNotify* progress);
+  // The pages, attachments and settings of the unpacked folder; E_FAIL when no page reads.
+  HRESULT LoadFromFolder(const CFolderPath& folder, ILoadSaveProgressNotify* progress);
+  // The attachments model and controller and the working-folder manager, made once.
+  HRESULT CreateSubObjects();
+  CAttachmentsModel* GetAttachmentsModel() { return m_attachmentsModel.get(); }
+  CAttachmentsController* GetAttachmentsController() { return m_attachmentsController.get(); }
 
   // Holds the document file so that other instances do not write it (kept until UnlockFile).
   void LockFile(const QString& path);
@@ -188,6 +205,10 @@ class CPagoraDocument final : public IPagoraDocument,
   void ShowPageAt(int index);
   // Saving (document_save.cpp).
   HRESULT WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  // The legacy XML document in mode 1 or 2, written beside the target and renamed over it.
+  HRESULT WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  HRESULT WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  HRESULT WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress);
   HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders);
 
   QString m_mediaPath1, m_mediaPath2;
@@ -203,6 +224,9 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<CPageListModel> m_pageListModel;
   std::unique_ptr<CPageListController> m_pageListController;
   ITempFileManager* m_files = nullptr;
+  std::unique_ptr<CAttachmentsModel> m_attachmentsModel;
+  std::unique_ptr<CAttachmentsController> m_attachmentsController;
+  std::unique_ptr<CTempFileManager> m_ownFiles;
   QString m_filePath;
   int m_changeMark = -1;
   int m_saveFormat = 0;
@@ -221,3 +245,7 @@ class CPagoraDocument final : public IPagoraDocument,
 // A new document in a fresh working folder, without pages (InitializeNew adds the first).
 IPagoraDocument* CreateNewDocument(const QString& defaultDisplayName, IDocumentParent* parent,
                                    const QString& mediaPath1, const QString& mediaPath2);
+// A document over an unpacked folder, loaded from it (the result of loading is not kept).
+IPagoraDocument* CreateDocumentFromFolder(const CFolderPath& folder, const QString& defaultDisplayName,
+                                          IDocumentParent* parent, const QString& mediaPath1,
+                                          const QString& mediaPath2);

@@ -1,16 +1,22 @@
 // Opening a package: damaged packages open not at all and leave nothing behind, pages are found
-// with or without a manifest, and page files read on worker threads give the pages they hold.
+// with or without a manifest, page files read on worker threads give the pages they hold, and a
+// document saved, opened and saved again keeps its page files byte for byte.
 #include "document/document_open.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "annotations/ink/annotation_pen.h"
 #include "core/files/file_system.h"
+#include "core/files/zip_package.h"
+#include "dialogs/interfaces/load_save_progress.h"
 #include "core/xml/xml_writer.h"
 #include "document/manifest.h"
 #include "document/package_writer.h"
+#include "document/pagora_document.h"
+#include "fakes/document_parent_fake.h"
 #include "support/environment.h"
 
 namespace {
@@ -141,6 +147,149 @@ TEST(DocumentOpen, WithoutAManifestThePageFilesOfTheFolderAreThePages) {
                        {work.Combine(u"page0.svg"_qs).ToString(), QString::fromStdString(parent + "/secret.svg")}, {},
                        {}, {}, {}, {}, {}, {}));
   EXPECT_EQ(ListUnpackedPackage(work).pages, std::vector<QString>{u"page0.svg"_qs});
+}
+
+// A page of every kind of object, moved by the page's number so that no two pages are alike.
+std::string EveryKindPage(int i) {
+  const std::string x = std::to_string(10 + i);
+  return R"(<svg width="800" height="900"><title>Page )" + std::to_string(i) + R"(</title><g class="foreground">)"
+         R"x(<text editwidth="140.00" editheight="30.00" forcewidth="0" transform="translate(20,20)"><tspan><tspan>)x"
+         R"(<tspan x="0.00" y="20.00" textLength="40.00" font-family="Arial" font-size="20.00">Hi</tspan>)"
+         R"(</tspan></tspan></text>)"
+         R"(<polyline points=")" + x + R"(,10 60,40 110,20" stroke="#ff0000" stroke-width="4"/>)"
+         R"(<rect x=")" + x + R"(" y="50" width="120" height="80" fill="#00ff00" stroke="#000000" stroke-width="2"/>)"
+         R"(<line x1="100" y1="300" x2="400" y2="350" stroke="#0000ff" stroke-width="3"/>)"
+         R"(<g class="Group"><rect x="500" y="500" width="40" height="40" fill="#ff00ff"/>)"
+         R"(<ellipse cx="600" cy="520" rx="30" ry="20" fill="#00ffff"/></g>)"
+         R"(<image x="50" y="600" width="64" height="48"/>)"
+         R"(<g class="metafile"/>)"
+         R"(<polyline hilighter="1" points="200,700 500,700" stroke="#ffff00" stroke-width="20"/>)"
+         R"(</g></svg>)";
+}
+
+// Every entry of a package, by name.
+std::map<std::string, std::string> Unpacked(const std::string& package) {
+  const std::string out = MakeTempFolder("unpacked");
+  EXPECT_TRUE(UnzipAll(File(package), Folder(out)));
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(out)) {
+    if (entry.is_regular_file()) entries[entry.path().filename().string()] = ReadFile(entry.path().string());
+  }
+  return entries;
+}
+
+// Writes every page of the document from its model, then saves it to the path.
+HRESULT WriteAllAndSave(CPagoraDocument& document, const std::string& path) {
+  for (const QString& name : document.GetNotePageListModel()->GetOrder()) document.WritePageToWorkingFolder(name);
+  return document.Save(QString::fromStdString(path), nullptr, true);
+}
+
+TEST(DocumentOpen, ASavedDocumentOpensAndSavesToTheSamePageFiles) {
+  const std::string folder = MakeTempFolder("twenty");
+  for (int i = 0; i < 20; ++i) WriteFile(folder + "/page" + std::to_string(i) + ".svg", EveryKindPage(i));
+  CDocumentParentFake parent;
+  CPagoraDocument first(Folder(folder), u"Untitled"_qs, &parent, QString(), QString());
+  ASSERT_EQ(first.LoadFromFolder(Folder(folder), nullptr), S_OK);
+  ASSERT_EQ(first.GetNotePageListModel()->GetPageCount(), 20);
+  const std::string saved = MakeTempFolder("first") + "/lesson.pagora";
+  ASSERT_EQ(WriteAllAndSave(first, saved), S_OK);
+
+  struct Progress final : ILoadSaveProgressNotify {
+    void OnPageProgress(int handled) override { counts.push_back(handled); }
+    void OnAttachmentProgress(int) override {}
+    void SetPosition(int) override {}
+    std::vector<int> counts;
+  } progress;
+  CPagoraDocument second(u"Untitled"_qs, &parent, QString(), QString());
+  ASSERT_EQ(second.Open(QString::fromStdString(saved), &progress, false), S_OK);
+  EXPECT_EQ(second.GetNotePageListModel()->GetOrder(), first.GetNotePageListModel()->GetOrder());
+  EXPECT_EQ(progress.counts.size(), 20u);
+  EXPECT_TRUE(second.HoldsFileLock());
+  EXPECT_FALSE(second.IsModified());
+  const std::string again = MakeTempFolder("again") + "/lesson.pagora";
+  ASSERT_EQ(WriteAllAndSave(second, again), S_OK);
+
+  const auto before = Unpacked(saved), after = Unpacked(again);
+  size_t pages = 0;
+  for (const auto& [name, bytes] : before) {
+    if (name.rfind("page", 0) != 0) continue;
+    ++pages;
+    ASSERT_TRUE(after.count(name)) << name;
+    EXPECT_EQ(after.at(name), bytes) << name;
+  }
+  EXPECT_EQ(pages, 20u);
+  EXPECT_EQ(parent.reports, 0);
+}
+
+TEST(DocumentOpen, PackagesThatDoNotOpenWholeChangeNothing) {
+  const std::string source = MakeTempFolder("bad-src");
+  WritePage(source + "/page0.svg", 2);
+  WriteFile(source + "/broken.svg", "<svg width=\"800\"");
+  const CFolderPath root = Folder(source);
+  const std::string whole = Package(source, ListPackageEntries(root, {root.Combine(u"page0.svg"_qs)}, {}));
+  const std::string bytes = ReadFile(whole);
+  const std::string cases[] = {
+      WriteFile(MakeTempFolder("cut") + "/cut.pagora", bytes.substr(0, bytes.size() - 30)),
+      Package(source, {{u"page0.svg"_qs, root.Combine(u"page0.svg"_qs)},
+                       {u"../page1.svg"_qs, root.Combine(u"page0.svg"_qs)}}),
+      Package(source, {{u"page0.svg"_qs, root.Combine(u"broken.svg"_qs)}}),  // no page reads
+      WriteFile(MakeTempFolder("legacy") + "/old.PAGORA", "<vqk/>"),         // no package
+  };
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    const std::string original = ReadFile(path);
+    CDocumentParentFake parent;
+    CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+    EXPECT_TRUE(FAILED(document.Open(QString::fromStdString(path), nullptr, false)));
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 0);
+    EXPECT_FALSE(document.HoldsFileLock());
+    QString filePath;
+    document.GetFilePath(&filePath);
+    EXPECT_TRUE(filePath.isEmpty());
+    EXPECT_EQ(parent.reports, 1);
+    const auto inside = std::filesystem::directory_iterator(document.GetWorkingFolder().FsPath());
+    EXPECT_EQ(std::distance(begin(inside), end(inside)), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(path).parent_path() / "page1.svg"));
+    EXPECT_EQ(ReadFile(path), original);
+  }
+}
+
+TEST(DocumentOpen, LocksPathsAndEmptyFiles) {
+  const std::string folder = MakeTempFolder("locks");
+  const std::string page = MakeTempFolder("locks-src");
+  WritePage(page + "/page0.svg", 1);
+  const CFolderPath root = Folder(page);
+  const std::string package = Package(page, ListPackageEntries(root, {root.Combine(u"page0.svg"_qs)}, {}));
+  const std::string empty = WriteFile(folder + "/empty.pagora", "");
+
+  CDocumentParentFake parent;
+  {
+    // Held by another program and probed: opens read-only, the parent told once.
+    std::unique_ptr<IFileLock> other(CreateFileLock());
+    ASSERT_TRUE(other->Lock(QString::fromStdString(package), kFileLockShareDenyWrite));
+    CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+    ASSERT_EQ(document.Open(QString::fromStdString(package), nullptr, true), S_OK);
+    EXPECT_TRUE(document.IsReadOnly());
+    EXPECT_FALSE(document.HoldsFileLock());
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 1);
+  }
+  {
+    CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+    ASSERT_EQ(document.Open(QString::fromStdString(empty), nullptr, true), S_OK);
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 1);  // a new document under that path
+    QString path;
+    document.GetFilePath(&path);
+    EXPECT_EQ(path.toStdString(), empty);
+  }
+  CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+  EXPECT_EQ(document.Open(QString::fromStdString(folder + "/none.pagora"), nullptr, false), STG_E_PATHNOTFOUND);
+  EXPECT_EQ(document.Open(QString::fromStdString(folder + "/none.vqe"), nullptr, false), STG_E_PATHNOTFOUND);
+  // A legacy file goes to the parent's converter, which refuses here.
+  const std::string legacy = WriteFile(folder + "/old.vqe", "<vqk/>");
+  EXPECT_EQ(document.Open(QString::fromStdString(legacy), nullptr, false), E_INVALIDARG);
+  CPagoraDocument orphan(u"Untitled"_qs, nullptr, QString(), QString());
+  EXPECT_EQ(orphan.Open(QString::fromStdString(legacy), nullptr, false), E_UNEXPECTED);
+  EXPECT_EQ(parent.reports, 1);  // the file in use, and nothing else
 }
 
 }  // namespace

@@ -94,4 +94,34 @@ TEST_F(DocumentSaveTest, RefusedTargetsAndFailedWritesLeaveTheOldFile) {
   EXPECT_EQ(unnamed.Save(QString(), nullptr, false), E_INVALIDARG);
 }
 
+TEST_F(DocumentSaveTest, LegacyFormatsWriteTheWholeDocumentByteForByte) {
+  const std::string head =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><vqk xmlns="http://www.kavra.com/XMLPagora")"
+      R"( xmlns:svg="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
+      R"(<FileSource>KAVRA Pagora Windows Version BUILD_NUMBER</FileSource><Whiteboard>)";
+  const QString titles[] = {u"One"_qs, u"Mon & Tue"_qs, u"Three"_qs};
+  for (int i = 0; i < 3; ++i) {
+    document.GetNotePageListModel()->GetNotePageModel(QStringLiteral("page%1.svg").arg(i))->SetPageTitle(titles[i]);
+  }
+  const std::string pages = R"(<svg width="800" height="600"><title>One</title></svg>)"
+                            R"(<svg width="800" height="600"><title>Mon &amp; Tue</title></svg>)"
+                            R"(<svg width="800" height="600"><title>Three</title></svg>)";
+  struct Case {
+    int format;
+    std::string pages;
+  };
+  const Case cases[] = {
+      {1, pages},
+      {2, pages},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string target = WriteFile(folder + "/lesson.vqk", "old");
+    document.SetSaveFormat(c.format);
+    ASSERT_EQ(document.Save(QString::fromStdString(target), nullptr, false), S_OK);
+    EXPECT_EQ(ReadFile(target), head + c.pages + "</Whiteboard><files/></vqk>");
+    EXPECT_EQ(FilesIn(folder), 1u);
+  }
+}
+
 }  // namespace
