@@ -61,6 +61,33 @@ class CSaveProgress {
   size_t m_next = 0;
 };
 
+// What the manifest lists for each attachment, and the files of the copies, which the package
+// carries; links are only listed.
+void ListAttachments(CAttachmentsModel* model, CPackageContents* contents, std::vector<CFilePath>* copies) {
+  if (!model) return;
+  std::vector<QString> names;
+  model->GetNames(&names);
+  for (const QString& name : names) {
+    IPublicAttachmentInfo* info = nullptr;
+    if (FAILED(model->GetAttachmentInfo(name, &info)) || !info) continue;
+    QString displayName, target;
+    info->GetName(&displayName);
+    info->GetTarget(&target);
+    QString reference = target;
+    if (info->GetKind() == kAttachmentFileCopy) {
+      CFilePath file;
+      info->GetFilePath(&file);
+      if (!FileExists(file)) continue;
+      reference = QString::fromUtf16(kAttachmentNamePrefix) + file.GetName();
+      copies->push_back(file);
+    } else if (info->GetKind() == kAttachmentFileLink) {
+      reference = QStringLiteral("file://") + target;
+    }
+    contents->attachmentReferences.push_back(reference);
+    contents->attachmentDescriptions.push_back(displayName);
+  }
+}
+
 }  // namespace
 
 HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) {
@@ -87,8 +114,10 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
 }
 
 HRESULT CPagoraDocument::RefreshPackageFiles(std::vector<CFilePath>* referencedFiles,
-                                             std::vector<CFolderPath>* flashFolders) {
+                                             std::vector<CFolderPath>* flashFolders,
+                                             std::vector<CFilePath>* attachmentCopies) {
   CPackageContents contents;
+  ListAttachments(m_attachmentsModel.get(), &contents, attachmentCopies);
   for (const QString& name : m_pageListModel->GetOrder())
     contents.pages.push_back(m_workingFolder.Combine(name).ToString());
   if (auto* files = dynamic_cast<ITempFileManagerEx*>(m_files)) {
@@ -106,7 +135,8 @@ HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgress
   if (!current.isEmpty()) WritePageToWorkingFolder(current);
   std::vector<CFilePath> files;
   std::vector<CFolderPath> flashFolders;
-  HRESULT hr = RefreshPackageFiles(&files, &flashFolders);
+  std::vector<CFilePath> attachmentCopies;
+  HRESULT hr = RefreshPackageFiles(&files, &flashFolders, &attachmentCopies);
   if (FAILED(hr)) return hr;
   m_changedByLoad = false;
 
@@ -124,10 +154,12 @@ HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgress
   const CFilePath preview = m_workingFolder.Combine(QStringLiteral("preview.png"));
   if (FileExists(preview)) files.push_back(preview);
   for (const QString& name : m_pageListModel->GetOrder()) files.push_back(m_workingFolder.Combine(name));
+  files.insert(files.end(), attachmentCopies.begin(), attachmentCopies.end());
 
   std::vector<size_t> ends;
   const std::vector<CPackageEntrySource> entries = ListAdditions(m_workingFolder, files, flashFolders, &ends);
-  CSaveProgress saveProgress(progress, m_pageListModel->GetPageCount(), 0, std::move(ends));
+  const int attachments = m_attachmentsModel ? m_attachmentsModel->GetCount() : 0;
+  CSaveProgress saveProgress(progress, m_pageListModel->GetPageCount(), attachments, std::move(ends));
   CPackageWriteOptions options;
   options.cache = &m_packageCache;
   options.progress = [&saveProgress](size_t written) { saveProgress.OnEntriesWritten(written); };

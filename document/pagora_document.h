@@ -209,7 +209,8 @@ class CPagoraDocument final : public IPagoraDocument,
   HRESULT WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress);
   HRESULT WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress);
   HRESULT WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress);
-  HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders);
+  HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders,
+                              std::vector<CFilePath>* attachmentCopies);
 
   QString m_mediaPath1, m_mediaPath2;
   CUndoRedoManager m_undo;

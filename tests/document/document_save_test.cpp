@@ -124,4 +124,38 @@ TEST_F(DocumentSaveTest, LegacyFormatsWriteTheWholeDocumentByteForByte) {
   }
 }
 
+TEST_F(DocumentSaveTest, AttachmentsTravelWithThePackage) {
+  const std::string source = WriteFile(folder + "/notes.txt", "homework");
+  CAttachmentsModel* attachments = document.GetAttachmentsModel();
+  ASSERT_NE(attachments, nullptr);
+  ASSERT_FALSE(attachments->AddAttachment(kAttachmentFileCopy, u"Notes"_qs, QString::fromStdString(source)).isEmpty());
+  ASSERT_FALSE(attachments->AddAttachment(kAttachmentWebLink, u"School"_qs, u"https://school.example/"_qs).isEmpty());
+  const std::string target = MakeTempFolder("attached") + "/lesson.pagora";
+  ASSERT_EQ(document.Save(QString::fromStdString(target), nullptr, false), S_OK);
+
+  CPagoraDocument opened(QStringLiteral("Untitled"), &parent, QString(), QString());
+  ASSERT_EQ(opened.Open(QString::fromStdString(target), nullptr, false), S_OK);
+  std::vector<QString> names;
+  opened.GetAttachmentsModel()->GetNames(&names);
+  ASSERT_EQ(names.size(), 2u);
+  struct Seen {
+    int kind;
+    QString displayName, target;
+  };
+  std::vector<Seen> seen;
+  for (const QString& name : names) {
+    IPublicAttachmentInfo* info = nullptr;
+    ASSERT_EQ(opened.GetAttachmentsModel()->GetAttachmentInfo(name, &info), S_OK);
+    Seen one{info->GetKind(), {}, {}};
+    info->GetName(&one.displayName);
+    info->GetTarget(&one.target);
+    seen.push_back(one);
+  }
+  EXPECT_EQ(seen[0].kind, kAttachmentFileCopy);
+  EXPECT_EQ(seen[0].displayName, u"Notes"_qs);
+  EXPECT_EQ(ReadFile(seen[0].target.toStdString()), "homework");
+  EXPECT_EQ(seen[1].kind, kAttachmentWebLink);
+  EXPECT_EQ(seen[1].target, u"https://school.example/"_qs);
+}
+
 }  // namespace
