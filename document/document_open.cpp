@@ -6,19 +6,19 @@
 #include <algorithm>
 #include <new>
 
+#include "Source/Main Executable/interfaces/document_parent.h"
 #include "core/files/compressed_files.h"
 #include "core/files/file_system.h"
+#include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
 #include "core/xml/xml_reader.h"
+#include "dialogs/interfaces/load_save_progress.h"
+#include "document/auto_export.h"
+#include "document/file_lock.h"
 #include "document/manifest.h"
 #include "document/ordered_work.h"
 #include "document/pagora_document.h"
 #include "document/working_folder.h"
-#include "Source/Main Executable/interfaces/document_parent.h"
-#include "core/files/temp_files.h"
-#include "dialogs/interfaces/load_save_progress.h"
-#include "document/auto_export.h"
-#include "document/file_lock.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Saving a document: the checks of the target, the package and legacy writers, and putting the
 // new file in place without ever losing the old one.
 #include "core/files/file_system.h"
+#include "core/xml/xml_writer.h"
 #include "dialogs/interfaces/load_save_progress.h"
 #include "document/auto_export.h"
-#include "core/xml/xml_writer.h"
 #include "document/file_lock.h"
 #include "document/legacy_xml_writer.h"
 #include "document/manifest.h"

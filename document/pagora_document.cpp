@@ -10,9 +10,9 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
+#include "core/xml/xml_writer.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/recovery.h"
-#include "core/xml/xml_writer.h"
 #include "document/working_folder.h"
 #include "platform/com/com_ptr.h"
 

@@ -11,8 +11,8 @@
 #include "annotations/ink/annotation_pen.h"
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
-#include "dialogs/interfaces/load_save_progress.h"
 #include "core/xml/xml_writer.h"
+#include "dialogs/interfaces/load_save_progress.h"
 #include "document/manifest.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
@@ -152,12 +152,17 @@ TEST(DocumentOpen, WithoutAManifestThePageFilesOfTheFolderAreThePages) {
 // A page of every kind of object, moved by the page's number so that no two pages are alike.
 std::string EveryKindPage(int i) {
   const std::string x = std::to_string(10 + i);
-  return R"(<svg width="800" height="900"><title>Page )" + std::to_string(i) + R"(</title><g class="foreground">)"
+  return R"(<svg width="800" height="900"><title>Page )" + std::to_string(i) +
+         R"(</title><g class="foreground">)"
          R"x(<text editwidth="140.00" editheight="30.00" forcewidth="0" transform="translate(20,20)"><tspan><tspan>)x"
          R"(<tspan x="0.00" y="20.00" textLength="40.00" font-family="Arial" font-size="20.00">Hi</tspan>)"
          R"(</tspan></tspan></text>)"
-         R"(<polyline points=")" + x + R"(,10 60,40 110,20" stroke="#ff0000" stroke-width="4"/>)"
-         R"(<rect x=")" + x + R"(" y="50" width="120" height="80" fill="#00ff00" stroke="#000000" stroke-width="2"/>)"
+         R"(<polyline points=")" +
+         x +
+         R"(,10 60,40 110,20" stroke="#ff0000" stroke-width="4"/>)"
+         R"(<rect x=")" +
+         x +
+         R"(" y="50" width="120" height="80" fill="#00ff00" stroke="#000000" stroke-width="2"/>)"
          R"(<line x1="100" y1="300" x2="400" y2="350" stroke="#0000ff" stroke-width="3"/>)"
          R"(<g class="Group"><rect x="500" y="500" width="40" height="40" fill="#ff00ff"/>)"
          R"(<ellipse cx="600" cy="520" rx="30" ry="20" fill="#00ffff"/></g>)"
@@ -230,8 +235,8 @@ TEST(DocumentOpen, PackagesThatDoNotOpenWholeChangeNothing) {
   const std::string bytes = ReadFile(whole);
   const std::string cases[] = {
       WriteFile(MakeTempFolder("cut") + "/cut.pagora", bytes.substr(0, bytes.size() - 30)),
-      Package(source, {{u"page0.svg"_qs, root.Combine(u"page0.svg"_qs)},
-                       {u"../page1.svg"_qs, root.Combine(u"page0.svg"_qs)}}),
+      Package(source,
+              {{u"page0.svg"_qs, root.Combine(u"page0.svg"_qs)}, {u"../page1.svg"_qs, root.Combine(u"page0.svg"_qs)}}),
       Package(source, {{u"page0.svg"_qs, root.Combine(u"broken.svg"_qs)}}),  // no page reads
       WriteFile(MakeTempFolder("legacy") + "/old.PAGORA", "<vqk/>"),         // no package
   };
