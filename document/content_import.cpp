@@ -6,7 +6,10 @@
 #include <algorithm>
 
 #include "annotations/annotation.h"
+#include "core/files/file_system.h"
 #include "core/xml/xml_writer.h"
+#include "document/working_folder.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -23,7 +26,33 @@ void MapAttribute(TiXmlElement* element, const char* name, const CRenameMap& map
   element->SetAttribute(name, (QString(prefix) + found.value()).toUtf8().toStdString());
 }
 
+// The file name a movie gets in its folder: its title as the ANSI code page holds it, without "&"
+// ("temp" when nothing is left), the extension, and "_" for every character the page lacks.
+QString FlashFileName(const CFilePath& path) {
+  QString title = platform::QStr(platform::AnsiToUtf16(platform::Utf16ToAnsi(platform::U16(path.GetTitle()))));
+  title.remove(QLatin1Char('&'));
+  if (title.isEmpty()) title = QStringLiteral("temp");
+  QString name = title + path.GetExtension();
+  return name.replace(QLatin1Char('?'), QLatin1Char('_'));
+}
+
 }  // namespace
+
+HRESULT CTempFileManager::ImportFlashFile(const CFilePath& path, QString* token, bool copy) {
+  CreateFolderTree(FlashFolder());
+  const CFolderPath folder = CreateUniqueNumberedFolder(FlashFolder(), QStringLiteral("flash"));
+  if (folder.IsEmpty()) return E_UNEXPECTED;
+  const QString name = FlashFileName(path);
+  const CFilePath target = folder.Combine(name);
+  // A movie that did not arrive must not leave a token that names nothing.
+  if (!(copy ? CopyFilePath(path, target, false) : MoveFilePath(path, target))) {
+    RemoveFolder(folder);
+    return E_UNEXPECTED;
+  }
+  *token = QStringLiteral("flash/%1/%2").arg(CFilePath(folder).GetName(), name);
+  m_flashMap[*token] = target;
+  return S_OK;
+}
 
 void FixReferences(TiXmlElement* element, const CRenameMap& map) {
   // An explicit stack: imported pages come from outside and may nest deeply.

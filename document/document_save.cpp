@@ -1,18 +1,21 @@
 // Saving a document: the checks of the target, the package and legacy writers, and putting the
 // new file in place without ever losing the old one.
-#include <QFileInfo>
-
 #include "core/files/file_system.h"
-#include "core/files/temp_files.h"
+#include "core/xml/xml_writer.h"
 #include "dialogs/interfaces/load_save_progress.h"
+#include "document/auto_export.h"
+#include "document/file_lock.h"
 #include "document/legacy_xml_writer.h"
+#include "document/manifest.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
+#include "document/working_folder.h"
+#include "platform/com/com_ptr.h"
 
 namespace {
 
-// The package's entries by what the spec of a save lists: each file, then each Flash folder with
-// its tree; answers where each addition ends among the entries (for the progress).
+// The package's entries: each file, then each Flash folder with its tree; answers where each
+// addition ends among the entries (for the progress).
 std::vector<CPackageEntrySource> ListAdditions(const CFolderPath& root, const std::vector<CFilePath>& files,
                                                const std::vector<CFolderPath>& folders, std::vector<size_t>* ends) {
   std::vector<CPackageEntrySource> entries = ListPackageEntries(root, files, {});
@@ -58,6 +61,33 @@ class CSaveProgress {
   size_t m_next = 0;
 };
 
+// What the manifest lists for each attachment, and the files of the copies, which the package
+// carries; links are only listed.
+void ListAttachments(CAttachmentsModel* model, CPackageContents* contents, std::vector<CFilePath>* copies) {
+  if (!model) return;
+  std::vector<QString> names;
+  model->GetNames(&names);
+  for (const QString& name : names) {
+    IPublicAttachmentInfo* info = nullptr;
+    if (FAILED(model->GetAttachmentInfo(name, &info)) || !info) continue;
+    QString displayName, target;
+    info->GetName(&displayName);
+    info->GetTarget(&target);
+    QString reference = target;
+    if (info->GetKind() == kAttachmentFileCopy) {
+      CFilePath file;
+      info->GetFilePath(&file);
+      if (!FileExists(file)) continue;
+      reference = QString::fromUtf16(kAttachmentNamePrefix) + file.GetName();
+      copies->push_back(file);
+    } else if (info->GetKind() == kAttachmentFileLink) {
+      reference = QStringLiteral("file://") + target;
+    }
+    contents->attachmentReferences.push_back(reference);
+    contents->attachmentDescriptions.push_back(displayName);
+  }
+}
+
 }  // namespace
 
 HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) {
@@ -66,17 +96,16 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   const CFilePath target(targetText);
   const bool otherFile = !PathEqualsNoCase(targetText, m_filePath);
   if (!IsFileWritable(target)) return E_ACCESSDENIED;
-  // Another program of ours holds the file open for writing: it would be overwritten under it.
+  // Another instance holds the file open: it would be overwritten under it.
   if (otherFile && FileExists(target) && IsFileLockedByOtherInstance(target)) return E_ACCESSDENIED;
-  if (m_saveFormat < 0 || m_saveFormat > 2) return E_UNEXPECTED;
-
-  // The new file is written beside the target and renamed over it only when it is complete and on
-  // disk: a failure at any point, a crash or a full disk leaves the old file as it was.
-  HRESULT hr = S_OK;
-  if (m_saveFormat == 0) {
-    hr = WritePackage(target, progress);
-  } else {
-    hr = WriteLegacyFile(target, m_saveFormat, progress);
+  // The new file is written beside the target and renamed over it only once it is complete and on
+  // disk: a failure at any point, a crash or a full disk leave the old file as it was.
+  HRESULT hr = E_UNEXPECTED;
+  switch (m_saveFormat) {
+    case 0: hr = WritePackage(target, progress); break;
+    case 1: hr = WriteLegacyXml(target, progress); break;
+    case 2: hr = WriteLegacyXml2(target, progress); break;
+    default: return E_UNEXPECTED;
   }
   if (FAILED(hr)) return hr;
   UnlockFile();
@@ -84,21 +113,69 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   return S_OK;
 }
 
-HRESULT CPagoraDocument::WriteLegacyFile(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress) {
-  // The XML writer writes a file by name: a scratch file first, copied into the replacement.
-  const CFilePath scratch = MakeUniqueTempPath(QStringLiteral(".~pgrsav"), QStringLiteral("PGRTemp"));
-  HRESULT hr = mode == 1 ? WriteLegacyXml(scratch, progress) : WriteLegacyXml2(scratch, progress);
-  QByteArray bytes;
-  if (SUCCEEDED(hr) && ReadWholeFile(scratch, bytes) == 0) hr = E_FAIL;
-  DeleteFileForced(scratch);
-  if (FAILED(hr)) return hr;
-  CFileReplacement replacement;
-  if (!replacement.Begin(target)) return E_ACCESSDENIED;
-  if (!replacement.Write(bytes.constData(), static_cast<size_t>(bytes.size()))) return E_FAIL;
-  return replacement.Commit() ? S_OK : E_FAIL;
+HRESULT CPagoraDocument::RefreshPackageFiles(std::vector<CFilePath>* referencedFiles,
+                                             std::vector<CFolderPath>* flashFolders,
+                                             std::vector<CFilePath>* attachmentCopies) {
+  CPackageContents contents;
+  ListAttachments(m_attachmentsModel.get(), &contents, attachmentCopies);
+  for (const QString& name : m_pageListModel->GetOrder())
+    contents.pages.push_back(m_workingFolder.Combine(name).ToString());
+  if (auto* files = dynamic_cast<ITempFileManagerEx*>(m_files)) {
+    files->CollectReferencedFiles(m_pageListModel.get(), referencedFiles, flashFolders);
+  }
+  contents.referencedFiles = *referencedFiles;
+  QString first;
+  m_pageListModel->GetPageNameAt(0, &first);
+  return WritePackageFiles(m_workingFolder, contents, m_pageListModel->GetPageModel(first));
 }
 
-HRESULT CPagoraDocument::WriteLegacyXmlMode(const CFilePath& path, int mode, ILoadSaveProgressNotify* progress) {
+HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  QString current;
+  GetCurrentPageName(&current);
+  if (!current.isEmpty()) WritePageToWorkingFolder(current);
+  std::vector<CFilePath> files;
+  std::vector<CFolderPath> flashFolders;
+  std::vector<CFilePath> attachmentCopies;
+  HRESULT hr = RefreshPackageFiles(&files, &flashFolders, &attachmentCopies);
+  if (FAILED(hr)) return hr;
+  m_changedByLoad = false;
+
+  CAutoExportSettings settings;
+  settings.SetType(m_autoExport.type);
+  settings.SetInterval(m_autoExport.interval);
+  settings.SetImageWidth(m_autoExport.imageWidth);
+  settings.SetFolder(m_autoExport.folder);
+  hr = settings.WriteFile(m_workingFolder.Combine(QStringLiteral("settings.xml")));
+  if (FAILED(hr)) return hr;
+
+  for (const char* name : {"imsmanifest.xml", "metadata.xml", "settings.xml"}) {
+    files.push_back(m_workingFolder.Combine(QString::fromLatin1(name)));
+  }
+  const CFilePath preview = m_workingFolder.Combine(QStringLiteral("preview.png"));
+  if (FileExists(preview)) files.push_back(preview);
+  for (const QString& name : m_pageListModel->GetOrder()) files.push_back(m_workingFolder.Combine(name));
+  files.insert(files.end(), attachmentCopies.begin(), attachmentCopies.end());
+
+  std::vector<size_t> ends;
+  const std::vector<CPackageEntrySource> entries = ListAdditions(m_workingFolder, files, flashFolders, &ends);
+  const int attachments = m_attachmentsModel ? m_attachmentsModel->GetCount() : 0;
+  CSaveProgress saveProgress(progress, m_pageListModel->GetPageCount(), attachments, std::move(ends));
+  CPackageWriteOptions options;
+  options.cache = &m_packageCache;
+  options.progress = [&saveProgress](size_t written) { saveProgress.OnEntriesWritten(written); };
+  // Every file must arrive: a package without one of its pages is no save of the document.
+  return WritePackageFile(target, entries, options) ? S_OK : E_FAIL;
+}
+
+HRESULT CPagoraDocument::WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  return WriteLegacyDocument(target, 1, progress);
+}
+
+HRESULT CPagoraDocument::WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  return WriteLegacyDocument(target, 2, progress);
+}
+
+HRESULT CPagoraDocument::WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress) {
   CLegacyXmlContent content;
   content.writePages = [this, progress](IKAVRAXMLWriter* writer, int pageMode) {
     return m_pageListModel->WritePages(writer, QString(), pageMode, progress);
@@ -108,13 +185,27 @@ HRESULT CPagoraDocument::WriteLegacyXmlMode(const CFilePath& path, int mode, ILo
       return m_attachmentsController->WriteLegacyAttachmentList(writer, listMode);
     };
   }
-  return WriteLegacyXmlFile(path, mode, content);
+  CComPtr<IKAVRAXMLWriter> writer;
+  HRESULT hr = CreateXmlStringWriter(&writer);
+  if (SUCCEEDED(hr)) hr = ::WriteLegacyXml(writer, mode, content);
+  if (FAILED(hr)) return hr;
+  const std::string text = writer->GetString();
+  CFileReplacement replacement;
+  if (!replacement.Begin(target) || !replacement.Write(text.data(), text.size()) || !replacement.Commit()) {
+    return E_FAIL;
+  }
+  return S_OK;
 }
 
-HRESULT CPagoraDocument::WriteLegacyXml(const CFilePath& path, ILoadSaveProgressNotify* progress) {
-  return WriteLegacyXmlMode(path, 1, progress);
+void CPagoraDocument::LockFile(const QString& path) {
+  if (m_changedByLoad) return;
+  m_fileLock.reset(CreateFileLock());
+  // A lock that failed to take the file stays, holding nothing.
+  m_fileLock->Lock(path, kFileLockShareDenyWrite);
 }
 
-HRESULT CPagoraDocument::WriteLegacyXml2(const CFilePath& path, ILoadSaveProgressNotify* progress) {
-  return WriteLegacyXmlMode(path, 2, progress);
+void CPagoraDocument::UnlockFile() {
+  if (!m_fileLock) return;
+  m_fileLock->Unlock();
+  m_fileLock.reset();
 }

@@ -18,6 +18,8 @@
 
 // Read access with writing denied to others: the flags the document locks its file with.
 inline constexpr unsigned kFileLockShareDenyWrite = 0x20;
+// Write access with writing denied to others: the probe of whether another program has the file.
+inline constexpr unsigned kFileLockWriteShareDenyWrite = 0x21;
 
 struct IFileLock {
   // Closes a held file.

@@ -239,7 +239,9 @@ bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
     const QString name = QString::fromUtf8(stat.name);
     const bool usable = (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
                         !name.endsWith(QLatin1Char('/')) && stat.encryption_method == ZIP_EM_NONE &&
-                        stat.comp_size <= kClassicLimit;
+                        stat.comp_size <= kClassicLimit &&
+                        // A stored entry whose bytes are not its size would be copied into the next save as it is.
+                        (stat.comp_method != ZIP_CM_STORE || stat.comp_size == stat.size);
     if (!usable) continue;
     zip_file_t* entry = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
     if (!entry) continue;

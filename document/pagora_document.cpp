@@ -10,24 +10,20 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
+#include "core/xml/xml_writer.h"
 #include "document/gallery_item.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "document/recovery.h"
 #include "document/working_folder.h"
+#include "platform/com/com_ptr.h"
 
 namespace {
 
 constexpr int kMaxPageFileNumber = 99999;
 
-// The per-user folder that holds the working folders of open documents.
-CFolderPath CrashRecoveryRoot() {
-  CFolderPath root = GetTempRootFolder();
-  root.Append(QStringLiteral("PagoraCrashRecovery"));
-  return root;
-}
-
 CFolderPath MakeNewWorkingFolder() {
-  const CFolderPath root = CrashRecoveryRoot();
-  CreateFolderTree(root);
+  CFolderPath root;
+  GetCrashRecoveryRoot(&root);
   // Other instances choose in the same root at the same time: the folder made is the one taken.
   return CreateUniqueNumberedFolder(root, QStringLiteral("PGIViewer"));
 }
@@ -74,6 +70,9 @@ CPagoraDocument::~CPagoraDocument() {
   m_undo.Clear();
   m_pageListController.reset();
   m_pageListModel.reset();
+  m_ownFiles.reset();
+  m_attachmentsController.reset();
+  m_attachmentsModel.reset();
   m_folderLock.Unlock();
   if (!m_workingFolder.IsEmpty()) DeleteFolderTree(m_workingFolder);
 }
@@ -134,15 +133,34 @@ void CPagoraDocument::SetFilePath(const QString& path) {
 
 void CPagoraDocument::SetFileName(const QString& path) { m_fileName = FileNamePart(path); }
 
+HRESULT CPagoraDocument::CreateSubObjects() {
+  if (m_attachmentsController) return S_OK;
+  m_attachmentsModel = std::make_unique<CAttachmentsModel>(m_workingFolder);
+  m_attachmentsController = std::make_unique<CAttachmentsController>(this, m_attachmentsModel.get());
+  // A working-folder service given from outside stays the document's.
+  if (!m_files) {
+    m_ownFiles =
+        std::make_unique<CTempFileManager>(m_attachmentsController.get(), m_workingFolder, m_mediaPath1, m_mediaPath2);
+    m_files = m_ownFiles.get();
+  }
+  return S_OK;
+}
+
 HRESULT CPagoraDocument::InitializeNew() {
+  const HRESULT hr = CreateSubObjects();
+  if (FAILED(hr)) return hr;
   m_pageListController->AddPage(-1);
   m_readOnly = false;
   m_undo.Clear();
   return S_OK;
 }
 
-void CPagoraDocument::WritePageToWorkingFolder(const QString&) {
-  // The recovery folder writes the page file and the package files; without one nothing happens.
+void CPagoraDocument::WritePageToWorkingFolder(const QString& pageName) {
+  // The page's file in the working folder is what a save packs and what a crash leaves behind.
+  if (!m_pageListModel->ContainsPage(pageName)) return;
+  CComPtr<IKAVRAXMLWriter> writer;
+  if (FAILED(CreateXmlFileWriter(m_workingFolder.Combine(pageName), &writer))) return;
+  m_pageListModel->WritePages(writer, pageName, 0, nullptr);
 }
 
 bool CPagoraDocument::SetAutoExportType(int type) {

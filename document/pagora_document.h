@@ -13,12 +13,16 @@
 #include <memory>
 
 #include "core/files/path.h"
+#include "document/attachments.h"
 #include "document/document_services.h"
 #include "document/file_lock.h"
+#include "document/package_writer.h"
 #include "document/page_list.h"
 #include "document/undo_manager.h"
 
 struct IDocumentParent;
+class CTempFileManager;
+struct ILoadSaveProgressNotify;
 
 // What a question answers when no parent can ask it.
 inline constexpr int kAnswerWithoutParent = 3;
@@ -66,6 +70,13 @@ struct IPagoraDocument {
   virtual int FollowLink(const QString& link, bool* remove) = 0;
   // The document as it is now was saved: IsModified stays false until the next change.
   virtual void MarkSaved() = 0;
+  // Writes the document in its save format to the path (empty: its file path); the old file stays
+  // whole until the new one has replaced it. Path, modified flag and lock are the caller's.
+  virtual HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) = 0;
+  // Fills a new document from the file: a package is unpacked into the working folder, any other
+  // file goes through the parent's converter. An empty path makes a new document. A package that
+  // is damaged or holds no page that reads fails (reported to the parent), leaving no page.
+  virtual HRESULT Open(const QString& path, ILoadSaveProgressNotify* progress, bool probeLock) = 0;
 };
 
 class CPagoraDocument final : public IPagoraDocument,
@@ -122,6 +133,23 @@ class CPagoraDocument final : public IPagoraDocument,
   void SetDefaultDisplayName(const QString& name) override { m_defaultDisplayName = name; }
   int FollowLink(const QString& link, bool* remove) override;
   void MarkSaved() override;
+  HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) override;
+  HRESULT Open(const QString& path, ILoadSaveProgressNotify* progress, bool probeLock) override;
+
+  // Opening (document_open.cpp). The package is unpacked into the working folder and loaded from it.
+  HRESULT OpenPackage(const QString& path, ILoadSaveProgressNotify* progress);
+  HRESULT ImportLegacyFile(const QString& path, ILoadSaveProgressNotify* progress);
+  // The pages, attachments and settings of the unpacked folder; E_FAIL when no page reads.
+  HRESULT LoadFromFolder(const CFolderPath& folder, ILoadSaveProgressNotify* progress);
+  // The attachments model and controller and the working-folder manager, made once.
+  HRESULT CreateSubObjects();
+  CAttachmentsModel* GetAttachmentsModel() { return m_attachmentsModel.get(); }
+  CAttachmentsController* GetAttachmentsController() { return m_attachmentsController.get(); }
+
+  // Holds the document file so that other instances do not write it (kept until UnlockFile).
+  void LockFile(const QString& path);
+  void UnlockFile();
+  bool HoldsFileLock() const { return m_fileLock != nullptr; }
 
   // Notifiers
   void OnNumberOfAttachmentsChanged() override;
@@ -175,6 +203,14 @@ class CPagoraDocument final : public IPagoraDocument,
   int FollowFileLink(const QString& link, bool* remove);
   int FollowPageLink(const QString& pageName, bool* remove);
   void ShowPageAt(int index);
+  // Saving (document_save.cpp).
+  HRESULT WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  // The legacy XML document in mode 1 or 2, written beside the target and renamed over it.
+  HRESULT WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  HRESULT WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress);
+  HRESULT WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress);
+  HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders,
+                              std::vector<CFilePath>* attachmentCopies);
 
   QString m_mediaPath1, m_mediaPath2;
   CUndoRedoManager m_undo;
@@ -189,6 +225,9 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<CPageListModel> m_pageListModel;
   std::unique_ptr<CPageListController> m_pageListController;
   ITempFileManager* m_files = nullptr;
+  std::unique_ptr<CAttachmentsModel> m_attachmentsModel;
+  std::unique_ptr<CAttachmentsController> m_attachmentsController;
+  std::unique_ptr<CTempFileManager> m_ownFiles;
   QString m_filePath;
   int m_changeMark = -1;
   int m_saveFormat = 0;
@@ -196,6 +235,9 @@ class CPagoraDocument final : public IPagoraDocument,
   LONG m_serial = 0;
   unsigned m_savedChangeCount = 0;
   bool m_everSaved = false;
+  std::unique_ptr<IFileLock> m_fileLock;
+  // The stored bytes of the package last read or written, so a save packs only changed files.
+  CPackageCache m_packageCache;
   // Held while the document lives, so that the crash-recovery scan of another instance passes
   // the folder over.
   CWorkingFolderLock m_folderLock;
@@ -204,3 +246,7 @@ class CPagoraDocument final : public IPagoraDocument,
 // A new document in a fresh working folder, without pages (InitializeNew adds the first).
 IPagoraDocument* CreateNewDocument(const QString& defaultDisplayName, IDocumentParent* parent,
                                    const QString& mediaPath1, const QString& mediaPath2);
+// A document over an unpacked folder, loaded from it (the result of loading is not kept).
+IPagoraDocument* CreateDocumentFromFolder(const CFolderPath& folder, const QString& defaultDisplayName,
+                                          IDocumentParent* parent, const QString& mediaPath1,
+                                          const QString& mediaPath2);

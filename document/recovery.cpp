@@ -1,12 +1,9 @@
 // The crash-recovery root and the recovery scan.
 #include "document/recovery.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
+#include "platform/win/file_locks.h"
 
 void GetCrashRecoveryRoot(CFolderPath* root) {
   *root = GetProductTempFolder();
@@ -16,28 +13,6 @@ void GetCrashRecoveryRoot(CFolderPath* root) {
 
 namespace {
 
-// The folder opened and its advisory lock tried: another holder's lock refuses it. The lock is
-// kept while the folder is judged, so an instance cannot take the folder up meanwhile.
-class CFolderClaim {
- public:
-  explicit CFolderClaim(const CFolderPath& folder)
-      : m_fd(::open(folder.FsPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-      ::close(m_fd);
-      m_fd = -1;
-    }
-  }
-  ~CFolderClaim() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  CFolderClaim(const CFolderClaim&) = delete;
-  CFolderClaim& operator=(const CFolderClaim&) = delete;
-  bool Held() const { return m_fd >= 0; }
-
- private:
-  int m_fd;
-};
-
 bool IsWorthRecovering(const CFolderPath& folder) {
   if (!FileExists(folder.Combine(QStringLiteral("imsmanifest.xml")))) return false;
   std::vector<CFilePath> pages;
@@ -46,18 +21,29 @@ bool IsWorthRecovering(const CFolderPath& folder) {
   return !pages.empty();
 }
 
+// An instance makes its folder first and locks it a moment later: a fresh, empty folder may be
+// one in that moment, so it is left for a later scan.
+bool MayBeTakingShape(const CFolderPath& folder) {
+  std::vector<CFilePath> files;
+  std::vector<CFolderPath> subfolders;
+  folder.ListFiles(QStringLiteral("*"), files);
+  folder.ListSubfolders(QStringLiteral("*"), subfolders, false);
+  return files.empty() && subfolders.empty() && GetFolderAgeDays(folder) < 1;
+}
+
 }  // namespace
 
 void FindRecoveryFolders(const CFolderPath& root, std::vector<CFolderPath>& folders) {
   std::vector<CFolderPath> found;
   root.ListSubfolders(QString::fromUtf16(kWorkingFolderPattern), found, false);
   for (const CFolderPath& folder : found) {
-    // A folder that another instance holds is its document's and stays as it is.
-    const CFolderClaim claim(folder);
-    if (!claim.Held()) continue;
+    // A folder that another instance holds is its document's and stays as it is. The lock is kept
+    // while the folder is judged, so no instance can take the folder up meanwhile.
+    platform::CAdvisoryLock claim;
+    if (!claim.Acquire(folder.FsPath())) continue;
     if (IsWorthRecovering(folder)) {
       folders.push_back(folder);
-    } else {
+    } else if (!MayBeTakingShape(folder)) {
       DeleteFolderTree(folder);
     }
   }

@@ -20,5 +20,6 @@ void GetCrashRecoveryRoot(CFolderPath* root);
 
 // Appends the working folders under the root worth recovering, sorted by name without case;
 // deletes the others (those without "imsmanifest.xml" or without any "*.svg" file). Folders that
-// a running instance holds are neither listed nor touched.
+// a running instance holds, and empty ones less than a day old (an instance may be about to lock
+// one), are neither listed nor touched.
 void FindRecoveryFolders(const CFolderPath& root, std::vector<CFolderPath>& folders);

@@ -154,7 +154,7 @@ CFilePath CTempFileManager::MakeUniqueName(const QString& title, const QString& 
 HRESULT CTempFileManager::AddFile(const CFilePath& source, const QString& title, QString* token, bool copy) {
   if (source.IsEmpty() || !FileExists(source)) return E_INVALIDARG;
   const QString extension = source.GetExtension();
-  if (extension.compare(QLatin1String(".swf"), Qt::CaseInsensitive) == 0) return ImportFlashFile(source, token);
+  if (extension.compare(QLatin1String(".swf"), Qt::CaseInsensitive) == 0) return ImportFlashFile(source, token, copy);
   // Every other extension is placed as MakeUniqueName chooses (unknown ones in the images
   // folder), so that every added file has a place and a token.
   const CFilePath target = MakeUniqueName(title, extension);
@@ -169,8 +169,6 @@ HRESULT CTempFileManager::AddFile(const CFilePath& source, const QString& title,
   }
   return S_OK;
 }
-
-HRESULT CTempFileManager::ImportFlashFile(const CFilePath&, QString*) { return E_NOTIMPL; }
 
 QString CTempFileManager::FindImageByContent(const CFilePath& path) const {
   const LONG size = path.GetSize();

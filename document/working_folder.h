@@ -102,8 +102,9 @@ class CTempFileManager final : public ITempFileManagerEx {
   CFilePath MakeUniqueName(const QString& title, const QString& extension) const;
   // The token of the registered file whose bytes equal the file's; empty when none.
   QString FindImageByContent(const CFilePath& path) const;
-  // A Flash movie into a folder of its own under the flash folder (content import).
-  HRESULT ImportFlashFile(const CFilePath& path, QString* token);
+  // A Flash movie copied (or moved) into a folder of its own under the flash folder
+  // (content_import.cpp). E_UNEXPECTED when no folder can be made or the file cannot be placed.
+  HRESULT ImportFlashFile(const CFilePath& path, QString* token, bool copy);
   // Registers a file of the working folder under "folder/name" and answers the token.
   QString RegisterFile(const CFilePath& path);
 

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <filesystem>
+
 #include "annotations/test_kind.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
+#include "document/working_folder.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -100,6 +104,31 @@ TEST(ContentImport, WideObjectsAreFittedToThePageWidth) {
   EXPECT_EQ((std::vector<float>{l, t, r, b}), (std::vector<float>{0, 0, 800, 50}));
   wide->Release();
   narrow->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentImport, EachFlashMovieGetsAFolderOfItsOwnAndAFailedCopyNoToken) {
+  const std::string base = testing_support::MakeTempFolder("flash");
+  const CFolderPath root(QString::fromStdString(base + "/PGIViewer"));
+  CTempFileManager files(nullptr, root, QString(), QString());
+  const std::string movie = testing_support::WriteFile(base + "/Quiz & Game ü€.swf", "FWS");
+  QString first, second;
+  ASSERT_EQ(files.AddFile(CFilePath(QString::fromStdString(movie)), QString(), &first, true), S_OK);
+  ASSERT_EQ(files.AddFile(CFilePath(QString::fromStdString(movie)), QString(), &second, true), S_OK);
+  EXPECT_EQ(first, u"flash/flash/Quiz  Game ü€.swf"_qs);
+  EXPECT_EQ(second, u"flash/flash1/Quiz  Game ü€.swf"_qs);
+  EXPECT_EQ(testing_support::ReadFile(files.ResolveFileLink(second).FsPath()), "FWS");
+
+  // A "movie" that cannot be copied (a folder of that name) leaves neither a token nor a folder.
+  std::filesystem::create_directories(base + "/broken.swf");
+  QString token;
+  EXPECT_EQ(files.AddFile(CFilePath(QString::fromStdString(base + "/broken.swf")), QString(), &token, true),
+            E_UNEXPECTED);
+  EXPECT_TRUE(token.isEmpty());
+  EXPECT_FALSE(std::filesystem::exists(root.FsPath() + "/flash/flash2"));
 }
 
 }  // namespace

@@ -2,35 +2,18 @@
 // folders of running instances alone.
 #include "document/recovery.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "document/file_lock.h"
+#include "document/pagora_document.h"
 #include "support/environment.h"
 
 namespace {
 
 using testing_support::MakeTempFolder;
 using testing_support::WriteFile;
-
-// A running instance's hold on its working folder.
-class CHeldFolder {
- public:
-  explicit CHeldFolder(const std::string& folder) : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY)) {
-    EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-  }
-  ~CHeldFolder() { Release(); }
-  void Release() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
-  }
-
- private:
-  int m_fd;
-};
 
 TEST(RecoveryScan, KeepsFoldersWithAManifestAndAPageAndDeletesTheRest) {
   const std::string root = MakeTempFolder("recovery");
@@ -45,7 +28,7 @@ TEST(RecoveryScan, KeepsFoldersWithAManifestAndAPageAndDeletesTheRest) {
       {"PGIViewer1", {"imsmanifest.xml", "page0.svg", "page1.svg"}, true, true},
       {"PGIViewer2", {"imsmanifest.xml"}, false, false},
       {"PGIViewer3", {"page0.svg", "page1.svg"}, false, false},
-      {"PGIViewer4", {}, false, false},
+      {"PGIViewer4", {}, false, true},                            // just made: its instance may not hold it yet
       {"Pagora", {"imsmanifest.xml", "page0.svg"}, false, true},  // not a viewer's folder: untouched
   };
   for (const Case& c : cases) {
@@ -65,28 +48,36 @@ TEST(RecoveryScan, KeepsFoldersWithAManifestAndAPageAndDeletesTheRest) {
 
 TEST(RecoveryScan, LeavesTheFoldersOfRunningInstancesAlone) {
   const std::string root = MakeTempFolder("recovery");
-  std::filesystem::create_directories(root + "/PGIViewer");  // a new document, nothing written yet
+  std::filesystem::create_directories(root + "/PGIViewer");  // a document whose first page is written
+  WriteFile(root + "/PGIViewer/page0.svg", "x");
   std::filesystem::create_directories(root + "/PGIViewer1");
   WriteFile(root + "/PGIViewer1/imsmanifest.xml", "x");
   WriteFile(root + "/PGIViewer1/page0.svg", "x");
-  CHeldFolder first(root + "/PGIViewer"), second(root + "/PGIViewer1");
+  CWorkingFolderLock first, second;
+  ASSERT_TRUE(first.Lock(CFolderPath(QString::fromStdString(root + "/PGIViewer"))));
+  ASSERT_TRUE(second.Lock(CFolderPath(QString::fromStdString(root + "/PGIViewer1"))));
 
   std::vector<CFolderPath> kept;
   FindRecoveryFolders(CFolderPath(QString::fromStdString(root)), kept);
   EXPECT_TRUE(kept.empty());
   EXPECT_TRUE(std::filesystem::exists(root + "/PGIViewer"));
 
-  first.Release();  // the instance ended
+  first.Unlock();  // the instance ended
   FindRecoveryFolders(CFolderPath(QString::fromStdString(root)), kept);
   EXPECT_TRUE(kept.empty());
   EXPECT_FALSE(std::filesystem::exists(root + "/PGIViewer"));
 }
 
-TEST(RecoveryScan, TheRootLiesInTheProductTemporaryFolderAndIsCreated) {
+TEST(RecoveryScan, TheRootHoldsTheWorkingFoldersOfNewDocuments) {
   CFolderPath root;
   GetCrashRecoveryRoot(&root);
   EXPECT_TRUE(root.ToString().endsWith(QStringLiteral("/PagoraCrashRecovery")));
   EXPECT_TRUE(std::filesystem::is_directory(root.FsPath()));
+  CPagoraDocument document(QStringLiteral("Untitled"), nullptr, QString(), QString());
+  EXPECT_EQ(CFilePath(document.GetWorkingFolder()).GetFolder().ToString(), root.ToString());
+  std::vector<CFolderPath> kept;
+  FindRecoveryFolders(root, kept);  // the open document's folder is left alone
+  EXPECT_TRUE(std::filesystem::is_directory(document.GetWorkingFolder().FsPath()));
 }
 
 }  // namespace

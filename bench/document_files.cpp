@@ -1,0 +1,117 @@
+// The bench documents: 100 pages of 300 pen strokes (50 to 400 points each, a fixed seed), written
+// as our package and as the other notes program's gzip-compressed XML of the same strokes.
+#include "bench/document_files.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <random>
+
+#include "annotations/ink/annotation_pen.h"
+#include "core/files/file_system.h"
+#include "core/xml/xml_writer.h"
+#include "document/manifest.h"
+#include "document/package_writer.h"
+#include "document/page_svg_file.h"
+
+namespace {
+
+// A wandering line inside the page, as handwriting makes them.
+BenchStroke MakeStroke(std::mt19937& random) {
+  std::uniform_int_distribution<int> length(50, 400);
+  std::uniform_real_distribution<float> start(20, 580), step(-3, 3);
+  BenchStroke stroke(static_cast<size_t>(length(random)));
+  float x = start(random) + 100, y = start(random);
+  for (Gdiplus::PointF& point : stroke) {
+    x = std::clamp(x + step(random), 0.0f, 800.0f);
+    y = std::clamp(y + step(random), 0.0f, 600.0f);
+    point = {x, y};
+  }
+  return stroke;
+}
+
+}  // namespace
+
+std::vector<BenchPage> MakeBenchPages(int count) {
+  std::mt19937 random(kSeed);
+  std::vector<BenchPage> pages(static_cast<size_t>(count));
+  for (BenchPage& page : pages) {
+    for (int i = 0; i < kBenchStrokesPerPage; ++i) page.push_back(MakeStroke(random));
+  }
+  return pages;
+}
+
+bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path) {
+  CPageSvgContent page(nullptr);
+  for (const BenchStroke& stroke : strokes) {
+    IAnnotation4Base* pen = CreatePenAnnotation(nullptr);
+    pen->SetPoints(stroke);
+    page.objects.push_back(pen);
+  }
+  CComPtr<IKAVRAXMLWriter> writer;
+  if (FAILED(CreateXmlFileWriter(path, &writer))) return false;
+  return SUCCEEDED(page.Write(writer, 0, 1));
+}
+
+bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& work, std::vector<CFilePath>* files) {
+  DeleteFolderTree(work);
+  CreateFolderTree(work);
+  CPackageContents contents;
+  files->clear();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const CFilePath page = work.Combine(QStringLiteral("page%1.svg").arg(i));
+    if (!WriteBenchPageFile(pages[i], page)) return false;
+    contents.pages.push_back(page.ToString());
+    files->push_back(page);
+  }
+  if (FAILED(WritePackageFiles(work, contents, nullptr))) return false;
+  files->insert(files->begin(),
+                {work.Combine(QStringLiteral("imsmanifest.xml")), work.Combine(QStringLiteral("metadata.xml"))});
+  return true;
+}
+
+bool WriteBenchPackage(const std::vector<BenchPage>& pages, const CFolderPath& work, const CFilePath& target) {
+  std::vector<CFilePath> files;
+  const bool written =
+      WriteBenchFolder(pages, work, &files) && WritePackageFile(target, ListPackageEntries(work, files, {}));
+  DeleteFolderTree(work);
+  return written;
+}
+
+namespace {
+
+// Two decimals and a blank, whatever the locale.
+void AppendNumber(std::string& text, float value) {
+  char number[32];
+  const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 2).ptr;
+  text.append(number, end);
+  text += ' ';
+}
+
+}  // namespace
+
+bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& target) {
+  std::string xml =
+      "<?xml version=\"1.0\" standalone=\"no\"?>\n<xournal creator=\"pagora bench\" fileversion=\"4\">\n"
+      "<title>bench</title>\n";
+  for (const BenchPage& page : pages) {
+    xml +=
+        "<page width=\"800.00\" height=\"600.00\"><background type=\"solid\" color=\"#ffffffff\" style=\"plain\"/>"
+        "<layer>";
+    for (const BenchStroke& stroke : page) {
+      xml += "<stroke tool=\"pen\" color=\"#000000ff\" width=\"2.00\">";
+      for (const Gdiplus::PointF& point : stroke) {
+        AppendNumber(xml, point.X);
+        AppendNumber(xml, point.Y);
+      }
+      xml += "</stroke>\n";
+    }
+    xml += "</layer></page>\n";
+  }
+  xml += "</xournal>\n";
+  gzFile file = gzopen(target.c_str(), "wb6");
+  if (!file) return false;
+  const bool written = gzwrite(file, xml.data(), static_cast<unsigned>(xml.size())) == static_cast<int>(xml.size());
+  return gzclose(file) == Z_OK && written;
+}

@@ -1,0 +1,25 @@
+// The bench documents of the open and save measurements: pages of pen strokes made from a fixed
+// seed, written as a working folder, as our package, and as the other notes program's
+// gzip-compressed XML holding the same strokes (numbers in "." form whatever the locale).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/files/path.h"
+#include "core/zd/zd_types.h"
+
+inline constexpr int kBenchPages = 100;
+inline constexpr int kBenchStrokesPerPage = 300;
+inline constexpr unsigned kSeed = 20261216;
+
+using BenchStroke = std::vector<Gdiplus::PointF>;
+using BenchPage = std::vector<BenchStroke>;
+
+// The same pages for the same count, every run.
+std::vector<BenchPage> MakeBenchPages(int count);
+bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path);
+// The page files, manifest and metadata in a fresh folder; files lists what a package holds.
+bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& work, std::vector<CFilePath>* files);
+bool WriteBenchPackage(const std::vector<BenchPage>& pages, const CFolderPath& work, const CFilePath& target);
+bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& target);
