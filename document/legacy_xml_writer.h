@@ -17,7 +17,7 @@
 
 struct IKAVRAXMLWriter;
 
-inline constexpr std::string_view kLegacyDocumentNamespace = "http://www.kavra.com/XMLPagora";
+inline constexpr std::string_view kLegacyDocumentNamespace = "http://www.kavratech.example/XMLPagora";
 inline constexpr std::string_view kLegacyFileSource = "KAVRA Pagora Windows Version BUILD_NUMBER";
 
 // What the document writes inside the frame, each in the mode it is given.
