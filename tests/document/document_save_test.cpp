@@ -96,7 +96,7 @@ TEST_F(DocumentSaveTest, RefusedTargetsAndFailedWritesLeaveTheOldFile) {
 
 TEST_F(DocumentSaveTest, LegacyFormatsWriteTheWholeDocumentByteForByte) {
   const std::string head =
-      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><vqk xmlns="http://www.kavra.com/XMLPagora")"
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><vqk xmlns="http://www.kavratech.example/XMLPagora")"
       R"( xmlns:svg="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)"
       R"(<FileSource>KAVRA Pagora Windows Version BUILD_NUMBER</FileSource><Whiteboard>)";
   const QString titles[] = {u"One"_qs, u"Mon & Tue"_qs, u"Three"_qs};

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kDeclaration[] = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 constexpr char kRoot[] =
-    R"(<vqk xmlns="http://www.kavra.com/XMLPagora" xmlns:svg="http://www.w3.org/2000/svg")"
+    R"(<vqk xmlns="http://www.kavratech.example/XMLPagora" xmlns:svg="http://www.w3.org/2000/svg")"
     R"( xmlns:xlink="http://www.w3.org/1999/xlink"><FileSource>KAVRA Pagora Windows Version BUILD_NUMBER</FileSource>)";
 
 // A page writer that writes one empty page root per call and notes the mode.
