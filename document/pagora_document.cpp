@@ -143,6 +143,7 @@ HRESULT CPagoraDocument::CreateSubObjects() {
         std::make_unique<CTempFileManager>(m_attachmentsController.get(), m_workingFolder, m_mediaPath1, m_mediaPath2);
     m_files = m_ownFiles.get();
   }
+  m_uiState = std::make_unique<CDocumentUIState>();
   return S_OK;
 }
 

@@ -18,6 +18,7 @@
 #include "document/file_lock.h"
 #include "document/package_writer.h"
 #include "document/page_list.h"
+#include "document/ui_state.h"
 #include "document/undo_manager.h"
 
 struct IDocumentParent;
@@ -141,10 +142,12 @@ class CPagoraDocument final : public IPagoraDocument,
   HRESULT ImportLegacyFile(const QString& path, ILoadSaveProgressNotify* progress);
   // The pages, attachments and settings of the unpacked folder; E_FAIL when no page reads.
   HRESULT LoadFromFolder(const CFolderPath& folder, ILoadSaveProgressNotify* progress);
-  // The attachments model and controller and the working-folder manager, made once.
+  // The attachments model and controller, the working-folder manager and the UI state, made once.
   HRESULT CreateSubObjects();
   CAttachmentsModel* GetAttachmentsModel() { return m_attachmentsModel.get(); }
   CAttachmentsController* GetAttachmentsController() { return m_attachmentsController.get(); }
+  // What the user sees of the document; null until the document is initialised or loaded.
+  IDocumentUIState* GetUIState() { return m_uiState.get(); }
 
   // Holds the document file so that other instances do not write it (kept until UnlockFile).
   void LockFile(const QString& path);
@@ -228,6 +231,7 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<CAttachmentsModel> m_attachmentsModel;
   std::unique_ptr<CAttachmentsController> m_attachmentsController;
   std::unique_ptr<CTempFileManager> m_ownFiles;
+  std::unique_ptr<CDocumentUIState> m_uiState;
   QString m_filePath;
   int m_changeMark = -1;
   int m_saveFormat = 0;

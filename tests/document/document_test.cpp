@@ -100,7 +100,10 @@ TEST(DocumentWithoutParentTest, QuestionsAreAnsweredNoToAll) {
   EXPECT_EQ(document.OpenAttachment(QStringLiteral("x")), 1);
   EXPECT_EQ(document.OpenDocumentFile(CFilePath(QStringLiteral("/x"))), E_UNEXPECTED);
   EXPECT_EQ(document.NotifyParent(0, 0, 1, 1), 0);
+  EXPECT_FALSE(document.GetUIState()) << "the UI state is made with the other sub-objects";
   ASSERT_EQ(document.InitializeNew(), S_OK);
+  EXPECT_TRUE(document.GetUIState());
+  EXPECT_TRUE(document.GetAttachmentsController());
   bool remove = true;
   EXPECT_EQ(document.FollowLink(QStringLiteral("page://page9.svg"), &remove), 1);
   EXPECT_FALSE(remove);  // a broken link is not removed without asking

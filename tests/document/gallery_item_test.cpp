@@ -310,8 +310,12 @@ TEST_F(GalleryItemTest, SingleObjectItemsGiveTheirFileInTheWorkingFolder) {
     CFilePath path;
     EXPECT_EQ(c.reader(package, &files, &path), c.expected) << c.name;
     EXPECT_EQ(files.inserted.size(), c.asked ? 1u : 0u) << c.name;
-    if (c.asked) EXPECT_EQ(files.inserted.front().ToString(), package.ToString()) << c.name;
-    if (c.expected == S_OK) EXPECT_EQ(path.ToString(), work + "/images/cat.png") << c.name;
+    if (c.asked) {
+      EXPECT_EQ(files.inserted.front().ToString(), package.ToString()) << c.name;
+    }
+    if (c.expected == S_OK) {
+      EXPECT_EQ(path.ToString(), work + "/images/cat.png") << c.name;
+    }
   }
   CFilePath path;
   EXPECT_EQ(GetImageGalleryItemFile(package, nullptr, &path), E_INVALIDARG);
