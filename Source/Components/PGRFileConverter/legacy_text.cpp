@@ -15,6 +15,9 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_props.h"
+#include "annotations/text/text_annotation.h"
+#include "annotations/text/text_layout.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
 #include "platform/win/numbers.h"
@@ -218,6 +221,51 @@ HRESULT WriteParagraphs(IKAVRAXMLWriter* w, const std::vector<CParagraph>& parag
   return S_OK;
 }
 
+// The zoom a layout at the scale runs at: the layout takes it to whole hundredths.
+double LayoutZoom(float scale) {
+  const int percent = static_cast<int>(double(scale) * 100);
+  return percent > 0 ? percent / 100.0 : 1.0;
+}
+
+bool AllParagraphsSingleLine(const CTextProperties& text) {
+  for (const CTextParagraph& paragraph : text.paragraphs)
+    if (paragraph.GetLineCount() > 1) return false;
+  return true;
+}
+
+// The text object read from the intermediate element, its text laid out again in a box of the
+// object's inner size (with the same margins the layout has always had), placed so that it keeps
+// its box, and written as its own element.
+HRESULT NormaliseTextObject(const std::string& intermediate, std::string* result, float scale) {
+  IAnnotation4Base* object = nullptr;
+  HRESULT hr = ParseAnnotationFromSvgText(intermediate, nullptr, &object);
+  if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_FAIL;
+  auto* text = dynamic_cast<CoAnnotationText*>(object);
+  if (text) {
+    float l = 0, t = 0, r = 0, b = 0;
+    object->GetRect(&l, &t, &r, &b);
+    CTextShape frame(ANNPROP_TEXT_SHAPE);
+    object->GetProperty(frame);
+    const float z0 = text->GetZoom();
+    const Gdiplus::RectF inner = MapRelativeRectF(Gdiplus::RectF(l, t, r - l, b - t), frame.layoutX, frame.layoutY,
+                                                  frame.layoutWidth, frame.layoutHeight);
+    const int left = static_cast<int>(inner.X) + 149, top = static_cast<int>(inner.Y);
+    int right = static_cast<int>(inner.Width) + left + 25;
+    const int bottom = top + static_cast<int>(inner.Height);
+    auto laidOut = CreateTextAnnotationInWindow(text->Text(), left, top, right, bottom, scale);
+    const double z1 = LayoutZoom(scale);
+    if (z1 > z0) {
+      right += static_cast<int>((1 - z0 / z1) * 205);
+      laidOut = CreateTextAnnotationInWindow(text->Text(), left, top, right, bottom, scale);
+    }
+    object->SetProperty(CTextPropertiesPtr(laidOut.get()));
+    PlaceTextObject(object, scale, left - 149, top, right - 149, bottom, AllParagraphsSingleLine(*laidOut));
+  }
+  hr = WriteAnnotationToSvgString(object, result, 0);
+  object->Release();
+  return hr;
+}
+
 }  // namespace
 
 HRESULT ConvertLegacyText(TiXmlElement* text, IKAVRAXMLWriter* writer) {
@@ -297,12 +345,33 @@ HRESULT ConvertLegacyText(TiXmlElement* text, IKAVRAXMLWriter* writer) {
   WriteParagraphs(intermediate, paragraphs);
   intermediate->EndElement("text");
 
-  IAnnotation4Base* object = nullptr;
-  HRESULT hr = ParseAnnotationFromSvgText(intermediate->GetString(), nullptr, &object);
-  if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_FAIL;
   std::string final;
-  hr = WriteAnnotationToSvgString(object, &final, 0);
-  object->Release();
+  const HRESULT hr = NormaliseTextObject(intermediate->GetString(), &final, scale);
   if (FAILED(hr)) return hr;
   return writer->WriteRawText(final);
+}
+
+void PlaceTextObject(IAnnotation4Base* object, float scale, int left, int top, int right, int bottom, bool singleLine) {
+  float l = 0, t = 0, r = 0, b = 0;
+  object->GetRect(&l, &t, &r, &b);
+  CTextShape frame(ANNPROP_TEXT_SHAPE);
+  const bool framed = SUCCEEDED(object->GetProperty(frame)) && frame.Shape();
+  float x = 0, y = 0, width = 0, height = 0;
+  if (framed) {
+    const Gdiplus::RectF outer =
+        RelativeRectFToOuterBox(Gdiplus::RectF(float(left), float(top), float(right - left), float(bottom - top)),
+                                frame.layoutX, frame.layoutY, frame.layoutWidth, frame.layoutHeight);
+    x = outer.X, y = outer.Y, width = outer.Width, height = outer.Height;
+  } else {
+    width = (r - l) * scale;
+    height = (b - t) * scale;
+    x = singleLine ? right - width : float(left);
+    y = singleLine ? bottom - height : float(top);
+  }
+  if (!singleLine) {
+    // A text that moved by less than a few pixels stays where it was.
+    if (std::fabs(x - l) <= 3) x = l;
+    if (std::fabs(y - t) <= 3) y = t;
+  }
+  object->SetRect(x, y, x + width, y + height);
 }

@@ -2,6 +2,7 @@
 // otherwise the first page, drawn within 200 x 200.
 #include <tinyxml.h>
 
+#include "Source/Components/PGRFileConverter/converter_hosts.h"
 #include "Source/Components/PGRFileConverter/package_services.h"
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
 #include "annotations/annotation.h"
@@ -47,6 +48,8 @@ HRESULT CVqkPackageConverter::WritePreview(const CFilePath& preview) {
     SaveItemObjectPreview(m_pages[0], m_contentType, preview);
     return S_OK;
   }
+  // Page objects ask the program-wide services while they draw; the converter's draw no icons.
+  InstallConverterAnnotationResource();
   if (m_pages.empty()) return E_INVALIDARG;
   DrawConvertedPagePreview(m_pages[0], preview, kPagePreviewSize, kPagePreviewSize);
   return S_OK;
