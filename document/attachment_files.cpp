@@ -90,10 +90,13 @@ CAttachmentFileManager::CAttachmentFileManager(const CFolderPath& workingFolder)
 CAttachmentFileManager::~CAttachmentFileManager() { DeleteFolderContents(m_folder); }
 
 CFilePath CAttachmentFileManager::FreePath(const QString& plainName, const std::function<QString(int)>& numbered) {
+  // File names hold no null character: one would end the name early on its way to the file
+  // system, where it would name the attachments folder itself, which always exists.
+  const auto storable = [](QString name) { return name.remove(QChar(u'\0')); };
   ++m_counter;
-  CFilePath candidate = m_folder.Combine(plainName);
+  CFilePath candidate = m_folder.Combine(storable(plainName));
   while (FileExists(candidate)) {
-    candidate = m_folder.Combine(numbered(m_counter));
+    candidate = m_folder.Combine(storable(numbered(m_counter)));
     ++m_counter;
   }
   return candidate;

@@ -225,6 +225,12 @@ TEST_F(AttachmentsTest, WebLinkFilesAndTheirLegacyElement) {
   CreateXmlStringWriter(&writer);
   controller->WriteLegacyAttachmentList(writer.Get(), 1);
   EXPECT_EQ(writer->GetString(), R"(<files><att Name="URL:http://example.org/" Description="Home: Page?"/></files>)");
+  // A title holding a null character still gets a file of its own (the name once named the
+  // folder, which always exists, and no free name was ever found).
+  QString withNull;
+  controller->AddWebLink(&withNull, QStringLiteral("real.doc|") + QChar(u'\0') + QStringLiteral("\nR"),
+                         QStringLiteral("http://example.org/"));
+  EXPECT_EQ(withNull, QStringLiteral("attachments/real.doc\nR.url"));
   EXPECT_TRUE(CAttachmentsModel(CFolderPath(dir.filePath(QStringLiteral("empty")))).AreAllFileLinks());
 }
 
