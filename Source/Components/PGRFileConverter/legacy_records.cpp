@@ -111,27 +111,23 @@ class CRasterRecord final : public CLegacyRecord {
   using CLegacyRecord::CLegacyRecord;
   HRESULT Read(CLegacyValueReader& stream, int) override {
     ReadBase(stream);
-    try {
-      const uint8_t compressed = stream.ReadByte();
-      if (!compressed) {
-        const int32_t size = stream.ReadLong();
-        if (size < 0) return STG_E_READFAULT;
-        m_dib = stream.ReadBytes(size_t(size));
-      } else {
-        const int32_t packed = stream.ReadLong();
-        const int32_t size = stream.ReadLong();
-        if (packed < 0 || size < 0) return STG_E_READFAULT;
-        const std::string block = stream.ReadBytes(size_t(packed));
-        // A size the data cannot reach (LZW gives at most 101 bytes per 13-bit code) is a lie.
-        if (size_t(size) > kMaxPictureBytes || size_t(size) / 101 > block.size() * 8 / 13 + 1) return S_OK;
-        std::string dib(size_t(size), '\0');
-        size_t decoded = 0;
-        const int result = SharedLzwCodec().Decompress(&decoded, reinterpret_cast<uint8_t*>(dib.data()), dib.size(),
-                                                       reinterpret_cast<const uint8_t*>(block.data()), block.size(), 0);
-        if (result == CLzwCodec::kDone && decoded == size_t(size)) m_dib = std::move(dib);
-      }
-    } catch (const CLegacyReadError& error) {
-      return error.code;
+    const uint8_t compressed = stream.ReadByte();
+    if (!compressed) {
+      const int32_t size = stream.ReadLong();
+      if (size < 0) return STG_E_READFAULT;
+      m_dib = stream.ReadBytes(size_t(size));
+    } else {
+      const int32_t packed = stream.ReadLong();
+      const int32_t size = stream.ReadLong();
+      if (packed < 0 || size < 0) return STG_E_READFAULT;
+      const std::string block = stream.ReadBytes(size_t(packed));
+      // A size the data cannot reach (LZW gives at most 101 bytes per 13-bit code) is a lie.
+      if (size_t(size) > kMaxPictureBytes || size_t(size) / 101 > block.size() * 8 / 13 + 1) return S_OK;
+      std::string dib(size_t(size), '\0');
+      size_t decoded = 0;
+      const int result = SharedLzwCodec().Decompress(&decoded, reinterpret_cast<uint8_t*>(dib.data()), dib.size(),
+                                                     reinterpret_cast<const uint8_t*>(block.data()), block.size(), 0);
+      if (result == CLzwCodec::kDone && decoded == size_t(size)) m_dib = std::move(dib);
     }
     FitBoundsToImage();
     return S_OK;
@@ -180,15 +176,10 @@ class CMetafileRecord final : public CLegacyRecord {
  public:
   using CLegacyRecord::CLegacyRecord;
   HRESULT Read(CLegacyValueReader& stream, int) override {
-    const HRESULT hr = ReadBase(stream);
-    if (FAILED(hr)) return hr;
-    try {
-      const int32_t size = stream.ReadLong();
-      if (size < int32_t(kMinEnhMetaHeaderSize)) return STG_E_READFAULT;
-      m_emf = stream.ReadBytes(size_t(size));
-    } catch (const CLegacyReadError& error) {
-      return error.code;
-    }
+    ReadBase(stream);
+    const int32_t size = stream.ReadLong();
+    if (size < int32_t(kMinEnhMetaHeaderSize)) return STG_E_READFAULT;
+    m_emf = stream.ReadBytes(size_t(size));
     HENHMETAFILE metafile = SetEnhMetaFileBits(UINT(m_emf.size()), reinterpret_cast<const BYTE*>(m_emf.data()));
     if (!metafile) return E_FAIL;  // not an enhanced metafile: an archive error
     DeleteEnhMetaFile(metafile);
@@ -256,29 +247,24 @@ class CInkRecord final : public CLegacyRecord {
  public:
   using CLegacyRecord::CLegacyRecord;
   HRESULT Read(CLegacyValueReader& stream, int) override {
-    const HRESULT hr = ReadBase(stream);
-    if (FAILED(hr)) return hr;
-    try {
-      m_width = stream.ReadWord();
-      alpha = AlphaOfDrawingMode(stream.ReadWord());
-      colour = stream.ReadLong();
-      int rect[4];
-      stream.ReadRect(rect);
-      m_sourceLeft = float(rect[0]);
-      m_sourceTop = float(rect[1]);
-      m_sourceWidth = float(rect[2] - rect[0]);
-      m_sourceHeight = float(rect[3] - rect[1]);
-      stream.ReadByte();
-      const unsigned count = stream.ReadWord();
-      if (size_t(count) * 9 > stream.Remaining()) return STG_E_READFAULT;
-      m_points.resize(count);
-      for (CPoint& point : m_points) {
-        point.x = stream.ReadFixed();
-        point.y = stream.ReadFixed();
-        point.flag = stream.ReadByte() != 0;
-      }
-    } catch (const CLegacyReadError& error) {
-      return error.code;
+    ReadBase(stream);
+    m_width = stream.ReadWord();
+    alpha = AlphaOfDrawingMode(stream.ReadWord());
+    colour = stream.ReadLong();
+    int rect[4];
+    stream.ReadRect(rect);
+    m_sourceLeft = float(rect[0]);
+    m_sourceTop = float(rect[1]);
+    m_sourceWidth = float(rect[2] - rect[0]);
+    m_sourceHeight = float(rect[3] - rect[1]);
+    stream.ReadByte();
+    const unsigned count = stream.ReadWord();
+    if (size_t(count) * 9 > stream.Remaining()) return STG_E_READFAULT;
+    m_points.resize(count);
+    for (CPoint& point : m_points) {
+      point.x = stream.ReadFixed();
+      point.y = stream.ReadFixed();
+      point.flag = stream.ReadByte() != 0;
     }
     return S_OK;
   }
@@ -316,20 +302,16 @@ class CShapeRecord final : public CLegacyRecord {
   CShapeRecord(const GUID& id, bool ellipse) : CLegacyRecord(id), m_ellipse(ellipse) {}
   HRESULT Read(CLegacyValueReader& stream, int) override {
     ReadBase(stream);
-    try {
-      const bool filled = stream.ReadByte() != 0;
-      m_width = stream.ReadByte();
-      if (m_width == 0) m_width = 1;
-      x += float(m_width) / 2;
-      y += float(m_width) / 2;
-      width -= float(m_width);
-      height -= float(m_width);
-      colour = stream.ReadLong();
-      alpha = AlphaOfDrawingMode(stream.ReadWord());
-      m_fill = filled ? colour : -1;
-    } catch (const CLegacyReadError& error) {
-      return error.code;
-    }
+    const bool filled = stream.ReadByte() != 0;
+    m_width = stream.ReadByte();
+    if (m_width == 0) m_width = 1;
+    x += float(m_width) / 2;
+    y += float(m_width) / 2;
+    width -= float(m_width);
+    height -= float(m_width);
+    colour = stream.ReadLong();
+    alpha = AlphaOfDrawingMode(stream.ReadWord());
+    m_fill = filled ? colour : -1;
     return S_OK;
   }
   HRESULT Write(IKAVRAXMLWriter* writer) override {
@@ -363,20 +345,16 @@ class CTextRecord final : public CLegacyRecord {
   using CLegacyRecord::CLegacyRecord;
   HRESULT Read(CLegacyValueReader& stream, int) override {
     ReadBase(stream);
-    try {
-      colour = stream.ReadLong();
-      m_bold = stream.ReadByte() != 0;
-      m_italic = stream.ReadByte() != 0;
-      m_face = stream.ReadString();
-      stream.ReadByte();  // character set: the face's own is used here
-      stream.ReadWord();
-      m_lines = SplitTextLines(stream.ReadString());
-      const int s1 = stream.ReadInt16();
-      m_s2 = stream.ReadInt16();
-      m_fontSize = LegacyFontSize(s1, m_s2);
-    } catch (const CLegacyReadError& error) {
-      return error.code;
-    }
+    colour = stream.ReadLong();
+    m_bold = stream.ReadByte() != 0;
+    m_italic = stream.ReadByte() != 0;
+    m_face = stream.ReadString();
+    stream.ReadByte();  // character set: the face's own is used here
+    stream.ReadWord();
+    m_lines = SplitTextLines(stream.ReadString());
+    const int s1 = stream.ReadInt16();
+    m_s2 = stream.ReadInt16();
+    m_fontSize = LegacyFontSize(s1, m_s2);
     return S_OK;
   }
   HRESULT Write(IKAVRAXMLWriter* writer) override {
@@ -461,7 +439,10 @@ void WriteConsole(const QString& text) {
   std::fflush(stdout);
 }
 
-HRESULT CLegacyRecord::Read(CLegacyValueReader& stream, int) { return ReadBase(stream); }
+HRESULT CLegacyRecord::Read(CLegacyValueReader& stream, int) {
+  ReadBase(stream);
+  return S_OK;
+}
 
 bool CLegacyRecord::ReadField(unsigned tag, unsigned length, CLegacyValueReader& stream) {
   if (tag != 0 || length != 8) return false;
@@ -474,19 +455,14 @@ bool CLegacyRecord::ReadField(unsigned tag, unsigned length, CLegacyValueReader&
   return true;
 }
 
-HRESULT CLegacyRecord::ReadBase(CLegacyValueReader& stream) {
-  try {
-    const unsigned count = stream.ReadWord();
-    for (unsigned i = 0; i < count; ++i) {
-      const unsigned tag = stream.ReadWord();
-      const unsigned length = stream.ReadWord();
-      if (!ReadField(tag, length, stream)) stream.Skip(length);
-    }
-    ReadAttributeBlock(stream);
-  } catch (const CLegacyReadError& error) {
-    return error.code;
+void CLegacyRecord::ReadBase(CLegacyValueReader& stream) {
+  const unsigned count = stream.ReadWord();
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned tag = stream.ReadWord();
+    const unsigned length = stream.ReadWord();
+    if (!ReadField(tag, length, stream)) stream.Skip(length);
   }
-  return S_OK;
+  ReadAttributeBlock(stream);
 }
 
 HRESULT CLegacyRecord::WriteStrokeAttributes(IKAVRAXMLWriter* writer, int strokeWidth) const {

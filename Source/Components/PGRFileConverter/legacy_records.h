@@ -27,6 +27,7 @@ class CLegacyRecord {
   explicit CLegacyRecord(const GUID& classId) : m_classId(classId) {}
   virtual ~CLegacyRecord() = default;
   // The base read (field and attribute blocks), then the kind's own values; 0 or a failure code.
+  // A short read throws CLegacyReadError, which AnnotationListLoader turns into its code.
   virtual HRESULT Read(CLegacyValueReader& stream, int depth);
   virtual bool ReadField(unsigned tag, unsigned length, CLegacyValueReader& stream);
   virtual HRESULT Write(IKAVRAXMLWriter* writer) = 0;
@@ -36,7 +37,7 @@ class CLegacyRecord {
   int alpha = 255;
 
  protected:
-  HRESULT ReadBase(CLegacyValueReader& stream);
+  void ReadBase(CLegacyValueReader& stream);
   HRESULT WriteStrokeAttributes(IKAVRAXMLWriter* writer, int strokeWidth) const;
   GUID m_classId;
 };
