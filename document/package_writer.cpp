@@ -4,6 +4,7 @@
 #include <zip.h>
 #include <zlib.h>
 
+#include <QFileInfo>
 #include <cstdint>
 #include <string>
 
@@ -230,6 +231,9 @@ bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
   zip_t* archive = zip_open(package.FsPath().c_str(), ZIP_RDONLY, &error);
   if (!archive) return false;
   cache.clear();
+  // An entry holds no more compressed bytes than the whole package: a directory claiming more
+  // would make the read below allocate what it says.
+  const auto packageSize = static_cast<zip_uint64_t>(QFileInfo(package.ToString()).size());
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
@@ -239,7 +243,7 @@ bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
     const QString name = QString::fromUtf8(stat.name);
     const bool usable = (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
                         !name.endsWith(QLatin1Char('/')) && stat.encryption_method == ZIP_EM_NONE &&
-                        stat.comp_size <= kClassicLimit &&
+                        stat.comp_size <= kClassicLimit && stat.comp_size <= packageSize &&
                         // A stored entry whose bytes are not its size would be copied into the next save as it is.
                         (stat.comp_method != ZIP_CM_STORE || stat.comp_size == stat.size);
     if (!usable) continue;
