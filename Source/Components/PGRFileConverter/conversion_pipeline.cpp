@@ -7,6 +7,7 @@
 #include "Source/Components/PGRFileConverter/legacy_document_reader.h"
 #include "Source/Components/PGRFileConverter/streaming_xml_parser.h"
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
@@ -15,21 +16,6 @@ namespace {
 
 // Result of a legacy gallery item, template or collection that cannot be read.
 constexpr HRESULT kGalleryFileUnreadable = 1;
-
-// A folder of the run's temporary root, emptied; removed with its contents when it goes.
-class CWorkFolder {
- public:
-  explicit CWorkFolder(const QString& name) : m_folder(GetTempRootFolder()) {
-    m_folder.Append(name);
-    DeleteFolderTree(m_folder);
-    CreateFolderTree(m_folder);
-  }
-  ~CWorkFolder() { DeleteFolderTree(m_folder); }
-  const CFolderPath& Path() const { return m_folder; }
-
- private:
-  CFolderPath m_folder;
-};
 
 // A working file, deleted when the conversion returns.
 struct CWorkFile {

@@ -1,16 +1,25 @@
 // The preview of a converted package: a gallery item's one picture or one object at 128 x 128,
-// otherwise the first page, drawn within 200 x 200.
+// otherwise the first page of the package's page list, drawn within 200 x 200 by the page model
+// of a document opened, without a window, on a copy of the finished folder.
+//
+// Rules: the copy lives in a work folder of the run's own temporary root and goes when the
+// preview is made, so concurrent converters never share it and nothing stays behind; a page
+// that cannot draw itself leaves no preview, which is not an error.
 #include <tinyxml.h>
 
 #include "Source/Components/PGRFileConverter/converter_hosts.h"
 #include "Source/Components/PGRFileConverter/package_services.h"
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_image.h"
+#include "document/page_list.h"
+#include "document/pagora_document.h"
 
 namespace {
 
@@ -29,6 +38,40 @@ void SaveItemObjectPreview(const CFilePath& page, const QString& contentType, co
     delete bitmap;
   }
   object->Release();
+}
+
+// The first page in the order of the document's page list draws itself into the preview; E_INVALIDARG
+// when the document has no page.
+HRESULT SaveFirstPagePreview(IPagoraDocument* document, const CFilePath& preview) {
+  IPageListModel* pages = document->GetPageListModel();
+  std::vector<QString> names;
+  if (pages) pages->CopyPageNames(&names);
+  if (names.empty()) return E_INVALIDARG;
+  if (INotePageModel* page = pages->GetPageModel(names.front()))
+    page->ExportPageImage(preview, kPagePreviewSize, kPagePreviewSize, true);
+  return S_OK;
+}
+
+// Folders that opening a document may add to the package and that stay only when something is in them.
+void RemoveEmptyDocumentFolders(const CFolderPath& package) {
+  for (const char* name : {"playingvideos", "scratch", "fixupscratch"}) {
+    CFolderPath folder = package;
+    folder.Append(QString::fromLatin1(name));
+    RemoveFolder(folder);
+  }
+}
+
+HRESULT SaveDocumentPreview(const CFolderPath& package, const CFilePath& preview) {
+  const CWorkFolder copy(QStringLiteral("VQKconversionThumbnail"));
+  if (FAILED(CopyFolderTree(package, copy.Path(), false))) return S_OK;
+  // The host outlives the document, which asks it until it is deleted.
+  CNullDocumentHost host;
+  IPagoraDocument* document = CreateDocumentFromFolder(copy.Path(), QString(), &host, QString(), QString());
+  if (!document) return S_OK;
+  const HRESULT hr = SaveFirstPagePreview(document, preview);
+  document->DeleteDocument();
+  RemoveEmptyDocumentFolders(package);
+  return hr;
 }
 
 }  // namespace
@@ -50,7 +93,5 @@ HRESULT CVqkPackageConverter::WritePreview(const CFilePath& preview) {
   }
   // Page objects ask the program-wide services while they draw; the converter's draw no icons.
   InstallConverterAnnotationResource();
-  if (m_pages.empty()) return E_INVALIDARG;
-  DrawConvertedPagePreview(m_pages[0], preview, kPagePreviewSize, kPagePreviewSize);
-  return S_OK;
+  return SaveDocumentPreview(m_package, preview);
 }

@@ -1,6 +1,5 @@
-// What the converter needs of the document model's package files: the manifest, the metadata
-// record and the preview of a finished package folder, written by the document model's own
-// writers and drawn by its page drawing.
+// What the converter needs of the document model's package files: the manifest and the metadata
+// record of a finished package folder, written by the document model's own writers.
 #pragma once
 
 #include <QString>
@@ -18,5 +17,3 @@ struct CPackageFileLists {
 HRESULT WriteConvertedManifest(const CFilePath& manifest, const CPackageFileLists& lists);
 // "metadata.xml": a LOM record with the MIME type and the title.
 HRESULT WriteConvertedMetadata(const CFilePath& metadata, const QString& mimeType, const QString& title);
-// Draws the first page of the package folder into the preview, within the limits.
-HRESULT DrawConvertedPagePreview(const CFilePath& firstPage, const CFilePath& preview, int maxWidth, int maxHeight);

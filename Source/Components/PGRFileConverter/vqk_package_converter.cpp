@@ -275,6 +275,7 @@ HRESULT CVqkPackageConverter::StartElement(CStreamingXmlParser& parser, const st
     if (!Has(names, "xmlns")) out->WriteAttribute("xmlns", kSvgNamespace);
     if (!Has(names, "xmlns:xlink")) out->WriteAttribute("xmlns:xlink", kXlinkNamespace);
   }
+  if (inContent && name == "flash") WriteFlashChildren(out);
   if (inContent && name == "video") {
     out->StartElement("persistence");
     out->WriteCData(kVideoSettings);
@@ -321,7 +322,7 @@ HRESULT CVqkPackageConverter::EndElement(CStreamingXmlParser& parser, const std:
     TiXmlDocument document;
     hr = ParseXmlString(document, m_block->GetString());
     m_block = nullptr;
-    // Flash object blocks are not converted yet: their movies are left out of the package.
+    if (SUCCEEDED(hr)) hr = document.RootElement() ? ProcessFlashBlock(document.RootElement()) : E_FAIL;
   } else if (IsPageSvg(p, name) && m_block) {
     hr = WritePage();
   } else if (p == "/vqk" && name == "files" && m_block) {
@@ -335,6 +336,16 @@ HRESULT CVqkPackageConverter::EndElement(CStreamingXmlParser& parser, const std:
   if (!m_fancypenPath.empty() && p == m_fancypenPath) m_fancypenPath.clear();
   if (name == "g" && EqualsNoCase(p, "/vqk/Whiteboard/svg")) m_backgroundPath.clear();
   return S_OK;
+}
+
+void CVqkPackageConverter::WriteFlashChildren(IKAVRAXMLWriter* out) const {
+  for (const auto& [element, path] : {std::pair{"help", &m_help}, std::pair{"about", &m_about}}) {
+    if (path->empty()) continue;
+    out->StartElement(element);
+    out->WriteAttribute("xlink:href", *path);
+    out->EndElement(element);
+  }
+  if (!m_object.empty()) out->WriteRawText(m_object);
 }
 
 HRESULT CVqkPackageConverter::Characters(CStreamingXmlParser&, const std::string& text) {

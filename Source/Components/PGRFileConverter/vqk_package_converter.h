@@ -2,9 +2,9 @@
 // reads it: a page file per page, the inline media, attachments and shared items as files of their
 // folders, then the manifest, the metadata and the preview.
 //
-// Rules: every name that comes from the document (attachment names, item ids) is reduced to one
-// file-name component and stays inside the package folder; a page file that cannot be written
-// fails the conversion; an element never gets the same attribute name twice from the rewriting.
+// Rules: every name that comes from the document (attachment names, item ids, the names of a
+// Flash object's files) is reduced to file-name components and stays inside the package folder; a page file that cannot
+// be written fails the conversion; an element never gets the same attribute name twice from the rewriting.
 #pragma once
 
 #include <QString>
@@ -16,6 +16,8 @@
 #include "Source/Components/PGRFileConverter/streaming_xml_parser.h"
 #include "core/files/path.h"
 #include "core/xml/xml_writer.h"
+
+class TiXmlElement;
 
 enum PackageKind : int { kDocumentPackage = 0, kGalleryCollection = 1, kGalleryItem = 2, kTemplatePackage = 3 };
 
@@ -54,6 +56,11 @@ class CVqkPackageConverter final : public IStreamingXmlHandler {
   HRESULT DecodeInline(const std::string& value, const CFolderPath& folder, const QString& name, CFilePath& file);
   HRESULT WritePage();
   HRESULT ReadAttachments();
+  // Writes the movie and resources of a parsed Flash object block under the package and maps its
+  // references to the movie's path; keeps its help, about and host element for later Flash
+  // elements. E_FAIL when its `flash` child has no reference.
+  HRESULT ProcessFlashBlock(TiXmlElement* block);
+  void WriteFlashChildren(IKAVRAXMLWriter* out) const;
 
   CComPtr<IKAVRAXMLWriter> m_block, m_pattern, m_text;
   int m_textDepth = 0, m_patternDepth = 0;
@@ -64,6 +71,7 @@ class CVqkPackageConverter final : public IStreamingXmlHandler {
   QString m_contentType = QStringLiteral("image/xml+svg");
   QString m_title;
   std::map<std::string, std::string> m_ids;
+  std::string m_help, m_about, m_object;  // of the last Flash object block read
   std::vector<CFilePath> m_pages;
   std::vector<std::pair<std::string, QString>> m_attachments;
   std::map<std::string, std::vector<QString>> m_storedAttachments;  // Name as written -> stored files, in order

@@ -1,5 +1,6 @@
 // Fixtures of the converter's tests: legacy binary documents made with the structured-file
-// library's writer from the byte layouts, and the program run as a child with its output kept.
+// library's writer from the byte layouts, legacy XML documents converted in-process, and the
+// program run as a child with its output kept.
 #pragma once
 
 #include <fcntl.h>
@@ -10,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Source/Components/PGRFileConverter/conversion_pipeline.h"
+#include "Source/Components/PGRFileConverter/vqk_package_converter.h"
 #include "tests/support/environment.h"
 
 extern char** environ;
@@ -205,6 +209,26 @@ inline ProgramRun RunProgram(std::vector<std::string> arguments) {
 inline ProgramRun RunConverter(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), CONVERTER_PROGRAM);
   return RunProgram(std::move(arguments));
+}
+
+inline CFilePath Path(const std::string& path) { return CFilePath(QString::fromStdString(path)); }
+
+// A legacy XML document converted into a package folder; the page files' texts in order.
+struct Converted {
+  HRESULT result;
+  std::vector<std::string> pages;
+  std::string folder;
+};
+
+inline Converted ConvertDocument(const std::string& body, int kind = kDocumentPackage) {
+  const std::string root = testing_support::MakeTempFolder("package");
+  const std::string source =
+      testing_support::WriteFile(root + "/in.vqk", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vqk>" + body + "</vqk>");
+  Converted converted{
+      BuildPackageFolder(Path(source), CFolderPath(QString::fromStdString(root + "/out")), kind), {}, root + "/out"};
+  for (int i = 0; std::filesystem::exists(root + "/out/page" + std::to_string(i) + ".svg"); ++i)
+    converted.pages.push_back(testing_support::ReadFile(root + "/out/page" + std::to_string(i) + ".svg"));
+  return converted;
 }
 
 }  // namespace converter_test

@@ -13,16 +13,18 @@
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
 #include "document/manifest.h"
+#include "tests/Source/Components/PGRFileConverter/converter_fixtures.h"
 #include "tests/support/environment.h"
 
 namespace {
 
+using converter_test::ConvertDocument;
+using converter_test::Converted;
+using converter_test::Path;
 using testing_support::MakeTempFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 namespace fs = std::filesystem;
-
-CFilePath Path(const std::string& path) { return CFilePath(QString::fromStdString(path)); }
 
 // Writes every callback as a line; data URIs of "att" go into files.
 class CRecorder final : public IStreamingXmlHandler {
@@ -118,24 +120,6 @@ TEST(StreamingXmlParser, LongTextCrossesRefillsAsOneRun) {
   CRecorder recorder(MakeTempFolder("data"));
   ASSERT_EQ(ParseText("<?xml version=\"1.0\"?><a>" + std::string(10000, 'x') + "</a>", recorder), S_OK);
   EXPECT_NE(recorder.log.find("text 10000 "), std::string::npos) << recorder.log;
-}
-
-// Converts the document into a package folder; the page files' texts in order.
-struct Converted {
-  HRESULT result;
-  std::vector<std::string> pages;
-  std::string folder;
-};
-
-Converted ConvertDocument(const std::string& body, int kind = kDocumentPackage) {
-  const std::string root = MakeTempFolder("package");
-  const std::string source =
-      WriteFile(root + "/in.vqk", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vqk>" + body + "</vqk>");
-  Converted converted{
-      BuildPackageFolder(Path(source), CFolderPath(QString::fromStdString(root + "/out")), kind), {}, root + "/out"};
-  for (int i = 0; fs::exists(root + "/out/page" + std::to_string(i) + ".svg"); ++i)
-    converted.pages.push_back(ReadFile(root + "/out/page" + std::to_string(i) + ".svg"));
-  return converted;
 }
 
 TEST(VqkPackageConverter, RewritesMediaTokensAndLayers) {
