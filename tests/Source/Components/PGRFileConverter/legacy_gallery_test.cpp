@@ -335,6 +335,37 @@ TEST_F(GalleryProgram, ItemsAndTemplatesBecomeGalleryItemPackages) {
             std::string::npos);
 }
 
+TEST_F(GalleryProgram, AnItemsObjectIsDrawnWithThePicturesOfItsPackage) {
+  const auto picture = [](int x, const std::string& png) {
+    return "<image x=\"" + std::to_string(x) + "\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"data:;base64," +
+           png + "\"/>";
+  };
+  QImage blue(4, 4, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  QByteArray blueBytes;
+  QBuffer buffer(&blueBytes);
+  buffer.open(QIODevice::WriteOnly);
+  blue.save(&buffer, "PNG");
+  const std::string source =
+      WriteFile(folder + "/pair.vqi", "<item><svg><g>" + picture(0, PngBase64(4, 4)) +
+                                          picture(60, blueBytes.toBase64().toStdString()) + "</g></svg></item>");
+  const std::string package = folder + "/pair.galleryitem";
+  ASSERT_EQ(RunConverter({source, package}).status, 0);
+  const std::string png = Entry(package, "preview.png");
+  QImage preview;
+  ASSERT_TRUE(preview.loadFromData(QByteArray(png.data(), qsizetype(png.size()))));
+  EXPECT_EQ(preview.width(), 128);
+  // Both pictures are drawn, the first left of the second.
+  int firstRed = -1, firstBlue = -1;
+  for (int x = preview.width() - 1; x >= 0; --x) {
+    const QRgb pixel = preview.pixel(x, preview.height() / 2);
+    if (pixel == QColor(Qt::red).rgba()) firstRed = x;
+    if (pixel == QColor(Qt::blue).rgba()) firstBlue = x;
+  }
+  EXPECT_GE(firstRed, 0);
+  EXPECT_GT(firstBlue, firstRed);
+}
+
 TEST_F(GalleryProgram, UnreadableFilesAndCollectionsWriteNoDestination) {
   const struct {
     const char* name;
