@@ -5,6 +5,7 @@
 
 #include "Source/Components/PGRFileConverter/compressed_stream.h"
 #include "Source/Components/PGRFileConverter/legacy_document_reader.h"
+#include "Source/Components/PGRFileConverter/legacy_gallery.h"
 #include "Source/Components/PGRFileConverter/streaming_xml_parser.h"
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
 #include "Source/Components/PGRFileConverter/work_folder.h"
@@ -103,6 +104,23 @@ static HRESULT BuildPackageIntoFolder(const CFilePath& legacyXml, const CFolderP
   return SUCCEEDED(CopyFolderTree(work.Path(), destination, true)) ? S_OK : E_FAIL;
 }
 
+// A collection's items are built into packages of the split's folder, whose parent goes when the
+// conversion returns, whatever its result.
+static HRESULT ConvertLegacyCollection(const CFilePath& source) {
+  const CWorkFolder folder(CFilePath(LegacyCollectionFolder(source)).GetFolder());
+  std::vector<CFilePath> documents, items;
+  std::vector<int> kinds;
+  if (!SplitLegacyCollection(source, documents, items, kinds)) return kGalleryFileUnreadable;
+  if (documents.empty()) return E_INVALIDARG;
+  for (size_t i = 0; i < documents.size(); ++i)
+    if (const HRESULT hr = BuildPackageFile(documents[i], items[i], kinds[i]); hr != S_OK) return hr;
+  // Gathering the items into one collection package belongs to the gallery, which this program
+  // does not have yet: the run says so and fails, leaving no destination.
+  WriteConsole(
+      QStringLiteral("'%1': gallery collections are not converted yet; nothing was written.\n").arg(source.ToString()));
+  return E_NOTIMPL;
+}
+
 HRESULT ConvertLegacyFile(const CFilePath& givenSource, const QString& destination) {
   const bool toFolder = destination.endsWith(u'\\') || destination.endsWith(u'/');
   QString target = destination;
@@ -118,9 +136,14 @@ HRESULT ConvertLegacyFile(const CFilePath& givenSource, const QString& destinati
     source = work.path;
   }
   int kind = kDocumentPackage;
-  if (ExtensionIs(source, ".vqc") || ExtensionIs(source, ".vqt") || ExtensionIs(source, ".vqi")) {
-    // Legacy gallery files are not converted by this program yet.
-    return kGalleryFileUnreadable;
+  if (ExtensionIs(source, ".vqc")) return ConvertLegacyCollection(source);
+  const bool isTemplate = ExtensionIs(source, ".vqt");
+  if (isTemplate || ExtensionIs(source, ".vqi")) {
+    work.path = MakeUniqueTempPath(QStringLiteral(".vqk"), QStringLiteral("temporaryvqk"));
+    const bool converted = isTemplate ? ConvertLegacyTemplate(source, work.path) : ConvertLegacyItem(source, work.path);
+    if (!converted) return kGalleryFileUnreadable;
+    source = work.path;
+    kind = isTemplate ? kTemplatePackage : kGalleryItem;
   }
   if (IsLegacyBinaryDocument(source)) {
     work.path = MakeUniqueTempPath(QStringLiteral(".vqk"), QStringLiteral("temporaryvqk"));

@@ -4,7 +4,9 @@
 // Rules: work files and folders live under the run's own temporary root and are removed when the
 // conversion returns, whatever its result; a package file is written only when the whole
 // conversion succeeded (it replaces the destination in one step), so a failed run leaves no
-// partial destination; an unpacked folder that fails is emptied again.
+// partial destination; an unpacked folder that fails is emptied again. Legacy gallery items and
+// templates become gallery item packages; a collection's items are built, but gathering them into
+// a collection package is not done yet, so a collection run fails and writes no destination.
 #pragma once
 
 #include <QString>

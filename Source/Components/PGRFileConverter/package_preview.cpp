@@ -8,6 +8,7 @@
 #include <tinyxml.h>
 
 #include "Source/Components/PGRFileConverter/converter_hosts.h"
+#include "Source/Components/PGRFileConverter/legacy_gallery_preview.h"
 #include "Source/Components/PGRFileConverter/package_services.h"
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
 #include "Source/Components/PGRFileConverter/work_folder.h"
@@ -31,8 +32,10 @@ void SaveItemObjectPreview(const CFilePath& page, const QString& contentType, co
   if (FAILED(LoadXmlFile(document, page)) || !document.RootElement()) return;
   const TiXmlElement* element = document.RootElement()->FirstChildElement();
   if (!element || contentType.contains(QLatin1String("flash")) || contentType.contains(QLatin1String("flv"))) return;
+  // The object's pictures are named by their tokens in the package's folders.
+  CPackageFolderFiles files(page.GetFolder());
   IAnnotation4Base* object = nullptr;
-  if (FAILED(CreateAnnotationFromSvgElement(element, nullptr, &object)) || !object) return;
+  if (FAILED(CreateAnnotationFromSvgElement(element, &files, &object)) || !object) return;
   if (ZDBitmap* bitmap = RenderAnnotationToBitmap(object, 0, 0, true)) {
     SaveScaledImageFile(bitmap, preview, kItemPreviewSize, kItemPreviewSize);
     delete bitmap;

@@ -1,5 +1,5 @@
-// The converter's work folders: a named folder of the run's temporary root, emptied when it is
-// made and removed with its contents when it goes.
+// The converter's work folders: a named folder of the run's temporary root (or a folder inside
+// it), emptied when it is made and removed with its contents when it goes.
 //
 // Rules: the program gives every run a temporary root of its own (converter_main.cpp), so runs
 // started at the same time never share a work folder; one name is used by one step at a time.
@@ -13,8 +13,8 @@
 
 class CWorkFolder {
  public:
-  explicit CWorkFolder(const QString& name) : m_folder(GetTempRootFolder()) {
-    m_folder.Append(name);
+  explicit CWorkFolder(const QString& name) : CWorkFolder(SubfolderOfRoot(name)) {}
+  explicit CWorkFolder(const CFolderPath& folder) : m_folder(folder) {
     DeleteFolderTree(m_folder);
     CreateFolderTree(m_folder);
   }
@@ -24,5 +24,11 @@ class CWorkFolder {
   const CFolderPath& Path() const { return m_folder; }
 
  private:
+  static CFolderPath SubfolderOfRoot(const QString& name) {
+    CFolderPath folder = GetTempRootFolder();
+    folder.Append(name);
+    return folder;
+  }
+
   CFolderPath m_folder;
 };
