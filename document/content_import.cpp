@@ -297,7 +297,8 @@ IAnnotation4Base* CTempFileManager::InsertFile(const CFilePath& file, bool* hand
 }
 
 IAnnotation4Base* CTempFileManager::AttachFile(const CFilePath& file) {
-  if (!m_attachments) return nullptr;
+  // A file already consumed (a metafile whose fallback failed) would leave an empty undo step.
+  if (!m_attachments || !FileExists(file)) return nullptr;
   QString name;
   m_attachments->AddAttachment(&name, file, false);
   if (name.isEmpty()) return nullptr;

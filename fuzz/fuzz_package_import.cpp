@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "annotations/annotation.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/page_svg_file.h"
 #include "document/pagora_document.h"
 #include "fuzz/fuzz_support.h"

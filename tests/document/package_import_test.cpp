@@ -114,6 +114,8 @@ TEST_F(ContentImportTest, EachExtensionMakesItsObject) {
          CWmfBuilder().Placeable(96).Record(wmf::kRectangle, {40, 60, 10, 20}).Save(p);
        },
        ANNKIND_METAFILE, ANNPROP_FILE_TOKEN, QString(), true, 0},
+      // A metafile that neither reads nor converts is consumed all the same: nothing comes of it.
+      {u"broken.emf"_qs, [](const QString& p) { WriteBytes(p, "not a metafile"); }, 0, 0, QString(), false, 0},
       {u"song.mp3"_qs, [](const QString& p) { WriteBytes(p, "ID3 song"); }, ANNKIND_TEXT, ANNPROP_SOUND,
        u"sounds/song.mp3"_qs, false, 0},
       {u"clip.flv"_qs, [](const QString& p) { WriteBytes(p, "FLV clip"); }, ANNKIND_FLASH_VIDEO, ANNPROP_FILE_TOKEN,
