@@ -1,8 +1,14 @@
-// The pieces of content import that stand on their own: rewriting references inside imported
-// page SVG, choosing the file names of imported pages, the element text of an inserted picture,
-// and fitting imported objects to the page width.
+// Content import: outside files made into page objects (by their extension), pasted SVG read with
+// private copies of its movies, and the pages and objects of other packages (documents, gallery
+// items) brought into the working folder (the CTempFileManager members are in content_import.cpp).
+// The pieces here stand on their own: rewriting references inside imported page SVG, choosing the
+// file names of imported pages, the element text of an inserted picture, and fitting imported
+// objects to the page width.
 //
-// Rules: the rename map compares exactly; its keys are references as an imported package writes
+// Rules: a package comes from outside. It is unpacked only into the fix-up folder, whole or not at
+// all; every name taken from it (a media file, a movie folder, an attachment, a page file) is one
+// plain file-name component that stays inside the working folder, and links inside it are not
+// followed. The rename map compares exactly; its keys are references as an imported package writes
 // them, its values the references the same content has in this document. Page names are compared
 // in lower case, and no two pages of a document ever share a file: a page for which no free name
 // is left is not imported. Element text is built with the XML writer, so whatever a token holds
@@ -16,17 +22,17 @@
 #include <vector>
 
 #include "annotations/annotation_props.h"
+#include "document/working_folder.h"
 
 class TiXmlElement;
-
-using CRenameMap = QHash<QString, QString>;
 
 // The highest number tried for a fresh page name ("page0.svg" ... "page9999.svg").
 inline constexpr int kMaxImportedPageNumber = 9999;
 
 // Rewrites, in the element and every element below it (depth first, each element before its
 // children): "xlink:href" and "soundtoken" values that are keys of the map, and "shortcut" values
-// "page://" + a key (the prefix compared without case), which become "page://" + the value.
+// "page://" + a key (the prefix compared without case), which become "page://" + the value, and
+// "shortcut" values that are attachment links ("file://attachments/...") and keys.
 void FixReferences(TiXmlElement* element, const CRenameMap& map);
 
 // The file name each page of an imported package gets, in the package's order: the name in lower

@@ -11,6 +11,7 @@
 // the whole working folder. UI thread only.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <map>
 #include <memory>
@@ -22,9 +23,15 @@
 #include "platform/win/types.h"
 
 class ZDBitmap;
+class CPageSvgContent;
+class TiXmlDocument;
+class TiXmlElement;
 struct IAnnotation4Base;
 struct IAttachmentsController;
 struct IPageListModel;
+
+// References of an imported package to the references the same content has in this document.
+using CRenameMap = QHash<QString, QString>;
 
 // The idle limits of the picture cache: pictures unused for longer lose their loaded form.
 inline constexpr DWORD kImageIdleLimitMs = 120000;
@@ -80,6 +87,13 @@ class CTempFileManager final : public ITempFileManagerEx {
   ZDImage* GetPreviewImage(const QString& token) override;
   HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
                       const QString& currentProperties) override;
+  // Content import (content_import.cpp).
+  HRESULT InsertFileByExtension(const std::vector<CFilePath>& files,
+                                std::vector<IAnnotation4Base*>* annotations) override;
+  HRESULT InsertFileCopies(const std::vector<CFilePath>& files, std::vector<IAnnotation4Base*>* annotations) override;
+  int ImportPackageFile(const std::vector<CFilePath>& files, CPageRecordList* records) override;
+  HRESULT ReadAnnotationElement(TiXmlElement* element, std::vector<IAnnotation4Base*>* annotations) override;
+  HRESULT ReadPageElement(TiXmlElement* element, std::unique_ptr<CPageSvgContent>* record) override;
 
   // ITempFileManagerEx
   HRESULT AddFileByCopy(const CFilePath& path, const QString& title, QString* token) override {
@@ -108,6 +122,30 @@ class CTempFileManager final : public ITempFileManagerEx {
   // Registers a file of the working folder under "folder/name" and answers the token.
   QString RegisterFile(const CFilePath& path);
 
+  // Content import (content_import.cpp). An imported package is unpacked into the fix-up folder,
+  // its media, attachments and movies are moved into the working folder, and the rename map takes
+  // every reference the package's pages write to the reference the same content has here. A
+  // package that cannot be extracted whole is refused (E_INVALIDARG): its pages would come in
+  // with media missing.
+  //
+  // A picture object of the file (moved into the images folder), or null.
+  IAnnotation4Base* CreatePictureFromFile(const CFilePath& path);
+  // Gives every "flash" child of the element that names a movie of the flash folder a copy of the
+  // movie's folder, and the child's "xlink:href" the new token.
+  void CopyFlashFolders(TiXmlElement* element);
+  HRESULT ImportPackageContents(const CFilePath& package, CRenameMap* map);
+  HRESULT ImportMediaFolder(const CFolderPath& folder, CRenameMap* map);
+  HRESULT ImportAttachmentFolder(const CFolderPath& folder, CRenameMap* map);
+  HRESULT ImportFlashFolders(const CFolderPath& folder, CRenameMap* map);
+  // A gallery item holding one object: the object (one reference) with its metadata token.
+  HRESULT ImportGalleryItem(const CFilePath& package, IAnnotation4Base** object);
+  // A template (kind 1) or background (kind 2) gallery item as a page.
+  HRESULT ImportGalleryPage(const CFilePath& package, std::unique_ptr<CPageSvgContent>* record);
+  // Every page of another document, named so that no two pages share a file.
+  HRESULT ImportDocumentPages(const CFilePath& package, CPageRecordList* records);
+  const CFolderPath& FixupFolder() const { return m_fixup; }
+  const CFolderPath& ScratchFolder() const { return m_scratch; }
+
   const CFolderPath& Root() const { return m_root; }
   const CFolderPath& ImagesFolder() const { return m_images; }
   const CFolderPath& FlashFolder() const { return m_flash; }
@@ -123,6 +161,17 @@ class CTempFileManager final : public ITempFileManagerEx {
   CFilePath ConfinedPath(const CFolderPath& folder, const QString& name) const;
   void CollectAnnotationFiles(IAnnotation4Base* object, std::vector<CFilePath>* files,
                               std::vector<CFolderPath>* flashFolders);
+  // The steps of InsertFileByExtension: each makes the object of one file (one reference) or null.
+  IAnnotation4Base* InsertFile(const CFilePath& file, bool* handled);
+  IAnnotation4Base* InsertConvertedPicture(const CFilePath& file);
+  IAnnotation4Base* InsertMetafile(const CFilePath& file);
+  IAnnotation4Base* InsertMedia(const CFilePath& file, const QString& extension);
+  IAnnotation4Base* InsertShortcut(const CFilePath& file);
+  IAnnotation4Base* InsertGalleryItem(const CFilePath& file, bool* handled);
+  // The file as an attachment and a link object to it.
+  IAnnotation4Base* AttachFile(const CFilePath& file);
+  // A gallery item's contents imported and its "page0.svg" loaded with its references fixed.
+  HRESULT LoadGalleryItemPage(const CFilePath& package, TiXmlDocument& document);
 
   CFolderPath m_root, m_images, m_videos, m_sounds, m_playingVideos, m_flash, m_scratch, m_fixup, m_metadata;
   std::map<QString, std::unique_ptr<Entry>> m_imageMap;

@@ -7,13 +7,18 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
 
 struct IAnnotation4Base;
+class CPageSvgContent;
+class TiXmlElement;
 class ZDImage;
+
+using CPageRecordList = std::vector<std::unique_ptr<CPageSvgContent>>;
 
 struct ITempFileManager {
   // The full path of a stored file reference; never fails (an empty path means "no such file").
@@ -31,11 +36,40 @@ struct ITempFileManager {
   virtual HRESULT AddFileByCopy(const CFilePath& source, const QString& preferredBaseName, QString* token) {
     return AddFile(source, preferredBaseName, token, true);
   }
-  // Page objects made from copies of the files (the files stay untouched), appended to the list
-  // (a new reference each). Managers without content import answer E_NOTIMPL.
+  // Content import. Managers without it answer E_NOTIMPL (ImportPackageFile: nothing read).
+  //
+  // Page objects made from the files, appended to the list (a new reference each); the files are
+  // consumed (moved into the working folder or deleted once imported). A file that makes no object
+  // becomes an attachment with a link object. Per-file failures are not reported.
+  virtual HRESULT InsertFileByExtension(const std::vector<CFilePath>& files,
+                                        std::vector<IAnnotation4Base*>* annotations) {
+    (void)files;
+    (void)annotations;
+    return E_NOTIMPL;
+  }
+  // The same for files that must stay untouched: each is copied to the scratch folder first.
   virtual HRESULT InsertFileCopies(const std::vector<CFilePath>& files, std::vector<IAnnotation4Base*>* annotations) {
     (void)files;
     (void)annotations;
+    return E_NOTIMPL;
+  }
+  // Template and background gallery items and whole documents read as pages; answers the number
+  // of files in the list.
+  virtual int ImportPackageFile(const std::vector<CFilePath>& files, CPageRecordList* records) {
+    (void)files;
+    (void)records;
+    return 0;
+  }
+  // Page objects (or one page) from a pasted or dropped SVG element; each Flash movie named by a
+  // child "flash" element first gets a folder of its own, and the element is changed to name it.
+  virtual HRESULT ReadAnnotationElement(TiXmlElement* element, std::vector<IAnnotation4Base*>* annotations) {
+    (void)element;
+    (void)annotations;
+    return E_NOTIMPL;
+  }
+  virtual HRESULT ReadPageElement(TiXmlElement* element, std::unique_ptr<CPageSvgContent>* record) {
+    (void)element;
+    (void)record;
     return E_NOTIMPL;
   }
   // The working folder's loaded image of the file (kept by the manager), or null.
