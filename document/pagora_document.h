@@ -2,7 +2,8 @@
 // undo, working folder and the services its own objects ask for.
 //
 // Rules: the document owns everything of the model and lives in its working folder, which exists
-// from construction to destruction. Its sub-objects reach it through IDocumentServicesForSubObjects;
+// from construction to destruction and which its recovery folder keeps a complete package after
+// every page write (what a crash leaves to recover). Its sub-objects reach it through IDocumentServicesForSubObjects;
 // questions to the user go to the parent. Without a parent (the converter) every question is
 // answered as the converter's host answers it, "no to all" (3), never "yes", and reports are
 // skipped. A save leaves a change mark, so the document counts as modified only for changes made

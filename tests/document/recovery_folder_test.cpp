@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "annotations/annotation_factory.h"
+#include "core/files/zip_package.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
@@ -28,16 +29,11 @@ using testing_support::MakeTempFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::vector<QString> ManifestPages(const CFolderPath& folder) {
+// What the folder's manifest lists: the pages, or the attachments' display names.
+std::vector<QString> ManifestPages(const CFolderPath& folder, bool attachments = false) {
   std::vector<QString> pages, references, descriptions;
   ReadImsManifest(folder.Combine(QStringLiteral("imsmanifest.xml")), &pages, &references, &descriptions);
-  return pages;
-}
-
-std::vector<QString> ManifestAttachments(const CFolderPath& folder) {
-  std::vector<QString> pages, references, descriptions;
-  ReadImsManifest(folder.Combine(QStringLiteral("imsmanifest.xml")), &pages, &references, &descriptions);
-  return descriptions;
+  return attachments ? descriptions : pages;
 }
 
 size_t FilesIn(const CFolderPath& folder) {
@@ -58,6 +54,26 @@ void AddStroke(CPagoraDocument& document, const QString& page, int points, unsig
   controller->AddAnnotation(controller->RegisterAnnotation(pen), -1);
   pen->Release();
 }
+
+// Lets no file grow past the limit while it lives, as a full disk would.
+class CFileSizeLimit {
+ public:
+  explicit CFileSizeLimit(rlim_t bytes) {
+    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~CFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  rlimit m_old{};
+  sighandler_t m_oldHandler;
+};
 
 class RecoveryFolderTest : public ::testing::Test {
  protected:
@@ -88,7 +104,7 @@ TEST_F(RecoveryFolderTest, EveryPageWriteAndAttachmentChangeLeavesACompletePacka
   QString link;
   document.GetAttachmentsController()->AddWebLink(&link, u"School"_qs, u"https://school.example/"_qs);
   ASSERT_FALSE(link.isEmpty());
-  EXPECT_EQ(ManifestAttachments(Folder()), std::vector<QString>{u"School"_qs});
+  EXPECT_EQ(ManifestPages(Folder(), true), std::vector<QString>{u"School"_qs});
 
   // A name the list does not hold gets no file.
   const size_t files = FilesIn(Folder());
@@ -117,26 +133,6 @@ TEST_F(RecoveryFolderTest, NextPageFileNameSkipsFilesAndPagesNotWrittenYet) {
   EXPECT_EQ(name, u"page3.svg"_qs);
 }
 
-// Lets no file grow past the limit while it lives, as a full disk would.
-class CFileSizeLimit {
- public:
-  explicit CFileSizeLimit(rlim_t bytes) {
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~CFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  rlimit m_old{};
-  sighandler_t m_oldHandler;
-};
-
 TEST_F(RecoveryFolderTest, AWriteThatFailsLeavesThePagesLastWholeFile) {
   AddStroke(document, u"page0.svg"_qs, 3, 2);
   ASSERT_EQ(document.GetRecoveryFolder()->WritePage(u"page0.svg"_qs), S_FALSE);
@@ -157,6 +153,26 @@ TEST_F(RecoveryFolderTest, AWriteThatFailsLeavesThePagesLastWholeFile) {
 
   EXPECT_EQ(document.GetRecoveryFolder()->WritePageAndPackageFiles(u"page0.svg"_qs), S_OK);
   EXPECT_GT(ReadFile(FileOf(u"page0.svg"_qs).FsPath()).size(), whole.size() + 1000);
+}
+
+TEST_F(RecoveryFolderTest, ASaveCarriesTheShownPagesLatestChangesOrFails) {
+  parent.currentPage = u"page0.svg"_qs;
+  AddStroke(document, u"page0.svg"_qs, 5, 4);
+  const std::string target = MakeTempFolder("save") + "/lesson.pagora";
+  ASSERT_EQ(document.Save(QString::fromStdString(target), nullptr, false), S_OK);
+  QByteArray page;
+  ASSERT_TRUE(ReadZipEntry(CFilePath(QString::fromStdString(target)), u"page0.svg"_qs, page));
+  EXPECT_TRUE(page.contains("<polyline"));
+
+  // A shown page whose changes cannot be written would be saved without them: the save fails.
+  WriteFile(target, "old");
+  AddStroke(document, u"page0.svg"_qs, 4000, 5);
+  {
+    // Room for the package as it was, not for the page's new text.
+    CFileSizeLimit full(24000);
+    EXPECT_TRUE(FAILED(document.Save(QString::fromStdString(target), nullptr, false)));
+  }
+  EXPECT_EQ(ReadFile(target), "old");
 }
 
 TEST(RecoveryFolder, TheDestructorEmptiesTheFolder) {
