@@ -61,33 +61,6 @@ class CSaveProgress {
   size_t m_next = 0;
 };
 
-// What the manifest lists for each attachment, and the files of the copies, which the package
-// carries; links are only listed.
-void ListAttachments(CAttachmentsModel* model, CPackageContents* contents, std::vector<CFilePath>* copies) {
-  if (!model) return;
-  std::vector<QString> names;
-  model->GetNames(&names);
-  for (const QString& name : names) {
-    IPublicAttachmentInfo* info = nullptr;
-    if (FAILED(model->GetAttachmentInfo(name, &info)) || !info) continue;
-    QString displayName, target;
-    info->GetName(&displayName);
-    info->GetTarget(&target);
-    QString reference = target;
-    if (info->GetKind() == kAttachmentFileCopy) {
-      CFilePath file;
-      info->GetFilePath(&file);
-      if (!FileExists(file)) continue;
-      reference = QString::fromUtf16(kAttachmentNamePrefix) + file.GetName();
-      copies->push_back(file);
-    } else if (info->GetKind() == kAttachmentFileLink) {
-      reference = QStringLiteral("file://") + target;
-    }
-    contents->attachmentReferences.push_back(reference);
-    contents->attachmentDescriptions.push_back(displayName);
-  }
-}
-
 }  // namespace
 
 HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) {
@@ -113,30 +86,16 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   return S_OK;
 }
 
-HRESULT CPagoraDocument::RefreshPackageFiles(std::vector<CFilePath>* referencedFiles,
-                                             std::vector<CFolderPath>* flashFolders,
-                                             std::vector<CFilePath>* attachmentCopies) {
-  CPackageContents contents;
-  ListAttachments(m_attachmentsModel.get(), &contents, attachmentCopies);
-  for (const QString& name : m_pageListModel->GetOrder())
-    contents.pages.push_back(m_workingFolder.Combine(name).ToString());
-  if (auto* files = dynamic_cast<ITempFileManagerEx*>(m_files)) {
-    files->CollectReferencedFiles(m_pageListModel.get(), referencedFiles, flashFolders);
-  }
-  contents.referencedFiles = *referencedFiles;
-  QString first;
-  m_pageListModel->GetPageNameAt(0, &first);
-  return WritePackageFiles(m_workingFolder, contents, m_pageListModel->GetPageModel(first));
-}
-
 HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress) {
+  // The page on screen may hold changes its file does not have yet: without them the package
+  // would be no save of the document.
   QString current;
   GetCurrentPageName(&current);
-  if (!current.isEmpty()) WritePageToWorkingFolder(current);
-  std::vector<CFilePath> files;
-  std::vector<CFolderPath> flashFolders;
-  std::vector<CFilePath> attachmentCopies;
-  HRESULT hr = RefreshPackageFiles(&files, &flashFolders, &attachmentCopies);
+  HRESULT hr = S_OK;
+  if (m_pageListModel->ContainsPage(current)) hr = m_recovery->WritePage(current);
+  if (FAILED(hr)) return hr;
+  CWorkingFolderFiles folderFiles;
+  hr = m_recovery->WritePackageFiles(&folderFiles);
   if (FAILED(hr)) return hr;
   m_changedByLoad = false;
 
@@ -148,16 +107,18 @@ HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgress
   hr = settings.WriteFile(m_workingFolder.Combine(QStringLiteral("settings.xml")));
   if (FAILED(hr)) return hr;
 
+  std::vector<CFilePath> files = folderFiles.referencedFiles;
   for (const char* name : {"imsmanifest.xml", "metadata.xml", "settings.xml"}) {
     files.push_back(m_workingFolder.Combine(QString::fromLatin1(name)));
   }
   const CFilePath preview = m_workingFolder.Combine(QStringLiteral("preview.png"));
   if (FileExists(preview)) files.push_back(preview);
   for (const QString& name : m_pageListModel->GetOrder()) files.push_back(m_workingFolder.Combine(name));
-  files.insert(files.end(), attachmentCopies.begin(), attachmentCopies.end());
+  files.insert(files.end(), folderFiles.attachmentCopies.begin(), folderFiles.attachmentCopies.end());
 
   std::vector<size_t> ends;
-  const std::vector<CPackageEntrySource> entries = ListAdditions(m_workingFolder, files, flashFolders, &ends);
+  const std::vector<CPackageEntrySource> entries =
+      ListAdditions(m_workingFolder, files, folderFiles.flashFolders, &ends);
   const int attachments = m_attachmentsModel ? m_attachmentsModel->GetCount() : 0;
   CSaveProgress saveProgress(progress, m_pageListModel->GetPageCount(), attachments, std::move(ends));
   CPackageWriteOptions options;

@@ -10,16 +10,12 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
-#include "core/xml/xml_writer.h"
 #include "document/gallery_item.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/recovery.h"
 #include "document/working_folder.h"
-#include "platform/com/com_ptr.h"
 
 namespace {
-
-constexpr int kMaxPageFileNumber = 99999;
 
 CFolderPath MakeNewWorkingFolder() {
   CFolderPath root;
@@ -60,6 +56,7 @@ void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString
   m_changedByLoad = false;
   m_pageListModel = std::make_unique<CPageListModel>(this);
   m_pageListController = std::make_unique<CPageListController>(this, m_pageListModel.get());
+  m_recovery = std::make_unique<CRecoveryFolder>(this, m_workingFolder);
   m_modified = m_convertedFromLegacy = m_readOnly = false;
   m_saveFormat = 0;
   m_changeMark = -1;
@@ -68,13 +65,18 @@ void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString
 CPagoraDocument::~CPagoraDocument() {
   // The page controllers and models hold undo helpers that records point at: the records go first.
   m_undo.Clear();
+  UnlockFile();
   m_pageListController.reset();
   m_pageListModel.reset();
   m_ownFiles.reset();
   m_attachmentsController.reset();
   m_attachmentsModel.reset();
-  m_folderLock.Unlock();
+  m_uiState.reset();
+  // Empties the working folder. Its lock is let go only once the folder is gone, so no other
+  // instance's recovery scan meets it half deleted.
+  m_recovery.reset();
   if (!m_workingFolder.IsEmpty()) DeleteFolderTree(m_workingFolder);
+  m_folderLock.Unlock();
 }
 
 IPagoraDocument* CreateNewDocument(const QString& defaultDisplayName, IDocumentParent* parent,
@@ -87,15 +89,11 @@ void CPagoraDocument::SetDocumentParent(IDocumentParent* parent) {
 }
 
 void CPagoraDocument::GetNextPageFileName(QString* name) {
-  for (int i = 0; i <= kMaxPageFileNumber; ++i) {
-    const QString candidate = QStringLiteral("page%1.svg").arg(i);
-    // A page of the list whose file is not written yet still holds its name.
-    if (m_pageListModel && m_pageListModel->GetNotePageModel(candidate)) continue;
-    if (FileExists(m_workingFolder.Combine(candidate))) continue;
-    *name = candidate;
-    return;
+  if (m_recovery) {
+    m_recovery->GetNextPageFileName(name);
+  } else {
+    name->clear();
   }
-  name->clear();
 }
 
 bool CPagoraDocument::IsModified() {
@@ -157,11 +155,9 @@ HRESULT CPagoraDocument::InitializeNew() {
 }
 
 void CPagoraDocument::WritePageToWorkingFolder(const QString& pageName) {
-  // The page's file in the working folder is what a save packs and what a crash leaves behind.
-  if (!m_pageListModel->ContainsPage(pageName)) return;
-  CComPtr<IKAVRAXMLWriter> writer;
-  if (FAILED(CreateXmlFileWriter(m_workingFolder.Combine(pageName), &writer))) return;
-  m_pageListModel->WritePages(writer, pageName, 0, nullptr);
+  // The working folder is what a save packs and what a crash leaves behind; editing goes on
+  // whatever the write answers.
+  if (m_recovery) m_recovery->WritePageAndPackageFiles(pageName);
 }
 
 bool CPagoraDocument::SetAutoExportType(int type) {
@@ -258,6 +254,8 @@ int CPagoraDocument::FollowLink(const QString& link, bool* remove) {
 
 void CPagoraDocument::OnNumberOfAttachmentsChanged() {
   if (m_parent) m_parent->OnAttachmentsChanged();
+  // The manifest lists the attachments: a crash must find the new list.
+  if (m_recovery) m_recovery->Refresh();
 }
 
 void CPagoraDocument::OnPageListChanged() {

@@ -2,7 +2,8 @@
 // undo, working folder and the services its own objects ask for.
 //
 // Rules: the document owns everything of the model and lives in its working folder, which exists
-// from construction to destruction. Its sub-objects reach it through IDocumentServicesForSubObjects;
+// from construction to destruction and which its recovery folder keeps a complete package after
+// every page write (what a crash leaves to recover). Its sub-objects reach it through IDocumentServicesForSubObjects;
 // questions to the user go to the parent. Without a parent (the converter) every question is
 // answered as the converter's host answers it, "no to all" (3), never "yes", and reports are
 // skipped. A save leaves a change mark, so the document counts as modified only for changes made
@@ -18,6 +19,7 @@
 #include "document/file_lock.h"
 #include "document/package_writer.h"
 #include "document/page_list.h"
+#include "document/recovery_folder.h"
 #include "document/ui_state.h"
 #include "document/undo_manager.h"
 
@@ -190,6 +192,7 @@ class CPagoraDocument final : public IPagoraDocument,
   CPageListController* GetNotePageListController() { return m_pageListController.get(); }
   CUndoRedoManager& UndoManager() { return m_undo; }
   const CFolderPath& GetWorkingFolder() const { return m_workingFolder; }
+  CRecoveryFolder* GetRecoveryFolder() { return m_recovery.get(); }
   // The working-folder service the objects of this document use; not owned, may be null.
   void SetTempFileManager(ITempFileManager* files) { m_files = files; }
 
@@ -212,8 +215,6 @@ class CPagoraDocument final : public IPagoraDocument,
   HRESULT WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress);
   HRESULT WriteLegacyXml2(const CFilePath& target, ILoadSaveProgressNotify* progress);
   HRESULT WriteLegacyDocument(const CFilePath& target, int mode, ILoadSaveProgressNotify* progress);
-  HRESULT RefreshPackageFiles(std::vector<CFilePath>* referencedFiles, std::vector<CFolderPath>* flashFolders,
-                              std::vector<CFilePath>* attachmentCopies);
 
   QString m_mediaPath1, m_mediaPath2;
   CUndoRedoManager m_undo;
@@ -232,6 +233,8 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<CAttachmentsController> m_attachmentsController;
   std::unique_ptr<CTempFileManager> m_ownFiles;
   std::unique_ptr<CDocumentUIState> m_uiState;
+  // Writes the working folder; made with the page list, ends (emptying the folder) with the document.
+  std::unique_ptr<CRecoveryFolder> m_recovery;
   QString m_filePath;
   int m_changeMark = -1;
   int m_saveFormat = 0;
@@ -242,8 +245,8 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<IFileLock> m_fileLock;
   // The stored bytes of the package last read or written, so a save packs only changed files.
   CPackageCache m_packageCache;
-  // Held while the document lives, so that the crash-recovery scan of another instance passes
-  // the folder over.
+  // Held while the document lives, until its folder is gone, so that the crash-recovery scan of
+  // another instance passes the folder over.
   CWorkingFolderLock m_folderLock;
 };
 

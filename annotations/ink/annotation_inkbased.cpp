@@ -181,12 +181,15 @@ bool CAnnotationInkbased::AddPoint(float x, float y) {
   if (!m_points.empty() && m_points.back().x == x && m_points.back().y == y) return false;
   if (m_points.empty()) {
     m_ref = RectF(x, y, 1, 1);
-    SetFrame(m_ref);
+    m_farthest = PointF(x, y);
   }
   m_points.push_back(CInkPoint{x, y, 1});
+  // The box is the points' own, widened to 1 only where they are narrower: grown from the first
+  // point's unit box, a stroke that runs left or up would keep that box's far corner, and its
+  // file, whose box is the points' when read, would turn about another centre each time.
+  m_farthest = PointF(std::max(m_farthest.X, x), std::max(m_farthest.Y, y));
   const float left = std::min(m_ref.X, x), top = std::min(m_ref.Y, y);
-  const float right = std::max(m_ref.X + m_ref.Width, x), bottom = std::max(m_ref.Y + m_ref.Height, y);
-  m_ref = RectF(left, top, std::max(right - left, 1.0f), std::max(bottom - top, 1.0f));
+  m_ref = RectF(left, top, std::max(m_farthest.X - left, 1.0f), std::max(m_farthest.Y - top, 1.0f));
   SetFrame(m_ref);
   return true;
 }

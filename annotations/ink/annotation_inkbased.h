@@ -154,6 +154,8 @@ class CAnnotationInkbased : public CAnnotationLinebased {
   CInkPointList m_points;
   CInkPointList m_backup;
   Gdiplus::RectF m_ref{0, 0, 0, 0};
+  // The right and bottom edges of the points added since the list was last empty.
+  Gdiplus::PointF m_farthest{0, 0};
   bool m_startErased = false;
   bool m_endErased = false;
   bool m_creating = false;

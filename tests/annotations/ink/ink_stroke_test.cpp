@@ -262,6 +262,44 @@ TEST(InkSvg, WidthsAndMalformedPoints) {
   }
 }
 
+// A stroke's file text is stable after one round trip: what a read gives writes the same text
+// again, for strokes made from points in any order and for texts already written.
+TEST(InkSvg, FileTextIsStableAfterOneRoundTrip) {
+  struct Case {
+    const char* name;
+    std::vector<Gdiplus::PointF> points;  // the stroke is made from these, or else read from the text
+    const char* text;
+    float rotation;
+    const char* transform;  // as first written
+  };
+  const Case cases[] = {
+      {"first point not the left-most", {{52.5f, 20}, {30, 40.5f}, {50, 65.5f}}, "", 0, "rotate(0.00,41.25,42.75)"},
+      {"first point the bottom-right", {{40, 40}, {0, 0}}, "", 0, "rotate(0.00,20.00,20.00)"},
+      {"first point the top-left", {{0, 0}, {40, 40}}, "", 0, "rotate(0.00,20.00,20.00)"},
+      {"turned, first point the right-most", {{60, 10}, {20, 30}}, "", 30, "rotate(30.00,40.00,20.00)"},
+      {"narrower than a unit, leftwards", {{5, 7}, {4.5f, 7.5f}}, "", 0, "rotate(0.00,5.00,7.50)"},
+      {"read, turned",
+       {},
+       R"x(<polyline points="52.5,20 30,40.5 50,65.5" stroke-width="3" transform="rotate(30,41.25,42.75)"/>)x",
+       0,
+       "rotate(30.00,41.25,42.75)"},
+  };
+  for (const Case& c : cases) {
+    Object pen = c.points.empty() ? Parse(c.text) : NewPen();
+    ASSERT_TRUE(pen) << c.name;
+    if (!c.points.empty()) {
+      pen->SetPoints(c.points);
+      pen->SetRotation(c.rotation);
+    }
+    const std::string first = Svg(pen.get(), SVGMODE_DOCUMENT);
+    EXPECT_NE(first.find(std::string("transform=\"") + c.transform + "\""), std::string::npos)
+        << c.name << ": " << first;
+    Object again = Parse(first);
+    ASSERT_TRUE(again) << c.name;
+    EXPECT_EQ(Svg(again.get(), SVGMODE_DOCUMENT), first) << c.name;
+  }
+}
+
 TEST(Highlighter, RefusesStyleProperties) {
   Object h(CreateAnnotationOfKind(ANNKIND_HIGHLIGHTER, nullptr));
   ASSERT_TRUE(h);
