@@ -479,7 +479,9 @@ bool CFileReplacement::Write(const void* bytes, size_t count) {
 bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
   if (!m_file) return false;
   int fd = ::fileno(m_file);
-  bool ok = std::fflush(m_file) == 0;
+  // A write that failed on the way (a full disk) leaves a partial file that must not replace the
+  // target, even when what was still buffered flushes.
+  bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
   if (permissions < 0) permissions = m_permissions;
   if (ok && permissions >= 0) ok = ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
   if (ok && modifiedMs >= 0) {

@@ -86,7 +86,8 @@ class CFileReplacement {
   // The open file, readable and writable, positioned at 0.
   FILE* File() const { return m_file; }
   bool Write(const void* bytes, size_t count);
-  // Flushes, syncs and puts the file in place (the folder is synced too, so the new name survives
+  // Fails, and puts nothing in place, when any write to the file failed before. Otherwise
+  // flushes, syncs and puts the file in place (the folder is synced too, so the new name survives
   // a power loss); permissions (when given, else the target's) and the modification time in
   // milliseconds since 1970 (when not negative) are set first. A scratch file that is thrown away
   // after use need not reach the disk: sync false leaves both syncs out.

@@ -5,8 +5,6 @@
 #include "document/recovery_folder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,9 +20,11 @@
 #include "fakes/document_parent_fake.h"
 #include "support/child_process.h"
 #include "support/environment.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
+using testing_support::CFileSizeLimit;
 using testing_support::MakeTempFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -55,23 +55,6 @@ void AddStroke(CPagoraDocument& document, const QString& page, int points, unsig
   pen->Release();
 }
 
-// Lets no file grow past the limit while it lives, as a full disk would.
-class CFileSizeLimit {
- public:
-  explicit CFileSizeLimit(rlim_t bytes) {
-    m_oldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~CFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  rlimit m_old{};
   sighandler_t m_oldHandler;
 };
 

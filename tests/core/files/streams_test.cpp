@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
 #include "support/environment.h"
+#include "support/file_size_limit.h"
 #include "tests/core/files/file_helpers.h"
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 using namespace files_test;
 using platform::MakeLargeInteger;
 using platform::MakeULargeInteger;
+using testing_support::CFileSizeLimit;
 using testing_support::MakeTempFolder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
@@ -63,6 +66,29 @@ TEST(WritableFileStream, WritesReadsBackAndReplacesOnRelease) {
   EXPECT_FALSE(CreateFileStream(P(dir + "/missing/x.svg")));
   ::chmod(file.c_str(), 0444);
   EXPECT_FALSE(CreateFileStream(P(file)));
+}
+
+// A stream whose writes failed (a full disk) must not put its partial file in the old one's
+// place, whether the bytes went through Write or straight through the runtime's file.
+TEST(WritableFileStream, FailedWritesKeepTheOldFile) {
+  const std::string big(64 * 1024, 'x');
+  for (const bool throughRuntime : {false, true}) {
+    SCOPED_TRACE(throughRuntime ? "through the runtime" : "through Write");
+    std::string dir = MakeTempFolder();
+    std::string file = WriteFile(dir + "/page.svg", "old page");
+    {
+      CFileSizeLimit full(16 * 1024);
+      CComPtr<IStream> stream = CreateFileStream(P(file));
+      ASSERT_TRUE(stream);
+      if (throughRuntime) {
+        std::fwrite(big.data(), 1, big.size(), static_cast<CWritableFileStream*>(stream.Get())->GetFile());
+      } else {
+        EXPECT_EQ(stream->Write(big.data(), static_cast<ULONG>(big.size()), nullptr), E_FAIL);
+      }
+    }
+    EXPECT_EQ(ReadFile(file).substr(0, 32), "old page");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  }
 }
 
 TEST(ReadableStreamOnFile, SeeksWithinTheSizeFixedAtCreation) {
