@@ -7,6 +7,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "annotations/annotation_base.h"
 #include "annotations/transform_routines.h"
@@ -93,6 +94,13 @@ Extremes ExtremesOf(const PointF corners[4]) {
 RectF ToRectF(const RECT& rect) {
   return RectF(static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right - rect.left),
                static_cast<float>(rect.bottom - rect.top));
+}
+
+// An edge of the drawn bounds in whole pixels. A frame read from a file may reach past the
+// whole-number range: its edges stand at half the range, so the width of any two still fits.
+LONG WholeEdge(float edge) {
+  constexpr double kFarthest = std::numeric_limits<LONG>::max() / 2;
+  return std::isnan(edge) ? 0 : static_cast<LONG>(std::clamp(static_cast<double>(edge), -kFarthest, kFarthest));
 }
 
 }  // namespace
@@ -209,8 +217,7 @@ HRESULT CAnnotationBase::GetBounds(RECT* bounds, bool withHandles, float zoom) {
                        PointF(box.X + box.Width, box.Y + box.Height), PointF(box.X, box.Y + box.Height)};
   for (PointF& corner : corners) RotatePoint(&corner, false);
   const Extremes turned = ExtremesOf(corners);
-  *bounds = RECT{static_cast<LONG>(turned.minX), static_cast<LONG>(turned.minY), static_cast<LONG>(turned.maxX),
-                 static_cast<LONG>(turned.maxY)};
+  *bounds = RECT{WholeEdge(turned.minX), WholeEdge(turned.minY), WholeEdge(turned.maxX), WholeEdge(turned.maxY)};
   return S_OK;
 }
 

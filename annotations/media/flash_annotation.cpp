@@ -3,7 +3,9 @@
 // into the movie in flash_drop.cpp.
 #include "annotations/media/flash_annotation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "core/files/file_system.h"
@@ -23,6 +25,13 @@ using Gdiplus::RectF;
 
 namespace {
 constexpr UINT kWmActivate = 6;
+
+// The movie's size on screen in whole pixels: a frame read from a file may be taller than the
+// whole-number range, and stands at its end then.
+LONG WholeExtent(float pixels) {
+  constexpr double kLargest = std::numeric_limits<LONG>::max();
+  return std::isnan(pixels) ? 0 : static_cast<LONG>(std::clamp(static_cast<double>(pixels), -kLargest, kLargest));
+}
 constexpr UINT kWmKeyDown = 256;
 constexpr UINT kWmKeyUp = 257;
 constexpr UINT kWmChar = 258;
@@ -660,8 +669,7 @@ HRESULT CoAnnotationFlash::Draw(ZDGraphicsContext* context, float clipX, float c
   UpdateMovieRect();
   if (!m_container) return S_OK;
   if (!drawAlways && zoom != -1.0f) {
-    m_container->SetRect(
-        SIZE{static_cast<LONG>(m_movieRect.Width * zoom), static_cast<LONG>(m_movieRect.Height * zoom)});
+    m_container->SetRect(SIZE{WholeExtent(m_movieRect.Width * zoom), WholeExtent(m_movieRect.Height * zoom)});
   }
   CSaveTransform saved(context);
   RectF clip(clipX, clipY, clipWidth, clipHeight);

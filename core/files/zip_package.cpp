@@ -342,7 +342,12 @@ bool ExtractEntryBelow(zip_t* archive, zip_uint64_t index, int rootFd, LONGLONG&
   if (IsSymbolicLinkEntry(archive, index) || !SafeComponents(name, components)) return false;
   const bool folder = name.back() == '/' || name.back() == '\\';
   if (components.empty()) return folder;
-  int fd = OpenEntryFolder(rootFd, components, folder ? components.size() : components.size() - 1);
+  // Folders named with a leading dot are never saved and outlive every deletion of the tree
+  // (DeleteFolderContents keeps them), so what a package holds in one is passed over.
+  const size_t folders = folder ? components.size() : components.size() - 1;
+  for (size_t i = 0; i < folders; ++i)
+    if (components[i][0] == '.') return true;
+  int fd = OpenEntryFolder(rootFd, components, folders);
   if (fd < 0) return false;
   bool ok = folder;
   if (!folder) {

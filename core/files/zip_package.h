@@ -9,7 +9,8 @@
 // name treat "/" and "\" alike and ignore case. Extraction stays inside its target folder:
 // absolute, drive-qualified and ".." names, symbolic links, names longer than
 // kMaxZipEntryNameBytes or nested deeper than kMaxZipEntryFolders, and entries whose data lies
-// inside another's are refused, and what comes out is bounded.
+// inside another's are refused, entries inside a folder named with a leading dot (which the
+// program never saves nor deletes) are passed over, and what comes out is bounded.
 #pragma once
 
 #include <QByteArray>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "annotations/test_kind.h"
 #include "core/zd/zd_backing_store.h"
@@ -40,6 +41,11 @@ TEST(AnnotationGeometry, BoundsTruncateTowardZero) {
   Object turned = MakeObject(0, 0, 100, 50, 90);
   turned->GetBounds(&bounds, false, 1);
   EXPECT_EQ(Corners(bounds), (std::vector<LONG>{21, -28, 78, 78}));
+  // A frame read from a file may reach past the whole-number range: its edges stand at half of it.
+  Object far = MakeObject(-3e9f, 0, 6e9f, 2.4e24f);
+  far->GetBounds(&bounds, false, 1);
+  constexpr LONG kHalf = std::numeric_limits<LONG>::max() / 2;
+  EXPECT_EQ(Corners(bounds), (std::vector<LONG>{-kHalf, -3, kHalf, kHalf}));
 }
 
 TEST(AnnotationGeometry, RectangleClassification) {

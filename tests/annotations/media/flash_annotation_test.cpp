@@ -389,6 +389,19 @@ TEST_F(FlashObject, MissingPlayerPromptsOnceAndPlaceholderFactoryAnswersNoPlayer
   EXPECT_EQ(a->Draw(&context, 0, 0, 800, 600, false, 1), S_OK);
 }
 
+TEST_F(FlashObject, MovieTallerThanTheWholeNumberRangeIsSizedAtItsEnd) {
+  Object o = Movie(0, 0, 320, 2.4e10f);
+  Container(o).calls.clear();
+  ZDBitmap target(32, 32);
+  ZDGraphicsContext context(&target);
+  EXPECT_EQ(o->Draw(&context, 0, 0, 32, 32, false, 1), S_OK);
+  const std::vector<std::string>& calls = Container(o).calls;
+  EXPECT_NE(std::find_if(
+                calls.begin(), calls.end(),
+                [](const std::string& call) { return call.starts_with("SetRect ") && call.ends_with("x2147483647"); }),
+            calls.end());
+}
+
 TEST_F(FlashObject, PropertiesAndLinksConfinedToTheMovieFolder) {
   Object o = Read(
       "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"/work/m/movie.swf\">"

@@ -198,6 +198,14 @@ TEST(ZipPackages, ExtractionStaysInsideTheTargetFolder) {
   EXPECT_EQ(ReadFile(folder + "/Images/Pic.PNG"), "png");
   EXPECT_EQ(ReadFile(folder + "/page.svg"), "s");
   EXPECT_FALSE(UnzipAll(P(WriteFile(dir + "/junk.zip", "PK no archive")), F(folder)));
+
+  // Folders named with a leading dot are passed over: deleting the tree keeps them, so what they
+  // held would outlive the folder it was extracted into.
+  std::string hidden = MakeArchive(dir + "/hidden.zip", {{"a/..x/b.txt", "b"}, {".svn/", ""}, {".page.svg", "p"}});
+  folder = MakeTempFolder("hidden");
+  EXPECT_TRUE(UnzipAll(P(hidden), F(folder)));
+  EXPECT_EQ(Tree(folder), (std::map<std::string, std::string>{{"/.page.svg", "p"}}));
+  EXPECT_TRUE(DeleteFolderTree(F(folder)));
   EXPECT_FALSE(UnzipAll(P(dir + "/missing.zip"), F(folder)));
 }
 
