@@ -126,7 +126,7 @@ std::vector<std::unique_ptr<CPageSvgContent>> ReadPageFiles(const CFolderPath& f
       kPagesAhead);
   for (size_t i = 0; i < names.size(); ++i) {
     CParsedPage& parsed = parser.Take(i);
-    if (!parsed.record && parsed.document) {
+    if (!parsed.record && parsed.document && SUCCEEDED(parsed.result)) {
       if (const TiXmlElement* root = GetXmlRootElement(parsed.document.get())) {
         BuildRecord(root, names[i], files, parsed.record);
       }

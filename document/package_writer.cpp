@@ -40,15 +40,13 @@ struct CCompressedEntry : CStoredEntry {
   const std::string& Bytes() const { return reused ? reused->data : data; }
 };
 
-// The whole file in one buffer, read straight into it (the size the file has now; a file that
-// grows meanwhile is read to its end).
-bool ReadFileBytes(const CFilePath& path, std::string& bytes) {
+// The whole file in one buffer, read straight into it (the size the file had when it was looked
+// at; a file that grows meanwhile is read to its end).
+bool ReadFileBytes(const CFilePath& path, uint64_t expected, std::string& bytes) {
+  if (expected > kClassicLimit) return false;
   FILE* file = OpenFilePath(path, "rb");
   if (!file) return false;
-  const long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-  rewind(file);
-  const size_t expected = size > 0 ? static_cast<size_t>(size) : 0;
-  bytes.resize(expected + 1);  // one more byte shows whether the end was reached
+  bytes.resize(static_cast<size_t>(expected) + 1);  // one more byte shows whether the end was reached
   size_t have = 0;
   for (size_t count = 0; (count = fread(bytes.data() + have, 1, bytes.size() - have, file)) > 0;) {
     have += count;
@@ -86,11 +84,12 @@ void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache
     entry.ok = true;
     return;
   }
+  // Only regular files are packed: a folder or a missing file listed as a file fails the write.
   CFileStamp before;
-  const bool stamped = GetFileStamp(source.file, &before);
+  if (!GetFileStamp(source.file, &before)) return;
   const auto known = cache ? cache->constFind(source.name) : CPackageCache::const_iterator();
   const bool isKnown = cache && known != cache->constEnd();
-  if (stamped && isKnown && known->stamped && known->stamp == before) {
+  if (isKnown && known->stamped && known->stamp == before) {
     entry.method = known->method;
     entry.crc = known->crc;
     entry.size = known->size;
@@ -102,13 +101,13 @@ void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache
   }
   const long long readAt = platform::Clock().UnixTimeMilliseconds();
   std::string raw;
-  if (!ReadFileBytes(source.file, raw) || raw.size() > kClassicLimit) return;
+  if (!ReadFileBytes(source.file, before.size, raw) || raw.size() > kClassicLimit) return;
   entry.size = raw.size();
   entry.crc = Crc32(raw);
   entry.ok = true;
   // The stamp stands for these bytes only when nothing wrote to the file while it was read.
   CFileStamp after;
-  entry.stamped = stamped && GetFileStamp(source.file, &after) && after == before && after.size == raw.size() &&
+  entry.stamped = GetFileStamp(source.file, &after) && after == before && after.size == raw.size() &&
                   after.changedNs / 1'000'000 < readAt - kSettledMs;
   entry.stamp = before;
   if (isKnown && known->size == entry.size && known->crc == entry.crc) {
