@@ -246,8 +246,7 @@ bool WritePackageEntries(FILE* file, const std::vector<CPackageEntrySource>& ent
     const CPackageCache* cache = options.cache;
     COrderedWork<CCompressedEntry> compressor(
         entries.size(), options.threads,
-        [&](size_t index, CCompressedEntry& entry) { CompressEntry(entries[index], cache, entry); },
-        kEntriesAhead);
+        [&](size_t index, CCompressedEntry& entry) { CompressEntry(entries[index], cache, entry); }, kEntriesAhead);
     CArchiveOutput output(file);
     for (size_t i = 0; i < entries.size(); ++i) {
       CCompressedEntry& entry = compressor.Take(i);

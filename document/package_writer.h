@@ -3,11 +3,12 @@
 //
 // Rules: entries come out in the order given, named with "/" relative to the root folder, marked
 // UTF-8, with the fixed time and permissions of the core library's archives, so the same files
-// always give the same bytes. Files are deflated at level 6 (libdeflate's whole-buffer compressor,
-// a standard raw deflate stream), or stored when deflating would not make them smaller; folders get folder entries. Any file that cannot be read, any failed write
-// and an archive beyond the classic format's limits (4 GB, 65535 entries) fail the whole write:
-// nothing is reported as written that is not. The caller puts the bytes in place (see
-// WritePackageFile); this writer only fills an open file.
+// always give the same bytes. Files are deflated at level 6 (libdeflate's whole-buffer
+// compressor, a standard raw deflate stream), or stored when deflating would not make them
+// smaller; folders get folder entries. Any file that cannot be read (or is no regular file), any
+// failed write and an archive beyond the classic format's limits (4 GB, 65535 entries) fail the
+// whole write: nothing is reported as written that is not. The caller puts the bytes in place
+// (see WritePackageFile); this writer only fills an open file.
 #pragma once
 
 #include <QHash>

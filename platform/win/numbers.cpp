@@ -1,12 +1,13 @@
 #include "platform/win/numbers.h"
 
+#include <locale.h>
+
 #include <charconv>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "platform/win/text.h"
 

@@ -1,3 +1,5 @@
+#include "platform/win/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
-
-#include "platform/win/numbers.h"
 
 namespace {
 
@@ -78,9 +78,29 @@ TEST(Numbers, ParseLikeTheCRuntime) {
 TEST(Numbers, AppendFixedWritesWhatPrintfWrites) {
   CommaLocale comma;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double values[] = {0.0,   -0.0,   0.25,    0.35,   -0.25,  2.5,     0.05,    0.15,    -0.04,    1e-7,
-                           799.95, 123.45, 1.005,  -1.005, 1e21,   -3e38,   1.0 / 3, 5e-324,  std::numeric_limits<double>::max(),
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), nan, -nan};
+  const double values[] = {0.0,
+                           -0.0,
+                           0.25,
+                           0.35,
+                           -0.25,
+                           2.5,
+                           0.05,
+                           0.15,
+                           -0.04,
+                           1e-7,
+                           799.95,
+                           123.45,
+                           1.005,
+                           -1.005,
+                           1e21,
+                           -3e38,
+                           1.0 / 3,
+                           5e-324,
+                           std::numeric_limits<double>::max(),
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           nan,
+                           -nan};
   for (int decimals : {0, 1, 2, 6}) {
     for (double value : values) {
       std::string text;
@@ -108,9 +128,9 @@ TEST(Numbers, AppendFixedWritesWhatPrintfWrites) {
 // C runtime's value and length.
 TEST(Numbers, StrToDReadsWhatStrtodReads) {
   CommaLocale comma;
-  std::vector<std::string> texts = {"2.5",   "-0.125e1", "+1.5",  " 2",    "\t3",   "0x1p3", "-0X10", "inf",
-                                    "-nan",  "1e-400",   "1e400", ".5",    "5.",     "-.5e-3", "1e",   "1e+",
-                                    "1.5px", "-",        "",      "0012.50", "1,5",  "-0",     "0.1f", "7."};
+  std::vector<std::string> texts = {"2.5",   "-0.125e1", "+1.5",  " 2",      "\t3", "0x1p3",  "-0X10", "inf",
+                                    "-nan",  "1e-400",   "1e400", ".5",      "5.",  "-.5e-3", "1e",    "1e+",
+                                    "1.5px", "-",        "",      "0012.50", "1,5", "-0",     "0.1f",  "7."};
   std::mt19937 random(11);
   std::uniform_real_distribution<double> any(-1e6, 1e6);
   for (int i = 0; i < 2000; ++i) texts.push_back(CFormat("%.*g", 1 + i % 17, any(random)));
