@@ -86,11 +86,18 @@ HRESULT ReadPointsAttribute(const TiXmlElement* element, PointFList& points) {
   return S_OK;
 }
 
+void AppendSvgPoint(std::string& text, Gdiplus::PointF point, int decimals) {
+  platform::AppendFixed(text, point.X, decimals);
+  text += ',';
+  platform::AppendFixed(text, point.Y, decimals);
+  text += ' ';
+}
+
 void WritePointsAttribute(TiXmlElement* element, const PointFList& points) {
   if (!element) return;
   std::string text;
   text.reserve(points.size() * 14);
-  for (const Gdiplus::PointF& p : points) text += platform::CFormat("%.2f,%.2f ", p.X, p.Y);
+  for (const Gdiplus::PointF& p : points) AppendSvgPoint(text, p, 2);
   element->SetAttribute("points", text);
 }
 

@@ -23,6 +23,8 @@ HRESULT ReadPointsAttribute(const TiXmlElement* element, PointFList& points);
 // Sets "points" with every point as "%.2f,%.2f " (the kinds with their own precision format
 // their text themselves).
 void WritePointsAttribute(TiXmlElement* element, const PointFList& points);
+// Appends one point of a "points" text, "%.<decimals>f,%.<decimals>f ", without printf.
+void AppendSvgPoint(std::string& text, Gdiplus::PointF point, int decimals);
 HRESULT ReadPathData(const TiXmlElement* element, CPathData& path);
 void WritePathData(TiXmlElement* element, const CPathData& path);
 

@@ -1,10 +1,13 @@
 // Opening and saving the 100-page bench document (bench/document_files.h): the page files read
-// (parsed on worker threads, records built here) and the package written (entries compressed on
-// worker threads), each also on one thread for the ratio, and a save after one page changed, which
-// reuses the stored bytes of the other 99. Reports the peak memory per page of an open document
-// beyond its page text.
+// (parsed and built on worker threads) and the package written (entries compressed on worker
+// threads), each also on one thread for the ratio, and a save after one page changed, which
+// reuses the stored bytes of the other 99. The stages on one thread show where the time goes:
+// parsing alone, building records from parsed trees, writing the page text. Reports the peak
+// memory per page of an open document beyond its page text, counted over every thread (all C++
+// allocations of the process pass through the counter below).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <tinyxml.h>
 
 #include <QGuiApplication>
 #include <filesystem>
@@ -13,8 +16,35 @@
 #include "bench/document_files.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 #include "document/document_open.h"
 #include "document/package_writer.h"
+
+namespace {
+
+// Bytes allocated through operator new now and at most since the last reset, on any thread.
+std::atomic<size_t> g_allocated{0};
+std::atomic<size_t> g_peak{0};
+
+void ResetPeak() { g_peak = g_allocated.load(); }
+
+}  // namespace
+
+void* operator new(size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  const size_t now = g_allocated += malloc_usable_size(block);
+  for (size_t peak = g_peak.load(); now > peak && !g_peak.compare_exchange_weak(peak, now);) {
+  }
+  return block;
+}
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  g_allocated -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -52,9 +82,10 @@ void ReadPages(benchmark::State& state) {
   const unsigned threads = static_cast<unsigned>(state.range(0));
   size_t peak = 0;
   for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = g_allocated.load();
+    ResetPeak();
     auto records = ReadPageFiles(f.work, f.pages, nullptr, {}, threads);
-    peak = std::max(peak, mallinfo2().uordblks - before);
+    peak = std::max(peak, g_peak.load() - before);
     benchmark::DoNotOptimize(records);
   }
   state.counters["pages"] = static_cast<double>(f.pages.size());
@@ -62,6 +93,62 @@ void ReadPages(benchmark::State& state) {
       (static_cast<double>(peak) - static_cast<double>(f.textBytes)) / static_cast<double>(f.pages.size()) / 1e6;
 }
 BENCHMARK(ReadPages)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::vector<std::unique_ptr<TiXmlDocument>> ParseAll(const Fixture& f) {
+  std::vector<std::unique_ptr<TiXmlDocument>> trees;
+  for (const QString& page : f.pages) {
+    trees.push_back(std::make_unique<TiXmlDocument>());
+    LoadXmlFile(*trees.back(), f.work.Combine(page));
+  }
+  return trees;
+}
+
+// The stages of reading, on one thread: file reading with the TinyXML parse, then the records.
+void ParsePageFiles(benchmark::State& state) {
+  const Fixture& f = Documents();
+  size_t peak = 0;
+  for (auto _ : state) {
+    const size_t before = g_allocated.load();
+    ResetPeak();
+    benchmark::DoNotOptimize(ParseAll(f));
+    peak = std::max(peak, g_peak.load() - before);
+  }
+  // What a parsed tree holds beyond its text: what a page waiting in the tree form costs.
+  state.counters["MB_per_tree_beyond_text"] =
+      (static_cast<double>(peak) - static_cast<double>(f.textBytes)) / static_cast<double>(f.pages.size()) / 1e6;
+}
+BENCHMARK(ParsePageFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BuildPageRecords(benchmark::State& state) {
+  const Fixture& f = Documents();
+  const auto trees = ParseAll(f);
+  for (auto _ : state) {
+    for (const auto& tree : trees) {
+      CPageSvgContent page(nullptr);
+      page.ReadRoot(GetXmlRootElement(tree.get()));
+      benchmark::DoNotOptimize(page.objects.data());
+    }
+  }
+}
+BENCHMARK(BuildPageRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Writing the page text of every page (numbers formatted, text escaped) into memory.
+void WritePageText(benchmark::State& state) {
+  const Fixture& f = Documents();
+  auto records = ReadPageFiles(f.work, f.pages, nullptr, {}, 0);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& record : records) {
+      CComPtr<IKAVRAXMLWriter> writer;
+      CreateXmlStringWriter(&writer);
+      record->Write(writer, 0, 1);
+      bytes += writer->GetString().size();
+    }
+  }
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(WritePageText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SavePackage(benchmark::State& state) {
   Fixture& f = Documents();

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Source/Main Executable/interfaces/document_parent.h"
+#include "annotations/annotation_factory.h"
 #include "core/files/compressed_files.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
@@ -17,6 +18,7 @@
 #include "document/file_lock.h"
 #include "document/manifest.h"
 #include "document/ordered_work.h"
+#include "document/package_writer.h"
 #include "document/pagora_document.h"
 #include "document/working_folder.h"
 
@@ -31,17 +33,54 @@ bool StartsWithZipSignature(const CFilePath& package) {
   return zip;
 }
 
-// One page file parsed on a worker.
+// One page file as a worker hands it over: its record when the worker could build it, else its
+// parsed tree for the calling thread to build from.
 struct CParsedPage {
   HRESULT result = E_FAIL;
   std::unique_ptr<TiXmlDocument> document;
+  std::unique_ptr<CPageSvgContent> record;
 };
 
-void ParsePage(const CFilePath& path, CParsedPage& page) {
+// Ink objects (pens, highlighters, lines, shapes) are made from their element alone: plain values,
+// no working-folder files, no timers, no Qt objects with a thread, no program-wide state written.
+// Every other kind (pictures, movies, text, metafiles, groups, creative pens) and any background
+// pattern is built on the calling thread, as the page model expects.
+bool IsInkKind(LONG kind) {
+  return kind == ANNKIND_PEN || kind == ANNKIND_HIGHLIGHTER || kind == ANNKIND_LINE || kind == ANNKIND_SHAPE;
+}
+
+bool CanBuildOffTheCallingThread(const TiXmlElement* root) {
+  for (const TiXmlElement* group = root->FirstChildElement(); group; group = group->NextSiblingElement()) {
+    std::string cls;
+    GetXmlAttributeA(group, "class", cls);
+    if (cls == "protected" && GetXmlChildElement(group, "defs")) return false;
+    for (const TiXmlElement* element = group->FirstChildElement(); element; element = element->NextSiblingElement()) {
+      LONG kind = 0;
+      // Links ("a") are text; elements that are no page object are skipped by the reader.
+      if (element->ValueStr() == "a" || FAILED(GetAnnotationKindOfElement(element, &kind))) continue;
+      if (!IsInkKind(kind)) return false;
+    }
+  }
+  return true;
+}
+
+void BuildRecord(const TiXmlElement* root, const QString& name, ITempFileManager* files,
+                 std::unique_ptr<CPageSvgContent>& record) {
+  auto page = std::make_unique<CPageSvgContent>(files);
+  if (FAILED(page->ReadRoot(root))) return;
+  page->pageName = name;
+  record = std::move(page);
+}
+
+void ParsePage(const CFilePath& path, const QString& name, ITempFileManager* files, CParsedPage& page) {
   // A compressed page is expanded within the core library's limit first.
   CExpandedFile readable(path);
   page.document = std::make_unique<TiXmlDocument>();
   page.result = LoadXmlFile(*page.document, readable.GetPath());
+  const TiXmlElement* root = SUCCEEDED(page.result) ? GetXmlRootElement(page.document.get()) : nullptr;
+  if (!root || !CanBuildOffTheCallingThread(root)) return;
+  BuildRecord(root, name, files, page.record);
+  page.document.reset();  // the tree is not needed once the record is built
 }
 
 }  // namespace
@@ -79,20 +118,22 @@ std::vector<std::unique_ptr<CPageSvgContent>> ReadPageFiles(const CFolderPath& f
   // TinyXML reads its white-space flag on every parse: it is settled before the workers start.
   TiXmlBase::SetCondenseWhiteSpace(false);
   std::vector<std::unique_ptr<CPageSvgContent>> pages(names.size());
+  // At most this many parsed pages wait for the calling thread, whatever their number.
+  constexpr size_t kPagesAhead = 2 * kMaxWorkers;
   COrderedWork<CParsedPage> parser(
-      names.size(), threads, [&](size_t index, CParsedPage& page) { ParsePage(folder.Combine(names[index]), page); });
+      names.size(), threads,
+      [&](size_t index, CParsedPage& page) { ParsePage(folder.Combine(names[index]), names[index], files, page); },
+      kPagesAhead);
   for (size_t i = 0; i < names.size(); ++i) {
     CParsedPage& parsed = parser.Take(i);
-    const TiXmlElement* root = SUCCEEDED(parsed.result) ? GetXmlRootElement(parsed.document.get()) : nullptr;
-    if (root) {
-      auto page = std::make_unique<CPageSvgContent>(files);
-      if (SUCCEEDED(page->ReadRoot(root))) {
-        page->pageName = names[i];
-        pages[i] = std::move(page);
-        if (onPageRead) onPageRead(static_cast<int>(i + 1));
+    if (!parsed.record && parsed.document && SUCCEEDED(parsed.result)) {
+      if (const TiXmlElement* root = GetXmlRootElement(parsed.document.get())) {
+        BuildRecord(root, names[i], files, parsed.record);
       }
     }
-    parsed.document.reset();  // the page's tree is not needed once its record is built
+    parsed.document.reset();
+    pages[i] = std::move(parsed.record);
+    if (pages[i] && onPageRead) onPageRead(static_cast<int>(i + 1));
   }
   return pages;
 }
@@ -156,6 +197,9 @@ HRESULT CPagoraDocument::Open(const QString& path, ILoadSaveProgressNotify* prog
 HRESULT CPagoraDocument::OpenPackage(const QString& path, ILoadSaveProgressNotify* progress) {
   HRESULT hr = ExtractDocumentPackage(CFilePath(path), m_workingFolder);
   if (SUCCEEDED(hr)) hr = LoadFromFolder(m_workingFolder, progress);
+  // The first save then packs only what changed since: the unpacked files are these entries.
+  m_packageCache.clear();
+  if (SUCCEEDED(hr)) ReadPackageCache(CFilePath(path), m_packageCache);
   if (FAILED(hr)) {
     // Nothing of a package that did not open whole may be saved later in its place.
     DeleteFolderContents(m_workingFolder);

@@ -5,8 +5,10 @@
 // be extracted whole and inside the folder (a truncated package, a "../" name, a link), and a
 // package of which no page reads all fail, and the working folder is emptied again, so that
 // nothing half-read can be saved over the original later. Page files are parsed (one XML
-// document each) on worker threads; the page records, which make page objects, are built on the
-// calling thread, in page order. The call stays synchronous for its caller.
+// document each) on worker threads, and a page holding only ink objects gets its record built
+// there too; a page with any other kind of object (or a background) is built on the calling
+// thread. Records are handed over in page order and the call stays synchronous for its caller.
+// Kinds replaced at run time (RegisterAnnotationKind) must not be replaced while pages are read.
 #pragma once
 
 #include <QString>

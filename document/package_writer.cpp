@@ -1,15 +1,17 @@
 // The package writer: entry list, parallel compression, the classic ZIP layout, atomic placing.
 #include "document/package_writer.h"
 
+#include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <QFileInfo>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/files/file_system.h"
 #include "document/ordered_work.h"
+#include "platform/win/clock.h"
 
 namespace {
 
@@ -26,36 +28,54 @@ constexpr uint16_t kDeflated = 8;
 constexpr int kDeflateLevel = 6;
 constexpr uint64_t kClassicLimit = 0xFFFFFFFFu;
 constexpr size_t kMaxEntries = 0xFFFF;
+// Compressed entries waiting to be written at most, so that a package of large media never sits
+// whole in memory while the disk is slower than the workers.
+constexpr size_t kEntriesAhead = 4 * kMaxWorkers;
 
+// What a worker hands over: the entry, with its bytes, or pointing at the cache's bytes that it
+// reuses (the cache is not changed while workers run, so they stay where they are).
 struct CCompressedEntry : CStoredEntry {
   bool ok = false;
+  const CStoredEntry* reused = nullptr;
+  const std::string& Bytes() const { return reused ? reused->data : data; }
 };
 
-bool ReadFileBytes(const CFilePath& path, std::string& bytes) {
+// The whole file in one buffer, read straight into it (the size the file had when it was looked
+// at; a file that grows meanwhile is read to its end).
+bool ReadFileBytes(const CFilePath& path, uint64_t expected, std::string& bytes) {
+  if (expected > kClassicLimit) return false;
   FILE* file = OpenFilePath(path, "rb");
   if (!file) return false;
-  bytes.clear();
-  char chunk[64 * 1024];
-  size_t count = 0;
-  while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, count);
+  bytes.resize(static_cast<size_t>(expected) + 1);  // one more byte shows whether the end was reached
+  size_t have = 0;
+  for (size_t count = 0; (count = fread(bytes.data() + have, 1, bytes.size() - have, file)) > 0;) {
+    have += count;
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(have);
   const bool ok = !ferror(file);
   fclose(file);
   return ok;
 }
 
+struct CCompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// A raw deflate stream at the package's level, as any unzip reads it. One compressor a thread:
+// making one sets up its tables, which costs more than a small entry.
 bool Deflate(const std::string& input, std::string& output) {
-  z_stream stream{};
-  if (deflateInit2(&stream, kDeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  output.resize(deflateBound(&stream, static_cast<uLong>(input.size())));
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-  stream.avail_in = static_cast<uInt>(input.size());
-  stream.next_out = reinterpret_cast<Bytef*>(output.data());
-  stream.avail_out = static_cast<uInt>(output.size());
-  const int result = deflate(&stream, Z_FINISH);
-  output.resize(stream.total_out);
-  deflateEnd(&stream);
-  return result == Z_STREAM_END;
+  thread_local std::unique_ptr<libdeflate_compressor, CCompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kDeflateLevel));
+  if (!compressor) return false;
+  output.resize(libdeflate_deflate_compress_bound(compressor.get(), input.size()));
+  const size_t written =
+      libdeflate_deflate_compress(compressor.get(), input.data(), input.size(), output.data(), output.size());
+  output.resize(written);
+  return written > 0;
 }
+
+uint32_t Crc32(const std::string& bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
 // Reads and compresses one file entry, or takes the stored bytes of the same content from the
 // cache (read only while workers run); folders need nothing.
@@ -64,19 +84,36 @@ void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache
     entry.ok = true;
     return;
   }
+  // Only regular files are packed: a folder or a missing file listed as a file fails the write.
+  CFileStamp before;
+  if (!GetFileStamp(source.file, &before)) return;
+  const auto known = cache ? cache->constFind(source.name) : CPackageCache::const_iterator();
+  const bool isKnown = cache && known != cache->constEnd();
+  if (isKnown && known->stamped && known->stamp == before) {
+    entry.method = known->method;
+    entry.crc = known->crc;
+    entry.size = known->size;
+    entry.stamped = true;
+    entry.stamp = before;
+    entry.reused = &*known;
+    entry.ok = true;
+    return;
+  }
+  const long long readAt = platform::Clock().UnixTimeMilliseconds();
   std::string raw;
-  if (!ReadFileBytes(source.file, raw) || raw.size() > kClassicLimit) return;
+  if (!ReadFileBytes(source.file, before.size, raw) || raw.size() > kClassicLimit) return;
   entry.size = raw.size();
-  entry.crc =
-      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  entry.crc = Crc32(raw);
   entry.ok = true;
-  if (cache) {
-    const auto known = cache->constFind(source.name);
-    if (known != cache->constEnd() && known->size == entry.size && known->crc == entry.crc) {
-      entry.method = known->method;
-      entry.data = known->data;
-      return;
-    }
+  // The stamp stands for these bytes only when nothing wrote to the file while it was read.
+  CFileStamp after;
+  entry.stamped = GetFileStamp(source.file, &after) && after == before && after.size == raw.size() &&
+                  after.changedNs / 1'000'000 < readAt - kSettledMs;
+  entry.stamp = before;
+  if (isKnown && known->size == entry.size && known->crc == entry.crc) {
+    entry.method = known->method;
+    entry.reused = &*known;
+    return;
   }
   std::string packed;
   if (!raw.empty() && Deflate(raw, packed) && packed.size() < raw.size()) {
@@ -99,14 +136,14 @@ void Put32(std::string& out, uint32_t value) {
 
 // The fields the local header and the central record share, from "version needed" to the name
 // length.
-void PutCommonFields(std::string& out, const CStoredEntry& entry, size_t nameLength) {
+void PutCommonFields(std::string& out, const CCompressedEntry& entry, size_t nameLength) {
   Put16(out, kVersionNeeded);
   Put16(out, kUtf8NameFlag);
   Put16(out, entry.method);
   Put16(out, kEntryTime);
   Put16(out, kEntryDate);
   Put32(out, entry.crc);
-  Put32(out, static_cast<uint32_t>(entry.data.size()));
+  Put32(out, static_cast<uint32_t>(entry.Bytes().size()));
   Put32(out, static_cast<uint32_t>(entry.size));
   Put16(out, static_cast<uint16_t>(nameLength));
 }
@@ -122,14 +159,14 @@ class CArchiveOutput {
     return true;
   }
 
-  bool AddEntry(const std::string& name, const CStoredEntry& entry, bool folder) {
+  bool AddEntry(const std::string& name, const CCompressedEntry& entry, bool folder) {
     const uint64_t offset = m_offset;
     std::string header;
     Put32(header, 0x04034b50);
     PutCommonFields(header, entry, name.size());
     Put16(header, 0);  // no extra field
     header += name;
-    if (!Write(header) || !Write(entry.data)) return false;
+    if (!Write(header) || !Write(entry.Bytes())) return false;
     Put32(m_directory, 0x02014b50);
     Put16(m_directory, kVersionMadeBy);
     PutCommonFields(m_directory, entry, name.size());
@@ -203,17 +240,20 @@ bool WritePackageEntries(FILE* file, const std::vector<CPackageEntrySource>& ent
                          const CPackageWriteOptions& options) {
   if (!file || entries.size() > kMaxEntries) return false;
   CPackageCache written;
+  // Entries whose bytes stay in the old cache until the workers are gone: (name, byte count).
+  std::vector<std::pair<QString, size_t>> reused;
   {
     const CPackageCache* cache = options.cache;
     COrderedWork<CCompressedEntry> compressor(
         entries.size(), options.threads,
-        [&](size_t index, CCompressedEntry& entry) { CompressEntry(entries[index], cache, entry); });
+        [&](size_t index, CCompressedEntry& entry) { CompressEntry(entries[index], cache, entry); }, kEntriesAhead);
     CArchiveOutput output(file);
     for (size_t i = 0; i < entries.size(); ++i) {
       CCompressedEntry& entry = compressor.Take(i);
       const std::string name = entries[i].name.toUtf8().toStdString();
       if (!entry.ok || name.empty() || !output.AddEntry(name, entry, entries[i].file.IsEmpty())) return false;
       if (options.cache && !entries[i].file.IsEmpty()) {
+        if (entry.reused) reused.emplace_back(entries[i].name, entry.reused->data.size());
         written.insert(entries[i].name, std::move(static_cast<CStoredEntry&>(entry)));
       }
       std::string().swap(entry.data);  // written: its memory goes back at once
@@ -221,8 +261,20 @@ bool WritePackageEntries(FILE* file, const std::vector<CPackageEntrySource>& ent
     }
     if (!output.Finish()) return false;
   }
+  if (!options.cache) return true;
+  // Reused bytes move over rather than being copied; a name the list held twice has them only once.
+  for (const auto& [name, count] : reused) {
+    const auto old = options.cache->find(name);
+    const auto kept = written.find(name);
+    if (kept == written.end()) continue;
+    if (old != options.cache->end() && old->data.size() == count) {
+      kept->data = std::move(old->data);
+    } else if (kept->data.size() != count) {
+      written.erase(kept);
+    }
+  }
   // Only what this package holds is kept, so the cache never outgrows the document.
-  if (options.cache) *options.cache = std::move(written);
+  *options.cache = std::move(written);
   return true;
 }
 

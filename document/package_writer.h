@@ -3,11 +3,12 @@
 //
 // Rules: entries come out in the order given, named with "/" relative to the root folder, marked
 // UTF-8, with the fixed time and permissions of the core library's archives, so the same files
-// always give the same bytes. Files are deflated at level 6, or stored when deflating would not
-// make them smaller; folders get folder entries. Any file that cannot be read, any failed write
-// and an archive beyond the classic format's limits (4 GB, 65535 entries) fail the whole write:
-// nothing is reported as written that is not. The caller puts the bytes in place (see
-// WritePackageFile); this writer only fills an open file.
+// always give the same bytes. Files are deflated at level 6 (libdeflate's whole-buffer
+// compressor, a standard raw deflate stream), or stored when deflating would not make them
+// smaller; folders get folder entries. Any file that cannot be read (or is no regular file), any
+// failed write and an archive beyond the classic format's limits (4 GB, 65535 entries) fail the
+// whole write: nothing is reported as written that is not. The caller puts the bytes in place
+// (see WritePackageFile); this writer only fills an open file.
 #pragma once
 
 #include <QHash>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/file_system.h"
 #include "core/files/path.h"
 
 struct CPackageEntrySource {
@@ -32,12 +34,19 @@ std::vector<CPackageEntrySource> ListPackageEntries(const CFolderPath& root, con
 
 // The stored bytes of entries as a package holds them, by entry name, so that a save packs again
 // only the files that changed: an entry whose file has the recorded length and checksum reuses its
-// stored bytes. Every write refreshes it with what it wrote.
+// stored bytes. A file whose stamp (size, inode, write and change times) is the one recorded when
+// it was last read is not even read again; a stamp is recorded only for a file that had settled
+// (changed more than kSettledMs before it was read, by the program's clock), so that a later
+// write within the file system's time step cannot leave the same stamp. Every write refreshes
+// the cache with what it wrote.
+inline constexpr long long kSettledMs = 2000;
 struct CStoredEntry {
   uint16_t method = 0;  // 0 stored, 8 deflated
   uint32_t crc = 0;
   uint64_t size = 0;
   std::string data;
+  bool stamped = false;  // the stamp below is of the very bytes recorded here
+  CFileStamp stamp;
 };
 using CPackageCache = QHash<QString, CStoredEntry>;
 

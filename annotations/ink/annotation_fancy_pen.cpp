@@ -8,6 +8,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_pen.h"
+#include "annotations/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/geometry_helpers.h"
@@ -76,7 +77,7 @@ void ForEachRun(const CInkPointList& points, DrawRun draw) {
 std::string PointList(const std::vector<PointF>& points) {
   std::string text;
   text.reserve(points.size() * 12);
-  for (const PointF& p : points) text += platform::CFormat("%.1f,%.1f ", p.X, p.Y);
+  for (const PointF& p : points) AppendSvgPoint(text, p, 1);
   return text;
 }
 

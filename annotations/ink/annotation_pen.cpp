@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/svg_point_attributes.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
 #include "platform/win/numbers.h"
@@ -68,8 +69,7 @@ HRESULT WritePolyline(CAnnotationInkbased& ink, int mode, IKAVRAXMLWriter* write
   std::string points;
   points.reserve(ink.Points().size() * 12);
   for (size_t i = 0; i < ink.Points().size(); ++i) {
-    const PointF p = ink.GetPointPosition(i, false, false);
-    points += platform::CFormat("%.1f,%.1f ", p.X, p.Y);
+    AppendSvgPoint(points, ink.GetPointPosition(i, false, false), 1);
   }
   writer->WriteAttribute("points", points);
   if (highlighter || ink.DashStyle() == 0) {

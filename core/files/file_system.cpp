@@ -34,6 +34,10 @@ LONGLONG ModifiedMs(const struct stat& st) {
   return static_cast<LONGLONG>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
+long long Nanoseconds(const struct timespec& time) {
+  return static_cast<long long>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
 int AgeDays(const CPath& path) {
   struct stat st;
   if (!StatPath(path, &st)) return 0;
@@ -254,6 +258,17 @@ bool IsExecutableFile(const CFilePath& path) {
 FILE* OpenFilePath(const CFilePath& path, const char* mode) {
   if (path.IsEmpty() || !mode) return nullptr;
   return std::fopen(path.FsPath().c_str(), (std::string(mode) + "e").c_str());
+}
+
+bool GetFileStamp(const CFilePath& path, CFileStamp* stamp) {
+  struct stat st;
+  if (!stamp || !StatPath(path, &st) || !S_ISREG(st.st_mode)) return false;
+  stamp->size = static_cast<unsigned long long>(st.st_size);
+  stamp->device = static_cast<unsigned long long>(st.st_dev);
+  stamp->inode = static_cast<unsigned long long>(st.st_ino);
+  stamp->modifiedNs = Nanoseconds(st.st_mtim);
+  stamp->changedNs = Nanoseconds(st.st_ctim);
+  return true;
 }
 
 LONG CFilePath::GetSize() const {

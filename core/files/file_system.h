@@ -23,6 +23,16 @@ bool IsFileWritable(const CFilePath& path);
 // Windows program (".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".scf").
 bool IsExecutableFile(const CFilePath& path);
 
+// What tells a file's content apart without reading it: its size, its inode, and the times of its
+// last write and of the last change of its record (nanoseconds; the second no program can set).
+struct CFileStamp {
+  unsigned long long size = 0, device = 0, inode = 0;
+  long long modifiedNs = 0, changedNs = 0;
+  bool operator==(const CFileStamp&) const = default;
+};
+// False when the path is no regular file or cannot be examined (a symbolic link is followed).
+bool GetFileStamp(const CFilePath& path, CFileStamp* stamp);
+
 // fopen with a narrow mode such as "rb" or "wb" (close-on-exec); null when it fails.
 FILE* OpenFilePath(const CFilePath& path, const char* mode);
 

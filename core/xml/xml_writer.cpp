@@ -198,7 +198,9 @@ HRESULT IKAVRAXMLWriter::WriteCDataEscaped(std::string_view text) {
 HRESULT IKAVRAXMLWriter::WriteTextA(const std::string& text) { return WriteText(text); }
 
 HRESULT IKAVRAXMLWriter::WriteIntAttribute(std::string_view name, int value) {
-  return WriteAttribute(name, platform::CFormat("%i", value));
+  std::string text;
+  platform::AppendInt(text, value);
+  return WriteAttribute(name, text);
 }
 
 HRESULT IKAVRAXMLWriter::WriteBoolAttribute(std::string_view name, bool value) {
@@ -206,7 +208,9 @@ HRESULT IKAVRAXMLWriter::WriteBoolAttribute(std::string_view name, bool value) {
 }
 
 HRESULT IKAVRAXMLWriter::WriteFloatAttribute(std::string_view name, float value) {
-  return WriteAttribute(name, platform::CFormat("%.2f", static_cast<double>(value)));
+  std::string text;
+  platform::AppendFixed(text, value, 2);
+  return WriteAttribute(name, text);
 }
 
 HRESULT IKAVRAXMLWriter::WriteColorAttribute(std::string_view name, LONG colour) {

@@ -1,11 +1,13 @@
 #include "platform/win/numbers.h"
 
-#include <clocale>
+#include <locale.h>
+
+#include <charconv>
 #include <climits>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 #include "platform/win/text.h"
 
@@ -90,7 +92,45 @@ std::u16string CFormatW(const char* format, ...) {
 int AtoI(std::string_view text) { return ParseInt(text); }
 int AtoI(std::u16string_view text) { return ParseInt(text); }
 
+void AppendFixed(std::string& out, double value, int decimals) {
+  // Both round the exact binary value to the nearest decimal, ties to even, and write "inf",
+  // "-inf", "nan" and "-nan" alike; a number too long for the buffer goes the slow way.
+  char buffer[128];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  if (result.ec == std::errc()) {
+    out.append(buffer, result.ptr);
+  } else {
+    out += CFormat("%.*f", decimals, value);
+  }
+}
+
+void AppendInt(std::string& out, long long value) {
+  char buffer[24];
+  out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+namespace {
+
+// from_chars reads the plain decimal forms exactly as strtod does (both round correctly); what it
+// reads differently (white space, "+", hexadecimal, "inf" and "nan", a range error) is left to
+// strtod. Answers false for those.
+bool ReadPlainDecimal(std::string_view text, double* value, size_t* consumed) {
+  size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (digits >= text.size()) return false;
+  const char first = text[digits];
+  if (first != '.' && (first < '0' || first > '9')) return false;
+  if (first == '0' && digits + 1 < text.size() && (text[digits + 1] == 'x' || text[digits + 1] == 'X')) return false;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), *value);
+  if (result.ec != std::errc()) return false;
+  if (consumed) *consumed = static_cast<size_t>(result.ptr - text.data());
+  return true;
+}
+
+}  // namespace
+
 double StrToD(std::string_view text, size_t* consumed) {
+  double fast = 0;
+  if (ReadPlainDecimal(text, &fast, consumed)) return fast;
   std::string copy(text);  // strtod needs a terminated text
   CLocaleScope scope;
   char* end = nullptr;

@@ -12,6 +12,11 @@ std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)
 // The same, as UTF-16.
 std::u16string CFormatW(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Appends what CFormat("%.<decimals>f", value) and CFormat("%i", value) give, byte for byte,
+// without printf: the page writers put out hundreds of thousands of numbers a document.
+void AppendFixed(std::string& out, double value, int decimals);
+void AppendInt(std::string& out, long long value);
+
 // atoi: leading white space, an optional sign and decimal digits; parsing stops at the first
 // other character; no digits give 0; values beyond the int range saturate, as the C runtime does.
 int AtoI(std::string_view text);

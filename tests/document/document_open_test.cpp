@@ -126,6 +126,36 @@ TEST(DocumentOpen, PagesReadOnWorkersAreThePagesThatWereWritten) {
   }
 }
 
+// Pages of ink are built on the workers, pages holding other kinds (a group here) or a background
+// by the calling thread: either way each record holds its own page's objects, in order.
+TEST(DocumentOpen, PagesOfEveryKindOfObjectReadWhereverTheyAreBuilt) {
+  const std::string folder = MakeTempFolder("kinds");
+  const std::string pen = R"(<polyline points="1.0,2.0 30.0,40.0 " stroke="#000000" stroke-width="2"/>)";
+  const std::string group = R"(<g class="group">)" + pen + pen + "</g>";
+  const std::string background =
+      R"(<g class="protected"><defs><pattern id="MainPattern">)" + pen + "</pattern></defs></g>";
+  const std::vector<std::pair<std::string, std::vector<LONG>>> pages = {
+      {R"(<g class="foreground">)" + pen + "</g>", {ANNKIND_PEN}},
+      {R"(<g class="foreground">)" + group + pen + "</g>", {ANNKIND_GROUP, ANNKIND_PEN}},
+      {background + R"(<g class="foreground">)" + pen + pen + "</g>", {ANNKIND_PEN, ANNKIND_PEN}},
+  };
+  std::vector<QString> names;
+  for (int i = 0; i < 30; ++i) {
+    names.push_back(QStringLiteral("page%1.svg").arg(i));
+    WriteFile(folder + "/" + names.back().toStdString(),
+              R"(<svg width="800" height="600">)" + pages[i % 3].first + "</svg>");
+  }
+  const auto records = ReadPageFiles(Folder(folder), names, nullptr, {}, 4);
+  ASSERT_EQ(records.size(), names.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    ASSERT_NE(records[i], nullptr) << i;
+    std::vector<LONG> kinds;
+    for (IAnnotation4Base* object : records[i]->objects) kinds.push_back(object->GetKind());
+    EXPECT_EQ(kinds, pages[i % 3].second) << i;
+    EXPECT_EQ(records[i]->repeatingBackground != nullptr, i % 3 == 2) << i;
+  }
+}
+
 TEST(DocumentOpen, WithoutAManifestThePageFilesOfTheFolderAreThePages) {
   const std::string folder = MakeTempFolder("bare");
   WriteFile(folder + "/page0.svg", "<svg/>");

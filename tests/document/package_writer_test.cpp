@@ -14,6 +14,7 @@
 
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
+#include "platform/win/clock.h"
 #include "platform/win/process.h"
 #include "support/environment.h"
 
@@ -116,6 +117,48 @@ TEST(PackageWriter, StoredBytesAreReusedOnlyForUnchangedFiles) {
   ASSERT_TRUE(UnzipAll(second, CFolderPath(QString::fromStdString(out))));
   EXPECT_EQ(ReadTree(out), ReadTree(folder));
   EXPECT_FALSE(ReadPackageCache(CFilePath(QString::fromStdString(dst + "/none.pagora")), cache));
+}
+
+// Files that had settled before a save are known by their stamps the next time: left alone they
+// keep their stored bytes; replaced by a file of the same length, or changed in any way their
+// stamp shows, they are packed anew.
+TEST(PackageWriter, SettledFilesAreKnownByTheirStamps) {
+  const std::string folder = MakeTempFolder("src");
+  const std::vector<std::string> names = {"page0.svg", "page1.svg", "page2.svg"};
+  for (size_t i = 0; i < names.size(); ++i) WriteFile(folder + "/" + names[i], Compressible(40000, 'a' + i));
+  // The program's clock an hour on: every file counts as settled.
+  platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
+  platform::CClockScope scope(later);
+  const CFolderPath root(QString::fromStdString(folder));
+  const CFilePath target(QString::fromStdString(MakeTempFolder("dst") + "/doc.pagora"));
+  CPackageCache cache;
+  CPackageWriteOptions options;
+  options.cache = &cache;
+  ASSERT_TRUE(WritePackageFile(target, ListPackageEntries(root, FilesOf(folder), {}), options));
+  const std::string first = ReadFile(target.FsPath());
+  for (const CStoredEntry& entry : cache) EXPECT_TRUE(entry.stamped);
+
+  ASSERT_TRUE(WritePackageFile(target, ListPackageEntries(root, FilesOf(folder), {}), options));
+  EXPECT_EQ(ReadFile(target.FsPath()), first);
+
+  // The same length, another file: a save through a scratch file and a rename.
+  WriteFile(folder + "/scratch", Compressible(40000, 'x'));
+  std::filesystem::rename(folder + "/scratch", folder + "/page1.svg");
+  // The same length, written in place, its write time put back: the change time still shows it.
+  // (Written again until the file system's time step has passed, as it has for any real edit.)
+  const CFilePath page2(QString::fromStdString(folder + "/page2.svg"));
+  CFileStamp old, now;
+  ASSERT_TRUE(GetFileStamp(page2, &old));
+  const auto modified = std::filesystem::last_write_time(page2.FsPath());
+  do {
+    WriteFile(page2.FsPath(), Compressible(40000, 'y'));
+    std::filesystem::last_write_time(page2.FsPath(), modified);
+    ASSERT_TRUE(GetFileStamp(page2, &now));
+  } while (now.changedNs == old.changedNs);
+  ASSERT_TRUE(WritePackageFile(target, ListPackageEntries(root, FilesOf(folder), {}), options));
+  const std::string out = MakeTempFolder("out");
+  ASSERT_TRUE(UnzipAll(target, CFolderPath(QString::fromStdString(out))));
+  EXPECT_EQ(ReadTree(out), ReadTree(folder));
 }
 
 TEST(PackageWriter, AFailureLeavesTheTargetAsItWas) {
