@@ -55,7 +55,7 @@ void AddStroke(CPagoraDocument& document, const QString& page, int points, unsig
   pen->Release();
 }
 
-  sighandler_t m_oldHandler;
+sighandler_t m_oldHandler;
 };
 
 class RecoveryFolderTest : public ::testing::Test {
