@@ -55,9 +55,6 @@ void AddStroke(CPagoraDocument& document, const QString& page, int points, unsig
   pen->Release();
 }
 
-sighandler_t m_oldHandler;
-};
-
 class RecoveryFolderTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(document.InitializeNew(), S_OK); }
