@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCryptographicHash>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -17,11 +18,13 @@
 #include "platform/win/clock.h"
 #include "platform/win/process.h"
 #include "support/environment.h"
+#include "support/outside_readers.h"
 
 namespace {
 
 using testing_support::MakeTempFolder;
 using testing_support::ReadFile;
+using testing_support::RunOutsideReader;
 using testing_support::WriteFile;
 
 using Tree = std::map<std::string, std::string>;
@@ -117,6 +120,55 @@ TEST(PackageWriter, StoredBytesAreReusedOnlyForUnchangedFiles) {
   ASSERT_TRUE(UnzipAll(second, CFolderPath(QString::fromStdString(out))));
   EXPECT_EQ(ReadTree(out), ReadTree(folder));
   EXPECT_FALSE(ReadPackageCache(CFilePath(QString::fromStdString(dst + "/none.pagora")), cache));
+}
+
+// Other programs read what we pack: Info-ZIP's unzip tests every entry's checksum, and Python's
+// zipfile gives back each entry's bytes, for a package packed on workers and for one whose entries
+// were reused from the cache.
+TEST(PackageWriter, OutsideReadersAcceptThePackage) {
+  const std::string folder = MakeTempFolder("src");
+  WriteFile(folder + "/page0.svg", Compressible(300000, 'a'));
+  WriteFile(folder + "/preview.png", Noise(5000, 2));
+  WriteFile(folder + "/empty.xml", "");
+  WriteFile(folder + "/flash/flash1/Übung.swf", Noise(700, 3));
+  const CFolderPath root(QString::fromStdString(folder));
+  const std::vector<CFolderPath> folders{root.Combine(QStringLiteral("flash"))};
+  const std::string dst = MakeTempFolder("dst");
+  const CFilePath first(QString::fromStdString(dst + "/first.pagora")),
+      second(QString::fromStdString(dst + "/second.pagora"));
+  CPackageWriteOptions options;
+  options.threads = 4;
+  ASSERT_TRUE(WritePackageFile(first, ListPackageEntries(root, FilesOf(folder), folders), options));
+  CPackageCache cache;
+  ASSERT_TRUE(ReadPackageCache(first, cache));
+  options.cache = &cache;
+  WriteFile(folder + "/page1.svg", Compressible(1000, 'b'));
+  ASSERT_TRUE(WritePackageFile(second, ListPackageEntries(root, FilesOf(folder), folders), options));
+
+  const QString script = QStringLiteral(
+      "import sys, zipfile, hashlib\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "for i in z.infolist():\n"
+      "    print(i.filename, hashlib.sha1(z.read(i)).hexdigest() if not i.is_dir() else 'folder')\n");
+  for (const CFilePath& package : {first, second}) {
+    SCOPED_TRACE(package.FsPath());
+    const QString tested = RunOutsideReader(QStringLiteral("unzip"), {QStringLiteral("-tq"), package.ToString()});
+    EXPECT_TRUE(tested.startsWith(QStringLiteral("No errors detected"))) << tested.toStdString();
+    const QString listed =
+        RunOutsideReader(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, package.ToString()});
+    const std::string out = MakeTempFolder("out");
+    ASSERT_TRUE(UnzipAll(package, CFolderPath(QString::fromStdString(out))));
+    for (const auto& [name, bytes] : ReadTree(out)) {
+      const QString hash =
+          bytes == "<folder>"
+              ? QStringLiteral("folder")
+              : QString::fromLatin1(
+                    QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1).toHex());
+      const QString line = QString::fromStdString(name) + (bytes == "<folder>" ? "/ " : " ") + hash;
+      EXPECT_TRUE(listed.contains(line)) << line.toStdString() << "\n" << listed.toStdString();
+    }
+  }
 }
 
 // Files that had settled before a save are known by their stamps the next time: left alone they
