@@ -474,12 +474,13 @@ HRESULT CTempFileManager::ImportGalleryItem(const CFilePath& package, IAnnotatio
   return S_OK;
 }
 
-HRESULT CTempFileManager::ImportGalleryPage(const CFilePath& package, std::unique_ptr<CPageSvgContent>* record) {
+HRESULT CTempFileManager::ImportGalleryPage(const CFilePath& package, int kind,
+                                            std::unique_ptr<CPageSvgContent>* record) {
   TiXmlDocument document;
   HRESULT hr = LoadGalleryItemPage(package, document);
   if (FAILED(hr)) return hr;
   auto content = std::make_unique<CPageSvgContent>(this);
-  content->backgroundPage = GetPackageKind(package) == PACKAGE_KIND_BACKGROUND;
+  content->backgroundPage = kind == PACKAGE_KIND_BACKGROUND;
   hr = content->ReadRoot(GetXmlRootElement(&document));
   if (SUCCEEDED(hr)) *record = std::move(content);
   return hr;
@@ -542,7 +543,7 @@ int CTempFileManager::ImportPackageFile(const std::vector<CFilePath>& files, CPa
       const int kind = GetPackageKind(file);
       if (kind != PACKAGE_KIND_TEMPLATE && kind != PACKAGE_KIND_BACKGROUND) continue;
       std::unique_ptr<CPageSvgContent> record;
-      if (SUCCEEDED(ImportGalleryPage(file, &record))) records->push_back(std::move(record));
+      if (SUCCEEDED(ImportGalleryPage(file, kind, &record))) records->push_back(std::move(record));
     } else if (extension == QLatin1String(kDocumentExtension)) {
       ImportDocumentPages(file, records);
     }

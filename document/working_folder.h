@@ -139,8 +139,8 @@ class CTempFileManager final : public ITempFileManagerEx {
   HRESULT ImportFlashFolders(const CFolderPath& folder, CRenameMap* map);
   // A gallery item holding one object: the object (one reference) with its metadata token.
   HRESULT ImportGalleryItem(const CFilePath& package, IAnnotation4Base** object);
-  // A template (kind 1) or background (kind 2) gallery item as a page.
-  HRESULT ImportGalleryPage(const CFilePath& package, std::unique_ptr<CPageSvgContent>* record);
+  // A template (kind 1) or background (kind 2) gallery item as a page; the caller has read the kind.
+  HRESULT ImportGalleryPage(const CFilePath& package, int kind, std::unique_ptr<CPageSvgContent>* record);
   // Every page of another document, named so that no two pages share a file.
   HRESULT ImportDocumentPages(const CFilePath& package, CPageRecordList* records);
   const CFolderPath& FixupFolder() const { return m_fixup; }

@@ -14,6 +14,7 @@
 
 #include "core/files/file_system.h"
 #include "support/environment.h"
+#include "support/outside_readers.h"
 #include "tests/core/files/file_helpers.h"
 
 namespace {
@@ -146,6 +147,11 @@ TEST(ZipPackages, FolderTreeRoundTripsByteExactWithNonAsciiNames) {
   std::string target = MakeTempFolder("unzipped");
   ASSERT_TRUE(UnzipAll(P(archive), F(target)));
   EXPECT_EQ(Tree(target), Tree(source));
+
+  // Info-ZIP's unzip checks every entry of what we wrote, the non-ASCII names included.
+  const QString tested = testing_support::RunOutsideReader(QStringLiteral("unzip"),
+                                                           {QStringLiteral("-tq"), QString::fromStdString(archive)});
+  EXPECT_TRUE(tested.startsWith(QStringLiteral("No errors detected"))) << tested.toStdString();
 }
 
 TEST(ZipPackages, ArchivesAreReproducible) {
