@@ -1,7 +1,6 @@
 #include "platform/win/profile.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/win/registry.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "platform/win/errors.h"
-#include "platform/win/registry.h"
 #include "support/environment.h"
 
 namespace {
