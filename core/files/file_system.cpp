@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -17,16 +16,6 @@
 #include "platform/win/files.h"
 
 namespace {
-
-// Best effort: some file systems cannot sync a folder, and the content is in place already.
-void SyncFolderOf(const std::string& file) {
-  size_t slash = file.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 bool StatPath(const CPath& path, struct stat* st) { return !path.IsEmpty() && ::stat(path.FsPath().c_str(), st) == 0; }
 
@@ -443,48 +432,17 @@ HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, boo
 
 bool CFileReplacement::Begin(const CFilePath& target, bool mustBeNew) {
   Abandon();
-  if (target.IsEmpty()) return false;
-  std::string path = target.FsPath();
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      // Written through: the file the link names receives the content.
-      if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        path = resolved;
-        std::free(resolved);
-      }
-    }
-    if (::stat(path.c_str(), &st) == 0) {
-      // A read-only file is not replaced, as it could not be written.
-      if (mustBeNew || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
-      std::string temporary = path + ".XXXXXX";
-      size_t slash = temporary.rfind('/');
-      temporary.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-      return Open(::mkostemp(temporary.data(), O_CLOEXEC), path, temporary, static_cast<int>(st.st_mode & 07777));
-    }
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return Open(fd, path, std::string(), -1);
-    // Made by someone else meanwhile: replaced like any existing file.
-  }
-  return false;
-}
-
-bool CFileReplacement::Open(int fd, const std::string& target, const std::string& temporary, int permissions) {
-  if (fd < 0) return false;
-  m_target = target;
-  m_temporary = temporary;
-  m_permissions = permissions;
-  m_file = ::fdopen(fd, "w+b");
+  using NewTarget = platform::CFileReplacer::NewTarget;
+  if (target.IsEmpty() ||
+      m_replacer.Begin(target.FsPath(), mustBeNew ? NewTarget::kMustBeNew : NewTarget::kCreatedAtOnce) != ERROR_SUCCESS)
+    return false;
+  // The stream has a descriptor of its own, so closing it leaves the replacer's open for Commit.
+  const int fd = ::fcntl(m_replacer.Descriptor(), F_DUPFD_CLOEXEC, 0);
+  m_file = fd < 0 ? nullptr : ::fdopen(fd, "w+b");
   if (m_file) return true;
-  ::close(fd);
-  Discard();
+  if (fd >= 0) ::close(fd);
+  m_replacer.Abandon();
   return false;
-}
-
-void CFileReplacement::Discard() {
-  ::unlink(m_temporary.empty() ? m_target.c_str() : m_temporary.c_str());
-  m_target.clear();
-  m_temporary.clear();
 }
 
 bool CFileReplacement::Write(const void* bytes, size_t count) {
@@ -493,37 +451,20 @@ bool CFileReplacement::Write(const void* bytes, size_t count) {
 
 bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
   if (!m_file) return false;
-  int fd = ::fileno(m_file);
   // A write that failed on the way (a full disk) leaves a partial file that must not replace the
   // target, even when what was still buffered flushes.
   bool ok = std::fflush(m_file) == 0 && !std::ferror(m_file);
-  if (permissions < 0) permissions = m_permissions;
-  if (ok && permissions >= 0) ok = ::fchmod(fd, static_cast<mode_t>(permissions)) == 0;
-  if (ok && modifiedMs >= 0) {
-    struct timespec times[2];
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = static_cast<time_t>(modifiedMs / 1000);
-    times[1].tv_nsec = static_cast<long>(modifiedMs % 1000) * 1000000;
-    ok = ::futimens(fd, times) == 0;
-  }
-  ok = ok && (!sync || ::fdatasync(fd) == 0);
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
-  if (ok && !m_temporary.empty()) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
-  // The folder's entry (the rename, or the new name) reaches the disk too.
-  if (ok && sync) SyncFolderOf(m_target);
-  if (ok) {
-    m_target.clear();
-    m_temporary.clear();
-  } else {
-    Discard();
+  if (!ok) {
+    m_replacer.Abandon();
+    return false;
   }
-  return ok;
+  return m_replacer.Commit(permissions, modifiedMs, sync) == ERROR_SUCCESS;
 }
 
 void CFileReplacement::Abandon() {
-  if (!m_file) return;
-  std::fclose(m_file);
+  if (m_file) std::fclose(m_file);
   m_file = nullptr;
-  Discard();
+  m_replacer.Abandon();
 }

@@ -11,6 +11,7 @@
 
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
+#include "platform/win/file_replacement.h"
 
 // True for files and folders (and symbolic links, dangling ones included); false for an empty path.
 bool FileExists(const CFilePath& path);
@@ -79,10 +80,11 @@ bool DeleteFolderTree(const CFolderPath& folder);
 // missing source; a failed copy or move of one file is passed over.
 HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move);
 
-// Writes a file the way a save must: an existing target keeps its content until Commit has
-// flushed a temporary file beside it to disk and renamed it over the target; a new target is
-// created at once and removed again when the replacement is abandoned. A symbolic link as target
-// is written through.
+// Writes a file the way a save must, through the platform's one way of replacing a file
+// (platform::CFileReplacer): an existing target keeps its content until Commit has flushed a
+// temporary file beside it to disk and renamed it over the target; a new target is created at
+// once and removed again when the replacement is abandoned. A symbolic link as target is written
+// through, and a read-only target is refused.
 class CFileReplacement {
  public:
   CFileReplacement() = default;
@@ -105,12 +107,6 @@ class CFileReplacement {
   void Abandon();
 
  private:
-  bool Open(int fd, const std::string& target, const std::string& temporary, int permissions);
-  // Removes what was written (the temporary file, or the new target) and forgets the target.
-  void Discard();
-
-  FILE* m_file = nullptr;
-  std::string m_target;     // the file that receives the content
-  std::string m_temporary;  // the file written, when it is not the target itself
-  int m_permissions = -1;
+  platform::CFileReplacer m_replacer;
+  FILE* m_file = nullptr;  // buffered writes over the replacer's file
 };

@@ -1,11 +1,11 @@
 #include "core/win/bitmap_blits.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <functional>
 #include <limits>
 
+#include "core/files/file_system.h"
 #include "core/win/dib.h"
 #include "core/win/system_facts.h"
 #include "platform/win/resources.h"
@@ -276,11 +276,9 @@ bool WriteGlobalDIBToBmpFile(const QString& path, HGLOBAL dib) {
   }
   BITMAPFILEHEADER fileHeader;
   if (!MakeBmpFileHeader(layout, &fileHeader)) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const qint64 dibBytes = static_cast<qint64>(layout.TotalSize());
-  return file.write(reinterpret_cast<const char*>(&fileHeader), sizeof fileHeader) == sizeof fileHeader &&
-         file.write(reinterpret_cast<const char*>(lock.Get()), dibBytes) == dibBytes && file.commit();
+  CFileReplacement file;
+  return file.Begin(CFilePath(path)) && file.Write(&fileHeader, sizeof fileHeader) &&
+         file.Write(lock.Get(), layout.TotalSize()) && file.Commit();
 }
 
 HGLOBAL ReadBmpFileToGlobalDIB(const QString& path) {

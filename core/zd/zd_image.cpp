@@ -1,10 +1,10 @@
 #include "core/zd/zd_image.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <cstring>
 #include <utility>
 
+#include "core/files/file_system.h"
 #include "core/win/dib.h"
 #include "core/zd/zd_codecs.h"
 #include "core/zd/zd_graphics.h"
@@ -292,10 +292,9 @@ std::shared_ptr<ZDNativeImage> DecodeFile(const QString& path) {
 }
 
 Status WriteBytes(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return Win32Error;
-  if (file.write(bytes) != bytes.size()) return Win32Error;
-  return file.commit() ? Ok : Win32Error;
+  CFileReplacement file;
+  if (!file.Begin(CFilePath(path))) return Win32Error;
+  return file.Write(bytes.constData(), static_cast<size_t>(bytes.size())) && file.Commit() ? Ok : Win32Error;
 }
 
 Status WriteToStream(IStream* stream, const QByteArray& bytes) {

@@ -1,7 +1,6 @@
 #include "platform/win/profile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QString>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/win/errors.h"
+#include "platform/win/file_replacement.h"
 #include "platform/win/files.h"
 #include "platform/win/text.h"
 
@@ -39,6 +39,9 @@ std::u16string Trim(std::u16string_view s) {
   while (e > b && IsBlank(s[e - 1])) --e;
   return std::u16string(s.substr(b, e - b));
 }
+
+// A section or key name as the calls write and look it up: without the blanks around it.
+std::u16string NameOf(LPCWSTR name) { return Trim(name ? std::u16string_view(name) : std::u16string_view()); }
 
 bool SameName(std::u16string_view a, std::u16string_view b) {
   return QString::fromUtf16(a.data(), static_cast<qsizetype>(a.size()))
@@ -95,6 +98,7 @@ class CIniFile {
   bool Load() {
     m_lines.clear();
     m_exists = false;
+    m_crlf = true;
     m_encoding = Encoding::Ansi;
     if (m_path.empty()) return false;
     int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -107,7 +111,8 @@ class CIniFile {
     if (n < 0) return false;
     m_exists = true;
     std::u16string text = Decode(bytes);
-    m_crlf = text.find(u"\r\n") != std::u16string::npos;
+    // Lines end as they do in the file; a file without line ends gets those of a new file.
+    m_crlf = text.find(u'\n') == std::u16string::npos || text.find(u"\r\n") != std::u16string::npos;
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find(u'\n', start);
@@ -122,41 +127,13 @@ class CIniFile {
 
   bool Save() {
     std::u16string text;
-    const char16_t* eol = m_crlf ? u"\r\n" : u"\n";
+    const char16_t* eol = Eol();
     for (const Line& l : m_lines) {
       text += l.raw;
       text += eol;
     }
-    std::string bytes = Encode(text);
-    std::string temp = m_path + ".tmp." + std::to_string(::getpid());
-    mode_t mode = 0644;
-    struct stat st;
-    if (::stat(m_path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
-      platform::SetLastErrorFromErrno();
-      return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-      ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
-        break;
-      }
-      done += static_cast<size_t>(w);
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (!ok) platform::SetLastErrorFromErrno();
-    ::close(fd);
-    if (ok && ::rename(temp.c_str(), m_path.c_str()) != 0) {
-      platform::SetLastErrorFromErrno();
-      ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // Through a link to the file it names; a read-only file is refused (ERROR_ACCESS_DENIED).
+    return platform::ReplaceFileContent(m_path, Encode(text), 0644) == ERROR_SUCCESS;
   }
 
   // Index of the section's header line, or -1.
@@ -263,7 +240,7 @@ class CIniFile {
   std::string m_path;
   std::vector<Line> m_lines;
   bool m_exists = false;
-  bool m_crlf = false;
+  bool m_crlf = true;  // new files end their lines as Windows writes them
   Encoding m_encoding = Encoding::Ansi;
 };
 
@@ -318,7 +295,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
       if (l.kind == Line::kSection) names.push_back(l.name);
     return CopyList(names, buffer, size);
   }
-  int header = ini.FindSection(section);
+  int header = ini.FindSection(NameOf(section));
   if (!key) {
     std::vector<std::u16string> keys;
     if (header >= 0)
@@ -326,7 +303,7 @@ DWORD GetPrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR defaultText
         if (ini.Lines()[i].kind == Line::kEntry) keys.push_back(ini.Lines()[i].name);
     return CopyList(keys, buffer, size);
   }
-  int entry = ini.FindEntry(header, key);
+  int entry = ini.FindEntry(header, NameOf(key));
   if (entry >= 0) return CopyValue(Unquote(ini.Lines()[static_cast<size_t>(entry)].value), buffer, size);
   std::u16string def = defaultText ? defaultText : u"";
   while (!def.empty() && def.back() == u' ') def.pop_back();
@@ -409,15 +386,16 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR text, LPCW
   CIniFile ini(file);
   if (!LoadForChange(section, file, ini)) return FALSE;
   auto& lines = ini.Lines();
-  int header = ini.FindSection(section);
+  const std::u16string sectionName = NameOf(section), keyName = NameOf(key);
+  int header = ini.FindSection(sectionName);
   if (!key) return RemoveSection(ini, header);
-  int entry = ini.FindEntry(header, key);
+  int entry = ini.FindEntry(header, keyName);
   if (!text) {
     if (entry < 0) return TRUE;
     lines.erase(lines.begin() + entry);
     return ini.Save() ? TRUE : FALSE;
   }
-  if (header < 0) header = ini.AppendSection(section);
+  if (header < 0) header = ini.AppendSection(sectionName);
   if (entry >= 0) {
     Line& l = lines[static_cast<size_t>(entry)];
     l.value = Trim(text);
@@ -426,10 +404,10 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR text, LPCW
   } else {
     Line l;
     l.kind = Line::kEntry;
-    l.name = Trim(key);
+    l.name = keyName;
     l.value = Trim(text);
     l.hasEquals = true;
-    l.raw = std::u16string(key) + u"=" + std::u16string(text);
+    l.raw = keyName + u"=" + std::u16string(text);
     lines.insert(lines.begin() + static_cast<long>(ini.InsertPoint(header)), std::move(l));
   }
   return ini.Save() ? TRUE : FALSE;
@@ -440,7 +418,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
   CIniFile ini(file);
   ini.Load();
   std::vector<std::u16string> entries;
-  int header = section ? ini.FindSection(section) : -1;
+  int header = section ? ini.FindSection(NameOf(section)) : -1;
   if (header >= 0)
     for (size_t i = static_cast<size_t>(header) + 1, end = ini.SectionEnd(header); i < end; ++i) {
       const Line& l = ini.Lines()[i];
@@ -453,10 +431,11 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR entries, LPCWSTR file)
   CIniFile ini(file);
   if (!LoadForChange(section, file, ini)) return FALSE;
   auto& lines = ini.Lines();
-  int header = ini.FindSection(section);
+  const std::u16string sectionName = NameOf(section);
+  int header = ini.FindSection(sectionName);
   if (!entries) return RemoveSection(ini, header);
   if (header < 0) {
-    header = ini.AppendSection(section);
+    header = ini.AppendSection(sectionName);
   } else {
     // Keep the header and drop the old entries (comments of the section go with them).
     lines.erase(lines.begin() + header + 1, lines.begin() + static_cast<long>(ini.SectionEnd(header)));

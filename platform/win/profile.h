@@ -1,13 +1,18 @@
 // INI files read and written with the private-profile rules of the system:
-// sections "[name]" and entries "key=value", names compared without regard to case, values
-// trimmed of surrounding white space and of one pair of enclosing quotes when read, comments
-// (";" lines) and the file's layout kept when it is rewritten. A file name without a folder
+// sections "[name]" and entries "key=value", names compared without regard to case and trimmed
+// of surrounding blanks (in the file, and as the calls are given them, both to write and to look
+// up), values trimmed of surrounding white space and of one pair of enclosing quotes when read,
+// comments (";" lines) and the file's layout kept when it is rewritten. A file name without a folder
 // lives in the program's configuration folder, as such names live in the system folder on Windows.
 // Files keep their encoding, as Windows programs that share them read it: UTF-16 (with byte-order
 // mark) and UTF-8 stay so, and ANSI (Windows-1252) files and new files are written in ANSI while
 // every character fits the code page, else in UTF-16LE with a byte-order mark. A file without a
 // mark is read as UTF-8 when it is valid UTF-8 beyond ASCII, else as ANSI.
-// Every call reads the file afresh; every change is saved atomically.
+// Lines end as they do in the file; a new file (or one without line ends) gets CRLF, as Windows
+// writes them, so that the Windows programs that share it find it as their own.
+// Every call reads the file afresh; every change replaces the file in one step
+// (platform::CFileReplacer): through a symbolic link to the file it names, and never a read-only
+// file, which fails with ERROR_ACCESS_DENIED, also for root.
 #pragma once
 
 #include "platform/win/types.h"

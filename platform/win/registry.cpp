@@ -23,6 +23,7 @@
 
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
+#include "platform/win/file_replacement.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -344,30 +345,9 @@ class Hive {
     doc["root"] = KeyToJson(*m_root);
     QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Indented);
     std::string file = File();
-    std::string temp = file + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, m_user ? 0600 : 0644);
-    if (fd < 0) return platform::Win32ErrorFromErrno(errno);
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    bool ok = true;
-    while (left > 0) {
-      ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
-        break;
-      }
-      p += n;
-      left -= n;
-    }
-    int err = errno;
-    ok = ok && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-      err = errno ? errno : err;
-      ::unlink(temp.c_str());
-      return platform::Win32ErrorFromErrno(err ? err : EIO);
-    }
+    // Through a link to the file it names; a read-only store is refused (ERROR_ACCESS_DENIED).
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (DWORD error = platform::ReplaceFileContent(file, text, m_user ? 0600 : 0644)) return static_cast<LONG>(error);
     m_identity = IdentityOf(file);
     return ERROR_SUCCESS;
   }

@@ -4,8 +4,10 @@
 // $XDG_CONFIG_HOME/pagora/registry, else ~/.config/pagora/registry); HKEY_LOCAL_MACHINE in
 // $PAGORA_MACHINE_REGISTRY, else /etc/pagora/registry, and it is read-only to a user whose write
 // bit that folder does not grant (judged from its mode bits, so also for root); HKEY_CLASSES_ROOT
-// is HKEY_CURRENT_USER\Software\Classes. Each store is one file, saved atomically after every
-// change and re-read when another process has changed it.
+// is HKEY_CURRENT_USER\Software\Classes. Each store is one file, replaced in one step after every
+// change (platform::CFileReplacer: a store file that is a symbolic link is written through it, and
+// a read-only one refuses every change with ERROR_ACCESS_DENIED) and re-read when another process
+// has changed it.
 //
 // Key and value names are compared without regard to case and keep the case they were created
 // with. Subkeys enumerate in name order (without case), values in the order they were created.

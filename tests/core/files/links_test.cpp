@@ -90,7 +90,8 @@ TEST(Links, InternetShortcutsAreIniFiles) {
   std::string dir = MakeTempFolder();
   CFilePath shortcut = P(dir + "/Example.url");
   EXPECT_EQ(CreateInternetShortcut(u"www.example.org"_qs, shortcut), S_OK);
-  EXPECT_NE(ReadFile(shortcut.FsPath()).find("[InternetShortcut]"), std::string::npos);
+  // Lines end as a Windows program writes them.
+  EXPECT_EQ(ReadFile(shortcut.FsPath()), "[InternetShortcut]\r\nURL=http://www.example.org\r\n");
   EXPECT_EQ(ResolveInternetShortcut(shortcut), u"http://www.example.org"_qs);
   // An existing file is left as it is.
   EXPECT_EQ(CreateInternetShortcut(u"http://other.example.org"_qs, shortcut), S_OK);

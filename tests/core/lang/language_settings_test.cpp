@@ -114,7 +114,7 @@ TEST_F(LanguageSettings, SettingsFollowTheIniRedirection) {
                       QString::fromStdString(ini));
   GetLanguageSettings().SetLanguageId(1031, false);
   EXPECT_EQ(testing_support::ReadFile(ini),
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\nLanguageID=1031\n");
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\r\nLanguageID=1031\r\n");
   testing_support::WriteFile(ini, "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\nLanguageID=1041\n");
   GetLanguageSettings().Reload();
   EXPECT_EQ(GetLanguageSettings().GetLanguageId(), 1041);

@@ -122,7 +122,7 @@ TEST_F(SettingsStore, KeyTreesAndSubkeys) {
 TEST_F(SettingsStore, IniFileHoldsTheMakersKeys) {
   const QString file = UseIniFile();
   EXPECT_EQ(SetSettingInt(1, kLanguageKey, QStringLiteral("LanguageID"), 1031), 0u);
-  EXPECT_EQ(IniText(file), "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\nLanguageID=1031\n");
+  EXPECT_EQ(IniText(file), "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\r\nLanguageID=1031\r\n");
   DWORD error = 0;
   ReadRegistryDword(HKEY_CURRENT_USER, kLanguageKey, QStringLiteral("LanguageID"), 0, &error);
   EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
@@ -140,9 +140,9 @@ TEST_F(SettingsStore, IniFileHoldsTheMakersKeys) {
             0u);
   EXPECT_EQ(SetSettingInt(1, kMakerRoot, QStringLiteral("Level"), -3), 0u);
   EXPECT_EQ(IniText(file),
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\nLanguageID=1031\n"
-            "[HKEY_LM\\software\\kavra technologies inc.\\PGIViewer]\nPath=C:\\Pagora\n"
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.]\nLevel=-3\n");
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\r\nLanguageID=1031\r\n"
+            "[HKEY_LM\\software\\kavra technologies inc.\\PGIViewer]\r\nPath=C:\\Pagora\r\n"
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.]\r\nLevel=-3\r\n");
   EXPECT_EQ(GetSettingInt(1, kMakerRoot, QStringLiteral("Level"), 0), -3);
 }
 
@@ -226,8 +226,8 @@ TEST_F(SettingsStore, IniKeyDeletionTakesOnlyTheKeysOwnSection) {
   SetSettingInt(1, kMakerRoot, QStringLiteral("Level"), 2);
   EXPECT_EQ(DeleteSettingKey(1, kLanguageKey), 0u);
   EXPECT_EQ(IniText(file),
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language\\Sub]\nValue=1\n"
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.]\nLevel=2\n");
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language\\Sub]\r\nValue=1\r\n"
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.]\r\nLevel=2\r\n");
   // A section that is gone, or empty, cannot be deleted.
   EXPECT_EQ(DeleteSettingKey(1, kLanguageKey), ERROR_BADKEY);
   DeleteSetting(1, sub, QStringLiteral("Value"));

@@ -1,8 +1,12 @@
 #include "platform/win/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/win/errors.h"
@@ -42,11 +46,11 @@ TEST_F(Profile, WritesSectionsNamedAfterRegistryKeys) {
   ASSERT_TRUE(Put(u"HKEY_LM\\Software\\KAVRA Technologies Inc.", u"Path", u"/opt/x"));
   ASSERT_TRUE(Put(kLanguage, u"Code", u"de"));
   EXPECT_EQ(ReadFile(m_path),
-            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\n"
-            "LanguageID=1031\n"
-            "Code=de\n"
-            "[HKEY_LM\\Software\\KAVRA Technologies Inc.]\n"
-            "Path=/opt/x\n");
+            "[HKEY_CU\\Software\\KAVRA Technologies Inc.\\Language]\r\n"
+            "LanguageID=1031\r\n"
+            "Code=de\r\n"
+            "[HKEY_LM\\Software\\KAVRA Technologies Inc.]\r\n"
+            "Path=/opt/x\r\n");
   EXPECT_EQ(Get(u"hkey_cu\\software\\kavra technologies inc.\\language", u"languageid"), u"1031");
   EXPECT_EQ(GetPrivateProfileIntW(kLanguage, u"LanguageID", 7, m_file.c_str()), 1031u);
   EXPECT_EQ(GetPrivateProfileIntW(kLanguage, u"Code", 7, m_file.c_str()), 0u) << "not a number";
@@ -114,11 +118,11 @@ TEST_F(Profile, DeletesEntriesAndSections) {
   ASSERT_TRUE(Put(u"A", u"X", nullptr));
   EXPECT_EQ(Get(u"A", u"x", u"gone"), u"gone");
   ASSERT_TRUE(Put(u"a", nullptr, nullptr));
-  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n[B]\nw=4\n") << "only that section goes";
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\r\nz=3\r\n[B]\r\nw=4\r\n") << "only that section goes";
   ASSERT_TRUE(WritePrivateProfileSectionW(u"B", u"k=v\0l=w\0", m_file.c_str()));
-  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n[B]\nk=v\nl=w\n");
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\r\nz=3\r\n[B]\r\nk=v\r\nl=w\r\n");
   ASSERT_TRUE(WritePrivateProfileSectionW(u"B", nullptr, m_file.c_str()));
-  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\nz=3\n");
+  EXPECT_EQ(ReadFile(m_path), "[A\\Sub]\r\nz=3\r\n");
   EXPECT_TRUE(Put(u"Missing", u"k", nullptr)) << "deleting what is not there succeeds";
 }
 
@@ -165,6 +169,68 @@ TEST_F(Profile, ALineEndsAtANullForItsNameAndStaysAsItWas) {
   EXPECT_EQ(ReadFile(m_path), unterminated + "\n" + std::string("a=1\0b=2\n", 8) + "k=v\n");
 }
 
+// Windows trims section and key names both when it writes them and when it looks them up.
+TEST_F(Profile, NamesAreTrimmedToWriteAndToLookUp) {
+  ASSERT_TRUE(Put(u" Three ", u"\tsk ", u"x"));
+  ASSERT_TRUE(WritePrivateProfileSectionW(u"  Four", u"k=12\0", m_file.c_str()));
+  EXPECT_EQ(ReadFile(m_path), "[Three]\r\nsk=x\r\n[Four]\r\nk=12\r\n");
+  EXPECT_EQ(Get(u"Three", u"sk"), u"x");
+  EXPECT_EQ(Get(u"  three\t", u" SK "), u"x");
+  EXPECT_EQ(GetPrivateProfileIntW(u" Four ", u" k", 7, m_file.c_str()), 12u);
+  std::u16string section(32, u'#');
+  DWORD got = GetPrivateProfileSectionW(u" Four ", section.data(), 32, m_file.c_str());
+  EXPECT_EQ(section.substr(0, got), std::u16string(u"k=12\0", 5));
+
+  ASSERT_TRUE(Put(u"Three ", u" sk", u"y")) << "the same entry, changed";
+  ASSERT_TRUE(Put(u" Four", u"k ", nullptr)) << "the same entry, deleted";
+  EXPECT_EQ(ReadFile(m_path), "[Three]\r\nsk=y\r\n[Four]\r\n");
+  ASSERT_TRUE(Put(u" FOUR ", nullptr, nullptr)) << "the same section, deleted";
+  EXPECT_EQ(ReadFile(m_path), "[Three]\r\nsk=y\r\n");
+}
+
+// Every write replaces the file as one: through a link to the file it names (the link stays), and
+// never a read-only file, which fails with the access error. Root is not stopped by missing write
+// bits, so the test checks them itself: the refusal is the call's own.
+TEST_F(Profile, WritesThroughLinksAndNeverIntoReadOnlyFiles) {
+  const struct {
+    const char* name;
+    std::function<BOOL(const char16_t* file)> write;
+  } writes[] = {
+      {"set an entry", [](const char16_t* f) { return WritePrivateProfileStringW(u"S", u"k", u"new", f); }},
+      {"delete an entry", [](const char16_t* f) { return WritePrivateProfileStringW(u"S", u"k", nullptr, f); }},
+      {"delete a section", [](const char16_t* f) { return WritePrivateProfileStringW(u"S", nullptr, nullptr, f); }},
+      {"write a section", [](const char16_t* f) { return WritePrivateProfileSectionW(u"S", u"k=new\0", f); }},
+  };
+  const std::string folder = m_path.substr(0, m_path.rfind('/'));
+  const std::string old = "[S]\nk=old\n";
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    const std::string target = WriteFile(folder + "/target.ini", old);
+    const std::string link = folder + "/link.ini";
+    std::remove(link.c_str());
+    ASSERT_EQ(::symlink("target.ini", link.c_str()), 0);
+    ASSERT_TRUE(w.write(platform::Utf8ToUtf16(link).c_str()));
+    EXPECT_NE(ReadFile(target), old) << "the file the link names is changed";
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+    WriteFile(target, old);
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    ASSERT_EQ(st.st_mode & 0222, 0u);
+    for (const std::string& path : {target, link}) {
+      SetLastError(0);
+      EXPECT_FALSE(w.write(platform::Utf8ToUtf16(path).c_str())) << path;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+      EXPECT_EQ(ReadFile(target), old);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ::chmod(target.c_str(), 0644);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
+      << "no temporary file is left";
+}
+
 TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
   EXPECT_EQ(Get(u"S", u"k", u"dflt"), u"dflt");
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));
@@ -205,9 +271,9 @@ TEST_F(Profile, FilesKeepTheEncodingThatWindowsProgramsRead) {
     std::string_view startsWith;  // the bytes the file begins with afterwards
     const char16_t* windowsText;
   } cases[] = {
-      {"new file, ANSI characters", nullptr, u"Jos\u00e9 \u20ac", "[S]\nname=Jos\xE9 \x80"sv,
-       u"[S]\nname=Jos\u00e9 \u20ac\n"},
-      {"new file, beyond ANSI", nullptr, u"\u4e2d", "\xFF\xFE[\0"sv, u"[S]\nname=\u4e2d\n"},
+      {"new file, ANSI characters", nullptr, u"Jos\u00e9 \u20ac", "[S]\r\nname=Jos\xE9 \x80"sv,
+       u"[S]\r\nname=Jos\u00e9 \u20ac\r\n"},
+      {"new file, beyond ANSI", nullptr, u"\u4e2d", "\xFF\xFE[\0"sv, u"[S]\r\nname=\u4e2d\r\n"},
       {"ANSI file", "[S]\r\nold=Ren\xE9\r\n", u"Jos\u00e9", "[S]\r\nold=Ren\xE9\r\nname=Jos\xE9\r\n"sv,
        u"[S]\r\nold=Ren\u00e9\r\nname=Jos\u00e9\r\n"},
       {"ASCII file", "[S]\r\nold=x\r\n", u"Jos\u00e9", "[S]\r\nold=x\r\nname=Jos\xE9\r\n"sv,

@@ -1,13 +1,16 @@
+#include "platform/win/registry.h"
+
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/win/errors.h"
-#include "platform/win/registry.h"
 #include "support/environment.h"
 
 namespace {
@@ -310,6 +313,40 @@ TEST_F(Registry, MachineStoreIsReadOnlyWithoutItsWriteBit) {
   EXPECT_EQ(SetString(HKEY_LOCAL_MACHINE, u"Software\\M", u"x", u"2"), static_cast<LONG>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(GetString(HKEY_LOCAL_MACHINE, u"Software\\M", u"x"), u"1");
   ::chmod(m_machine.c_str(), 0755);
+}
+
+// The store file is replaced as every file is: through a link to the file it names (the link
+// stays), and never when it is read-only, which refuses the change with the access error. Root is
+// not stopped by missing write bits, so the test checks them itself.
+TEST_F(Registry, StoreFileIsWrittenThroughALinkAndNeverWhenReadOnly) {
+  const std::string folder = platform::RegistryFolder(HKEY_CURRENT_USER);
+  const std::string file = folder + "/keys.json";
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"1"), 0);
+  const std::string real = testing_support::MakeTempFolder("store") + "/keys.json";
+  ASSERT_EQ(std::rename(file.c_str(), real.c_str()), 0);
+  ASSERT_EQ(::symlink(real.c_str(), file.c_str()), 0);
+  platform::ForgetLoadedRegistry();
+
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"2"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_NE(testing_support::ReadFile(real).find("\"text\": \"2\""), std::string::npos);
+  platform::ForgetLoadedRegistry();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\M", u"x"), u"2");
+
+  ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
+  struct stat st;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  ASSERT_EQ(st.st_mode & 0222, 0u);
+  const std::string before = testing_support::ReadFile(real);
+  EXPECT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"3"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software"), static_cast<LONG>(ERROR_ACCESS_DENIED));
+  ASSERT_EQ(std::remove(file.c_str()), 0);
+  ASSERT_EQ(std::rename(real.c_str(), file.c_str()), 0);
+  EXPECT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"3"), static_cast<LONG>(ERROR_ACCESS_DENIED))
+      << "the store file itself, read-only";
+  EXPECT_EQ(testing_support::ReadFile(file), before);
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\M", u"x"), u"2") << "the refused change is not kept";
+  ::chmod(file.c_str(), 0600);
 }
 
 TEST_F(Registry, LeavesADamagedStoreAlone) {
