@@ -64,6 +64,11 @@ class CoAnnotationCollection final : public CCompoundAnnotation, public IAnnotat
   HRESULT EraseInRegion(const ZDRegion& region, RECT* changed) override;
   HRESULT GetPoints(LONG selector, std::vector<Gdiplus::PointF>* points, LONG option) override;
   HRESULT SplitStrokes(bool* split, LONG option) override;
+  // With children, each child draws its own inside the group's rotation and mirroring (as the
+  // children themselves are drawn); then the group draws its own.
+  HRESULT DrawLinkIcon(ZDGraphicsContext* context, float zoom) override;
+  HRESULT DrawSoundIcon(ZDGraphicsContext* context, float zoom) override;
+  HRESULT DrawDecorations(ZDGraphicsContext* context, float zoom, DWORD animationStartTick) override;
   bool MustWriteAsPicture(int mode) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int page) override;
   HRESULT ReadSvg(const TiXmlElement* element) override;
@@ -75,6 +80,9 @@ class CoAnnotationCollection final : public CCompoundAnnotation, public IAnnotat
   void AddFlattened(IAnnotation4Base* child);
   void RebuildFlattened();
   HRESULT AggregateFromChildren(CAnnProp& value);
+  // Runs the drawing for each child with the group's drawing transform; the transform is restored.
+  template <class DrawChild>
+  void DrawInChildren(ZDGraphicsContext* context, DrawChild draw);
   // A rectangle a child reports in the group's frame, as the box of its page position.
   RECT ToPage(RECT rect);
 
