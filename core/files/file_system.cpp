@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -441,6 +443,62 @@ HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, boo
   return S_OK;
 }
 
+namespace {
+
+// A replacement's temporary name: "." + the target's name + "." + the six letters and digits
+// that mkostemp puts in place of its pattern.
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporary files that saves of the target left behind when their process died.
+// Every writer holds a lock on its temporary file while it lives (the kernel drops it with the
+// process), so only a file of exactly our form, of our own, that nobody holds is taken away.
+void RemoveStaleTemporaries(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryNameOf(entry->d_name, name)) candidates.emplace_back(entry->d_name);
+  const int at = ::dirfd(listing);
+  for (const std::string& candidate : candidates) {
+    const int fd = ::openat(at, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(at, candidate.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// Makes the temporary file beside the target and locks it for as long as this process writes
+// it. A clean-up by another save may have taken the file between its making and the lock; then
+// another is made.
+int MakeLockedTemporary(std::string& temporary) {
+  const std::string pattern = temporary;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    temporary = pattern;
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(temporary.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool CFileReplacement::Begin(const CFilePath& target, bool mustBeNew) {
   Abandon();
   if (target.IsEmpty()) return false;
@@ -457,10 +515,11 @@ bool CFileReplacement::Begin(const CFilePath& target, bool mustBeNew) {
     if (::stat(path.c_str(), &st) == 0) {
       // A read-only file is not replaced, as it could not be written.
       if (mustBeNew || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return false;
+      RemoveStaleTemporaries(path);
       std::string temporary = path + ".XXXXXX";
       size_t slash = temporary.rfind('/');
       temporary.insert(slash == std::string::npos ? 0 : slash + 1, ".");
-      return Open(::mkostemp(temporary.data(), O_CLOEXEC), path, temporary, static_cast<int>(st.st_mode & 07777));
+      return Open(MakeLockedTemporary(temporary), path, temporary, static_cast<int>(st.st_mode & 07777));
     }
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return Open(fd, path, std::string(), -1);
@@ -507,9 +566,13 @@ bool CFileReplacement::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
     ok = ::futimens(fd, times) == 0;
   }
   ok = ok && (!sync || ::fdatasync(fd) == 0);
+  // The temporary file stays locked until it has its final name, so no other save's clean-up
+  // takes it for a dead one's.
+  const int lock = ::dup(fd);
   ok = std::fclose(m_file) == 0 && ok;
   m_file = nullptr;
   if (ok && !m_temporary.empty()) ok = ::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+  if (lock >= 0) ::close(lock);
   // The folder's entry (the rename, or the new name) reaches the disk too.
   if (ok && sync) SyncFolderOf(m_target);
   if (ok) {
