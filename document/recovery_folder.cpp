@@ -7,6 +7,7 @@
 #include "document/attachments.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
+#include "document/recovery.h"
 #include "document/working_folder.h"
 #include "platform/com/com_ptr.h"
 
@@ -47,7 +48,7 @@ CRecoveryFolder::CRecoveryFolder(CPagoraDocument* document, const CFolderPath& f
     : m_folder(folder), m_document(document) {}
 
 CRecoveryFolder::~CRecoveryFolder() {
-  if (!m_folder.IsEmpty()) DeleteFolderContents(m_folder);
+  EmptyWorkingFolder(m_folder);
 }
 
 void CRecoveryFolder::GetNextPageFileName(QString* name) {
