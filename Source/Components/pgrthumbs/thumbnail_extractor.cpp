@@ -69,7 +69,7 @@ QImage DecodePng(pgrthumbs::CPngPreview& png, QSize drawn) {
     QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
     return !image.isNull() && png.DecodeShrunk(PixelSize(drawn), pixels(image), stride(image)) ? image : QImage();
   }
-  // Enlarged, or interlaced: decoded whole, then scaled.
+  // Enlarged (or too wide to shrink row by row): decoded whole, then scaled.
   QImage image(png.Size().width, png.Size().height, QImage::Format_ARGB32);
   if (image.isNull() || !png.DecodeWhole(pixels(image), stride(image))) return {};
   if (drawn == image.size()) return image;

@@ -153,6 +153,8 @@ TEST_F(ThumbnailHost, TheThumbnailHasThePixelsOfTheServersBitmap) {
       {"too small to draw", {{"preview.png", png(TwoColourPicture(2, 50))}}, 40},
       {"cut short", {{"preview.png", png(gradient).substr(0, 3000)}}, 40},
       {"enlarged", {{"preview.png", png(GradientPicture({30, 20}, QImage::Format_ARGB32))}}, 64},
+      {"interlaced, shrunk", {{"preview.png", InterlacedPngBytes(gradient)}}, 96},
+      {"interlaced, enlarged", {{"preview.png", InterlacedPngBytes(GradientPicture({30, 20}, QImage::Format_ARGB32))}}, 64},
       {"a JPEG", {{"preview.png", jpeg.toStdString()}}, 64},
   };
   for (const Case& c : cases) {
