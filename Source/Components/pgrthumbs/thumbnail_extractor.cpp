@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -194,7 +195,10 @@ HRESULT CThumbnailExtractor::IsDirty() { return E_NOTIMPL; }
 
 HRESULT CThumbnailExtractor::Load(LPCOLESTR fileName, DWORD) {
   m_filePath = fileName ? QString::fromUtf16(fileName) : QString();
-  return FileExists(CFilePath(m_filePath)) ? S_OK : E_INVALIDARG;
+  // A link that leads nowhere is as missing as a file that is not there.
+  const CFilePath file(m_filePath);
+  const bool found = FileExists(file) && (!IsSymbolicLink(file) || QFileInfo::exists(m_filePath));
+  return found ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CThumbnailExtractor::Save(LPCOLESTR, BOOL) { return E_NOTIMPL; }

@@ -236,8 +236,9 @@ TEST_F(ThumbnailHost, AFailurePrintsItsResultAndWritesNothing) {
   const std::pair<std::string, std::string> failures[] = {
       {noPreview, "Unspecified error (0x80004005)"}, {truncated, "Unspecified error (0x80004005)"},
       {oversized, "Unspecified error (0x80004005)"}, {folder + "/tail.pagora", "Unspecified error (0x80004005)"},
-      {folder + "/missing.pagora", "(0x80070057)"},
+      {folder + "/missing.pagora", "(0x80070057)"}, {folder + "/dangling.pagora", "(0x80070057)"},
   };
+  std::filesystem::create_symlink(folder + "/gone.pagora", folder + "/dangling.pagora");
   for (const auto& [input, result] : failures) {
     SCOPED_TRACE(input);
     const CRun run = RunHost({"-s", "96", input, output});
