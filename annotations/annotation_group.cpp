@@ -338,8 +338,7 @@ HRESULT CoAnnotationCollection::DrawSoundIcon(ZDGraphicsContext* context, float 
 
 HRESULT CoAnnotationCollection::DrawDecorations(ZDGraphicsContext* context, float zoom, DWORD animationStartTick) {
   if (!context) return E_INVALIDARG;
-  DrawInChildren(context,
-                 [&](IAnnotation4Base* child) { child->DrawDecorations(context, zoom, animationStartTick); });
+  DrawInChildren(context, [&](IAnnotation4Base* child) { child->DrawDecorations(context, zoom, animationStartTick); });
   return CCompoundAnnotation::DrawDecorations(context, zoom, animationStartTick);
 }
 

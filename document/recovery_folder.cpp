@@ -47,9 +47,7 @@ void ListAttachments(CAttachmentsModel* model, CPackageContents* contents, std::
 CRecoveryFolder::CRecoveryFolder(CPagoraDocument* document, const CFolderPath& folder)
     : m_folder(folder), m_document(document) {}
 
-CRecoveryFolder::~CRecoveryFolder() {
-  EmptyWorkingFolder(m_folder);
-}
+CRecoveryFolder::~CRecoveryFolder() { EmptyWorkingFolder(m_folder); }
 
 void CRecoveryFolder::GetNextPageFileName(QString* name) {
   CPageListModel* pages = m_document ? m_document->GetNotePageListModel() : nullptr;

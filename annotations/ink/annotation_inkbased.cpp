@@ -430,8 +430,8 @@ HRESULT CAnnotationInkbased::ContinueCreate(ZDGraphicsContext* context, float x,
   if (!repaint) return E_INVALIDARG;
   m_smoother.Update(PointF(x, y));
   const LONG kind = GetKind();
-  const bool live = (Opacity() == 255 || kind == ANNKIND_HIGHLIGHTER) && DashStyle() == 0 && StartStyle() == LINECAP_NO_ANCHOR &&
-                    kind != ANNKIND_FANCY_PEN;
+  const bool live = (Opacity() == 255 || kind == ANNKIND_HIGHLIGHTER) && DashStyle() == 0 &&
+                    StartStyle() == LINECAP_NO_ANCHOR && kind != ANNKIND_FANCY_PEN;
   const float zoom = ZoomOfPercent(zoomPercent);
   AddLive(context, m_smoother.q1, zoom, live);
   AddLive(context, m_smoother.q2, zoom, live);

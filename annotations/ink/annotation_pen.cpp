@@ -191,8 +191,10 @@ IAnnotation4Base* CoAnnotationPen::MakeStrokeFromPoints(const std::vector<PointF
   piece->SetProperty(CLongProp(ANNPROP_OPACITY, Opacity()));
   piece->SetProperty(CDashStyleProp(ANNPROP_DASH_STYLE, DashStyle()));
   piece->SetProperty(CFloatProp(ANNPROP_DRAWN_WIDTH, Scale() * ThicknessFactor()));
-  if (first && !StartErased() && StartStyle() != LINECAP_NO_ANCHOR) piece->SetProperty(CLineCapProp(ANNPROP_START_CAP, StartStyle()));
-  if (last && !EndErased() && EndStyle() != LINECAP_NO_ANCHOR) piece->SetProperty(CLineCapProp(ANNPROP_END_CAP, EndStyle()));
+  if (first && !StartErased() && StartStyle() != LINECAP_NO_ANCHOR)
+    piece->SetProperty(CLineCapProp(ANNPROP_START_CAP, StartStyle()));
+  if (last && !EndErased() && EndStyle() != LINECAP_NO_ANCHOR)
+    piece->SetProperty(CLineCapProp(ANNPROP_END_CAP, EndStyle()));
   return piece;
 }
 

@@ -250,8 +250,8 @@ QImage ReadUnassociatedAlphaPage(TIFF* tiff) {
 std::vector<QImage> ReadExactTiffPages(const QByteArray& bytes) {
   QByteArray copy = bytes;  // shared, never written
   TiffOutput in{&copy};
-  TIFF* tiff = TIFFClientOpen("picture", "rm", &in, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                              TiffUnmap);
+  TIFF* tiff =
+      TIFFClientOpen("picture", "rm", &in, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
   std::vector<QImage> pages;
   if (!tiff) return pages;
   do {
@@ -338,7 +338,8 @@ std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes) {
     native->MakeNull(UnknownImageFormat);
     return native;
   }
-  const std::vector<QImage> exact = kind == "tiff" && first.hasAlphaChannel() ? ReadExactTiffPages(bytes) : std::vector<QImage>();
+  const std::vector<QImage> exact =
+      kind == "tiff" && first.hasAlphaChannel() ? ReadExactTiffPages(bytes) : std::vector<QImage>();
   first = ExactPageOr(exact, 0, first);
   native->rawFormat = RawFormatOf(kind);
   native->format = ReportedFormat(first);

@@ -130,12 +130,12 @@ TEST(FileTests, ASaveRemovesWhatKilledSavesOfItsTargetLeft) {
     const char* name;
     bool stays;
   } entries[] = {
-      {".notes.pagora.Ab12Cd", false},  // a killed save's: nobody holds it
-      {".notes.pagora.LiveOn", true},   // a running save's: its writer holds the lock
-      {".notes.pagora.notes", true},    // not of the form mkostemp makes
-      {".notes.pagora.Ab12Cd.bak", true},
-      {".other.pagora.Ab12Cd", true},  // another target's
-      {"notes.pagora.Ab12Cd", true},
+      {".notes.pagora.Ab12Cd", false},     // a killed save's: nobody holds it
+      {".notes.pagora.LiveOn", true},      // a running save's: its writer holds the lock
+      {".notes.pagora.notes", true},       // not of the form mkostemp makes
+      {".notes.pagora.Ab12Cd.bak", true},  // nor this
+      {".other.pagora.Ab12Cd", true},      // another target's
+      {"notes.pagora.Ab12Cd", true},       // no leading dot
   };
   for (const auto& e : entries) WriteFile(dir + "/" + e.name, "left");
   ASSERT_EQ(::symlink((dir + "/notes.pagora").c_str(), (dir + "/.notes.pagora.Link12").c_str()), 0);
