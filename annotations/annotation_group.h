@@ -4,11 +4,12 @@
 // add, remove and enumerate its children.
 //
 // Rules: a group presents its children's properties as its own (the common value, the mixed
-// marker with S_FALSE when they differ) and hands what is set to every child. It keeps a flat list
-// of every child and grandchild (no references) for its widest line. In the file each child stands
-// at its page position and rotation; reading turns the children back into the group's unrotated
-// frame, so a rotated group survives a write and a read. A group read with no child that could
-// be read fails to read, as the element factory refuses a "g" group with no children.
+// marker with S_FALSE when they differ; for the font, what all their fonts share) and hands what
+// is set to every child. It keeps a flat list of every child and grandchild (no references) for
+// its widest line. In the file each child stands at its page position and rotation; reading turns
+// the children back into the group's unrotated frame, so a rotated group survives a write and a
+// read. A group read with no child that could be read fails to read, as the element factory
+// refuses a "g" group with no children.
 #pragma once
 
 #include "annotations/annotation_compound.h"
