@@ -480,18 +480,19 @@ void RemoveStaleTemporaries(const std::string& target) {
 
 // Makes the temporary file beside the target and locks it for as long as this process writes
 // it. A clean-up by another save may have taken the file between its making and the lock; then
-// another is made.
+// another is made. On a file system without locks the file is written unlocked (and no clean-up
+// there takes anything).
 int MakeLockedTemporary(std::string& temporary) {
   const std::string pattern = temporary;
   for (int attempt = 0; attempt < 4; ++attempt) {
     temporary = pattern;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return fd;
     struct stat held, named;
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(temporary.c_str(), &named) == 0 &&
-        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+    if (::fstat(fd, &held) == 0 && ::stat(temporary.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev)
       return fd;
-    ::close(fd);
+    ::close(fd);  // already gone from the folder
   }
   return -1;
 }
