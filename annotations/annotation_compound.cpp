@@ -221,6 +221,14 @@ void CCompoundAnnotation::HitChildren(float x, float y, float zoom, DWORD flags,
   if (child) *child = useInterior ? interior : nullptr;
 }
 
+void CCompoundAnnotation::HitChildrenAtPagePoint(LONG x, LONG y, float zoom, DWORD flags, LONG* hit,
+                                                 IAnnotation4Base** child) {
+  Gdiplus::PointF point(static_cast<float>(x), static_cast<float>(y));
+  RotatePoint(&point, true);
+  QString unused;
+  HitChildren(point.X, point.Y, zoom, flags, hit, child, &unused);
+}
+
 LONG CCompoundAnnotation::HitTestBody(float x, float y, float zoom, DWORD requestFlags) {
   LONG hit = HIT_NONE;
   IAnnotation4Base* child = nullptr;

@@ -51,6 +51,8 @@ class CCompoundAnnotation : public CAnnotationBase {
   // The topmost child hit at the point (in the compound's frame): 2, 128 or 256 at once; else the
   // lowest child answering 8 when flag 0x8 is asked; else code 1 and no child.
   void HitChildren(float x, float y, float zoom, DWORD flags, LONG* hit, IAnnotation4Base** child, QString* text);
+  // HitChildren at a point given in page coordinates, turned into the compound's frame first.
+  void HitChildrenAtPagePoint(LONG x, LONG y, float zoom, DWORD flags, LONG* hit, IAnnotation4Base** child);
 
  protected:
   explicit CCompoundAnnotation(ITempFileManager* files);

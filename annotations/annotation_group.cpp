@@ -7,7 +7,9 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/text/font_info.h"
 #include "core/xml/xml_writer.h"
+#include "core/zd/zd_graphics.h"
 
 namespace {
 
@@ -17,37 +19,38 @@ using Gdiplus::RectF;
 // Ids a group answers as every object does, from its own state.
 bool IsOwnGetId(LONG id) {
   switch (id) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 14:
-    case 33:
-    case 46:
-    case 47:
-    case 62:
+    case ANNPROP_LOCK_FLAGS:
+    case ANNPROP_INFINITE_CLONER:
+    case ANNPROP_OBJECT_ID:
+    case ANNPROP_COMMENT:
+    case ANNPROP_LINK:
+    case ANNPROP_LINK_AREA:
+    case ANNPROP_SOUND:
+    case ANNPROP_SOUND_LAUNCH:
+    case ANNPROP_FLAG_14:
+    case ANNPROP_FILE_TOKEN:
+    case ANNPROP_MIRROR_H:
+    case ANNPROP_MIRROR_V:
+    case ANNPROP_METADATA_RESOLVED:
     case ANNPROP_CHILD_STROKE_MARGIN:
     case ANNPROP_CHILDREN: return true;
     default: return false;
   }
 }
 
+// Ids a group keeps for itself when they are set; every other id goes to the children.
 bool IsOwnSetId(LONG id) {
   switch (id) {
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12:
-    case 46:
-    case 47: return true;
+    case ANNPROP_LOCK_FLAGS:
+    case ANNPROP_INFINITE_CLONER:
+    case ANNPROP_OBJECT_ID:
+    case ANNPROP_COMMENT:
+    case ANNPROP_LINK:
+    case ANNPROP_LINK_AREA:
+    case ANNPROP_SOUND:
+    case ANNPROP_SOUND_LAUNCH:
+    case ANNPROP_MIRROR_H:
+    case ANNPROP_MIRROR_V: return true;
     default: return false;
   }
 }
@@ -181,6 +184,11 @@ HRESULT CoAnnotationCollection::AggregateFromChildren(CAnnProp& value) {
     if (!answered) {
       value.Assign(*asked);
       answered = true;
+    } else if (auto* font = dynamic_cast<CFontInfoProp*>(&value)) {
+      // A font has no mixed marker: the group's font is what all its children's fonts share.
+      CFontInfo merged = font->Value();
+      if (const auto* other = dynamic_cast<const CFontInfoProp*>(asked.get())) merged.MergeWith(other->Value());
+      font->SetValue(std::move(merged));
     } else if (!asked->Equals(value)) {
       value.Reset();
       return S_FALSE;
@@ -205,7 +213,7 @@ HRESULT CoAnnotationCollection::SetProperty(const CAnnProp& value) {
   if (IsOwnSetId(id)) return CCompoundAnnotation::SetProperty(value);
   for (IAnnotation4Base* child : Children()) child->SetProperty(value);
   if (id == ANNPROP_COLOR || id == ANNPROP_FONT_INFO) RecomputeFrame();
-  if (id == ANNPROP_LINE_WIDTH || id == 17 || id == 18) ComputeChildStrokeMargin();
+  if (id == ANNPROP_LINE_WIDTH || id == ANNPROP_START_CAP || id == ANNPROP_END_CAP) ComputeChildStrokeMargin();
   if (id == ANNPROP_LINE_WIDTH && !m_flattened.empty()) m_widestLine = static_cast<const CLongProp&>(value).Value();
   return S_OK;
 }
@@ -305,6 +313,34 @@ HRESULT CoAnnotationCollection::GetPoints(LONG selector, std::vector<PointF>* po
 }
 
 HRESULT CoAnnotationCollection::SplitStrokes(bool*, LONG) { return S_OK; }
+
+// --- Decorations --------------------------------------------------------------------------------
+
+template <class DrawChild>
+void CoAnnotationCollection::DrawInChildren(ZDGraphicsContext* context, DrawChild draw) {
+  if (Children().empty()) return;
+  CSaveTransform keep(context);
+  PrepareDrawTransform(context, nullptr);
+  for (IAnnotation4Base* child : CAnnotationArray(Children())) draw(child);
+}
+
+HRESULT CoAnnotationCollection::DrawLinkIcon(ZDGraphicsContext* context, float zoom) {
+  if (!context) return E_INVALIDARG;
+  DrawInChildren(context, [&](IAnnotation4Base* child) { child->DrawLinkIcon(context, zoom); });
+  return CCompoundAnnotation::DrawLinkIcon(context, zoom);
+}
+
+HRESULT CoAnnotationCollection::DrawSoundIcon(ZDGraphicsContext* context, float zoom) {
+  if (!context) return E_INVALIDARG;
+  DrawInChildren(context, [&](IAnnotation4Base* child) { child->DrawSoundIcon(context, zoom); });
+  return CCompoundAnnotation::DrawSoundIcon(context, zoom);
+}
+
+HRESULT CoAnnotationCollection::DrawDecorations(ZDGraphicsContext* context, float zoom, DWORD animationStartTick) {
+  if (!context) return E_INVALIDARG;
+  DrawInChildren(context, [&](IAnnotation4Base* child) { child->DrawDecorations(context, zoom, animationStartTick); });
+  return CCompoundAnnotation::DrawDecorations(context, zoom, animationStartTick);
+}
 
 // --- Writing and reading ------------------------------------------------------------------------
 

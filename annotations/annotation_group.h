@@ -4,11 +4,12 @@
 // add, remove and enumerate its children.
 //
 // Rules: a group presents its children's properties as its own (the common value, the mixed
-// marker with S_FALSE when they differ) and hands what is set to every child. It keeps a flat list
-// of every child and grandchild (no references) for its widest line. In the file each child stands
-// at its page position and rotation; reading turns the children back into the group's unrotated
-// frame, so a rotated group survives a write and a read. A group read with no child that could
-// be read fails to read, as the element factory refuses a "g" group with no children.
+// marker with S_FALSE when they differ; for the font, what all their fonts share) and hands what
+// is set to every child. It keeps a flat list of every child and grandchild (no references) for
+// its widest line. In the file each child stands at its page position and rotation; reading turns
+// the children back into the group's unrotated frame, so a rotated group survives a write and a
+// read. A group read with no child that could be read fails to read, as the element factory
+// refuses a "g" group with no children.
 #pragma once
 
 #include "annotations/annotation_compound.h"
@@ -64,6 +65,11 @@ class CoAnnotationCollection final : public CCompoundAnnotation, public IAnnotat
   HRESULT EraseInRegion(const ZDRegion& region, RECT* changed) override;
   HRESULT GetPoints(LONG selector, std::vector<Gdiplus::PointF>* points, LONG option) override;
   HRESULT SplitStrokes(bool* split, LONG option) override;
+  // With children, each child draws its own inside the group's rotation and mirroring (as the
+  // children themselves are drawn); then the group draws its own.
+  HRESULT DrawLinkIcon(ZDGraphicsContext* context, float zoom) override;
+  HRESULT DrawSoundIcon(ZDGraphicsContext* context, float zoom) override;
+  HRESULT DrawDecorations(ZDGraphicsContext* context, float zoom, DWORD animationStartTick) override;
   bool MustWriteAsPicture(int mode) override;
   HRESULT WriteSvg(int mode, IKAVRAXMLWriter* writer, int page) override;
   HRESULT ReadSvg(const TiXmlElement* element) override;
@@ -75,6 +81,9 @@ class CoAnnotationCollection final : public CCompoundAnnotation, public IAnnotat
   void AddFlattened(IAnnotation4Base* child);
   void RebuildFlattened();
   HRESULT AggregateFromChildren(CAnnProp& value);
+  // Runs the drawing for each child with the group's drawing transform; the transform is restored.
+  template <class DrawChild>
+  void DrawInChildren(ZDGraphicsContext* context, DrawChild draw);
   // A rectangle a child reports in the group's frame, as the box of its page position.
   RECT ToPage(RECT rect);
 

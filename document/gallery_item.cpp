@@ -217,7 +217,7 @@ HRESULT ExportAnnotationAsGalleryItem(IAnnotation4Base* annotation, const CFileP
       CopyFilePath(CFilePath(ownMetadata.Value()), metadata, false)) {
     UpdateMetadataFormat(metadata, mime);
   } else {
-    hr = WriteLomMetadataFile(metadata, mime, QString::fromUtf8(kMetadataFiller));
+    hr = WriteLomMetadataFile(metadata, mime, MetadataFillerTitle());
     if (FAILED(hr)) return hr;
   }
   return Pack(folder, package);
@@ -235,7 +235,7 @@ HRESULT ExportPageAsGalleryItem(const CFilePath& package, const std::string& pag
   for (IAnnotation4Base* object : objects) CopyMedia(object, folder, lists);
   if (!WriteManifest(folder, lists)) return E_FAIL;
   hr = WriteLomMetadataFile(folder.Combine(QStringLiteral("metadata.xml")), QString::fromLatin1(kTemplatePageMimeType),
-                            QString::fromUtf8(kMetadataFiller));
+                            MetadataFillerTitle());
   if (FAILED(hr)) return hr;
   return Pack(folder, package);
 }

@@ -22,6 +22,8 @@ const char* const kTemplatePageMimeType =
     "application/x-kavratech-galleryitem;x-original-type=image/xml+svg;x-kavratech-pagora-page=template";
 const char* const kMetadataFiller = "\xEF\xBB\xBF";
 
+QString MetadataFillerTitle() { return QString(QChar(0xFEFF)); }
+
 namespace {
 
 // The published namespaces of the packaging and metadata standards, and our own two.
@@ -401,7 +403,7 @@ HRESULT WritePackageFiles(const CFolderPath& workingFolder, const CPackageConten
                         contents.attachmentReferences, contents.attachmentDescriptions, flash, videos, metadata))
     return E_UNEXPECTED;
   if (FAILED(WriteLomMetadataFile(workingFolder.Combine(QStringLiteral("metadata.xml")),
-                                  QString::fromLatin1(kDocumentMimeType), QString::fromUtf8(kMetadataFiller))))
+                                  QString::fromLatin1(kDocumentMimeType), MetadataFillerTitle())))
     return E_UNEXPECTED;
   if (firstPage) ExportPageImage(firstPage, workingFolder.Combine(QStringLiteral("preview.png")), 200, 200, true);
   return S_OK;

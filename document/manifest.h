@@ -40,6 +40,8 @@ extern const char* const kGalleryItemMimeType;
 extern const char* const kTemplatePageMimeType;  // a page exported as a template gallery item
 // U+FEFF as UTF-8: the title and descriptions of records that have none.
 extern const char* const kMetadataFiller;
+// The filler as a title. Made with QChar: text made from UTF-8 loses a leading byte-order mark.
+QString MetadataFillerTitle();
 
 // The file-source text of every manifest written afterwards (empty: no such attribute).
 void SetManifestFileSource(const std::string& text);

@@ -63,6 +63,8 @@ void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString
 }
 
 CPagoraDocument::~CPagoraDocument() {
+  // From here on the folder is no document to recover, however far its teardown gets.
+  RemoveWorkingFolderManifest(m_workingFolder);
   // The page controllers and models hold undo helpers that records point at: the records go first.
   m_undo.Clear();
   UnlockFile();

@@ -11,6 +11,16 @@ void GetCrashRecoveryRoot(CFolderPath* root) {
   CreateFolderTree(*root);
 }
 
+void RemoveWorkingFolderManifest(const CFolderPath& folder) {
+  if (!folder.IsEmpty()) DeleteFileForced(folder.Combine(QStringLiteral("imsmanifest.xml")));
+}
+
+void EmptyWorkingFolder(const CFolderPath& folder) {
+  if (folder.IsEmpty()) return;
+  RemoveWorkingFolderManifest(folder);
+  DeleteFolderContents(folder);
+}
+
 namespace {
 
 bool IsWorthRecovering(const CFolderPath& folder) {

@@ -18,6 +18,13 @@ inline constexpr char16_t kWorkingFolderPattern[] = u"PGIViewer*";
 // missing (the path is answered also when that fails).
 void GetCrashRecoveryRoot(CFolderPath* root);
 
+// Empties a working folder for good. The manifest goes first: a teardown cut short (the process
+// killed on the way) then leaves a folder that the scan deletes, never one it offers with only
+// part of its pages.
+void EmptyWorkingFolder(const CFolderPath& folder);
+// The first step of that: takes the manifest away, for an owner that empties the folder later.
+void RemoveWorkingFolderManifest(const CFolderPath& folder);
+
 // Appends the working folders under the root worth recovering, sorted by name without case;
 // deletes the others (those without "imsmanifest.xml" or without any "*.svg" file). Folders that
 // a running instance holds, and empty ones less than a day old (an instance may be about to lock

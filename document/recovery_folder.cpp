@@ -7,6 +7,7 @@
 #include "document/attachments.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
+#include "document/recovery.h"
 #include "document/working_folder.h"
 #include "platform/com/com_ptr.h"
 
@@ -46,9 +47,7 @@ void ListAttachments(CAttachmentsModel* model, CPackageContents* contents, std::
 CRecoveryFolder::CRecoveryFolder(CPagoraDocument* document, const CFolderPath& folder)
     : m_folder(folder), m_document(document) {}
 
-CRecoveryFolder::~CRecoveryFolder() {
-  if (!m_folder.IsEmpty()) DeleteFolderContents(m_folder);
-}
+CRecoveryFolder::~CRecoveryFolder() { EmptyWorkingFolder(m_folder); }
 
 void CRecoveryFolder::GetNextPageFileName(QString* name) {
   CPageListModel* pages = m_document ? m_document->GetNotePageListModel() : nullptr;

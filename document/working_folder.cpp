@@ -17,6 +17,7 @@
 #include "core/zd/zd_image.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
+#include "document/recovery.h"
 #include "platform/win/clock.h"
 
 const char kBuiltInVideoPlayerProperties[] =
@@ -110,7 +111,7 @@ CTempFileManager::CTempFileManager(IAttachmentsController* attachments, const CF
 
 CTempFileManager::~CTempFileManager() {
   if (!m_root.IsEmpty()) {
-    DeleteFolderContents(m_root);
+    EmptyWorkingFolder(m_root);
     RemoveFolder(m_root);
   }
 }

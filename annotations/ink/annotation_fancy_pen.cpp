@@ -481,7 +481,7 @@ HRESULT CoAnnotationFancyPen::ContinueCreate(ZDGraphicsContext* context, float x
     AddStampPoint(q.X, q.Y);
     GrowTo(repaint, q);
   }
-  Grow(repaint, StartStyle() == 16 ? LineWidth() + 2 : LineWidth() * 6);
+  Grow(repaint, StartStyle() == LINECAP_NO_ANCHOR ? LineWidth() + 2 : LineWidth() * 6);
   return S_OK;
 }
 

@@ -219,8 +219,8 @@ bool CAnnotationInkbased::YVaries() const {
 HRESULT CAnnotationInkbased::ResetStroke() {
   SetLineWidth(3);
   SetDashStyle(0);
-  SetStartStyle(16);
-  SetEndStyle(16);
+  SetStartStyle(LINECAP_NO_ANCHOR);
+  SetEndStyle(LINECAP_NO_ANCHOR);
   m_thicknessFactor = 1.0f;
   CInkPointList().swap(m_points);
   m_ref.Width = m_ref.Height = 0;
@@ -264,10 +264,10 @@ HRESULT CAnnotationInkbased::GetKindProperty(CAnnProp& value) {
   switch (value.GetId()) {
     case ANNPROP_STROKE_MARGIN: return FillFloatProp(value, InkStrokeMargin());
     case ANNPROP_START_CAP:
-      if (m_startErased) return FillLongProp(value, 16);
+      if (m_startErased) return FillLongProp(value, LINECAP_NO_ANCHOR);
       break;
     case ANNPROP_END_CAP:
-      if (m_endErased) return FillLongProp(value, 16);
+      if (m_endErased) return FillLongProp(value, LINECAP_NO_ANCHOR);
       break;
     case ANNPROP_DRAWN_WIDTH: return FillFloatProp(value, Scale() * m_thicknessFactor);
     default: break;
@@ -421,7 +421,7 @@ void CAnnotationInkbased::RepaintOfLastPoints(RECT* repaint) const {
   std::vector<PointF> last;
   for (size_t i = first; i < m_points.size(); ++i) last.emplace_back(m_points[i].x, m_points[i].y);
   if (last.empty()) return;
-  const LONG grow = StartStyle() == 16 ? LineWidth() + 2 : LineWidth() * 6;
+  const LONG grow = StartStyle() == LINECAP_NO_ANCHOR ? LineWidth() + 2 : LineWidth() * 6;
   *repaint = IntegerRect(BoundsOf(last.data(), last.size()), grow);
 }
 
@@ -430,8 +430,8 @@ HRESULT CAnnotationInkbased::ContinueCreate(ZDGraphicsContext* context, float x,
   if (!repaint) return E_INVALIDARG;
   m_smoother.Update(PointF(x, y));
   const LONG kind = GetKind();
-  const bool live = (Opacity() == 255 || kind == ANNKIND_HIGHLIGHTER) && DashStyle() == 0 && StartStyle() == 16 &&
-                    kind != ANNKIND_FANCY_PEN;
+  const bool live = (Opacity() == 255 || kind == ANNKIND_HIGHLIGHTER) && DashStyle() == 0 &&
+                    StartStyle() == LINECAP_NO_ANCHOR && kind != ANNKIND_FANCY_PEN;
   const float zoom = ZoomOfPercent(zoomPercent);
   AddLive(context, m_smoother.q1, zoom, live);
   AddLive(context, m_smoother.q2, zoom, live);
@@ -450,8 +450,8 @@ HRESULT CAnnotationInkbased::EndCreate(ZDGraphicsContext* context, float x, floa
   if (m_points.size() == 1) {
     // A dot has no dashes or line ends.
     SetDashStyle(0);
-    SetStartStyle(16);
-    SetEndStyle(16);
+    SetStartStyle(LINECAP_NO_ANCHOR);
+    SetEndStyle(LINECAP_NO_ANCHOR);
   }
   return S_OK;
 }

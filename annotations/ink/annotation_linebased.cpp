@@ -128,18 +128,18 @@ HRESULT CAnnotationLinebased::WriteStrokeAttributes(int mode, IKAVRAXMLWriter* w
   writer->WriteIntAttribute("stroke-width", m_lineWidth);
   if (IsFixedRatio()) writer->WriteIntAttribute("fixedratio", 1);
   if (m_dashStyle != 0) WriteDashStyleAttribute(writer, "stroke-dasharray", m_dashStyle, m_lineWidth);
-  if (m_startStyle != 16) WriteMarkerReference(writer, "marker-start", m_startStyle, m_startMarkerId);
-  if (m_endStyle != 16) WriteMarkerReference(writer, "marker-end", m_endStyle, m_endMarkerId);
+  if (m_startStyle != LINECAP_NO_ANCHOR) WriteMarkerReference(writer, "marker-start", m_startStyle, m_startMarkerId);
+  if (m_endStyle != LINECAP_NO_ANCHOR) WriteMarkerReference(writer, "marker-end", m_endStyle, m_endMarkerId);
   return WriteCommonSvgAttributes(mode, writer);
 }
 
 HRESULT CAnnotationLinebased::WriteMarkerDefinitions(int mode, IKAVRAXMLWriter* writer) {
   if (mode != SVGMODE_HTML) return S_OK;
-  if (!m_startMarkerId.empty() && m_startStyle != 16) {
+  if (!m_startMarkerId.empty() && m_startStyle != LINECAP_NO_ANCHOR) {
     const HRESULT hr = WriteMarkerDefinition(writer, m_startMarkerId, m_startStyle, Color());
     if (FAILED(hr)) return hr;
   }
-  if (!m_endMarkerId.empty() && m_endStyle != 16) {
+  if (!m_endMarkerId.empty() && m_endStyle != LINECAP_NO_ANCHOR) {
     const HRESULT hr = WriteMarkerDefinition(writer, m_endMarkerId, m_endStyle, Color());
     if (FAILED(hr)) return hr;
   }

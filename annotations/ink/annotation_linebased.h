@@ -4,7 +4,8 @@
 // writes them as SVG stroke attributes and takes colour, width and transparency from board ink.
 //
 // Rules: the stroke colour and transparency are the base's colour and opacity. A line-end style
-// other than 16 owns a custom cap made from it; setting the style replaces (and deletes) the cap.
+// other than LINECAP_NO_ANCHOR owns a custom cap made from it; setting the style replaces (and
+// deletes) the cap.
 // "stroke-width" is required when reading: without it nothing else is read. Board thickness is
 // turned into a width by truncating a thirtieth of it, as stored documents expect. Marker ids are
 // made anew at every write and kept for the HTML export's definitions.
@@ -65,8 +66,8 @@ class CAnnotationLinebased : public CAnnotationBase {
  private:
   LONG m_lineWidth = 3;
   LONG m_dashStyle = 0;
-  LONG m_startStyle = 16;
-  LONG m_endStyle = 16;
+  LONG m_startStyle = LINECAP_NO_ANCHOR;
+  LONG m_endStyle = LINECAP_NO_ANCHOR;
   std::unique_ptr<ZDCustomLineCap> m_startCap;
   std::unique_ptr<ZDCustomLineCap> m_endCap;
   std::string m_startMarkerId;

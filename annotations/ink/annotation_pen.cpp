@@ -191,8 +191,10 @@ IAnnotation4Base* CoAnnotationPen::MakeStrokeFromPoints(const std::vector<PointF
   piece->SetProperty(CLongProp(ANNPROP_OPACITY, Opacity()));
   piece->SetProperty(CDashStyleProp(ANNPROP_DASH_STYLE, DashStyle()));
   piece->SetProperty(CFloatProp(ANNPROP_DRAWN_WIDTH, Scale() * ThicknessFactor()));
-  if (first && !StartErased() && StartStyle() != 16) piece->SetProperty(CLineCapProp(ANNPROP_START_CAP, StartStyle()));
-  if (last && !EndErased() && EndStyle() != 16) piece->SetProperty(CLineCapProp(ANNPROP_END_CAP, EndStyle()));
+  if (first && !StartErased() && StartStyle() != LINECAP_NO_ANCHOR)
+    piece->SetProperty(CLineCapProp(ANNPROP_START_CAP, StartStyle()));
+  if (last && !EndErased() && EndStyle() != LINECAP_NO_ANCHOR)
+    piece->SetProperty(CLineCapProp(ANNPROP_END_CAP, EndStyle()));
   return piece;
 }
 
@@ -262,10 +264,30 @@ HRESULT CoAnnotationHilighter::Draw(ZDGraphicsContext* context, float clipX, flo
 void CoAnnotationHilighter::DrawLiveSegment(ZDGraphicsContext* context, float zoom) {
   const size_t count = Points().size();
   if (!context || count < 2 || !Points()[count - 2].connected) return;
-  ZDPen maskPen(ModelColorToArgb(Color(), 255), std::max(static_cast<float>(LineWidth()) * zoom, 1.0f), true);
+  const float width = std::max(static_cast<float>(LineWidth()) * zoom, 1.0f);
+  ZDPen maskPen(ModelColorToArgb(Color(), 255), width, true);
   MakeMaskPen(maskPen);
   const PointF from = GetPointPosition(count - 2, true, false), to = GetPointPosition(count - 1, true, false);
+  ClipToSegment(context, from, to, width);
   context->DrawLinePoints(&maskPen, from, to);
+}
+
+void CoAnnotationHilighter::ClipToSegment(ZDGraphicsContext* context, const PointF& from, const PointF& to,
+                                          float penWidth) {
+  // The ends as they land on the device, through the context's transform. The box is grown by
+  // half the mask pen (whose width is in device pixels) and a pixel, so that the round ends and a
+  // level or upright segment show whole.
+  CZDMatrix transform;
+  context->GetTransform(&transform);
+  PointF ends[2] = {from, to};
+  transform.TransformPoints(ends, 2);
+  const float margin = penWidth / 2 + 1;
+  const float left = std::min(ends[0].X, ends[1].X) - margin, top = std::min(ends[0].Y, ends[1].Y) - margin;
+  const RectF box(left, top, std::max(ends[0].X, ends[1].X) + margin - left,
+                  std::max(ends[0].Y, ends[1].Y) + margin - top);
+  CSaveTransform keep(context);
+  context->ResetTransform();
+  context->SetClipRectCombine(box, Gdiplus::CombineModeReplace);
 }
 
 HRESULT CoAnnotationHilighter::WriteSvg(int mode, IKAVRAXMLWriter* writer, int currentPage) {

@@ -37,6 +37,12 @@ class CoAnnotationHilighter final : public CAnnotationInkbased {
  protected:
   HRESULT GetKindProperty(CAnnProp& value) override;
   HRESULT SetKindProperty(const CAnnProp& value) override;
+
+ private:
+  // The live segment is drawn alone: the context's clip becomes (replacing what it was) the
+  // segment's box on the device, which the next segment replaces in turn.
+  static void ClipToSegment(ZDGraphicsContext* context, const Gdiplus::PointF& from, const Gdiplus::PointF& to,
+                            float penWidth);
 };
 
 IAnnotation4Base* CreatePenAnnotation(ITempFileManager* files);

@@ -35,6 +35,12 @@ void CFontInfo::IntersectWith(const CFontInfo& o) {
   if ((mask & CFM_FACE) && faceName != o.faceName) mask &= ~(CFM_FACE | CFM_CHARSET);
 }
 
+void CFontInfo::MergeWith(const CFontInfo& o) {
+  IntersectWith(o);
+  // Face and character set are defined together in both, so they stay paired.
+  mask &= o.mask;
+}
+
 QString CFontInfo::GetDescription() const {
   return QStringLiteral("%1 - %2").arg(faceName).arg(static_cast<int>(size));
 }

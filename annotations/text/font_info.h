@@ -23,6 +23,9 @@ class CFontInfo {
   bool Equals(const CFontInfo& other) const;
   // Clears the mask bit of every defined attribute that differs from the other's.
   void IntersectWith(const CFontInfo& other);
+  // Keeps defined only what the other also defines with the same value: the font that a group of
+  // objects with these two fonts shows as its own.
+  void MergeWith(const CFontInfo& other);
   // "Face - size", as the font preview shows it.
   QString GetDescription() const;
   // Takes the face (with its character set), styles, colour and size that the format defines.
@@ -50,11 +53,19 @@ class CFontInfo {
   BYTE superscript = 0;
 };
 
-// The font property (id 26) of text objects. Its mixed marker is a font with an empty mask.
+// The font property (id 26) of text objects. Two values are equal when the fonts look the same
+// (CFontInfo::Equals). A font has no mixed marker: a group merges its children's fonts, so Reset
+// leaves the value as it is.
 class CFontInfoProp final : public CPlainProp<CFontInfoProp, CFontInfo> {
  public:
   explicit CFontInfoProp(CFontInfo value = CFontInfo()) : CPlainProp(ANNPROP_FONT_INFO, std::move(value)) {}
-  CFontInfo Marker() const { return CFontInfo(); }
+  bool Equals(const CAnnProp& other) const override {
+    const auto* same = dynamic_cast<const CFontInfoProp*>(&other);
+    return same && same->Value().Equals(Value());
+  }
+  void Reset() override {}
+  // Not used (Reset changes nothing); the shared value template asks for one.
+  CFontInfo Marker() const { return Value(); }
 };
 
 bool FloatsNearlyEqual(float a, float b, float tolerance);

@@ -214,6 +214,62 @@ Status EncodeTiff(const std::vector<EncodedFrame>& frames, QByteArray* bytes) {
   return ok ? Ok : Win32Error;
 }
 
+// The largest page read here (in pixels); bigger ones are left to the general reader.
+constexpr qint64 kLargestExactTiffPage = qint64(1) << 26;
+
+// One page as stored, when it has the layout we write: 8-bit RGB with unassociated alpha,
+// contiguous, in strips, top row first. A null image for any other page.
+QImage ReadUnassociatedAlphaPage(TIFF* tiff) {
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, orientation = ORIENTATION_TOPLEFT, extraCount = 0;
+  uint16_t* extra = nullptr;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) ||
+      !TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits) ||
+      !TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples) ||
+      !TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) ||
+      !TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar) ||
+      !TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra))
+    return QImage();
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+  const bool ours = bits == 8 && samples == 4 && photometric == PHOTOMETRIC_RGB && planar == PLANARCONFIG_CONTIG &&
+                    orientation == ORIENTATION_TOPLEFT && extraCount == 1 && extra &&
+                    extra[0] == EXTRASAMPLE_UNASSALPHA && !TIFFIsTiled(tiff);
+  if (!ours || width == 0 || height == 0 || qint64(width) * height > kLargestExactTiffPage ||
+      TIFFScanlineSize64(tiff) != qint64(width) * 4)
+    return QImage();
+  QImage page(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGBA8888);
+  if (page.isNull()) return QImage();
+  for (uint32_t y = 0; y < height; ++y)
+    if (TIFFReadScanline(tiff, page.scanLine(static_cast<int>(y)), y, 0) < 0) return QImage();
+  return page;
+}
+
+// Qt's TIFF reader goes through libtiff's RGBA interface, which premultiplies unassociated
+// alpha in 8 bits, so translucent pixels lose levels of their colour. The pages of our layout
+// are read here as stored, one entry per page (null where the general reader must do).
+std::vector<QImage> ReadExactTiffPages(const QByteArray& bytes) {
+  QByteArray copy = bytes;  // shared, never written
+  TiffOutput in{&copy};
+  TIFF* tiff =
+      TIFFClientOpen("picture", "rm", &in, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  std::vector<QImage> pages;
+  if (!tiff) return pages;
+  do {
+    pages.push_back(ReadUnassociatedAlphaPage(tiff));
+  } while (pages.size() < 0xFFFF && TIFFReadDirectory(tiff));
+  TIFFClose(tiff);
+  return pages;
+}
+
+// The page as stored when it was read exactly, with the general reader's resolution.
+QImage ExactPageOr(const std::vector<QImage>& exact, size_t index, const QImage& decoded) {
+  if (index >= exact.size() || exact[index].isNull() || exact[index].size() != decoded.size()) return decoded;
+  QImage page = exact[index];
+  page.setDotsPerMeterX(decoded.dotsPerMeterX());
+  page.setDotsPerMeterY(decoded.dotsPerMeterY());
+  return page;
+}
+
 struct GifInput {
   const QByteArray* bytes;
   qsizetype position = 0;
@@ -282,6 +338,9 @@ std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes) {
     native->MakeNull(UnknownImageFormat);
     return native;
   }
+  const std::vector<QImage> exact =
+      kind == "tiff" && first.hasAlphaChannel() ? ReadExactTiffPages(bytes) : std::vector<QImage>();
+  first = ExactPageOr(exact, 0, first);
   native->rawFormat = RawFormatOf(kind);
   native->format = ReportedFormat(first);
   native->frameDimension = kind == "gif" ? FrameDimensionTime : FrameDimensionPage;
@@ -293,7 +352,7 @@ std::shared_ptr<ZDNativeImage> DecodeImage(const QByteArray& bytes) {
     QImage next = reader.read();
     if (next.isNull()) break;
     ZDNativeImage frame;
-    SetPixels(frame, next);
+    SetPixels(frame, ExactPageOr(exact, frames.size(), next));
     frames.push_back(frame.image);
   }
   if (frames.size() > 1) {

@@ -1,12 +1,17 @@
 #include "platform/win/file_replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "platform/win/errors.h"
 
@@ -59,6 +64,48 @@ std::string TemporaryPrefix(const std::string& target) {
   return target.substr(0, name) + "." + target.substr(name) + ".";
 }
 
+// A replacement's temporary name: "." + the target's name + "." + six letters or digits.
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporary files that replacements of the target left behind when their process
+// died. Every writer holds a lock on its temporary file while it lives (the kernel drops it with
+// the process), so only a file of exactly our form, of our own, that nobody holds is taken away.
+void RemoveStaleTemporaries(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* listing = ::opendir(FolderOf(target).c_str());
+  if (!listing) return;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryNameOf(entry->d_name, name)) candidates.emplace_back(entry->d_name);
+  const int at = ::dirfd(listing);
+  for (const std::string& candidate : candidates) {
+    const int fd = ::openat(at, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(at, candidate.c_str(), 0);
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// Locks a new temporary file for as long as this process writes it. Another replacement's
+// clean-up may have taken the file between its making and the lock: false then, and the caller
+// makes another. On a file system without locks the file is written unlocked (and no clean-up
+// there takes anything).
+bool LockTemporary(int fd, const std::string& temporary) {
+  if (::flock(fd, LOCK_EX) != 0) return true;
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 && ::stat(temporary.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+         held.st_dev == named.st_dev;
+}
+
 // Best effort: some file systems cannot sync a folder, and the content is in place already.
 void SyncFolderOf(const std::string& file) {
   const int fd = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -108,10 +155,16 @@ DWORD CFileReplacer::Begin(const std::string& path, NewTarget newTarget, int new
 }
 
 DWORD CFileReplacer::OpenBeside(const std::string& target, int mode) {
+  RemoveStaleTemporaries(target);
   const std::string prefix = TemporaryPrefix(target);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string temporary = prefix + RandomSuffix();
     m_fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (m_fd >= 0 && !LockTemporary(m_fd, temporary)) {
+      ::close(m_fd);  // taken by another replacement's clean-up: make another
+      m_fd = -1;
+      continue;
+    }
     if (m_fd >= 0) {
       m_target = target;
       m_temporary = std::move(temporary);
@@ -156,9 +209,13 @@ DWORD CFileReplacer::Commit(int permissions, LONGLONG modifiedMs, bool sync) {
     if (::futimens(m_fd, times) != 0) err = errno;
   }
   if (!err && sync && ::fdatasync(m_fd) != 0) err = errno;
+  // The temporary file stays locked until it has its final name, so no other replacement's
+  // clean-up takes it for a dead one's.
+  const int lock = ::dup(m_fd);
   if (::close(m_fd) != 0 && !err) err = errno;
   m_fd = -1;
   if (!err && !m_temporary.empty() && ::rename(m_temporary.c_str(), m_target.c_str()) != 0) err = errno;
+  if (lock >= 0) ::close(lock);
   if (err) {
     Abandon();
     return Fail(err);

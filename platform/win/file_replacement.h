@@ -13,6 +13,9 @@
 //   mode, renames it over the target and syncs the folder. Until then the target keeps its old
 //   content (it is never truncated), and a write that failed, or a replacement abandoned, removes
 //   the temporary file and leaves the target as it was.
+// - The temporary file is locked while its writer lives. Begin removes the temporary files of
+//   the same target that nobody holds (left by a process killed mid-save): only regular files
+//   of our own, named exactly in that form.
 // - A new target is written the same way, with the given mode less the umask, unless the caller
 //   asks for the name to be taken at once (kCreatedAtOnce, kMustBeNew): then the target itself is
 //   created by Begin and removed again when the replacement is abandoned or fails.

@@ -7,6 +7,10 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/test_kind.h"
+#include "annotations/text/font_info.h"
+#include "fakes/platform_services_fake.h"
+#include "fakes/recording_graphics_context.h"
+#include "platform/win/clock.h"
 
 namespace {
 
@@ -61,6 +65,43 @@ class CEraseProbe final : public CAnnotationBase {
   }
   Gdiplus::PointF asked{-1, -1};
 };
+
+// A child that answers a font (when given one) and notes each decoration it is asked to draw with
+// the horizontal scale of the context's transform at that moment (-1 inside a mirrored group).
+class CDecorationProbe final : public CAnnotationBase {
+ public:
+  explicit CDecorationProbe(const CFontInfo* font = nullptr) : CAnnotationBase(nullptr) {
+    SetRect(0, 0, 40, 20);
+    if (font) m_font = *font;
+    m_hasFont = font != nullptr;
+  }
+  HRESULT WriteSvg(int, IKAVRAXMLWriter*, int) override { return S_OK; }
+  HRESULT Draw(ZDGraphicsContext*, float, float, float, float, bool, float) override { return S_OK; }
+  LONG GetKind() override { return ANNKIND_TEXT; }
+  HRESULT GetProperty(CAnnProp& value) override {
+    if (value.GetId() != ANNPROP_FONT_INFO) return CAnnotationBase::GetProperty(value);
+    if (!m_hasFont) return E_NOTIMPL;
+    static_cast<CFontInfoProp&>(value).SetValue(m_font);
+    return S_OK;
+  }
+  HRESULT DrawLinkIcon(ZDGraphicsContext* context, float) override { return Note("link", context); }
+  HRESULT DrawSoundIcon(ZDGraphicsContext* context, float) override { return Note("sound", context); }
+  HRESULT DrawDecorations(ZDGraphicsContext* context, float, DWORD) override { return Note("decorations", context); }
+  std::vector<std::string> drawn;
+
+ private:
+  HRESULT Note(const char* what, ZDGraphicsContext* context) {
+    CZDMatrix matrix;
+    context->GetTransform(&matrix);
+    Gdiplus::REAL m[6];
+    matrix.GetElements(m);
+    drawn.push_back(std::string(what) + (m[0] < 0 ? " mirrored" : ""));
+    return S_OK;
+  }
+  CFontInfo m_font;
+  bool m_hasFont = false;
+};
+using Probe = std::unique_ptr<CDecorationProbe, AnnotationReleaser>;
 
 class Group : public ::testing::Test {
  protected:
@@ -134,6 +175,89 @@ TEST_F(Group, PropertiesComeFromAndGoToTheChildren) {
 
   AnyAnnotation empty(CreateAnnotationOfKind(ANNKIND_GROUP, nullptr));
   EXPECT_EQ(empty->GetProperty(colour), E_NOTIMPL);
+}
+
+TEST_F(Group, FontsAreMergedNotReset) {
+  const QString face = QStringLiteral("Liberation Sans");
+  const CFontInfo bold20(face, 0, 20, true, false, false, 0), bold24(face, 0, 24, true, false, false, 0);
+  CFontInfo mixedBold = bold20;  // a text whose runs are not all bold
+  mixedBold.mask &= ~CFM_BOLD;
+  const struct {
+    const char* name;
+    std::vector<const CFontInfo*> fonts;  // null: a child with no font
+    HRESULT result;
+    DWORD mask;
+  } cases[] = {
+      {"one face, two sizes", {&bold20, &bold24}, S_OK, FONTINFO_MASK_ALL & ~CFM_SIZE},
+      {"a child whose bold is mixed", {&bold20, &mixedBold}, S_OK, FONTINFO_MASK_ALL & ~CFM_BOLD},
+      {"a child without a font is left out", {nullptr, &bold20, &bold20}, S_OK, FONTINFO_MASK_ALL},
+      {"no child has a font", {nullptr}, E_NOTIMPL, 0},
+  };
+  for (const auto& c : cases) {
+    AnyAnnotation group(CreateAnnotationOfKind(ANNKIND_GROUP, nullptr));
+    for (const CFontInfo* font : c.fonts) {
+      Probe child(new CDecorationProbe(font));
+      ASSERT_EQ(GroupOf(group)->InsertAt(child.get(), -1), S_OK) << c.name;
+    }
+    CFontInfoProp font;
+    EXPECT_EQ(group->GetProperty(font), c.result) << c.name;
+    EXPECT_EQ(font.Value().mask, c.mask) << c.name;
+    if (c.result == S_OK) EXPECT_EQ(font.Value().faceName, face) << c.name;
+  }
+
+  // The font value compares by look (sizes within 0.01; character set and mask aside), and
+  // resetting it changes nothing.
+  CFontInfo near = bold20;
+  near.size = 20.005f;
+  near.charSet = 2;
+  near.mask = CFM_BOLD;
+  EXPECT_TRUE(CFontInfoProp(bold20).Equals(CFontInfoProp(near)));
+  EXPECT_FALSE(CFontInfoProp(bold20).Equals(CFontInfoProp(bold24)));
+  CFontInfoProp reset(bold20);
+  reset.Reset();
+  EXPECT_EQ(reset.Value(), bold20);
+}
+
+TEST_F(Group, ChildrenDrawTheirDecorationsInsideTheGroupsMirroring) {
+  CPlatformServicesFake services;
+  Probe a(new CDecorationProbe), b(new CDecorationProbe);
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  m_group->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("https://group.example/")));
+  m_group->SetProperty(CBoolProp(ANNPROP_MIRROR_H, true));
+  CRecordingGraphicsContext context(200, 200);
+  EXPECT_EQ(m_group->DrawLinkIcon(&context, 1), S_OK);
+  EXPECT_EQ(m_group->DrawSoundIcon(&context, 1), S_OK);
+  EXPECT_EQ(m_group->DrawDecorations(&context, 1, GetTickCount()), S_OK);
+  const std::vector<std::string> each = {"link mirrored", "sound mirrored", "decorations mirrored"};
+  EXPECT_EQ(a->drawn, each);
+  EXPECT_EQ(b->drawn, each);
+  // The group's own link icon follows, drawn twice (its icon and its decorations), with the
+  // context's transform given back.
+  EXPECT_EQ(services.Calls(), (std::vector<std::string>{"web icon", "web icon"}));
+  CZDMatrix after;
+  context.GetTransform(&after);
+  Gdiplus::REAL m[6];
+  after.GetElements(m);
+  EXPECT_EQ(std::vector<float>(m, m + 6), (std::vector<float>{1, 0, 0, 1, 0, 0}));
+}
+
+TEST_F(Group, ChildrenAreHitAtAPagePointOfTheTurnedGroup) {
+  TestObject a = Rect(0, 0, 40, 10), b = Rect(0, 30, 40, 10);
+  List()->InsertAt(a.get(), -1);
+  List()->InsertAt(b.get(), -1);
+  m_group->SetRotation(90);  // frame 0,0 to 40,40 turned about 20,20: a on the right, b on the left
+  const struct {
+    LONG x, y;
+    CTestAnnotation* child;
+  } cases[] = {{35, 20, a.get()}, {5, 20, b.get()}, {20, 20, nullptr}};
+  for (const auto& c : cases) {
+    LONG hit = -1;
+    IAnnotation4Base* child = nullptr;
+    GroupOf(m_group)->HitChildrenAtPagePoint(c.x, c.y, 1, HIT_BODY, &hit, &child);
+    EXPECT_EQ(child, static_cast<IAnnotation4Base*>(c.child)) << c.x << "," << c.y;
+    EXPECT_EQ(hit, c.child ? HIT_BODY : HIT_NONE) << c.x << "," << c.y;
+  }
 }
 
 TEST_F(Group, RotatedMirroredGroupSurvivesWritingAndReading) {

@@ -25,6 +25,9 @@
 
 namespace {
 
+// The metadata title of an item without one: the filler U+FEFF.
+constexpr const char* kFillerTitle = "<lom:title><lom:string language=\"en\">\xEF\xBB\xBF</lom:string></lom:title>";
+
 IAnnotation4Base* Parse(const char* svg, ITempFileManager* files = nullptr) {
   IAnnotation4Base* object = nullptr;
   ParseAnnotationFromSvgText(svg, files, &object);
@@ -145,6 +148,7 @@ TEST_F(GalleryItemTest, PictureMediaTravelInTheImagesFolder) {
   EXPECT_TRUE(ReadZipEntry(package, QStringLiteral("images/cat.png"), copy));
   EXPECT_NE(EntryText(package, "imsmanifest.xml").find(R"(<file href="images/cat.png"/>)"), std::string::npos);
   EXPECT_NE(EntryText(package, "metadata.xml").find(";x-original-type=image/"), std::string::npos);
+  EXPECT_NE(EntryText(package, "metadata.xml").find(kFillerTitle), std::string::npos);
 }
 
 TEST_F(GalleryItemTest, TextItemsGiveTheirTextAndRichText) {
@@ -172,6 +176,7 @@ TEST_F(GalleryItemTest, PagesBecomeTemplates) {
   const CFilePath package = Package("page.galleryitem");
   ASSERT_EQ(page.ExportAsGalleryItem(package), S_OK);
   EXPECT_EQ(GetPackageKind(package), PACKAGE_KIND_TEMPLATE);
+  EXPECT_NE(EntryText(package, "metadata.xml").find(kFillerTitle), std::string::npos);
   int width = 0, height = 0;
   ASSERT_TRUE(ProbePageSize(package, &width, &height));
   EXPECT_EQ(width, 800);

@@ -176,7 +176,7 @@ TEST(Manifest, PackageKinds) {
   const QString content = folder.filePath(QStringLiteral("content"));
   ASSERT_TRUE(QDir().mkpath(content));
   ASSERT_EQ(WriteLomMetadataFile(CFilePath(content + "/metadata.xml"), QString::fromLatin1(kTemplatePageMimeType),
-                                 QString::fromUtf8(kMetadataFiller)),
+                                 MetadataFillerTitle()),
             S_OK);
   const CFilePath package(folder.filePath(QStringLiteral("item.galleryitem")));
   ASSERT_TRUE(ZipFolder(CFolderPath(content), package));
@@ -264,7 +264,11 @@ TEST(Manifest, PackageFilesOfAWorkingFolder) {
   EXPECT_NE(manifest.find(R"(<resource identifier="images"><file href="images/cat.png"/></resource>)"),
             std::string::npos);
   EXPECT_EQ(manifest.find("scratch"), std::string::npos);
-  EXPECT_NE(FileText(root + "/metadata.xml").find("<lom:format>application/x-kavratech-pagora</lom:format>"),
-            std::string::npos);
+  const std::string metadata = FileText(root + "/metadata.xml");
+  EXPECT_NE(metadata.find("<lom:format>application/x-kavratech-pagora</lom:format>"), std::string::npos);
+  // The title is the filler, the byte-order mark itself.
+  EXPECT_NE(metadata.find("<lom:title><lom:string language=\"en\">\xEF\xBB\xBF</lom:string></lom:title>"),
+            std::string::npos)
+      << metadata;
   EXPECT_FALSE(QFile::exists(root + "/preview.png"));
 }

@@ -290,6 +290,12 @@ TEST(PackageWriter, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewPackageWhole) {
   // Both outcomes occur, so the kills really fell inside the save.
   EXPECT_GT(sawOld, 0);
   EXPECT_GT(sawNew, 0);
+  // The next whole save takes away every temporary file that the killed ones left beside it.
+  SaveInChild(newFolder, target, std::chrono::microseconds(-1));
+  std::vector<std::string> beside;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+    beside.push_back(entry.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"lesson.pagora"});
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 #include "document/recovery.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "document/file_lock.h"
 #include "document/pagora_document.h"
@@ -78,6 +82,47 @@ TEST(RecoveryScan, TheRootHoldsTheWorkingFoldersOfNewDocuments) {
   std::vector<CFolderPath> kept;
   FindRecoveryFolders(root, kept);  // the open document's folder is left alone
   EXPECT_TRUE(std::filesystem::is_directory(document.GetWorkingFolder().FsPath()));
+}
+
+// The names of the files deleted in the folder, in the order they went, while the action runs.
+template <class Action>
+std::vector<std::string> DeletedInOrder(const std::string& folder, Action action) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, folder.c_str(), IN_DELETE), 0);
+  action();
+  std::vector<std::string> names;
+  alignas(inotify_event) char buffer[65536];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len > 0) names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return names;
+}
+
+TEST(RecoveryScan, AClosingDocumentTakesItsManifestAwayFirst) {
+  auto* document = new CPagoraDocument(QStringLiteral("Untitled"), nullptr, QString(), QString());
+  const std::string folder = document->GetWorkingFolder().FsPath();
+  // Enough pages that the manifest would seldom come first by chance.
+  for (int i = 0; i < 24; ++i) WriteFile(folder + "/page" + std::to_string(i) + ".svg", "<svg/>");
+  WriteFile(folder + "/imsmanifest.xml", "<manifest/>");
+  const std::vector<std::string> deleted = DeletedInOrder(folder, [&] { delete document; });
+  ASSERT_FALSE(deleted.empty());
+  EXPECT_EQ(deleted.front(), "imsmanifest.xml");
+  EXPECT_FALSE(std::filesystem::exists(folder));
+
+  // A working folder emptied on its own goes the same way.
+  const std::string other = MakeTempFolder("PGIViewer");
+  for (int i = 0; i < 24; ++i) WriteFile(other + "/page" + std::to_string(i) + ".svg", "<svg/>");
+  WriteFile(other + "/imsmanifest.xml", "<manifest/>");
+  const std::vector<std::string> emptied =
+      DeletedInOrder(other, [&] { EmptyWorkingFolder(CFolderPath(QString::fromStdString(other))); });
+  ASSERT_EQ(emptied.size(), 25u);
+  EXPECT_EQ(emptied.front(), "imsmanifest.xml");
 }
 
 }  // namespace

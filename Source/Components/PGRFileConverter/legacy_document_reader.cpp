@@ -76,10 +76,11 @@ void SayUnexpected(int location, HRESULT code) {
 bool IsVersion11Document(const CFilePath& path) {
   FILE* file = OpenFilePath(path, "rb");
   if (!file) return false;
-  unsigned char b[4];
-  const bool whole = std::fread(b, 1, 4, file) == 4;
+  std::string bytes(4, '\0');
+  const bool whole = std::fread(bytes.data(), 1, 4, file) == 4;
   std::fclose(file);
-  return whole && uint32_t(b[0] << 8 | b[1]) << 16 == 0x3A3F0000u && (b[2] << 8 | b[3]) == 0x85E0;
+  // Read as every legacy long is (two little-endian words, the high one first): 3F 3A E0 85.
+  return whole && uint32_t(CLegacyValueReader(std::move(bytes)).ReadLong()) == 0x3A3F85E0u;
 }
 
 void CLegacyDocumentReader::ReportOpenFailure(const CFilePath& path, HRESULT code) {

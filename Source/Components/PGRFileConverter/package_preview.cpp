@@ -4,7 +4,8 @@
 //
 // Rules: the copy lives in a work folder of the run's own temporary root and goes when the
 // preview is made, so concurrent converters never share it and nothing stays behind; a page
-// that cannot draw itself leaves no preview, which is not an error.
+// that cannot draw itself leaves no preview, which is not an error. Only the copy is changed for
+// drawing (objects standing directly on a page are grouped there); the package keeps its pages.
 #include <tinyxml.h>
 
 #include "Source/Components/PGRFileConverter/converter_hosts.h"
@@ -17,6 +18,7 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_image.h"
 #include "document/page_list.h"
@@ -64,9 +66,46 @@ void RemoveEmptyDocumentFolders(const CFolderPath& package) {
   }
 }
 
-HRESULT SaveDocumentPreview(const CFolderPath& package, const CFilePath& preview) {
+// Whether an element directly under a page's "svg" is one of the page's objects rather than
+// what the page itself is made of: its title, snap guides, layers and background groups, or the
+// rectangle of its colour (which covers the whole page).
+bool IsLooseObject(const TiXmlElement* element) {
+  const std::string& name = element->ValueStr();
+  if (name == "title" || name == "snapto" || name == "g" || name == "defs") return false;
+  const char* width = element->Attribute("width");
+  return !(name == "rect" && width && std::string(width) == "100%");
+}
+
+// Pages built from legacy gallery files hold their objects directly under the page's "svg",
+// where the page model, which reads the objects of the page's groups, does not look. In the copy
+// that the preview is drawn from they are gathered, in their order, into one group of the page.
+void GatherLooseObjects(const CFolderPath& copy, const std::vector<CFilePath>& pages) {
+  for (const CFilePath& page : pages) {
+    const CFilePath file = copy.Combine(page.GetName());
+    TiXmlDocument document;
+    if (FAILED(LoadXmlFile(document, file)) || !document.RootElement()) continue;
+    TiXmlElement* root = document.RootElement();
+    TiXmlElement layer("g");
+    for (TiXmlElement* child = root->FirstChildElement(); child;) {
+      TiXmlElement* next = child->NextSiblingElement();
+      if (IsLooseObject(child)) {
+        layer.InsertEndChild(*child);
+        root->RemoveChild(child);
+      }
+      child = next;
+    }
+    if (!layer.FirstChildElement()) continue;
+    root->InsertEndChild(layer);
+    std::string text;
+    if (SUCCEEDED(XmlElementToString(root, text))) WriteBufferToFile(file, text.data(), DWORD(text.size()));
+  }
+}
+
+HRESULT SaveDocumentPreview(const CFolderPath& package, const CFilePath& preview, bool looseObjects,
+                            const std::vector<CFilePath>& pages) {
   const CWorkFolder copy(QStringLiteral("VQKconversionThumbnail"));
   if (FAILED(CopyFolderTree(package, copy.Path(), false))) return S_OK;
+  if (looseObjects) GatherLooseObjects(copy.Path(), pages);
   // The host outlives the document, which asks it until it is deleted.
   CNullDocumentHost host;
   IPagoraDocument* document = CreateDocumentFromFolder(copy.Path(), QString(), &host, QString(), QString());
@@ -96,5 +135,6 @@ HRESULT CVqkPackageConverter::WritePreview(const CFilePath& preview) {
   }
   // Page objects ask the program-wide services while they draw; the converter's draw no icons.
   InstallConverterAnnotationResource();
-  return SaveDocumentPreview(m_package, preview);
+  // Below the content root of every kind but a document, the objects stand directly on the page.
+  return SaveDocumentPreview(m_package, preview, m_kind != kDocumentPackage, m_pages);
 }

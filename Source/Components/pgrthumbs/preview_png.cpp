@@ -181,6 +181,10 @@ struct CPngPreview::CShrinking {
   CRowSums next;
   uint64_t cellWeight;  // the weight of one shrunk cell in all
   int width;            // of the shrunk picture
+  // An interlaced picture's rows come whole only after its last pass: it is decoded whole into
+  // these first, then its rows are shrunk as the others' are.
+  std::vector<png_byte> whole;
+  std::vector<png_bytep> wholeRows;
 };
 
 CPngPreview::CPngPreview(std::FILE* file) {
@@ -226,7 +230,7 @@ bool CPngPreview::ReadHeader() {
 
 bool CPngPreview::ShrinksTo(CPixelSize drawn) const {
   return !m_size.IsEmpty() && !drawn.IsEmpty() && drawn.width <= m_size.width && drawn.height <= m_size.height &&
-         drawn.width <= kMaxShrunkWidth && !m_interlaced;
+         drawn.width <= kMaxShrunkWidth;
 }
 
 bool CPngPreview::DecodeWhole(uint32_t* pixels, size_t stride) {
@@ -255,16 +259,30 @@ bool CPngPreview::DecodeShrunk(CPixelSize drawn, uint32_t* pixels, size_t stride
                        CRowSums(sumsSize),
                        CRowSums(sumsSize),
                        static_cast<uint64_t>(width) * static_cast<uint64_t>(height),
-                       drawn.width};
+                       drawn.width,
+                       {},
+                       {}};
+  if (m_interlaced) {
+    const size_t rowBytes = static_cast<size_t>(width) * kChannels;
+    shrinking.whole.resize(rowBytes * static_cast<size_t>(height));
+    shrinking.wholeRows.resize(static_cast<size_t>(height));
+    for (size_t y = 0; y < shrinking.wholeRows.size(); ++y) shrinking.wholeRows[y] = &shrinking.whole[y * rowBytes];
+  }
   return ReadShrunkRows(shrinking, pixels, stride);
 }
 
 bool CPngPreview::ReadShrunkRows(CShrinking& s, uint32_t* pixels, size_t stride) {
   if (setjmp(png_jmpbuf(m_png))) return false;
   const int height = m_size.height;
+  if (m_interlaced) png_read_image(m_png, s.wholeRows.data());
   for (int y = 0; y < height; ++y) {
-    png_read_row(m_png, s.source.data(), nullptr);
-    AddRow(s.source.data(), s.columns, s.rowSums);
+    const png_byte* row = s.source.data();
+    if (m_interlaced) {
+      row = s.wholeRows[static_cast<size_t>(y)];
+    } else {
+      png_read_row(m_png, s.source.data(), nullptr);
+    }
+    AddRow(row, s.columns, s.rowSums);
     const int cell = s.rows.first[static_cast<size_t>(y)];
     const uint32_t weight = s.rows.weight[static_cast<size_t>(y)];
     Accumulate(s.rowSums, weight, s.current);

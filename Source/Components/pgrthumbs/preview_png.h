@@ -4,9 +4,10 @@
 //
 // A preview shrunk to a thumbnail is read row by row and each row is averaged into the small
 // picture as it arrives (an exact box filter over premultiplied colours), so the full picture is
-// never held. Pictures that are enlarged, and interlaced ones (whose rows only come whole after
-// the last pass), are decoded whole for the caller to scale; Enlarge enlarges them as a picture
-// reader's smooth scaling would, to within a few levels of each channel. Every failure of the file gives
+// never held; an interlaced one, whose rows only come whole after the last pass, is decoded whole
+// first and then shrunk by the same filter, so every preview shrinks alike. Pictures that are
+// enlarged are decoded whole for the caller to scale; Enlarge enlarges them as a picture reader's
+// smooth scaling would, to within a few levels of each channel. Every failure of the file gives
 // false; what was partly decoded then is the caller's to throw away.
 //
 // Pixels are 32-bit words, alpha in the top byte and blue in the lowest (in memory: blue, green,
@@ -53,8 +54,8 @@ class CPngPreview {
 
   // The size the file says the picture has; empty for a file that is no readable PNG.
   CPixelSize Size() const { return m_size; }
-  // Whether DecodeShrunk makes the picture at size drawn: it is not larger than the stored picture,
-  // not wider than 65535 pixels, and the rows come one after another.
+  // Whether DecodeShrunk makes the picture at size drawn: it is not larger than the stored picture
+  // and not wider than 65535 pixels.
   bool ShrinksTo(CPixelSize drawn) const;
   // Decode once, by one of the two.
   // The picture at size drawn (ShrinksTo(drawn)), premultiplied.

@@ -119,8 +119,8 @@ uint32_t OverWhite(uint32_t pixel) {
 }
 
 // The preview at size drawn, premultiplied, decoded as the server decodes it; nothing when the
-// server hands it to Qt as it is (an interlaced picture, shrunk or at its own size). A picture
-// that fails to decode gives an empty one.
+// server hands it to Qt as it is (one too wide to shrink row by row). A picture that fails to
+// decode gives an empty one.
 std::optional<std::vector<uint32_t>> DecodePreview(CPngPreview& png, CPixelSize drawn) {
   std::vector<uint32_t> picture(static_cast<size_t>(drawn.width) * static_cast<size_t>(drawn.height));
   const auto width = static_cast<size_t>(drawn.width);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -69,7 +70,7 @@ QImage DecodePng(pgrthumbs::CPngPreview& png, QSize drawn) {
     QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
     return !image.isNull() && png.DecodeShrunk(PixelSize(drawn), pixels(image), stride(image)) ? image : QImage();
   }
-  // Enlarged, or interlaced: decoded whole, then scaled.
+  // Enlarged (or too wide to shrink row by row): decoded whole, then scaled.
   QImage image(png.Size().width, png.Size().height, QImage::Format_ARGB32);
   if (image.isNull() || !png.DecodeWhole(pixels(image), stride(image))) return {};
   if (drawn == image.size()) return image;
@@ -194,7 +195,10 @@ HRESULT CThumbnailExtractor::IsDirty() { return E_NOTIMPL; }
 
 HRESULT CThumbnailExtractor::Load(LPCOLESTR fileName, DWORD) {
   m_filePath = fileName ? QString::fromUtf16(fileName) : QString();
-  return FileExists(CFilePath(m_filePath)) ? S_OK : E_INVALIDARG;
+  // A link that leads nowhere is as missing as a file that is not there.
+  const CFilePath file(m_filePath);
+  const bool found = FileExists(file) && (!IsSymbolicLink(file) || QFileInfo::exists(m_filePath));
+  return found ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CThumbnailExtractor::Save(LPCOLESTR, BOOL) { return E_NOTIMPL; }

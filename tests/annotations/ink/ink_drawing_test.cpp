@@ -208,4 +208,28 @@ TEST(PenDrawing, LiveSegmentDrawsOnlyTheNewestPiece) {
   EXPECT_EQ(Grey(surface, 60, 10), 255);
 }
 
+TEST(HighlighterDrawing, LiveSegmentLandsThroughTheTransformAndReplacesTheClip) {
+  Object marker(CreateAnnotationOfKind(ANNKIND_HIGHLIGHTER, nullptr));
+  marker->SetPoints({{10, 10}, {40, 10}});
+  marker->SetProperty(CColorProp(ANNPROP_COLOR, 0x00FFFF));  // yellow: white AND yellow shows
+  marker->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 4));
+  ZDBitmap surface(200, 100);
+  Fill(surface, 0xFFFFFFFF);
+  {
+    ZDGraphicsContext context(&surface);
+    context.SetClipRect(Gdiplus::RectF(0, 0, 5, 5));  // a clip left by earlier drawing
+    context.TranslateTransform(20, 30);
+    context.ScaleTransform(2, 2);
+    static_cast<CAnnotationInkbased*>(marker.get())->DrawLiveSegment(&context, 2);
+  }
+  const auto yellow = [&](int x, int y) { return (PixelsOf(surface).pixel(x, y) & 0xFFFFFF) == 0xFFFF00u; };
+  // On the device the segment runs from 40,50 to 100,50 with a pen 8 pixels wide: all of it shows.
+  EXPECT_TRUE(yellow(45, 50));
+  EXPECT_TRUE(yellow(95, 50));
+  EXPECT_TRUE(yellow(70, 47));
+  EXPECT_TRUE(yellow(70, 53));
+  EXPECT_FALSE(yellow(70, 58));
+  EXPECT_FALSE(yellow(20, 10));  // not where the points lie before the transform
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +121,45 @@ TEST(FileTests, ReplacementKeepsTheOldFileUntilCommitted) {
   EXPECT_FALSE(FileExists(P(dir + "/new.svg")));
   EXPECT_FALSE(fresh.Begin(P(file), true));
   EXPECT_FALSE(fresh.Begin(F(dir)));
+}
+
+TEST(FileTests, ASaveRemovesWhatKilledSavesOfItsTargetLeft) {
+  const std::string dir = MakeTempFolder();
+  const std::string target = WriteFile(dir + "/notes.pagora", "old");
+  const struct {
+    const char* name;
+    bool stays;
+  } entries[] = {
+      {".notes.pagora.Ab12Cd", false},     // a killed save's: nobody holds it
+      {".notes.pagora.LiveOn", true},      // a running save's: its writer holds the lock
+      {".notes.pagora.notes", true},       // not of the form mkostemp makes
+      {".notes.pagora.Ab12Cd.bak", true},  // nor this
+      {".other.pagora.Ab12Cd", true},      // another target's
+      {"notes.pagora.Ab12Cd", true},       // no leading dot
+  };
+  for (const auto& e : entries) WriteFile(dir + "/" + e.name, "left");
+  ASSERT_EQ(::symlink((dir + "/notes.pagora").c_str(), (dir + "/.notes.pagora.Link12").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir + "/.notes.pagora.Fold12").c_str(), 0700), 0);
+  const int live = ::open((dir + "/.notes.pagora.LiveOn").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+  CFileReplacement replacement;
+  ASSERT_TRUE(replacement.Begin(P(target)));
+  // While this save writes, its own temporary file is held: a second save leaves it alone.
+  CFileReplacement second;
+  ASSERT_TRUE(second.Begin(P(target)));
+  second.Abandon();
+  ASSERT_TRUE(replacement.Write("new", 3));
+  ASSERT_TRUE(replacement.Commit());
+  ::close(live);
+
+  EXPECT_EQ(ReadFile(target), "new");
+  for (const auto& e : entries) EXPECT_EQ(std::filesystem::exists(dir + "/" + e.name), e.stays) << e.name;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/.notes.pagora.Link12"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "/.notes.pagora.Fold12"));
+  // Nothing else is left: the target, the kept entries, the link and the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 8);
 }
 
 TEST(FileTests, DeleteCopyAndMove) {

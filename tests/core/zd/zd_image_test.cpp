@@ -519,6 +519,37 @@ TEST(ZDImage, MultiFrameFilesOfPagesAndFrames) {
   }
 }
 
+TEST(ZDImage, TranslucentPixelsOfATiffReadBackAsWritten) {
+  // Low alpha is where premultiplying in 8 bits loses levels of the colour.
+  const ARGB colors[] = {0x01FF8040, 0x03C86432, 0x0FFF0180, 0x11010203, 0x80FF0000, 0xFF0000FF};
+  constexpr int kCount = static_cast<int>(std::size(colors));
+  ZDBitmap first(kCount, 1), second(kCount, 1);
+  for (int x = 0; x < kCount; ++x) {
+    ASSERT_EQ(first.SetPixel(x, 0, colors[x]), S_OK);
+    ASSERT_EQ(second.SetPixel(kCount - 1 - x, 0, colors[x]), S_OK);
+  }
+  CLSID tiff;
+  GetEncoderClsid(QStringLiteral("image/tiff"), &tiff);
+  const QString one = TempPath("translucent.tif");
+  ASSERT_EQ(first.SaveToFile(one, tiff), S_OK);
+  ZDBitmap decoded(one);
+  for (int x = 0; x < kCount; ++x) EXPECT_EQ(Pixel(decoded, x, 0), colors[x]) << x;
+
+  // Every page of a file of pages, too.
+  CComPtr<IStream> stream;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+  ULONG multi = EncoderValueMultiFrame, page = EncoderValueFrameDimensionPage, flush = EncoderValueFlush;
+  EncoderParameters begin = SaveFlag(&multi), add = SaveFlag(&page), end = SaveFlag(&flush);
+  ASSERT_EQ(first.SaveToStreamWithParams(stream, tiff, &begin), S_OK);
+  ASSERT_EQ(first.SaveAddImage(&second, &add), S_OK);
+  ASSERT_EQ(first.SaveAdd(&end), S_OK);
+  stream->Seek(platform::MakeLargeInteger(0), STREAM_SEEK_SET, nullptr);
+  ZDBitmap pages(stream.Get());
+  ASSERT_EQ(pages.GetFrameCount(FrameDimensionPage), 2u);
+  ASSERT_EQ(pages.SelectActiveFrame(FrameDimensionPage, 1), S_OK);
+  for (int x = 0; x < kCount; ++x) EXPECT_EQ(Pixel(pages, kCount - 1 - x, 0), colors[x]) << "page 2, " << x;
+}
+
 TEST(ZDImage, AnimationsKeepTheirDelaysThroughSaveAdd) {
   const QByteArray gif = AnimatedGif({10, 20, 30});
   CComPtr<IStream> in;

@@ -111,4 +111,21 @@ TEST_F(LegacyDocuments, VersionsPagesAndMissingStorages) {
   EXPECT_LT(hr, 0);
 }
 
+TEST_F(LegacyDocuments, TheRefusedFormatIsKnownByItsFirstLong) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"the 1.1 format's bytes", std::string("\x3F\x3A\xE0\x85rest", 8), true},
+      {"its words high byte first", std::string("\x3A\x3F\x85\xE0", 4), false},
+      {"three of its bytes", std::string("\x3F\x3A\xE0", 3), false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = testing_support::WriteFile(folder + "/old.pgr", c.bytes);
+    EXPECT_EQ(IsVersion11Document(CFilePath(QString::fromStdString(path))), c.refused) << c.name;
+  }
+  EXPECT_FALSE(IsVersion11Document(CFilePath(QString::fromStdString(folder + "/missing.pgr"))));
+}
+
 }  // namespace

@@ -335,6 +335,30 @@ TEST_F(GalleryProgram, ItemsAndTemplatesBecomeGalleryItemPackages) {
             std::string::npos);
 }
 
+TEST_F(GalleryProgram, ATemplatesPreviewShowsTheObjectsStandingDirectlyOnItsPage) {
+  const std::string source =
+      WriteFile(folder + "/plain.vqt",
+                "<template><Whiteboard><svg width=\"800\" height=\"600\"><title>Plain</title>"
+                "<ellipse cx=\"400\" cy=\"300\" rx=\"100\" ry=\"100\" fill=\"#ff0000\" stroke=\"#ff0000\" "
+                "stroke-width=\"1\"/>"
+                "<g class=\"background\"><rect x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/></g>"
+                "</svg></Whiteboard></template>");
+  const std::string package = folder + "/plain.galleryitem";
+  ASSERT_EQ(RunConverter({source, package}).status, 0);
+  EXPECT_EQ(GetPackageKind(Path(package)), PACKAGE_KIND_TEMPLATE);
+  const std::string png = Entry(package, "preview.png");
+  QImage preview;
+  ASSERT_TRUE(preview.loadFromData(QByteArray(png.data(), qsizetype(png.size()))));
+  EXPECT_EQ(preview.size(), QSize(200, 150));
+  // The object in the middle of the white page, the background in its corner.
+  EXPECT_EQ(QColor(preview.pixel(100, 75)), QColor(Qt::red));
+  EXPECT_EQ(QColor(preview.pixel(20, 140)), QColor(Qt::white));
+  EXPECT_EQ(QColor(preview.pixel(5, 5)), QColor(Qt::blue));
+  // The package's page keeps its objects where the legacy file had them.
+  EXPECT_NE(Entry(package, "page0.svg").find("<title>Plain</title><ellipse"), std::string::npos)
+      << Entry(package, "page0.svg");
+}
+
 TEST_F(GalleryProgram, AnItemsObjectIsDrawnWithThePicturesOfItsPackage) {
   const auto picture = [](int x, const std::string& png) {
     return "<image x=\"" + std::to_string(x) + "\" y=\"0\" width=\"50\" height=\"50\" xlink:href=\"data:;base64," +

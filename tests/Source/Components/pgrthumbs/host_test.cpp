@@ -153,6 +153,10 @@ TEST_F(ThumbnailHost, TheThumbnailHasThePixelsOfTheServersBitmap) {
       {"too small to draw", {{"preview.png", png(TwoColourPicture(2, 50))}}, 40},
       {"cut short", {{"preview.png", png(gradient).substr(0, 3000)}}, 40},
       {"enlarged", {{"preview.png", png(GradientPicture({30, 20}, QImage::Format_ARGB32))}}, 64},
+      {"interlaced, shrunk", {{"preview.png", InterlacedPngBytes(gradient)}}, 96},
+      {"interlaced, enlarged",
+       {{"preview.png", InterlacedPngBytes(GradientPicture({30, 20}, QImage::Format_ARGB32))}},
+       64},
       {"a JPEG", {{"preview.png", jpeg.toStdString()}}, 64},
   };
   for (const Case& c : cases) {
@@ -234,8 +238,9 @@ TEST_F(ThumbnailHost, AFailurePrintsItsResultAndWritesNothing) {
   const std::pair<std::string, std::string> failures[] = {
       {noPreview, "Unspecified error (0x80004005)"}, {truncated, "Unspecified error (0x80004005)"},
       {oversized, "Unspecified error (0x80004005)"}, {folder + "/tail.pagora", "Unspecified error (0x80004005)"},
-      {folder + "/missing.pagora", "(0x80070057)"},
+      {folder + "/missing.pagora", "(0x80070057)"},  {folder + "/dangling.pagora", "(0x80070057)"},
   };
+  std::filesystem::create_symlink(folder + "/gone.pagora", folder + "/dangling.pagora");
   for (const auto& [input, result] : failures) {
     SCOPED_TRACE(input);
     const CRun run = RunHost({"-s", "96", input, output});

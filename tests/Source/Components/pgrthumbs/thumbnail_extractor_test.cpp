@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "platform/com/stream.h"
 #include "platform/com/type_library.h"
@@ -138,6 +139,26 @@ TEST_F(ThumbnailExtractor, EveryKindOfPngLooksAsAPictureReaderWouldDrawIt) {
     EXPECT_EQ(DrawnRect(thumbnail.image), c.drawn);
     EXPECT_LE(LargestDifference(thumbnail.image, ReferenceThumbnail(png, c.wanted, c.drawn)), 3);
   }
+}
+
+TEST_F(ThumbnailExtractor, InterlacedPreviewsShrinkAsTheOthersDo) {
+  // One-pixel stripes, every other row translucent, shrunk by less than half: a filter other than
+  // the average of whole cells shows them as bands.
+  QImage striped(150, 75, QImage::Format_ARGB32);
+  for (int y = 0; y < striped.height(); ++y)
+    for (int x = 0; x < striped.width(); ++x)
+      striped.setPixel(x, y, x % 2 ? qRgba(0, 0, 0, y % 2 ? 255 : 40) : qRgba(255, 255, 255, 255));
+  const std::string interlaced = InterlacedPngBytes(striped);
+  ASSERT_FALSE(interlaced.empty());
+  ASSERT_EQ(QImage::fromData(reinterpret_cast<const uchar*>(interlaced.data()), static_cast<int>(interlaced.size()))
+                .convertToFormat(QImage::Format_ARGB32),
+            striped);
+  const CThumbnail plain =
+      Thumbnail(MakePackage(folder + "/plain.pagora", {{"preview.png", PngBytes(striped)}}), 96, 96);
+  const CThumbnail passes = Thumbnail(MakePackage(folder + "/passes.pagora", {{"preview.png", interlaced}}), 96, 96);
+  ASSERT_EQ(plain.hr, S_OK);
+  ASSERT_EQ(passes.hr, S_OK);
+  EXPECT_EQ(LargestDifference(plain.image, passes.image), 0);
 }
 
 // A PNG whose pixel data stops halfway, for a picture shrunk and one enlarged.
