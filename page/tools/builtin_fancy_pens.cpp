@@ -8,13 +8,15 @@
 namespace {
 
 // One solid layer: a polyline template whose stroke width is added to the pen's.
-#define PAGORA_SOLID_LAYER(order, colour, width, extra)                                                     \
-  "<g class=\"penink\" inkstyle=\"1\" order=\"" order "\"><polyline points=\"0.0,0.0 100.0,100.0 \" "    \
+#define PAGORA_SOLID_LAYER(order, colour, width, extra) \
+  "<g class=\"penink\" inkstyle=\"1\" order=\"" order   \
+  "\"><polyline points=\"0.0,0.0 100.0,100.0 \" "       \
   "fill=\"none\" stroke=\"" colour "\" stroke-width=\"" width "\"" extra "/></g>"
 #define PAGORA_SOFT_LAYER(width, opacity) \
   PAGORA_SOLID_LAYER("1", "#000000", width, " opacity=\"" opacity "\" PicStroke=\"1\"")
-#define PAGORA_BLACK_ELLIPSE(cx, cy, rx, ry, fill, extra)                                               \
-  "<ellipse cx=\"" cx "\" cy=\"" cy "\" rx=\"" rx "\" ry=\"" ry "\" fill=\"" fill "\" stroke=\"#000000\" " \
+#define PAGORA_BLACK_ELLIPSE(cx, cy, rx, ry, fill, extra)                         \
+  "<ellipse cx=\"" cx "\" cy=\"" cy "\" rx=\"" rx "\" ry=\"" ry "\" fill=\"" fill \
+  "\" stroke=\"#000000\" "                                                        \
   "stroke-width=\"1\"" extra "/>"
 #define PAGORA_PETAL(cx, cy, degrees) \
   PAGORA_BLACK_ELLIPSE(cx, cy, "6.50", "13.00", "#ffffff", " transform=\"rotate(" degrees "," cx "," cy ")\"")

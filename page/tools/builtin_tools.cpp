@@ -52,8 +52,12 @@ struct TextTool {
   LONG colour;
 };
 constexpr TextTool kTextTools[] = {
-    {"Times New Roman", 16, kBlack}, {"Times New Roman", 24, kBlack}, {"Times New Roman", 36, kBlack},
-    {"Arial", 16, kBlue},           {"Arial", 24, kBlue},           {"Arial", 36, kBlue},
+    {"Times New Roman", 16, kBlack},
+    {"Times New Roman", 24, kBlack},
+    {"Times New Roman", 36, kBlack},
+    {"Arial", 16, kBlue},
+    {"Arial", 24, kBlue},
+    {"Arial", 36, kBlue},
 };
 
 constexpr LONG kEraserWidths[] = {30, 75, 125};
@@ -77,7 +81,8 @@ void AppendBuiltInTools(LONG kind, const CToolImages& images, std::vector<CDrawi
       }
       break;
     case TOOLKIND_HILIGHTER:
-      for (const HilighterTool& t : kHilighters) tools.push_back(new CHilighterTool(t.colour, t.width, images.hilighter));
+      for (const HilighterTool& t : kHilighters)
+        tools.push_back(new CHilighterTool(t.colour, t.width, images.hilighter));
       break;
     case TOOLKIND_FANCY_PEN:
       for (size_t i = 0; i < BuiltInFancyPenCount(); ++i) {

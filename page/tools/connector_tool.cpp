@@ -20,9 +20,7 @@ IAnnotation4Base* CConnectorTool::CreateAnnotation(ITempFileManager* context) {
   return object;
 }
 
-void CConnectorTool::TakeProperties(IAnnotation4Base* source) {
-  TakeLineStyle(source);
-}
+void CConnectorTool::TakeProperties(IAnnotation4Base* source) { TakeLineStyle(source); }
 
 void CConnectorTool::DrawPreview(ZDGraphicsContext* context, int left, int top, int right, int bottom, bool framed,
                                  bool highlighted) {

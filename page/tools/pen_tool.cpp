@@ -21,9 +21,7 @@ IAnnotation4Base* CPenTool::CreateAnnotation(ITempFileManager* context) {
   return object;
 }
 
-void CPenTool::TakeProperties(IAnnotation4Base* source) {
-  TakeLineStyle(source);
-}
+void CPenTool::TakeProperties(IAnnotation4Base* source) { TakeLineStyle(source); }
 
 void CPenTool::DrawPreview(ZDGraphicsContext* context, int left, int top, int right, int bottom, bool framed,
                            bool highlighted) {

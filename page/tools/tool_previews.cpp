@@ -66,8 +66,8 @@ std::vector<PointF> WavyStroke(REAL x0, REAL x1, REAL middle, REAL amplitude) {
 
 }  // namespace
 
-void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* ink, ZDImage* image, int left, int top,
-                        int right, int bottom, int style, bool plain) {
+void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* ink, ZDImage* image, int left, int top, int right,
+                        int bottom, int style, bool plain) {
   std::unique_ptr<ZDBitmap> bitmap = NewPreviewBitmap(right - left, bottom - top, style, plain);
   if (!bitmap) return;
   const int width = right - left, height = bottom - top;
@@ -118,7 +118,8 @@ void DrawLinePreviewAt(ZDGraphicsContext* context, IAnnotation4Base* line, int l
     // Room for the line ends at both sides.
     const REAL middle = (bottom - top) / 2.0f;
     if (auto* straight = dynamic_cast<CoAnnotationStraightLine*>(copy)) {
-      straight->SetPoints(PointF(3.0f * kMargin, middle), PointF(static_cast<REAL>(right - left - 3 * kMargin), middle));
+      straight->SetPoints(PointF(3.0f * kMargin, middle),
+                          PointF(static_cast<REAL>(right - left - 3 * kMargin), middle));
       DrawObject(bitmap.get(), copy);
     }
     copy->Release();

@@ -25,8 +25,8 @@ enum : int {
 };
 
 // An ink object drawn as a wavy stroke across the box, with the image (when given) at its left.
-void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* ink, ZDImage* image, int left, int top,
-                        int right, int bottom, int style, bool plain);
+void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* ink, ZDImage* image, int left, int top, int right,
+                        int bottom, int style, bool plain);
 // A shape scaled (keeping its aspect) into the box.
 void DrawShapePreviewAt(ZDGraphicsContext* context, IAnnotation4Base* shape, int left, int top, int right, int bottom,
                         int style, bool plain);

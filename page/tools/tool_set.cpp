@@ -29,10 +29,8 @@ struct Group {
   LONG objectKind;
 };
 constexpr Group kGroups[] = {
-    {"shapes", TOOLKIND_SHAPE, ANNKIND_SHAPE},
-    {"connectors", TOOLKIND_CONNECTOR, ANNKIND_LINE},
-    {"pens", TOOLKIND_PEN, ANNKIND_PEN},
-    {"hilighters", TOOLKIND_HILIGHTER, ANNKIND_HIGHLIGHTER},
+    {"shapes", TOOLKIND_SHAPE, ANNKIND_SHAPE}, {"connectors", TOOLKIND_CONNECTOR, ANNKIND_LINE},
+    {"pens", TOOLKIND_PEN, ANNKIND_PEN},       {"hilighters", TOOLKIND_HILIGHTER, ANNKIND_HIGHLIGHTER},
     {"fonts2", TOOLKIND_TEXT, ANNKIND_TEXT},
 };
 

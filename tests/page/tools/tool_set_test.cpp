@@ -50,8 +50,8 @@ std::string Pen(const char* colour, int width = 3) {
 }
 const std::string kLine = R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#00ff00" stroke-width="4"/>)";
 const std::string kEllipse = R"(<ellipse cx="5" cy="5" rx="5" ry="5" fill="none" stroke="#000000" stroke-width="2"/>)";
-const std::string kSixPens = Pen("#010101") + Pen("#020202") + Pen("#030303") + Pen("#040404") + Pen("#050505") +
-                             Pen("#060606");
+const std::string kSixPens =
+    Pen("#010101") + Pen("#020202") + Pen("#030303") + Pen("#040404") + Pen("#050505") + Pen("#060606");
 
 LONG Colour(CDrawingTool* tool) {
   CColorProp value(ANNPROP_COLOR);
@@ -116,8 +116,8 @@ TEST_F(ToolSetTest, AFreshFileIsWrittenAtOnceAsTheBuiltInSet) {
   std::vector<std::pair<std::string, int>> groups;
   for (auto match = group.globalMatch(text); match.hasNext();) {
     const QRegularExpressionMatch m = match.next();
-    const int items = static_cast<int>(
-        m.captured(2).count(QRegularExpression("<(ellipse|path|line|polyline|text)[ >]")));
+    const int items =
+        static_cast<int>(m.captured(2).count(QRegularExpression("<(ellipse|path|line|polyline|text)[ >]")));
     groups.emplace_back(m.captured(1).toStdString(), items);
   }
   EXPECT_EQ(groups, (std::vector<std::pair<std::string, int>>{
@@ -138,8 +138,9 @@ TEST_F(ToolSetTest, ListsBelowTheirThresholdAreReplacedAndTheOthersKeptAsRead) {
       {"six pens", Menu("pens", kSixPens), read, 8, 15},
       {"five pens", Menu("pens", Repeat(Pen("#010101"), 5)), builtIn, 8, 15},
       {"title in capitals", Menu("PENS", kSixPens), read, 8, 15},
-      {"pens in two groups", Menu("pens", Pen("#010101") + Pen("#020202")) +
-                                 Menu("Pens", Pen("#030303") + Pen("#040404") + Pen("#050505") + Pen("#060606")),
+      {"pens in two groups",
+       Menu("pens", Pen("#010101") + Pen("#020202")) +
+           Menu("Pens", Pen("#030303") + Pen("#040404") + Pen("#050505") + Pen("#060606")),
        read, 8, 15},
       {"a group of erasers", Menu("erasers", kSixPens), builtIn, 8, 15},
       {"pens among the connectors", Menu("connectors", kSixPens + Pen("#070707") + Pen("#080808")), builtIn, 8, 15},
