@@ -29,8 +29,8 @@ class ToolManagerTest : public ::testing::Test {
     std::vector<std::unique_ptr<ZDImage>> erasers;
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     auto manager = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)),
-                                                  std::map<LONG, QString>{{2, "Pen Tool"}}, "Customize...",
-                                                  &penImage, &hilighterImage, std::move(erasers));
+                                                  std::map<LONG, QString>{{2, "Pen Tool"}}, "Customize...", &penImage,
+                                                  &hilighterImage, std::move(erasers));
     manager->SetCurrentToolObserver(&observer);
     return manager;
   }
@@ -165,7 +165,8 @@ TEST_F(ToolManagerTest, ContactsMakeObjectsWithTheirTools) {
        ANNKIND_HIGHLIGHTER},
       {"connector", [](CToolManager& m) { m.SetConnectorTool(2, 0, 3, 255, 0, 16, 20); }, TOOLKIND_CONNECTOR,
        ANNKIND_LINE},
-      {"shape", [](CToolManager& m) { m.SetShapeTool(2, 0, 3, -1, 255, "<ellipse cx=\"5\" cy=\"5\" rx=\"5\" ry=\"5\"/>", 0); },
+      {"shape",
+       [](CToolManager& m) { m.SetShapeTool(2, 0, 3, -1, 255, "<ellipse cx=\"5\" cy=\"5\" rx=\"5\" ry=\"5\"/>", 0); },
        TOOLKIND_SHAPE, ANNKIND_SHAPE},
       {"creative pen of no SVG", [](CToolManager& m) { m.SetFancyPenTool(2, 8, 255, "<g", nullptr); },
        TOOLKIND_FANCY_PEN, 0},
