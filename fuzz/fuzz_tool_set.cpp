@@ -44,7 +44,8 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
     CToolSet set(path, &pen, &hilighter, EraserImages());
     first = Counts(set);
     for (LONG kind = 0; kind < kToolKindLimit; ++kind) {
-      fuzz::Check(first[static_cast<size_t>(kind)] >= kMinimum[static_cast<size_t>(kind)], "a kind below its threshold");
+      fuzz::Check(first[static_cast<size_t>(kind)] >= kMinimum[static_cast<size_t>(kind)],
+                  "a kind below its threshold");
       for (LONG i = 0; i < first[static_cast<size_t>(kind)]; ++i) {
         CDrawingTool* tool = set.CreateTool(kind, i);
         fuzz::Check(tool != nullptr, "an entry makes no tool");
@@ -64,8 +65,8 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
 void ApplyBoardTool(const uint8_t* data, size_t size) {
   static CToolManager* manager = [] {
     const std::filesystem::path folder = fuzz::ScratchSubfolder("tool_manager");
-    auto* made = new CToolManager(CFilePath(QString::fromStdString((folder / "ToolsMenu.xml").string())), {},
-                                  QString(), nullptr, nullptr, EraserImages());
+    auto* made = new CToolManager(CFilePath(QString::fromStdString((folder / "ToolsMenu.xml").string())), {}, QString(),
+                                  nullptr, nullptr, EraserImages());
     SetApplicationToolManager(made);
     return made;
   }();
