@@ -44,6 +44,9 @@ constexpr Threshold kThresholds[] = {
     {TOOLKIND_FANCY_PEN, 4}, {TOOLKIND_SHAPE, 15},    {TOOLKIND_TEXT, 5},
 };
 
+// ReadMenu's answer for a group that takes a kind past kMaxToolsOfOneKind.
+constexpr HRESULT kTooManyTools = E_OUTOFMEMORY;
+
 // What the tools can use of a value read from outside.
 constexpr LONG kMaxWidth = 255;
 constexpr float kMaxFontPoints = 400;
@@ -134,7 +137,7 @@ CToolSet::CToolSet(const CFilePath& path, ZDImage* penImage, ZDImage* hilighterI
   m_images.pen = penImage;
   m_images.hilighter = hilighterImage;
   for (const auto& image : m_eraserImages) m_images.erasers.push_back(image.get());
-  if (FAILED(Load())) m_loaded = false;
+  Load();
 }
 
 CToolSet::~CToolSet() {
@@ -154,14 +157,10 @@ HRESULT CToolSet::Load() {
   ToolLists read;
   const bool existed = FileExists(m_path);
   const HRESULT a = ReadFile(read);
-  if (SUCCEEDED(a)) {
-    for (size_t kind = 0; kind < read.size(); ++kind) std::swap(m_lists[kind], read[kind]);
-  } else {
-    ReleaseAll(read);
-    // Tools from a file that did not read are never used, not even in part.
-    ReleaseAll(m_lists);
-    if (existed) m_loaded = false;
-  }
+  m_loaded = SUCCEEDED(a) || !existed;
+  // Tools from a file that did not read are never used, not even in part.
+  if (SUCCEEDED(a)) std::swap(m_lists, read);
+  ReleaseAll(read);
   for (const Threshold& threshold : kThresholds) {
     std::vector<CDrawingTool*>& list = m_lists[static_cast<size_t>(threshold.kind)];
     if (list.size() >= threshold.minimum) continue;
@@ -176,6 +175,7 @@ HRESULT CToolSet::Load() {
   // A set that could not be written now is tried again at the end.
   const HRESULT written = WriteFile();
   m_changed = FAILED(written);
+  if (FAILED(written)) m_loaded = false;
   return written;
 }
 
@@ -194,7 +194,7 @@ HRESULT CToolSet::ReadFile(ToolLists& read) {
   for (const TiXmlElement* menu : menus) {
     hr = ReadMenu(menu, read);
     // A group that breaks a bound refuses the whole file; one that merely fails to read is skipped.
-    if (hr == E_OUTOFMEMORY) return E_INVALIDARG;
+    if (hr == kTooManyTools) return E_INVALIDARG;
   }
   return S_OK;
 }
@@ -207,7 +207,7 @@ HRESULT CToolSet::ReadMenu(const TiXmlElement* menu, ToolLists& read) {
   const Group* group = FindGroup(title);
   if (!group) return S_OK;
   std::vector<CDrawingTool*>& list = read[static_cast<size_t>(group->toolKind)];
-  if (list.size() + CountChildElements(items) > kMaxToolsOfOneKind) return E_OUTOFMEMORY;
+  if (list.size() + CountChildElements(items) > kMaxToolsOfOneKind) return kTooManyTools;
   for (const TiXmlElement* item = items->FirstChildElement(); item; item = item->NextSiblingElement()) {
     // Elements of other kinds (pictures among the shapes, pens among the connectors) are not even read.
     LONG kind = 0;
