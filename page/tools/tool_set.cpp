@@ -168,11 +168,13 @@ HRESULT CToolSet::Load() {
     list.clear();
     AppendBuiltInTools(threshold.kind, m_images, list);
   }
-  if (SUCCEEDED(a)) {
+  if (SUCCEEDED(a) || existed) {
+    // A file that is there but was not read stays as it is: it may be a newer program's or hold
+    // more than this one takes, and only tools the user customises replace it.
     m_pathWritable = ProbePath();
     return S_OK;
   }
-  // A set that could not be written now is tried again at the end.
+  // A fresh set is written at once; one that could not be written now is tried again at the end.
   const HRESULT written = WriteFile();
   m_changed = FAILED(written);
   if (FAILED(written)) m_loaded = false;

@@ -9,8 +9,9 @@
 //   kMaxToolSetMenus groups and kMaxToolsOfOneKind tools of each kind; only elements of the
 //   group's own kind are read (others are skipped unread), and every value read is clamped to
 //   what the tools can use. A file that cannot be read or breaks a bound is applied not at all:
-//   every list is built in and IsLoaded answers false. A kind read with too few tools is replaced
-//   by its built-in list as a whole; one that reaches its threshold stays exactly as read.
+//   every list is built in and IsLoaded answers false; the file itself is left as it is until
+//   customised tools replace it. A kind read with too few tools is replaced by its built-in list
+//   as a whole; one that reaches its threshold stays exactly as read.
 // - Erasers and creative pens are always the built-in ones and are never written.
 // - Writing goes through the core's save primitive: the new file is complete on disk before it
 //   replaces the old one, which is never truncated first. A missing file is written at load; after
@@ -48,8 +49,8 @@ class CToolSet {
   CToolSet(const CToolSet&) = delete;
   CToolSet& operator=(const CToolSet&) = delete;
 
-  // Reads the file and completes the lists (see the rules); answers the error of a write that a
-  // missing or unreadable file needed and that failed, else S_OK.
+  // Reads the file and completes the lists (see the rules); answers the error of the write that a
+  // missing file needed and that failed, else S_OK.
   HRESULT Load();
   // Writes every group (shapes, connectors, pens, hilighters, fonts2) to the file.
   HRESULT WriteFile();

@@ -98,7 +98,9 @@ TEST_F(BoardToToolTest, EachDescriptionGivesItsTool) {
         {ANNPROP_FILL_COLOR, c.fill},
     };
     for (const auto& [id, value] : expected) {
-      if (value != kAny) EXPECT_EQ(Get(3, id), value) << c.xml << " property " << id;
+      if (value != kAny) {
+        EXPECT_EQ(Get(3, id), value) << c.xml << " property " << id;
+      }
     }
   }
 }

@@ -124,7 +124,9 @@ TEST(DrawingToolsTest, EachKindMakesItsObjectOrNone) {
     EXPECT_EQ(tool->GetKind(), c.toolKind) << c.name;
     Object object(tool->CreateAnnotation(nullptr));
     EXPECT_EQ(object ? object->GetKind() : 0, c.objectKind) << c.name;
-    if (!c.objectKind) EXPECT_FALSE(tool->SampleObject()) << c.name;
+    if (!c.objectKind) {
+      EXPECT_FALSE(tool->SampleObject()) << c.name;
+    }
   }
 }
 

@@ -206,7 +206,7 @@ TEST_F(ToolManagerTest, FlagsAndDescriptionsAreKeptPerContact) {
 TEST_F(ToolManagerTest, TheToolSetsReportsAreAskedHere) {
   testing_support::WriteFile(path, "<xbm><Menu>");
   EXPECT_FALSE(Make()->IsToolSetLoaded());
-  EXPECT_TRUE(Make()->IsToolSetLoaded());  // the damaged file was replaced by the built-in set
+  EXPECT_FALSE(Make()->IsToolSetLoaded());  // the damaged file is kept as it was
   path += ".missing/ToolsMenu.xml";
   auto manager = Make();
   EXPECT_TRUE(manager->IsToolSetLoaded());

@@ -246,12 +246,23 @@ TEST_F(ToolSetTest, FilesThatCannotBeReadFallBackWholeAndAreReported) {
   };
   for (const Case& c : cases) {
     WriteFile(path, c.file);
-    auto set = Open();
-    EXPECT_FALSE(set->IsLoaded()) << c.name;
-    // Not even the readable groups are used.
-    ExpectAllBuiltIn(*set);
-    EXPECT_EQ(set->GetToolCount(TOOLKIND_CONNECTOR), 8) << c.name;
+    {
+      auto set = Open();
+      EXPECT_FALSE(set->IsLoaded()) << c.name;
+      // Not even the readable groups are used.
+      ExpectAllBuiltIn(*set);
+      EXPECT_EQ(set->GetToolCount(TOOLKIND_CONNECTOR), 8) << c.name;
+    }
+    // The file is kept for the user to look at, until customised tools replace it.
+    EXPECT_EQ(ReadFile(path), c.file) << c.name;
   }
+  auto set = Open();
+  Tool thick(new CPenTool(0, 20, 255, 0, 16, 16, nullptr));
+  IAnnotation4Base* ink = thick->CreateAnnotation(nullptr);
+  set->CustomizeTool(TOOLKIND_PEN, 0, ink);
+  ink->Release();
+  set.reset();
+  EXPECT_TRUE(Open()->IsLoaded());
 }
 
 TEST_F(ToolSetTest, ValuesFromOutsideAreClampedAndForeignElementsSkipped) {
