@@ -205,24 +205,24 @@ BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD b
     list.clear();
   }
   if (level == 5) {
-    return platform::FillRecords<PRINTER_INFO_5W>(
-        list, buffer, bufferBytes, needed, returned, [](platform::CRecordBuffer& out, const PrinterEntry& p, auto& r) {
-          r.pPrinterName = out.Text(p.name);
-          r.pPortName = out.Text(p.port);
-          r.Attributes = platform::AttributesOf(p);
-        });
+    return platform::FillRecords<PRINTER_INFO_5W>(list, buffer, bufferBytes, needed, returned,
+                                                  [](platform::CRecordBuffer& out, const PrinterEntry& p, auto& r) {
+                                                    r.pPrinterName = out.Text(p.name);
+                                                    r.pPortName = out.Text(p.port);
+                                                    r.Attributes = platform::AttributesOf(p);
+                                                  });
   }
-  return platform::FillRecords<PRINTER_INFO_2W>(
-      list, buffer, bufferBytes, needed, returned, [](platform::CRecordBuffer& out, const PrinterEntry& p, auto& r) {
-        r.pPrinterName = out.Text(p.name);
-        r.pShareName = out.Text(QString());
-        r.pPortName = out.Text(p.port);
-        r.pDriverName = out.Text(p.driver);
-        r.pComment = out.Text(p.comment);
-        r.pLocation = out.Text(p.location);
-        r.pDatatype = out.Text(QStringLiteral("RAW"));
-        r.Attributes = platform::AttributesOf(p);
-      });
+  return platform::FillRecords<PRINTER_INFO_2W>(list, buffer, bufferBytes, needed, returned,
+                                                [](platform::CRecordBuffer& out, const PrinterEntry& p, auto& r) {
+                                                  r.pPrinterName = out.Text(p.name);
+                                                  r.pShareName = out.Text(QString());
+                                                  r.pPortName = out.Text(p.port);
+                                                  r.pDriverName = out.Text(p.driver);
+                                                  r.pComment = out.Text(p.comment);
+                                                  r.pLocation = out.Text(p.location);
+                                                  r.pDatatype = out.Text(QStringLiteral("RAW"));
+                                                  r.Attributes = platform::AttributesOf(p);
+                                                });
 }
 
 BOOL GetDefaultPrinterW(LPWSTR buffer, LPDWORD size) {

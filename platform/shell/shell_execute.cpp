@@ -83,8 +83,8 @@ INT_PTR OpenWithDesktop(const ShellRequest& request) {
     auto process = std::make_unique<CProcess>();
     if (process->Start({U16(opener), U16(request.target)})) return WaitForOpener(std::move(process));
   }
-  const QUrl url = request.kind == ShellRequest::kOpenAddress ? QUrl(request.target)
-                                                              : QUrl::fromLocalFile(request.target);
+  const QUrl url =
+      request.kind == ShellRequest::kOpenAddress ? QUrl(request.target) : QUrl::fromLocalFile(request.target);
   return QDesktopServices::openUrl(url) ? kShellExecuteSuccess : SE_ERR_NOASSOC;
 }
 

@@ -50,7 +50,8 @@ class Printing : public testing::Test {
 
 TEST_F(Printing, ListsThePrintersWithTheSpoolersBufferRules) {
   DWORD needed = 0, returned = 7;
-  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &returned));
+  EXPECT_FALSE(
+      EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, nullptr, 0, &needed, &returned));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
   EXPECT_EQ(returned, 0u);
   ASSERT_GT(needed, 2 * sizeof(PRINTER_INFO_2W));
