@@ -46,7 +46,8 @@ MCIDEVICEID FindAlias(const QString& alias) {
 
 // Tells the window that waits on a play how it ended; a window is told once.
 void Notify(MCIDEVICEID id, CMciDevice& d, WPARAM outcome) {
-  if (HWND window = std::exchange(d.notifyWindow, nullptr)) PostMessageW(window, MM_MCINOTIFY, outcome, static_cast<LPARAM>(id));
+  if (HWND window = std::exchange(d.notifyWindow, nullptr))
+    PostMessageW(window, MM_MCINOTIFY, outcome, static_cast<LPARAM>(id));
 }
 
 MCIERROR Open(DWORD flags, MCI_OPEN_PARMSW* p) {

@@ -59,8 +59,8 @@ MCIERROR OpenFile(const QString& path, const QString& alias, MCIDEVICEID* id, DW
   MCI_OPEN_PARMSW p;
   p.lpstrElementName = WStr(path);
   p.lpstrAlias = WStr(alias);
-  const MCIERROR error =
-      mciSendCommandW(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS | extra, reinterpret_cast<DWORD_PTR>(&p));
+  const MCIERROR error = mciSendCommandW(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_ELEMENT | MCI_OPEN_ALIAS | extra,
+                                         reinterpret_cast<DWORD_PTR>(&p));
   *id = p.wDeviceID;
   return error;
 }
