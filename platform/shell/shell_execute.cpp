@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/shell/desktop_helpers.h"
 #include "platform/win/errors.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
@@ -27,24 +27,13 @@ constexpr const char* kAddressSchemes[] = {"http", "https", "ftp", "mailto"};
 // How long a call waits for the opener to judge the request; an opener still running then (one
 // that runs the program in its place) counts as success.
 constexpr int kOpenerWaitMs = 3000;
-constexpr int kOpenerPollMs = 20;
 
 std::mutex g_mutex;
 ShellOpener g_opener;
 
-// Openers and programs that outlived their call; reaped on later calls.
-std::vector<std::unique_ptr<CProcess>>& Running() {
-  static auto* running = new std::vector<std::unique_ptr<CProcess>>;
-  return *running;
-}
-
-void ReapEnded() {
-  auto& running = Running();
-  std::erase_if(running, [](const std::unique_ptr<CProcess>& p) { return !p->IsRunning(); });
-}
-
-INT_PTR ResultOfOpenerStatus(DWORD status) {
-  switch (status) {
+INT_PTR ResultOfOpenerStatus(const CHelperRun& run) {
+  if (!run.finished) return kShellExecuteSuccess;
+  switch (run.status) {
     case 0: return kShellExecuteSuccess;
     case 2: return SE_ERR_FNF;
     case 5: return SE_ERR_ACCESSDENIED;
@@ -52,22 +41,7 @@ INT_PTR ResultOfOpenerStatus(DWORD status) {
   }
 }
 
-// Waits for a started opener with the event loop running, so windows keep painting.
-INT_PTR WaitForOpener(std::unique_ptr<CProcess> process) {
-  for (int waited = 0; waited < kOpenerWaitMs; waited += kOpenerPollMs) {
-    if (process->Wait(kOpenerPollMs) == WAIT_OBJECT_0) {
-      DWORD status = 0;
-      process->GetExitCode(&status);
-      return ResultOfOpenerStatus(status);
-    }
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-  }
-  Running().push_back(std::move(process));
-  return kShellExecuteSuccess;
-}
-
 INT_PTR OpenWithDesktop(const ShellRequest& request) {
-  ReapEnded();
   if (request.kind == ShellRequest::kRunProgram) {
     std::vector<std::u16string> argv{U16(request.target)};
     for (const QString& a : request.arguments) argv.push_back(U16(a));
@@ -75,13 +49,13 @@ INT_PTR OpenWithDesktop(const ShellRequest& request) {
     if (!process->Start(argv, U16(request.folder))) {
       return GetLastError() == ERROR_ACCESS_DENIED ? SE_ERR_ACCESSDENIED : SE_ERR_NOASSOC;
     }
-    Running().push_back(std::move(process));
+    KeepRunning(std::move(process));
     return kShellExecuteSuccess;
   }
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (!opener.isEmpty()) {
-    auto process = std::make_unique<CProcess>();
-    if (process->Start({U16(opener), U16(request.target)})) return WaitForOpener(std::move(process));
+    const CHelperRun run = RunDesktopHelper({opener, request.target}, kOpenerWaitMs);
+    if (run.started) return ResultOfOpenerStatus(run);
   }
   const QUrl url =
       request.kind == ShellRequest::kOpenAddress ? QUrl(request.target) : QUrl::fromLocalFile(request.target);
