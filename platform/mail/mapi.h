@@ -104,7 +104,7 @@ using MailProvider = std::function<ULONG(HWND owner, const CMailMessage& message
 // provider is installed the mail system counts as present.
 MailProvider SetMailProvider(MailProvider provider);
 
-// Whether MAPISendMail has a mail program to go to (asked once, then remembered).
+// Whether MAPISendMail has a mail program to go to (asks the desktop each time).
 bool MailSystemPresent();
 // The MAPISendMail entry, or null when there is no mail system (the library cannot be loaded).
 LPMAPISENDMAIL FindMapiSendMail();
