@@ -9,8 +9,10 @@
 
 #include "platform/capture/capture_files.h"
 #include "platform/capture/capture_simulator.h"
+#include "platform/ui/ipc.h"
 #include "platform/win/profile.h"
 #include "platform/win/text.h"
+#include "support/child_process.h"
 #include "support/environment.h"
 #include "support/ui_test.h"
 
@@ -103,6 +105,55 @@ TEST(PrintCapture, NeverReadsOrDeletesFilesOutsideItsFolder) {
   // A folder given by a relative or empty name has no files at all.
   EXPECT_FALSE(ConfinedFile("", "page.bmp"));
   EXPECT_FALSE(ConfinedFile("capture", "page.bmp"));
+}
+
+constexpr char16_t kViewerClass[] = u"PagoraUniqueClass";
+
+// The capture printer as a program of its own: once the viewer's window can be found, a job of
+// one page is told to every program of the user.
+PAGORA_TEST_CHILD(capture_driver) {
+  if (!platform::ui::StartMessageEndpoint()) return 2;
+  const int patience = std::stoi(arguments.at(1));
+  if (!testing_support::WaitFor([] { return FindWindowW(kViewerClass, nullptr) != nullptr; }, patience)) return 3;
+  CPrintCaptureSimulator simulator(QString::fromStdString(arguments.at(0)));
+  return simulator.Capture({Filled(Qt::gray)}, nullptr).isEmpty() ? 4 : 0;
+}
+
+TEST(PrintCapture, ReachesTheViewerOfTheSameUserOnly) {
+  ASSERT_TRUE(platform::ui::StartMessageEndpoint());
+  static std::vector<WPARAM> received;
+  static const UINT driverMessage = RegisterWindowMessageW(kCaptureDriverMessage);
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == driverMessage) received.push_back(wp);
+    return DefWindowProcW(w, m, wp, lp);
+  };
+  wc.lpszClassName = kViewerClass;
+  static const bool registered = RegisterClassExW(&wc) != 0;
+  ASSERT_TRUE(registered);
+  HWND viewer = CreateWindowExW(0, kViewerClass, u"Viewer", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(viewer, nullptr);
+  const std::string folder = testing_support::MakeTempFolder("driver");
+  for (const bool otherUser : {false, true}) {
+    received.clear();
+    // Playing another user: every peer's user id differs from ours.
+    if (otherUser) platform::ui::detail::SetPeerUidSource([](int) { return geteuid() + 1; });
+    platform::CProcess driver;
+    ASSERT_TRUE(testing_support::StartChild(driver, "capture_driver", {folder, otherUser ? "1000" : "10000"}));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return driver.Wait(0) == WAIT_OBJECT_0; }, 20'000));
+    DWORD code = 99;
+    driver.GetExitCode(&code);
+    if (otherUser) {
+      EXPECT_EQ(code, 3u) << "the viewer cannot even be found";
+      EXPECT_TRUE(received.empty());
+    } else {
+      EXPECT_EQ(code, 0u);
+      EXPECT_TRUE(testing_support::WaitFor([] { return received.size() == 3; }));
+      EXPECT_EQ(received, (std::vector<WPARAM>{1, 2, 4}));
+    }
+    platform::ui::detail::SetPeerUidSource(nullptr);
+  }
+  DestroyWindow(viewer);
 }
 
 TEST(PrintCapture, KeepsItsFolderInTheUsersRuntimeFolder) {
