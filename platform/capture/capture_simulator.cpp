@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/capture/capture_files.h"
+#include "platform/print/printing.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/files.h"
@@ -38,6 +39,14 @@ QString CaptureFolder() {
 
 CPrintCaptureSimulator::CPrintCaptureSimulator(QString folder)
     : m_folder(folder.isEmpty() ? CaptureFolder() : std::move(folder)) {}
+
+void CPrintCaptureSimulator::InstallPrinter() const {
+  TestPrinter printer;
+  printer.name = QString::fromUtf16(kCapturePrinterName);
+  printer.pdfPath = m_folder + QStringLiteral("/printed.pdf");
+  printer.driver = QString::fromUtf16(kCaptureDriverName);
+  AddTestPrinter(printer);
+}
 
 QString CPrintCaptureSimulator::Capture(const std::vector<QImage>& pages, HWND target, Protocol protocol) {
   if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) return {};

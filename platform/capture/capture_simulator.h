@@ -38,6 +38,10 @@ class CPrintCaptureSimulator {
 
   const QString& Folder() const { return m_folder; }
 
+  // Lists the capture printer among the printers (its driver kCaptureDriverName), as an
+  // installed capture driver would; what is printed to it goes to a PDF file in the folder.
+  void InstallPrinter() const;
+
  private:
   QString m_folder;
   int m_jobs = 0;

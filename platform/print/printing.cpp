@@ -44,7 +44,13 @@ std::vector<PrinterEntry> Printers() {
   for (const TestPrinter& t : TestPrinters()) {
     const bool isDefault = t.isDefault && !haveDefault;
     haveDefault = haveDefault || isDefault;
-    list.push_back({t.name, QStringLiteral("PDF:"), t.name, QStringLiteral("Test printer"), {}, isDefault, &t});
+    list.push_back({t.name,
+                    QStringLiteral("PDF:"),
+                    t.driver.isEmpty() ? t.name : t.driver,
+                    QStringLiteral("Test printer"),
+                    {},
+                    isDefault,
+                    &t});
   }
   if (g_systemHidden) return list;
   for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {

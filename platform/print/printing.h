@@ -113,6 +113,7 @@ struct TestPrinter {
   bool landscape = false;
   bool isDefault = false;  // the default printer, before the system's
   bool failPages = false;  // EndPage fails, as a printer that went away
+  QString driver;          // the driver's name in the list (the printer's name when empty)
 };
 
 // Adds a test printer (a printer of the same name is replaced); RemoveTestPrinters takes them all

@@ -9,6 +9,7 @@
 
 #include "platform/capture/capture_files.h"
 #include "platform/capture/capture_simulator.h"
+#include "platform/print/printing.h"
 #include "platform/ui/ipc.h"
 #include "platform/win/profile.h"
 #include "platform/win/text.h"
@@ -55,6 +56,20 @@ TEST(PrintCapture, WritesAJobAndTellsTheProgramInTheDriversOrder) {
   for (const QString& page : pages) EXPECT_TRUE(DeleteCaptureFile(folder, page));
   EXPECT_TRUE(DeleteCaptureFile(folder, group));
   EXPECT_FALSE(QFile::exists(pages[0]));
+
+  // The printer list shows the capture printer by its driver.
+  platform::SetSystemPrintersHidden(true);
+  simulator.InstallPrinter();
+  DWORD needed = 0, count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 1u);
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  EXPECT_EQ(platform::QStr(info->pDriverName), QString::fromUtf16(kCaptureDriverName));
+  EXPECT_EQ(platform::QStr(info->pPrinterName), QString::fromUtf16(kCapturePrinterName));
+  platform::RemoveTestPrinters();
+  platform::SetSystemPrintersHidden(false);
 
   // The colour protocol: 0, 3 for each page, 1.
   ASSERT_FALSE(

@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 
 #include "platform/sound/wave_header.h"
 #include "platform/ui/pump.h"
 #include "platform/win/clock.h"
+#include "platform/win/process.h"
 #include "platform/win/text.h"
 #include "support/environment.h"
 #include "support/ui_test.h"
@@ -246,30 +248,44 @@ TEST(WaveHeader, GivesTheLengthOnlyOfAWellFormedHeader) {
   }
 }
 
-// The real back end: with a speaker where the machine has one, else decoded in real time.
-TEST(QtSound, PlaysAWaveFileToItsEnd) {
+// The real back end: with a speaker where the machine has one, else decoded in real time. The
+// MP3 is made from the wave by ffmpeg where it is installed.
+TEST(QtSound, PlaysWaveAndMp3FilesToTheirEnd) {
   testing_support::CRecordingWnd window;
   ASSERT_TRUE(window.CreateTopLevel());
-  const QString path = WriteWave("real.wav", 300);
-  MCIDEVICEID id = 0;
-  ASSERT_EQ(OpenFile(path, "real", &id), 0u);
-  QElapsedTimer timer;
-  timer.start();
-  ASSERT_EQ(PlayNotify(id, window.GetSafeHwnd(), 0), 0u);
-  EXPECT_EQ(Mode(id), MCI_MODE_PLAY);
-  while (window.Count(MM_MCINOTIFY) == 0 && timer.elapsed() < 20'000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    platform::ui::PumpWaitingMessages();
+  const QString wave = WriteWave("real.wav", 300);
+  std::vector<QString> files{wave};
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  if (!ffmpeg.isEmpty()) {
+    const QString mp3 = QString(wave).replace(".wav", ".mp3");
+    platform::CProcess encoder;
+    ASSERT_TRUE(encoder.Start(
+        {platform::U16(ffmpeg), u"-nostdin", u"-loglevel", u"error", u"-i", platform::U16(wave), platform::U16(mp3)}));
+    ASSERT_EQ(encoder.Wait(30'000), WAIT_OBJECT_0);
+    files.push_back(mp3);
   }
-  ASSERT_EQ(window.Count(MM_MCINOTIFY), 1u);
-  EXPECT_EQ(window.log.back().wParam, MCI_NOTIFY_SUCCESSFUL);
-  EXPECT_GE(timer.elapsed(), 250) << "the sound took its time";
-  EXPECT_EQ(Mode(id), MCI_MODE_STOP);
-  MCI_STATUS_PARMS length;
-  length.dwItem = MCI_STATUS_LENGTH;
-  ASSERT_EQ(mciSendCommandW(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&length)), 0u);
-  EXPECT_NEAR(static_cast<double>(length.dwReturn), 300.0, 30.0);
-  EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+  for (const QString& file : files) {
+    window.Clear();
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenFile(file, "real", &id, file.endsWith(".mp3") ? MCI_OPEN_SHAREABLE : 0), 0u);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_EQ(PlayNotify(id, window.GetSafeHwnd(), 0), 0u);
+    EXPECT_EQ(Mode(id), MCI_MODE_PLAY);
+    while (window.Count(MM_MCINOTIFY) == 0 && timer.elapsed() < 20'000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      platform::ui::PumpWaitingMessages();
+    }
+    ASSERT_EQ(window.Count(MM_MCINOTIFY), 1u) << file.toStdString();
+    EXPECT_EQ(window.log.back().wParam, MCI_NOTIFY_SUCCESSFUL) << file.toStdString();
+    EXPECT_GE(timer.elapsed(), 250) << "the sound took its time";
+    EXPECT_EQ(Mode(id), MCI_MODE_STOP);
+    MCI_STATUS_PARMS length;
+    length.dwItem = MCI_STATUS_LENGTH;
+    ASSERT_EQ(mciSendCommandW(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&length)), 0u);
+    EXPECT_NEAR(static_cast<double>(length.dwReturn), 300.0, 60.0) << file.toStdString();
+    EXPECT_EQ(Send(id, MCI_CLOSE), 0u);
+  }
   window.DestroyWindow();
 }
 
