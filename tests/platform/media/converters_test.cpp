@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/environment.h"
+#include "support/wave_file.h"
 
 namespace {
 
@@ -25,22 +26,7 @@ QString FakeConverter(const std::string& dir, const std::string& body) {
   return QString::fromStdString(path);
 }
 
-// Half a second of a 440 Hz square wave, 8 kHz mono 16-bit.
-std::string Wave() {
-  std::string b = "RIFF";
-  auto u32 = [&b](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b += static_cast<char>(v >> (8 * i));
-  };
-  auto u16 = [&b](uint16_t v) { b += static_cast<char>(v), b += static_cast<char>(v >> 8); };
-  const uint32_t samples = 4000;
-  u32(36 + samples * 2);
-  b += "WAVEfmt ";
-  u32(16), u16(1), u16(1), u32(8000), u32(16000), u16(2), u16(16);
-  b += "data";
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) u16((i / 9) % 2 ? 0x2000 : 0xE000);
-  return b;
-}
+std::string Wave() { return testing_support::MakeWave(500); }
 
 TEST(Converters, FfmpegReportsWhatItReadsAndMakesMp3OfAWave) {
   if (Ffmpeg().isEmpty()) GTEST_SKIP() << "ffmpeg is not installed (tools/install-deps installs it)";

@@ -16,40 +16,14 @@
 #include "platform/win/text.h"
 #include "support/environment.h"
 #include "support/ui_test.h"
+#include "support/wave_file.h"
 
 namespace {
 
 using platform::WStr;
 
-// A 16-bit mono wave file of the given length at 8000 samples a second (a quiet saw tooth), with
-// an odd-sized chunk before the data as some writers put there.
 QByteArray Wave(int milliseconds, bool withListChunk = false) {
-  const quint32 rate = 8000, samples = rate * static_cast<quint32>(milliseconds) / 1000, dataBytes = samples * 2;
-  QByteArray b;
-  auto u32 = [&b](quint32 v) {
-    for (int i = 0; i < 4; ++i) b.append(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&b](quint16 v) {
-    b.append(static_cast<char>(v));
-    b.append(static_cast<char>(v >> 8));
-  };
-  b.append("RIFF");
-  u32(0);
-  b.append("WAVEfmt ");
-  u32(16);
-  u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-  if (withListChunk) {
-    b.append("LIST");
-    u32(3);
-    b.append("abc");
-    b.append('\0');  // the pad byte
-  }
-  b.append("data");
-  u32(dataBytes);
-  for (quint32 i = 0; i < samples; ++i) u16(static_cast<quint16>((i % 64) * 64));
-  const quint32 riff = static_cast<quint32>(b.size() - 8);
-  for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>(riff >> (8 * i));
-  return b;
+  return QByteArray::fromStdString(testing_support::MakeWave(milliseconds, withListChunk));
 }
 
 QString WriteWave(const std::string& name, int milliseconds) {
