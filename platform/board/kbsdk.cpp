@@ -131,8 +131,10 @@ void ResetSimulatedBoards() {
   Registry().desktopPointers.clear();
 }
 
-void FeedPointerContact(HWND window, const CPointerContact& contact) {
-  if (!window) return;
+namespace {
+
+// The desktop's contacts as events of the desktop board, for the connections of their window.
+void ReceiveDesktopContact(HWND window, const CPointerContact& contact) {
   int pointerId = 0;
   {
     std::lock_guard lock(Registry().mutex);
@@ -158,12 +160,19 @@ void FeedPointerContact(HWND window, const CPointerContact& contact) {
   });
 }
 
+}  // namespace
+
 }  // namespace platform::board
 
 using platform::board::CBoardEvent;
 
 CKBSDK2::CKBSDK2() {
   if (!KBSDK_NEW_MESSAGE) KBSDK_NEW_MESSAGE = RegisterWindowMessageW(u"KBSDK_NEW_MESSAGE");
+  static const bool receiving = [] {
+    platform::board::SetPointerContactReceiver(&platform::board::ReceiveDesktopContact);
+    return true;
+  }();
+  (void)receiving;
   std::lock_guard lock(platform::board::Registry().mutex);
   platform::board::Registry().connections.insert(this);
 }
