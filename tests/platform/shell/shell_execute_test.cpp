@@ -98,4 +98,37 @@ TEST(ShellExecute, StartsAProgramWithItsParametersWithoutAShell) {
   EXPECT_EQ(args.readAll(), "one|t w o|$HOME;x|");
 }
 
+// The desktop opener itself: a stand-in xdg-open first in PATH records what it is given and
+// answers with the status its target asks for.
+TEST(ShellExecute, JudgesTheOpenersExitStatus) {
+  const std::string bin = MakeTempFolder("bin");
+  const std::string opener = WriteFile(
+      bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >> \"" + bin +
+                             "/opened\"\n"
+                             "case \"$1\" in *missing*) exit 2;; *none*) exit 3;; *broken*) exit 4;; esac\nexit 0\n");
+  ::chmod(opener.c_str(), 0700);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  const QString dir = QString::fromStdString(MakeTempFolder("targets"));
+  WriteFile(dir.toStdString() + "/--help", "x");
+  struct Case {
+    QString target;
+    INT_PTR code;
+  };
+  const Case cases[] = {
+      {"https://example.org/missing", SE_ERR_FNF},
+      {"https://example.org/none", SE_ERR_NOASSOC},
+      {"https://example.org/broken", SE_ERR_NOASSOC},
+      {"https://example.org/", 42},
+      {"--help", 42},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Open(c.target, "open", dir), c.code) << c.target.toStdString();
+  qputenv("PATH", path);
+  EXPECT_EQ(
+      testing_support::ReadFile(bin + "/opened"),
+      "https://example.org/missing\nhttps://example.org/none\nhttps://example.org/broken\nhttps://example.org/\n" +
+          dir.toStdString() + "/--help\n")
+      << "a file reaches the opener by its absolute path, never as an option";
+}
+
 }  // namespace
