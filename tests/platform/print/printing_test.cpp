@@ -19,13 +19,23 @@ namespace {
 using platform::QStr;
 using platform::WStr;
 
+platform::TestPrinter Printer(const QString& name, const QString& pdf, bool isDefault = false, bool failPages = false) {
+  platform::TestPrinter p;
+  p.name = name;
+  p.pdfPath = pdf;
+  p.resolution = 72;
+  p.isDefault = isDefault;
+  p.failPages = failPages;
+  return p;
+}
+
 class Printing : public testing::Test {
  protected:
   void SetUp() override {
     m_dir = QString::fromStdString(testing_support::MakeTempFolder("print"));
     platform::SetSystemPrintersHidden(true);
-    platform::AddTestPrinter({"Plain", m_dir + "/plain.pdf", 72});
-    platform::AddTestPrinter({"Sheets", m_dir + "/sheets.pdf", 72, false, true});
+    platform::AddTestPrinter(Printer("Plain", m_dir + "/plain.pdf"));
+    platform::AddTestPrinter(Printer("Sheets", m_dir + "/sheets.pdf", true));
   }
   void TearDown() override {
     platform::RemoveTestPrinters();
@@ -142,7 +152,7 @@ TEST_F(Printing, ATwoPageJobReachesTheTestPrintersPagesPixelForPixel) {
 }
 
 TEST_F(Printing, AnAbortedOrFailedJobLeavesNoPages) {
-  platform::AddTestPrinter({"Gone", m_dir + "/gone.pdf", 72, false, false, true});
+  platform::AddTestPrinter(Printer("Gone", m_dir + "/gone.pdf", false, true));
   for (const QString& name : {QString("Plain"), QString("Gone")}) {
     HDC hdc = CreateDCW(nullptr, WStr(name), nullptr, nullptr);
     ASSERT_NE(hdc, nullptr);
