@@ -2,8 +2,8 @@
 #include "platform/capture/capture_simulator.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -11,6 +11,7 @@
 #include "platform/print/printing.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/winuser.h"
+#include "platform/win/clock.h"
 #include "platform/win/files.h"
 #include "platform/win/profile.h"
 #include "platform/win/text.h"
@@ -50,7 +51,7 @@ void CPrintCaptureSimulator::InstallPrinter() const {
 
 QString CPrintCaptureSimulator::Capture(const std::vector<QImage>& pages, HWND target, Protocol protocol) {
   if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) return {};
-  const QString job = QStringLiteral("job%1-%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(++m_jobs);
+  const QString job = QStringLiteral("job%1-%2-%3").arg(Clock().UnixTimeMilliseconds()).arg(::getpid()).arg(++m_jobs);
   const QString group = m_folder + u'/' + job + QStringLiteral(".GRP");
   for (size_t i = 0; i < pages.size(); ++i) {
     const QString image = m_folder + u'/' + job + QStringLiteral("_%1.bmp").arg(i + 1);
