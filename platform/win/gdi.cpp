@@ -381,6 +381,10 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   if (!hdc) return 0;
+  if (hdc->deviceCaps) {
+    const int answer = hdc->deviceCaps(index);
+    if (answer >= 0) return answer;
+  }
   switch (index) {
     case BITSPIXEL: return platform::ScreenBitsPerPixel();
     case PLANES: return 1;
@@ -1132,6 +1136,18 @@ HDC CreatePainterDC(QPainter* painter, QSize size) {
   hdc->lentPainter = painter;
   hdc->lentSize = size;
   hdc->origin = painter->transform();
+  return hdc;
+}
+
+HDC CreateDeviceDC(QPainter* painter, QSize size, std::function<int(int)> caps, std::shared_ptr<void> device) {
+  if (!painter) return nullptr;
+  // The device's painter is not begun yet: its origin is the device's own.
+  HDC hdc = CreateCompatibleDC(nullptr);
+  hdc->bitmap = nullptr;
+  hdc->lentPainter = painter;
+  hdc->lentSize = size;
+  hdc->deviceCaps = std::move(caps);
+  hdc->device = std::move(device);
   return hdc;
 }
 
