@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/ui/pump.h"
+#include "platform/ui/recent_files.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tooltips.h"
 #include "platform/win/gdi.h"

@@ -1,0 +1,189 @@
+// The application object's framework pieces: the recent-file list and its menu, the profile and
+// the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "platform/ui/command_line.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/recent_files.h"
+#include "platform/win/registry.h"
+#include "platform/win/text.h"
+#include "support/ui_test.h"
+
+namespace {
+
+using platform::WStr;
+
+std::vector<QString> Entries(const CRecentFileList& list) {
+  std::vector<QString> v;
+  for (int i = 0; i < list.GetSize(); ++i) v.push_back(list[i]);
+  return v;
+}
+
+struct CRecentCase {
+  const char* name;
+  std::vector<QString> before;
+  QString added;
+  std::vector<QString> after;
+};
+
+TEST(RecentFiles, AddMovesToTheFrontAndDropsTheLast) {
+  const std::vector<CRecentCase> cases = {
+      {"into an empty list", {"", "", "", ""}, "/a", {"/a", "", "", ""}},
+      {"pushes the others down", {"/a", "/b", "", ""}, "/c", {"/c", "/a", "/b", ""}},
+      {"a full list drops the last", {"/a", "/b", "/c", "/d"}, "/e", {"/e", "/a", "/b", "/c"}},
+      {"an entry moves to the front", {"/a", "/b", "/c", "/d"}, "/c", {"/c", "/a", "/b", "/d"}},
+      {"the first stays first", {"/a", "/b", "/c", "/d"}, "/a", {"/a", "/b", "/c", "/d"}},
+      // The last entry is not searched: it drops out and comes back at the front.
+      {"the last comes to the front", {"/a", "/b", "/c", "/d"}, "/d", {"/d", "/a", "/b", "/c"}},
+      {"names differ by case", {"/a", "/b", "", ""}, "/A", {"/A", "/a", "/b", ""}},
+      {"an empty path changes nothing", {"/a", "", "", ""}, "", {"/a", "", "", ""}},
+  };
+  for (const CRecentCase& c : cases) {
+    CRecentFileList list(0, "Recent File List", "File%d", 4);
+    for (int i = 0; i < 4; ++i) list.SetEntry(i, c.before[static_cast<size_t>(i)]);
+    list.Add(c.added);
+    EXPECT_EQ(Entries(list), c.after) << c.name;
+  }
+}
+
+TEST(RecentFiles, MenuTextsNumberTheEntriesAndDoubleAmpersands) {
+  EXPECT_EQ(CRecentFileList::MenuText(1, "Tom & Jerry.pagora"), "&1 Tom && Jerry.pagora");
+  EXPECT_EQ(CRecentFileList::MenuText(10, "a&&b"), "&0 a&&&&b");
+}
+
+TEST(RecentFiles, DisplayNamesAreShortNearTheCurrentFolder) {
+  CRecentFileList list(0, "Recent File List", "File%d", 4, 30);
+  list.SetEntry(0, "/home/ann/notes/week.pagora");
+  list.SetEntry(1, "/home/ann/a/very/deep/folder/of/notes/week.pagora");
+  EXPECT_EQ(list.GetDisplayName(0, "/home/ann/notes", 30), "week.pagora");
+  EXPECT_EQ(list.GetDisplayName(0, "/tmp", 30), "/home/ann/notes/week.pagora");
+  QString shortened = list.GetDisplayName(1, "/tmp", 30);
+  EXPECT_EQ(shortened, "/.../of/notes/week.pagora");
+  EXPECT_LE(shortened.size(), 30);
+  EXPECT_EQ(list.GetDisplayName(2, "/tmp", 30), "");
+}
+
+class RecentFileMenu : public testing_support::UiTest {};
+
+TEST_F(RecentFileMenu, EntriesReplaceThePlaceholderItems) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreatePopupMenu());
+  menu.AppendMenu(MF_STRING, 57600, u"&New");
+  menu.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, u"Recent File");
+  menu.AppendMenu(MF_STRING, 57665, u"E&xit");
+
+  CRecentFileList list(0, "Recent File List", "File%d", 4);
+  CCmdUI item;
+  item.m_pMenu = &menu;
+  item.m_nIndex = 1;
+  item.m_nID = ID_FILE_MRU_FILE1;
+  list.UpdateMenu(&item);
+  EXPECT_EQ(menu.GetMenuState(1, MF_BYPOSITION) & MF_GRAYED, MF_GRAYED) << "an empty list disables its item";
+
+  list.Add("/srv/Tom & Jerry.pagora");
+  list.Add("/srv/b.pagora");
+  item.m_nIndex = 1;
+  item.m_nID = ID_FILE_MRU_FILE1;
+  list.UpdateMenu(&item);
+  ASSERT_EQ(menu.GetMenuItemCount(), 4);
+  EXPECT_EQ(menu.GetMenuItemID(1), ID_FILE_MRU_FILE1);
+  EXPECT_EQ(menu.GetMenuString(1, MF_BYPOSITION), "&1 /srv/b.pagora");
+  EXPECT_EQ(menu.GetMenuItemID(2), ID_FILE_MRU_FILE1 + 1);
+  EXPECT_EQ(menu.GetMenuString(2, MF_BYPOSITION), "&2 /srv/Tom && Jerry.pagora");
+  EXPECT_EQ(menu.GetMenuItemID(3), 57665u);
+  EXPECT_EQ(item.m_nIndex, 2u) << "the frame's loop goes on after the inserted items";
+}
+
+TEST(Profile, ValuesAndTheRecentListLiveUnderTheRegistryKey) {
+  CWinApp app("Profile Test Viewer");
+  app.SetRegistryKey("Test Maker\\Viewer");
+  EXPECT_EQ(app.GetProfileInt("Settings", "Zoom", 77), 77u);
+  EXPECT_EQ(app.GetProfileString("Settings", "Face", "none"), "none");
+  EXPECT_TRUE(app.WriteProfileInt("Settings", "Zoom", 150));
+  EXPECT_TRUE(app.WriteProfileString("Settings", "Face", "Liberation Sans"));
+  EXPECT_EQ(app.GetProfileInt("Settings", "Zoom", 77), 150u);
+  EXPECT_EQ(app.GetProfileString("Settings", "Face"), "Liberation Sans");
+  EXPECT_TRUE(app.WriteProfileString("Settings", "Face", QString()));
+  EXPECT_EQ(app.GetProfileString("Settings", "Face", "gone"), "gone");
+
+  app.LoadStdProfileSettings(4);
+  ASSERT_TRUE(app.m_pRecentFileList);
+  app.AddToRecentFileList("/x/one.pagora");
+  app.AddToRecentFileList("/x/two.pagora");
+  app.SaveStdProfileSettings();
+  EXPECT_EQ(app.GetProfileString("Recent File List", "File1"), "/x/two.pagora");
+  EXPECT_EQ(app.GetProfileString("Recent File List", "File2"), "/x/one.pagora");
+
+  // The values sit where the framework's scheme puts them.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Test Maker\\Viewer\\Profile Test Viewer\\Recent File List", 0,
+                          KEY_READ, &key),
+            0);
+  RegCloseKey(key);
+
+  CWinApp again("Profile Test Viewer");
+  again.SetRegistryKey("Test Maker\\Viewer");
+  again.LoadStdProfileSettings(4);
+  EXPECT_EQ(Entries(*again.m_pRecentFileList), (std::vector<QString>{"/x/two.pagora", "/x/one.pagora", "", ""}));
+}
+
+struct CCommandLineCase {
+  const char* text;
+  CCommandLineInfo::Command command;
+  const char* file;
+  const char* printer = "";
+  const char* driver = "";
+  const char* port = "";
+  bool splash = true;
+};
+
+TEST(CommandLine, ShellCommandsAndTheirNames) {
+  using C = CCommandLineInfo;
+  const std::vector<CCommandLineCase> cases = {
+      {"", C::FileNew, ""},
+      {"/home/ann/week.pagora", C::FileOpen, "/home/ann/week.pagora"},
+      {"\"/home/ann/my notes/week.pagora\"", C::FileOpen, "/home/ann/my notes/week.pagora"},
+      {"/a.pagora", C::FileOpen, "/a.pagora"},
+      {"/p /srv/a.pagora", C::FilePrint, "/srv/a.pagora"},
+      {"-P a.pagora", C::FilePrint, "a.pagora"},
+      {"/pt \"/srv/a b.pagora\" \"Office Laser\" \"HP PCL\" LPT1:", C::FilePrintTo, "/srv/a b.pagora", "Office Laser",
+       "HP PCL", "LPT1:"},
+      {"/pt a.pagora Laser", C::FilePrintTo, "a.pagora", "Laser"},
+      {"/dde", C::FileDDE, ""},
+      {"/Embedding", C::FileNew, "", "", "", "", false},
+      {"/Automation a.pagora", C::FileOpen, "a.pagora", "", "", "", false},
+      {"/Unregserver", C::AppUnregister, ""},
+      {"/Register", C::AppRegister, ""},
+      {"/nonsense a.pagora", C::FileOpen, "a.pagora"},
+  };
+  for (const CCommandLineCase& c : cases) {
+    CCommandLineInfo info;
+    platform::ui::ParseCommandLine(info, platform::ui::SplitCommandLine(c.text));
+    EXPECT_EQ(info.m_nShellCommand, c.command) << c.text;
+    EXPECT_EQ(info.m_strFileName, c.file) << c.text;
+    EXPECT_EQ(info.m_strPrinterName, c.printer) << c.text;
+    EXPECT_EQ(info.m_strDriverName, c.driver) << c.text;
+    EXPECT_EQ(info.m_strPortName, c.port) << c.text;
+    EXPECT_EQ(info.m_bShowSplash != FALSE, c.splash) << c.text;
+  }
+}
+
+TEST(CommandLine, SplitsAsTheSystemDoes) {
+  const std::vector<std::pair<const char*, QStringList>> cases = {
+      {"a b\tc", {"a", "b", "c"}},
+      {"  \"a b\"  c ", {"a b", "c"}},
+      {"a\\\\b", {"a\\\\b"}},          // backslashes before no quote stay
+      {"\"a\\\\\" b", {"a\\", "b"}},   // 2n backslashes before a quote: n, and the quote ends the part
+      {"a\\\"b", {"a\"b"}},            // 2n + 1: n and a literal quote
+      {"\"a\"\"b\"", {"a\"b"}},        // "" inside quotes is a quote
+      {"\"\"", {""}},                  // an empty quoted argument counts
+      {"\"open", {"open"}},            // an unclosed quote runs to the end
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(platform::ui::SplitCommandLine(text), expected) << text;
+}
+
+}  // namespace
