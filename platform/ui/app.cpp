@@ -344,8 +344,11 @@ UINT CToolBar::GetItemID(int index) const {
 }
 
 int CToolBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_buttons[static_cast<size_t>(i)].id == id && !(m_buttons[static_cast<size_t>(i)].style & TBSTYLE_SEP)) return i;
+  // A separator slot that holds a control carries the control's id and is found by it.
+  for (int i = 0; i < GetCount(); ++i) {
+    const CButtonState& b = m_buttons[static_cast<size_t>(i)];
+    if (b.id == id && (id != ID_SEPARATOR || !(b.style & TBSTYLE_SEP))) return i;
+  }
   return -1;
 }
 
