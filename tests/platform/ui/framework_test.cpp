@@ -8,7 +8,9 @@
 #include "platform/ui/app.h"
 #include "platform/ui/command_line.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/rect_tracker.h"
 #include "platform/ui/recent_files.h"
+#include "platform/win/gdi.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
 #include "support/ui_test.h"
@@ -184,6 +186,129 @@ TEST(CommandLine, SplitsAsTheSystemDoes) {
       {"\"open", {"open"}},            // an unclosed quote runs to the end
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(platform::ui::SplitCommandLine(text), expected) << text;
+}
+
+// The viewer's text frame: a hatched border with the handles outside (style 20), handles of 10.
+CRectTracker TextFrame(const CRect& r) {
+  CRectTracker t(&r, CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
+  t.m_nHandleSize = 10;
+  return t;
+}
+
+TEST(RectTracker, MiddleHandlesNeedRoom) {
+  struct CCase {
+    CRect rect;
+    UINT mask;
+  };
+  const std::vector<CCase> cases = {
+      {{0, 0, 20, 20}, 0x0F},    // corners only
+      {{0, 0, 34, 20}, 0x0F},    // 34 - 30 = 4: not yet room
+      {{0, 0, 35, 20}, 0x5F},    // top and bottom
+      {{0, 0, 20, 35}, 0xAF},    // left and right
+      {{0, 0, 200, 100}, 0xFF},  // all eight
+      {{200, 100, 0, 0}, 0xFF},  // an inverted rectangle by its size
+  };
+  for (const CCase& c : cases) EXPECT_EQ(TextFrame(c.rect).GetHandleMask(), c.mask) << c.rect.right << "x" << c.rect.bottom;
+}
+
+TEST(RectTracker, HitsFindHandlesBorderAndInside) {
+  CRectTracker frame = TextFrame({100, 100, 300, 200});
+  CRect truth;
+  frame.GetTrueRect(&truth);
+  EXPECT_EQ(truth, CRect(91, 91, 309, 209)) << "border and handles lie outside";
+  struct CCase {
+    CPoint point;
+    int hit;
+  };
+  const std::vector<CCase> cases = {
+      {{92, 92}, CRectTracker::hitTopLeft},      {{307, 92}, CRectTracker::hitTopRight},
+      {{307, 207}, CRectTracker::hitBottomRight}, {{92, 207}, CRectTracker::hitBottomLeft},
+      {{200, 93}, CRectTracker::hitTop},          {{307, 150}, CRectTracker::hitRight},
+      {{200, 207}, CRectTracker::hitBottom},      {{93, 150}, CRectTracker::hitLeft},
+      {{150, 95}, CRectTracker::hitMiddle},       // the hatched border between handles
+      {{200, 150}, CRectTracker::hitMiddle},      {{90, 150}, CRectTracker::hitNothing},
+      {{309, 150}, CRectTracker::hitNothing},     {{50, 50}, CRectTracker::hitNothing},
+  };
+  for (const CCase& c : cases) EXPECT_EQ(frame.HitTest(c.point), c.hit) << c.point.x << "," << c.point.y;
+
+  // Without a hatched border the ring between outside handles is no part of the tracker.
+  CRect r(100, 100, 300, 200);
+  CRectTracker plain(&r, CRectTracker::solidLine | CRectTracker::resizeOutside);
+  plain.m_nHandleSize = 10;
+  EXPECT_EQ(plain.HitTest({150, 95}), CRectTracker::hitNothing);
+  EXPECT_EQ(plain.HitTest({150, 99}), CRectTracker::hitMiddle) << "the line itself";
+  EXPECT_EQ(plain.HitTest({92, 92}), CRectTracker::hitTopLeft);
+  // Inside handles lie within the rectangle.
+  CRectTracker inside(&r, CRectTracker::solidLine | CRectTracker::resizeInside);
+  EXPECT_EQ(inside.HitTest({101, 101}), CRectTracker::hitTopLeft);
+  EXPECT_EQ(inside.HitTest({298, 198}), CRectTracker::hitBottomRight);
+}
+
+class RectTracking : public testing_support::UiTest {
+ protected:
+  void SetUp() override {
+    testing_support::UiTest::SetUp();
+    ASSERT_TRUE(window.CreateTopLevel(RECT{50, 50, 650, 450}));
+  }
+  void TearDown() override {
+    window.DestroyWindow();
+    testing_support::UiTest::TearDown();
+  }
+  void Post(UINT message, int x, int y, WPARAM wParam = 0) {
+    ::PostMessageW(window.m_hWnd, message, wParam, MAKELPARAM(x, y));
+  }
+  testing_support::CRecordingWnd window;
+};
+
+TEST_F(RectTracking, HandlesAndTheMiddleMoveTheEdgesTheyHold) {
+  struct CCase {
+    const char* name;
+    CPoint press;
+    CPoint release;
+    CRect after;
+    BOOL changed;
+  };
+  const std::vector<CCase> cases = {
+      {"the middle moves all", {200, 150}, {230, 140}, {130, 90, 330, 190}, TRUE},
+      {"the right handle", {307, 150}, {347, 170}, {100, 100, 340, 200}, TRUE},
+      {"the top-left corner", {92, 92}, {72, 82}, {80, 90, 300, 200}, TRUE},
+      {"no move, no change", {200, 150}, {200, 150}, {100, 100, 300, 200}, FALSE},
+      // Without inversion an edge dragged past the other stops at the smallest size.
+      {"the left edge stops", {93, 150}, {500, 150}, {296, 100, 300, 200}, TRUE},
+  };
+  for (const CCase& c : cases) {
+    CRectTracker frame = TextFrame({100, 100, 300, 200});
+    frame.m_sizeMin = CSize(4, 4);
+    Post(WM_MOUSEMOVE, (c.press.x + c.release.x) / 2, (c.press.y + c.release.y) / 2);
+    Post(WM_LBUTTONUP, c.release.x, c.release.y);
+    EXPECT_EQ(frame.Track(&window, c.press), c.changed) << c.name;
+    EXPECT_EQ(frame.m_rect, c.after) << c.name;
+    EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+    EXPECT_TRUE(platform::ScreenOverlayShapes().empty()) << c.name << ": the outline is erased";
+  }
+}
+
+TEST_F(RectTracking, EscapeAndTheRightButtonCancel) {
+  for (UINT cancel : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_RBUTTONDOWN)}) {
+    CRectTracker frame = TextFrame({100, 100, 300, 200});
+    Post(WM_MOUSEMOVE, 260, 180);
+    if (cancel == WM_KEYDOWN)
+      ::PostMessageW(window.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    else
+      Post(WM_RBUTTONDOWN, 260, 180);
+    EXPECT_FALSE(frame.Track(&window, CPoint(200, 150)));
+    EXPECT_EQ(frame.m_rect, CRect(100, 100, 300, 200));
+  }
+  CRectTracker missed = TextFrame({100, 100, 300, 200});
+  EXPECT_FALSE(missed.Track(&window, CPoint(10, 10))) << "a press beside the tracker tracks nothing";
+}
+
+TEST_F(RectTracking, ARubberBandSpansThePressAndTheRelease) {
+  CRectTracker band;
+  Post(WM_MOUSEMOVE, 150, 120);
+  Post(WM_LBUTTONUP, 40, 30);
+  EXPECT_TRUE(band.TrackRubberBand(&window, CPoint(100, 80)));
+  EXPECT_EQ(band.m_rect, CRect(40, 30, 100, 80)) << "dragged up and left, normalised";
 }
 
 }  // namespace
