@@ -2,12 +2,15 @@
 // the command line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/command_line.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/property_sheet.h"
+#include "platform/ui/script.h"
 #include "platform/ui/rect_tracker.h"
 #include "platform/ui/recent_files.h"
 #include "platform/win/gdi.h"
@@ -309,6 +312,219 @@ TEST_F(RectTracking, ARubberBandSpansThePressAndTheRelease) {
   Post(WM_LBUTTONUP, 40, 30);
   EXPECT_TRUE(band.TrackRubberBand(&window, CPoint(100, 80)));
   EXPECT_EQ(band.m_rect, CRect(40, 30, 100, 80)) << "dragged up and left, normalised";
+}
+
+// A parent that records the tab control's notifications and may refuse a change.
+class CTabParent : public testing_support::CRecordingWnd {
+ public:
+  std::vector<UINT> codes;
+  bool refuse = false;
+
+ protected:
+  BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* result) override {
+    auto* h = reinterpret_cast<NMHDR*>(lParam);
+    codes.push_back(h->code);
+    *result = h->code == TCN_SELCHANGING && refuse;
+    return TRUE;
+  }
+};
+
+class TabControl : public testing_support::UiTest {};
+
+TEST_F(TabControl, ItemsSelectionAndTheParentsConsent) {
+  CTabParent parent;
+  ASSERT_TRUE(parent.CreateTopLevel());
+  CTabCtrl tab;
+  ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, RECT{10, 10, 310, 210}, &parent, 77));
+  EXPECT_EQ(tab.GetCurSel(), -1);
+  EXPECT_EQ(tab.InsertItem(0, "&Description"), 0);
+  EXPECT_EQ(tab.InsertItem(5, "Licence"), 1) << "past the end: appended";
+  EXPECT_EQ(tab.InsertItem(1, "Legal"), 1);
+  EXPECT_EQ(tab.GetItemCount(), 3);
+  EXPECT_EQ(tab.GetCurSel(), 0) << "the first item is selected";
+  TCITEMW item;
+  item.mask = TCIF_TEXT | TCIF_PARAM;
+  std::u16string text = u"Intellectual Property";
+  item.pszText = text.data();
+  item.lParam = 42;
+  EXPECT_TRUE(tab.SetItem(1, &item));
+  EXPECT_EQ(tab.GetItemText(1), "Intellectual Property");
+  EXPECT_EQ(tab.GetItemText(2), "Licence");
+  TCITEMW read;
+  read.mask = TCIF_PARAM;
+  EXPECT_TRUE(tab.GetItem(1, &read));
+  EXPECT_EQ(read.lParam, 42);
+  EXPECT_FALSE(tab.SetItem(3, &item));
+
+  EXPECT_EQ(tab.SetCurSel(2), 0);
+  EXPECT_TRUE(parent.codes.empty()) << "TCM_SETCURSEL tells nobody";
+  tab.SetCurFocus(1);
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  EXPECT_EQ(tab.GetCurSel(), 1);
+  parent.codes.clear();
+  parent.refuse = true;
+  tab.SetCurFocus(0);
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{TCN_SELCHANGING}));
+  EXPECT_EQ(tab.GetCurSel(), 1) << "the parent kept the selection";
+
+  RECT area{0, 0, 300, 200};
+  tab.AdjustRect(FALSE, &area);
+  EXPECT_GT(area.top, 15) << "the row of tabs is above the display area";
+  RECT back = area;
+  tab.AdjustRect(TRUE, &back);
+  EXPECT_EQ(CRect(back), CRect(0, 0, 300, 200));
+  EXPECT_TRUE(tab.DeleteItem(0));
+  EXPECT_EQ(tab.GetCurSel(), 0) << "the selection follows its item";
+  EXPECT_EQ(tab.GetItemText(0), "Intellectual Property");
+  parent.DestroyWindow();
+}
+
+// A page that records what the sheet asks of it.
+class CRecordingPage : public CPropertyPage {
+ public:
+  CRecordingPage(const char16_t* caption, short cx, short cy, std::vector<std::string>* log)
+      : CPropertyPage(Template(caption, cx, cy)), m_log(log), m_name(QString::fromUtf16(caption).toStdString()) {}
+  bool keep = false;  // refuses to be left
+
+  BOOL OnInitDialog() override {
+    Note("init");
+    return TRUE;
+  }
+  BOOL OnSetActive() override {
+    Note("active");
+    return TRUE;
+  }
+  BOOL OnKillActive() override {
+    Note("leave");
+    return !keep;
+  }
+  void OnOK() override { Note("ok"); }
+  void OnCancel() override { Note("cancel"); }
+
+ private:
+  static platform::ui::CDialogTemplate Template(const char16_t* caption, short cx, short cy) {
+    platform::ui::CDialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | DS_SETFONT;
+    t.caption = caption;
+    t.fontFace = u"MS Shell Dlg";
+    t.cx = cx;
+    t.cy = cy;
+    platform::ui::CDialogItem edit;
+    edit.id = 1007;
+    edit.className = u"EDIT";
+    edit.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    edit.x = 7;
+    edit.y = 7;
+    edit.cx = 100;
+    edit.cy = 12;
+    t.items.push_back(edit);
+    return t;
+  }
+  void Note(const char* what) { m_log->push_back(m_name + ":" + what); }
+  std::vector<std::string>* m_log;
+  std::string m_name;
+};
+
+class PropertySheet : public testing_support::UiTest {};
+
+TEST_F(PropertySheet, NamedPagesAreMadeWhenShownAndAskedBeforeTheyAreLeft) {
+  std::vector<std::string> log;
+  CRecordingPage description(u"Description", 200, 120, &log);
+  CRecordingPage legal(u"Legal", 250, 100, &log);
+  CRecordingPage support(u"Support", 180, 150, &log);
+  support.m_psp.dwFlags |= PSP_USETITLE;
+  support.m_psp.pszTitle = u"Technical Support";
+  CPropertySheet sheet("About");
+  sheet.AddPage(&description);
+  sheet.AddPage(&legal);
+  sheet.AddPage(&support);
+  EXPECT_EQ(sheet.GetPageCount(), 3);
+
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    CTabCtrl* tab = sheet.GetTabControl();
+    EXPECT_TRUE(tab);
+    if (!tab) return IDCANCEL;
+    EXPECT_EQ(tab->GetItemCount(), 3);
+    EXPECT_EQ(tab->GetItemText(0), "Description");
+    EXPECT_EQ(tab->GetItemText(2), "Technical Support") << "the page's own title";
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(description.m_hWnd);
+    EXPECT_FALSE(legal.m_hWnd) << "a page is made when first shown";
+    EXPECT_TRUE(::GetDlgItem(dialog, ID_APPLY_NOW));
+
+    // The sheet holds its largest page: 250 units wide, 150 high.
+    RECT largest{0, 0, 250, 150};
+    ::MapDialogRect(dialog, &largest);
+    RECT page;
+    description.GetClientRect(&page);
+    EXPECT_GE(page.right, largest.right);
+    EXPECT_GE(page.bottom, largest.bottom);
+
+    tab->SetCurFocus(1);  // as a click on the tab does
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    EXPECT_TRUE(legal.GetStyle() & WS_VISIBLE) << "shown (the scripted sheet itself is not)";
+    EXPECT_FALSE(description.GetStyle() & WS_VISIBLE);
+    legal.keep = true;
+    tab->SetCurFocus(0);
+    EXPECT_EQ(sheet.GetActiveIndex(), 1) << "the page refused to be left";
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    legal.keep = false;
+    EXPECT_TRUE(sheet.SetActivePage(&description));
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    return IDCANCEL;  // not used: OK ended the sheet
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(log, (std::vector<std::string>{"Description:init", "Description:active", "Description:leave", "Legal:init",
+                                           "Legal:active", "Legal:leave", "Legal:leave", "Description:active",
+                                           "Description:leave", "Description:ok", "Legal:ok"}))
+      << "the support page was never shown: no OnOK";
+}
+
+TEST_F(PropertySheet, CancelReachesTheMadePagesAndTheStartPageIsShownFirst) {
+  std::vector<std::string> log;
+  CRecordingPage one(u"One", 100, 60, &log);
+  CRecordingPage two(u"Two", 100, 60, &log);
+  CPropertySheet sheet("Sheet", nullptr, 1);
+  sheet.AddPage(&one);
+  sheet.AddPage(&two);
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    EXPECT_EQ(sheet.GetActiveIndex(), 1);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return IDOK;
+  });
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(log, (std::vector<std::string>{"Two:init", "Two:active", "Two:cancel"}));
+  CPropertySheet empty("Empty");
+  EXPECT_EQ(empty.DoModal(), -1) << "a sheet without pages does not open";
+}
+
+// The properties dialog's template: built in memory, 26 bytes, no items and no font, 4000 x 400
+// dialog units; a dialog procedure sizes it afterwards.
+INT_PTR RecordInit(HWND dialog, UINT message, WPARAM, LPARAM param) {
+  if (message != WM_INITDIALOG) return FALSE;
+  *reinterpret_cast<HWND*>(param) = dialog;
+  return TRUE;
+}
+
+TEST_F(PropertySheet, AnInMemoryTemplateWithoutItemsRunsModally) {
+  alignas(4) unsigned char bytes[26] = {};
+  DLGTEMPLATE head{WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 50, 50, 4000, 400};
+  ASSERT_EQ(head.style, 0x90C80080u);
+  std::memcpy(bytes, &head, sizeof head);  // then no menu, the default class and an empty title
+  HWND seen = nullptr;
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    RECT r{0, 0, 4000, 400};
+    ::MapDialogRect(dialog, &r);
+    EXPECT_GT(r.right, 4000) << "dialog units in pixels of the stand-in for the system's dialog font";
+    return IDOK;
+  });
+  EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes), nullptr, &RecordInit,
+                                    reinterpret_cast<LPARAM>(&seen)),
+            IDOK);
+  EXPECT_NE(seen, nullptr);
 }
 
 }  // namespace
