@@ -27,6 +27,8 @@ class CWindowWidget final : public QWidget {
  public:
   CWindowWidget(CWindow* window, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(window->handle) {
     setMouseTracking(true);
+    setTabletTracking(true);  // a pen hovering in range
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
