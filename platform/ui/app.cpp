@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "platform/ui/artwork.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/resources.h"
@@ -53,6 +54,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 
 int AfxWinMain(CWinApp* app) {
   if (!app) return -1;
+  // The program's own pictures, icons, cursors and bitmaps come first; what InitInstance
+  // registers after them replaces them.
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
 }

@@ -74,7 +74,8 @@ class CWinApp : public CCmdTarget {
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Starts the application object: InitInstance, then Run or (when it fails) ExitInstance.
+// Starts the application object: registers the program's artwork (platform/ui/artwork.h), then
+// InitInstance, then Run or (when it fails) ExitInstance.
 int AfxWinMain(CWinApp* app);
 
 // The module the framework loads dialogs, menus, accelerators, icons and strings from: the
