@@ -24,10 +24,10 @@ enum class Open { Read, Change, Create };
 // The key of a section, opened to read or change it, or created; null when there is none.
 HKEY SectionKey(const QString& path, Open how) {
   HKEY key = nullptr;
-  LONG rc = how == Open::Create ? RegCreateKeyExW(HKEY_CURRENT_USER, WStr(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                                  KEY_ALL_ACCESS, nullptr, &key, nullptr)
-                                : RegOpenKeyExW(HKEY_CURRENT_USER, WStr(path), 0,
-                                                how == Open::Read ? KEY_READ : KEY_ALL_ACCESS, &key);
+  LONG rc = how == Open::Create
+                ? RegCreateKeyExW(HKEY_CURRENT_USER, WStr(path), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr)
+                : RegOpenKeyExW(HKEY_CURRENT_USER, WStr(path), 0, how == Open::Read ? KEY_READ : KEY_ALL_ACCESS, &key);
   return rc == 0 ? key : nullptr;
 }
 
@@ -122,8 +122,8 @@ BOOL CWinApp::WriteProfileString(const QString& section, const QString& entry, c
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
   m_pRecentFileList.reset();
   if (maxRecentFiles == 0) return;
-  m_pRecentFileList = std::make_unique<CRecentFileList>(0, QString::fromLatin1(kRecentSection),
-                                                        QString::fromLatin1(kRecentEntry), static_cast<int>(maxRecentFiles));
+  m_pRecentFileList = std::make_unique<CRecentFileList>(
+      0, QString::fromLatin1(kRecentSection), QString::fromLatin1(kRecentEntry), static_cast<int>(maxRecentFiles));
   m_pRecentFileList->ReadList(this);
 }
 

@@ -34,7 +34,9 @@ CArtworkEntry Icon(WORD id, G glyph, std::vector<int> sizes, int variant = 0) {
 CArtworkEntry Cursor(WORD id, G glyph, QPoint hot, int variant = 0) {
   return {id, K::Cursor, glyph, L::Normal, QSize(32, 32), {}, hot, variant};
 }
-CArtworkEntry Bitmap(WORD id, G glyph, int w, int h) { return {id, K::Bitmap, glyph, L::Normal, QSize(w, h), {}, {}, 0}; }
+CArtworkEntry Bitmap(WORD id, G glyph, int w, int h) {
+  return {id, K::Bitmap, glyph, L::Normal, QSize(w, h), {}, {}, 0};
+}
 
 std::vector<CArtworkEntry> MakeTable() {
   std::vector<CArtworkEntry> t;
@@ -94,10 +96,9 @@ std::vector<CArtworkEntry> MakeTable() {
   t.push_back(Png(1113, G::DockLeft, 16, 16));
   t.push_back(Png(1114, G::DockRight, 16, 16));
   // The rich-text toolbar (icons shown at 16 x 16) and its eight symbol groups (48 x 48).
-  const std::pair<WORD, G> textIcons[] = {{392, G::Bold},        {394, G::Italic},     {397, G::Underline},
-                                          {398, G::AlignLeft},   {395, G::AlignCenter}, {396, G::AlignRight},
-                                          {393, G::Bullets},     {1570, G::Subscript},  {1571, G::Superscript},
-                                          {1572, G::Symbols}};
+  const std::pair<WORD, G> textIcons[] = {
+      {392, G::Bold},       {394, G::Italic},  {397, G::Underline},  {398, G::AlignLeft},    {395, G::AlignCenter},
+      {396, G::AlignRight}, {393, G::Bullets}, {1570, G::Subscript}, {1571, G::Superscript}, {1572, G::Symbols}};
   for (const auto& [id, glyph] : textIcons) t.push_back(Icon(id, glyph, {16, 32}));
   for (int g = 0; g < 8; ++g) t.push_back(Icon(static_cast<WORD>(1574 + g), G::SymbolGroup, {16, 32, 48}, g));
   // Icons: the program's, the About box's, the lock and cloner marks and the notes mark.
@@ -533,7 +534,8 @@ void Glyph(QPainter& p, const CArtworkEntry& e) {
       p.drawEllipse(QRectF(9, 9, 6, 6));
       for (int i = 0; i < 8; ++i) {
         const double a = i * M_PI / 4;
-        p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)), QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
+        p.drawLine(QPointF(12 + 7 * std::cos(a), 12 + 7 * std::sin(a)),
+                   QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
       }
       break;
     default: break;
@@ -585,7 +587,8 @@ void CursorGlyph(QPainter& p, const CArtworkEntry& e) {
     case G::CursorSelect:
     case G::CursorClone: {
       QPainterPath a;
-      a.moveTo(1, 1), a.lineTo(1, 18), a.lineTo(5, 14), a.lineTo(8, 21), a.lineTo(10, 20), a.lineTo(7, 13), a.lineTo(13, 13);
+      a.moveTo(1, 1), a.lineTo(1, 18), a.lineTo(5, 14), a.lineTo(8, 21), a.lineTo(10, 20), a.lineTo(7, 13),
+          a.lineTo(13, 13);
       a.closeSubpath();
       p.setPen(QPen(Qt::white, 1.2));
       p.setBrush(Qt::black);
@@ -675,7 +678,8 @@ void BitmapGlyph(QPainter& p, const CArtworkEntry& e, QSize size) {
       f.setBold(true);
       p.setFont(f);
       p.setPen(Qt::white);
-      p.drawText(QRectF(0, size.height() * 0.65, size.width(), size.height() * 0.2), Qt::AlignCenter, QStringLiteral("Pagora"));
+      p.drawText(QRectF(0, size.height() * 0.65, size.width(), size.height() * 0.2), Qt::AlignCenter,
+                 QStringLiteral("Pagora"));
       break;
     }
     case G::FlashPlaceholder:
@@ -803,7 +807,9 @@ void RegisterArtwork(HMODULE module) {
         break;
       }
       case K::Cursor: RegisterCursorResource(module, e.id, DrawArtwork(e, e.size), e.hotSpot); break;
-      case K::Bitmap: platform::RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(e.id), PackedDib(DrawArtwork(e, e.size))); break;
+      case K::Bitmap:
+        platform::RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(e.id), PackedDib(DrawArtwork(e, e.size)));
+        break;
     }
   }
 }

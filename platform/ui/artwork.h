@@ -22,13 +22,73 @@ enum class CArtworkLook { Normal, Disabled, Hot };
 
 // What a picture shows.
 enum class CGlyph {
-  PreviousPage, NextPage, BlankPage, Open, Undo, Redo, Delete, ScreenShade, FullScreen, ExitFullScreen, Select,
-  Pen, Highlighter, CreativePen, Eraser, Line, Shape, Text, MoveToBottom, MoveToTop, MoreOptions, Globe, PageLink,
-  PaperClip, Speaker, CloseBox, Pin, AttachmentsNone, AttachmentsFew, AttachmentsMany, PageSorter, Gallery, DockLeft,
-  DockRight, Bold, Italic, Underline, AlignLeft, AlignCenter, AlignRight, Bullets, Subscript, Superscript, Symbols,
-  SymbolGroup, Lock, Cloner, Notes, Program, FlashPlaceholder, MissingPlugin, TrueType, Splash, Customize,
-  CursorHand, CursorSizeNS, CursorSizeWE, CursorMove, CursorSelect, CursorPen, CursorHighlighter, CursorEraser,
-  CursorText, CursorCross, CursorRotate, CursorClone, CursorPicker,
+  PreviousPage,
+  NextPage,
+  BlankPage,
+  Open,
+  Undo,
+  Redo,
+  Delete,
+  ScreenShade,
+  FullScreen,
+  ExitFullScreen,
+  Select,
+  Pen,
+  Highlighter,
+  CreativePen,
+  Eraser,
+  Line,
+  Shape,
+  Text,
+  MoveToBottom,
+  MoveToTop,
+  MoreOptions,
+  Globe,
+  PageLink,
+  PaperClip,
+  Speaker,
+  CloseBox,
+  Pin,
+  AttachmentsNone,
+  AttachmentsFew,
+  AttachmentsMany,
+  PageSorter,
+  Gallery,
+  DockLeft,
+  DockRight,
+  Bold,
+  Italic,
+  Underline,
+  AlignLeft,
+  AlignCenter,
+  AlignRight,
+  Bullets,
+  Subscript,
+  Superscript,
+  Symbols,
+  SymbolGroup,
+  Lock,
+  Cloner,
+  Notes,
+  Program,
+  FlashPlaceholder,
+  MissingPlugin,
+  TrueType,
+  Splash,
+  Customize,
+  CursorHand,
+  CursorSizeNS,
+  CursorSizeWE,
+  CursorMove,
+  CursorSelect,
+  CursorPen,
+  CursorHighlighter,
+  CursorEraser,
+  CursorText,
+  CursorCross,
+  CursorRotate,
+  CursorClone,
+  CursorPicker,
 };
 
 struct CArtworkEntry {
@@ -36,10 +96,10 @@ struct CArtworkEntry {
   CArtworkKind kind = CArtworkKind::Png;
   CGlyph glyph = CGlyph::Program;
   CArtworkLook look = CArtworkLook::Normal;
-  QSize size;              // a picture's, bitmap's or cursor's size; an icon's largest entry
-  std::vector<int> icon;   // an icon's square entries, smallest first
-  QPoint hotSpot;          // a cursor's
-  int variant = 0;         // which of a family (a symbol group, a pen colour)
+  QSize size;             // a picture's, bitmap's or cursor's size; an icon's largest entry
+  std::vector<int> icon;  // an icon's square entries, smallest first
+  QPoint hotSpot;         // a cursor's
+  int variant = 0;        // which of a family (a symbol group, a pen colour)
 };
 
 // Every entry, by id.

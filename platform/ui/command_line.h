@@ -2,8 +2,8 @@
 //
 // Rules: each argument is a flag (a "/" or "-" followed by letters and digits only, compared
 // without case) or a parameter; so an absolute path ("/home/a.pagora", "/a.pagora") is a
-// parameter, as it must be where paths begin with "/". "/p" asks to print the file, "/pt" to print it to a printer: the parameters after
-// the file name are then the printer, its driver and its port. "/dde" waits for a DDE command,
+// parameter, as it must be where paths begin with "/". "/p" asks to print the file, "/pt" to print it to a printer: the
+// parameters after the file name are then the printer, its driver and its port. "/dde" waits for a DDE command,
 // "/Embedding" and "/Automation" start a server, "/Register", "/Regserver", "/Unregister" and
 // "/Unregserver" (un)register the program. An unknown flag is ignored. A file name without a
 // shell command opens the file. ParseLast ends the parse; the shell command is final only then.

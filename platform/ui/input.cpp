@@ -242,7 +242,8 @@ CQtEventContext* CurrentQtEvent() {
   return c.empty() ? nullptr : c.back();
 }
 
-bool EmulatedMouseEvent(CWindow* w, QWidget* source, int type, int buttons, const QPointF& local, const QPointF& global) {
+bool EmulatedMouseEvent(CWindow* w, QWidget* source, int type, int buttons, const QPointF& local,
+                        const QPointF& global) {
   auto t = static_cast<QEvent::Type>(type);
   Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent e(t, local, global, button, Qt::MouseButtons(buttons), QGuiApplication::keyboardModifiers());
@@ -264,8 +265,7 @@ bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-      return PointerEvent(w, source, e);
+    case QEvent::TouchCancel: return PointerEvent(w, source, e);
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(e);
       NoteCursorPos(we->globalPosition().toPoint());
@@ -532,8 +532,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return child && w->parent ? SendMessageW(w->parent, message, wParam, lParam) : 0;
     case WM_POINTERDOWN:
     case WM_POINTERUPDATE:
-    case WM_POINTERUP:
-      return PointerDefault(window, message, wParam, lParam);
+    case WM_POINTERUP: return PointerDefault(window, message, wParam, lParam);
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(window, &p);

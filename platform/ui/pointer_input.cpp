@@ -64,7 +64,8 @@ enum class Phase { Down, Move, Up, Cancel };
 WORD MessageFlags(const CPointerContact& c, Phase phase) {
   WORD f = POINTER_MESSAGE_FLAG_INRANGE;
   if (phase == Phase::Down) f |= POINTER_MESSAGE_FLAG_NEW;
-  if (c.inContact && phase != Phase::Up && phase != Phase::Cancel) f |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
+  if (c.inContact && phase != Phase::Up && phase != Phase::Cancel)
+    f |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
   if (c.primary) f |= POINTER_MESSAGE_FLAG_PRIMARY;
   if (phase == Phase::Cancel) f |= POINTER_MESSAGE_FLAG_CANCELED;
   return f;
@@ -134,8 +135,11 @@ void Point(CWindow* w, QWidget* source, const QPointingDevice* device, const QEv
 bool TabletEvent(CWindow* w, QWidget* source, QTabletEvent* e) {
   if (e->points().isEmpty()) return false;
   const bool eraser = e->pointerType() == QPointingDevice::PointerType::Eraser;
-  Phase phase = e->type() == QEvent::TabletPress ? Phase::Down : e->type() == QEvent::TabletRelease ? Phase::Up : Phase::Move;
-  const bool touching = e->type() == QEvent::TabletPress || (e->type() == QEvent::TabletMove && (e->buttons() & Qt::LeftButton));
+  Phase phase = e->type() == QEvent::TabletPress     ? Phase::Down
+                : e->type() == QEvent::TabletRelease ? Phase::Up
+                                                     : Phase::Move;
+  const bool touching =
+      e->type() == QEvent::TabletPress || (e->type() == QEvent::TabletMove && (e->buttons() & Qt::LeftButton));
   // A press re-uses the contact of the pen that hovered in range.
   const QEventPoint& p = e->points().front();
   if (phase == Phase::Down) {
@@ -205,22 +209,20 @@ bool PointerEvent(CWindow* w, QWidget* source, QEvent* e) {
   switch (e->type()) {
     case QEvent::TabletPress:
     case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-      return TabletEvent(w, source, static_cast<QTabletEvent*>(e));
+    case QEvent::TabletRelease: return TabletEvent(w, source, static_cast<QTabletEvent*>(e));
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-      return TouchEvent(w, source, static_cast<QTouchEvent*>(e));
-    default:
-      return false;
+    case QEvent::TouchCancel: return TouchEvent(w, source, static_cast<QTouchEvent*>(e));
+    default: return false;
   }
 }
 
 LRESULT PointerDefault(HWND window, UINT message, WPARAM wParam, LPARAM) {
   const CContactState* c = Known(GET_POINTERID_WPARAM(wParam));
   CWindow* w = Find(window);
-  if (!c || !w || !w->widget || !c->contact.primary || IS_POINTER_FLAG_SET_WPARAM(wParam, POINTER_MESSAGE_FLAG_CANCELED))
+  if (!c || !w || !w->widget || !c->contact.primary ||
+      IS_POINTER_FLAG_SET_WPARAM(wParam, POINTER_MESSAGE_FLAG_CANCELED))
     return 0;
   const bool touching = IS_POINTER_FLAG_SET_WPARAM(wParam, POINTER_MESSAGE_FLAG_INCONTACT);
   const QPointF global = c->global;
@@ -237,8 +239,7 @@ LRESULT PointerDefault(HWND window, UINT message, WPARAM wParam, LPARAM) {
     case WM_POINTERUP:
       EmulatedMouseEvent(w, w->widget, QEvent::MouseButtonRelease, Qt::NoButton, local, global);
       return 0;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -7,10 +7,10 @@
 // mouse's). The message's wParam is MAKEWPARAM(id, POINTER_MESSAGE_FLAG_*), its lParam the
 // screen point. While (and after) a message is handled GetPointerInfo, GetPointerPenInfo,
 // GetPointerTouchInfo and platform::ui::GetPointerContact describe the contact; pressure runs from
-// 0 to 1024, and a device that senses no pressure gives 1024 while it touches. A window that leaves a pointer message to DefWindowProcW gets mouse messages for the
-// primary contact (the pen, or the first finger down) instead, as left-button presses, moves and
-// releases, so windows that know only the mouse draw with a pen or a finger too. A cancelled
-// touch sequence ends each of its contacts with WM_POINTERUP flagged as cancelled.
+// 0 to 1024, and a device that senses no pressure gives 1024 while it touches. A window that leaves a pointer message
+// to DefWindowProcW gets mouse messages for the primary contact (the pen, or the first finger down) instead, as
+// left-button presses, moves and releases, so windows that know only the mouse draw with a pen or a finger too. A
+// cancelled touch sequence ends each of its contacts with WM_POINTERUP flagged as cancelled.
 #pragma once
 
 #include <cstdint>
@@ -146,5 +146,6 @@ bool PointerEvent(CWindow* window, QWidget* source, QEvent* event);
 // DefWindowProcW of the pointer messages: mouse messages for the primary contact.
 LRESULT PointerDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A mouse event made from a contact, delivered as Qt's would be (input.cpp).
-bool EmulatedMouseEvent(CWindow* window, QWidget* source, int type, int buttons, const QPointF& local, const QPointF& global);
+bool EmulatedMouseEvent(CWindow* window, QWidget* source, int type, int buttons, const QPointF& local,
+                        const QPointF& global);
 }  // namespace platform::ui::detail

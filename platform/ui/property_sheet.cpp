@@ -100,7 +100,8 @@ BOOL CPropertyPage::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERI
 
 // Sheets.
 
-CPropertySheet::CPropertySheet(const QString& caption, CWnd* parent, UINT selectPage) : CDialog(0, parent), m_caption(caption) {
+CPropertySheet::CPropertySheet(const QString& caption, CWnd* parent, UINT selectPage)
+    : CDialog(0, parent), m_caption(caption) {
   m_psh.nStartPage = selectPage;
 }
 
@@ -144,7 +145,8 @@ BOOL CPropertySheet::SetActivePage(int index) {
     m_psh.nStartPage = static_cast<UINT>(index);
     return TRUE;
   }
-  if (CPropertyPage* old = GetActivePage(); old && index != m_active && old->m_hWnd && !old->OnKillActive()) return FALSE;
+  if (CPropertyPage* old = GetActivePage(); old && index != m_active && old->m_hWnd && !old->OnKillActive())
+    return FALSE;
   ShowPage(index);
   return m_active == index;
 }
@@ -169,7 +171,8 @@ CDialogTemplate CPropertySheet::SheetTemplate() const {
   t.items.push_back(tab);
   t.items.push_back(Button(IDOK, u"OK", BS_DEFPUSHBUTTON));
   t.items.push_back(Button(IDCANCEL, u"Cancel", BS_PUSHBUTTON));
-  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", BS_PUSHBUTTON | WS_DISABLED));
+  if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))
+    t.items.push_back(Button(ID_APPLY_NOW, u"&Apply", BS_PUSHBUTTON | WS_DISABLED));
   if (m_psh.dwFlags & PSH_HASHELP) t.items.push_back(Button(IDHELP, u"Help", BS_PUSHBUTTON));
   return t;
 }
@@ -235,7 +238,8 @@ void CPropertySheet::Layout() {
   }
   RECT frame{0, 0, clientWidth, buttonsTop + buttonHeight + margin};
   ::AdjustWindowRectEx(&frame, GetStyle(), FALSE, GetExStyle());
-  SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool CPropertySheet::EnsurePageWindow(int index) {
@@ -298,6 +302,7 @@ void CPropertySheet::OnApplyNow() {
 }
 
 BOOL CPropertySheet::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
-  static const CCommandMap<CPropertySheet> map{CCommandMap<CPropertySheet>::Command(ID_APPLY_NOW, &CPropertySheet::OnApplyNow)};
+  static const CCommandMap<CPropertySheet> map{
+      CCommandMap<CPropertySheet>::Command(ID_APPLY_NOW, &CPropertySheet::OnApplyNow)};
   return map.Dispatch(this, id, code, extra, info) || CDialog::OnCommandMap(id, code, extra, info);
 }

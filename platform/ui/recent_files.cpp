@@ -107,8 +107,7 @@ QString CRecentFileList::EntryName(int index) const {
 
 void CRecentFileList::ReadList(CWinApp* app) {
   if (!app) return;
-  for (int i = 0; i < GetSize(); ++i)
-    m_names[static_cast<size_t>(i)] = app->GetProfileString(m_section, EntryName(i));
+  for (int i = 0; i < GetSize(); ++i) m_names[static_cast<size_t>(i)] = app->GetProfileString(m_section, EntryName(i));
 }
 
 void CRecentFileList::WriteList(CWinApp* app) const {

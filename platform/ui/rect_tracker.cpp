@@ -48,7 +48,7 @@ void CRectTracker::GetTrueRect(LPRECT rect) const {
 UINT CRectTracker::GetHandleMask() const {
   UINT mask = 0x0F;
   int room = m_nHandleSize * 3;
-  if (std::abs(m_rect.Width()) - room > 4) mask |= 0x50;  // top and bottom
+  if (std::abs(m_rect.Width()) - room > 4) mask |= 0x50;   // top and bottom
   if (std::abs(m_rect.Height()) - room > 4) mask |= 0xA0;  // right and left
   return mask;
 }
@@ -248,12 +248,8 @@ BOOL CRectTracker::TrackHandle(int handle, CWnd* window, CPoint point, CWnd* cli
       case WM_KEYDOWN:
         if (msg.wParam == VK_ESCAPE) tracking = false;
         break;
-      case WM_RBUTTONDOWN:
-        tracking = false;
-        break;
-      default:
-        ::DispatchMessageW(&msg);
-        break;
+      case WM_RBUTTONDOWN: tracking = false; break;
+      default: ::DispatchMessageW(&msg); break;
     }
   }
   if (m_bShown) DrawTrackerRect(&m_rectLast, clipTo, &dc, window);

@@ -160,7 +160,9 @@ class CTabControl final : public CControlBase {
 
 }  // namespace
 
-std::unique_ptr<CControlBase> MakeTabControl(CWindow* w, QWidget* parent) { return std::make_unique<CTabControl>(w, parent); }
+std::unique_ptr<CControlBase> MakeTabControl(CWindow* w, QWidget* parent) {
+  return std::make_unique<CTabControl>(w, parent);
+}
 
 }  // namespace platform::ui::detail
 

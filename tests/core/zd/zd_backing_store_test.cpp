@@ -1,3 +1,5 @@
+#include "core/zd/zd_backing_store.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <QImageReader>
 #include <set>
 
-#include "core/zd/zd_backing_store.h"
 #include "fakes/memory_dc.h"
 #include "fakes/recording_graphics_context.h"
 #include "support/environment.h"

@@ -1,11 +1,12 @@
 // The program's artwork: every id the windows load is there, of its kind and at its sizes.
+#include "platform/ui/artwork.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <set>
 #include <vector>
 
-#include "platform/ui/artwork.h"
 #include "platform/ui/resources.h"
 #include "platform/win/gdi.h"
 #include "platform/win/resources.h"
@@ -27,13 +28,17 @@ struct CWanted {
 const std::vector<CWanted>& Wanted() {
   static const std::vector<CWanted> wanted = {
       // Main toolbar pictures, three looks each, 24 x 24.
-      {{1074, 1075, 1076, 1067, 1068, 1069, 1060, 1061, 1062, 1095, 1096, 1097, 1092, 1093, 1094, 1077, 1078, 1079, 1064,
-        1065, 1066, 1086, 1087, 1088, 1058, 1059, 1057, 1031, 1032, 1063, 1037, 1038, 1033, 1034, 1035, 1036, 1048, 1049,
-        1050, 1051, 1052, 1053, 1039, 1040, 1041, 1042, 1043, 1044, 1070, 1100, 1098, 1099},
-       CArtworkKind::Png, 24, 24},
+      {{1074, 1075, 1076, 1067, 1068, 1069, 1060, 1061, 1062, 1095, 1096, 1097, 1092, 1093, 1094, 1077, 1078, 1079,
+        1064, 1065, 1066, 1086, 1087, 1088, 1058, 1059, 1057, 1031, 1032, 1063, 1037, 1038, 1033, 1034, 1035, 1036,
+        1048, 1049, 1050, 1051, 1052, 1053, 1039, 1040, 1041, 1042, 1043, 1044, 1070, 1100, 1098, 1099},
+       CArtworkKind::Png,
+       24,
+       24},
       // Full-screen toolbar and the tool manager's pictures.
       {{990, 991, 989, 1027, 1116, 1117, 1118, 1119, 1120, 1115, 1102, 1107, 1108, 1109, 1110, 1111, 1030, 1028, 1029},
-       CArtworkKind::Png, 24, 24},
+       CArtworkKind::Png,
+       24,
+       24},
       // Link marks, 18 x 18.
       {{1024, 752, 1018, 1178}, CArtworkKind::Png, 18, 18},
       // Close box, pin, side-bar tabs and dock-side marks.
@@ -45,7 +50,9 @@ const std::vector<CWanted>& Wanted() {
       {{100}, CArtworkKind::Icon, 16, 16, {16, 32}},
       {{772, 773, 783}, CArtworkKind::Icon, 32, 32, {16, 32}},
       {{153, 154, 156, 158, 159, 160, 161, 774, 775, 776, 155, 1206, 168, 152, 1205, 170, 151, 1207, 169, 1497},
-       CArtworkKind::Cursor, 32, 32},
+       CArtworkKind::Cursor,
+       32,
+       32},
       {{441}, CArtworkKind::Bitmap, 11, 11},
       {{800, 963}, CArtworkKind::Bitmap, 160, 120},  // the Flash placeholder and the missing plug-in
       {{1179}, CArtworkKind::Bitmap, 400, 300},

@@ -197,7 +197,8 @@ TEST_F(Commands, ToolbarSeparatorSlotsHoldControls) {
   slot.iBitmap = -1;
   slot.fsState = 0;
   slot.fsStyle = TBSTYLE_SEP;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(bar.SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&slot)));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(bar.SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&slot)));
   bar.SetButtonInfo(0, ID_SEPARATOR, TBBS_SEPARATOR, 2);
   bar.SetButtonInfo(1, kEverywhere, TBBS_SEPARATOR, 33);
   bar.SetButtonInfo(2, kNobody, TBBS_SEPARATOR, 40);

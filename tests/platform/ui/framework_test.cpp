@@ -10,9 +10,9 @@
 #include "platform/ui/command_line.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/property_sheet.h"
-#include "platform/ui/script.h"
-#include "platform/ui/rect_tracker.h"
 #include "platform/ui/recent_files.h"
+#include "platform/ui/rect_tracker.h"
+#include "platform/ui/script.h"
 #include "platform/win/gdi.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
@@ -181,12 +181,12 @@ TEST(CommandLine, SplitsAsTheSystemDoes) {
   const std::vector<std::pair<const char*, QStringList>> cases = {
       {"a b\tc", {"a", "b", "c"}},
       {"  \"a b\"  c ", {"a b", "c"}},
-      {"a\\\\b", {"a\\\\b"}},          // backslashes before no quote stay
-      {"\"a\\\\\" b", {"a\\", "b"}},   // 2n backslashes before a quote: n, and the quote ends the part
-      {"a\\\"b", {"a\"b"}},            // 2n + 1: n and a literal quote
-      {"\"a\"\"b\"", {"a\"b"}},        // "" inside quotes is a quote
-      {"\"\"", {""}},                  // an empty quoted argument counts
-      {"\"open", {"open"}},            // an unclosed quote runs to the end
+      {"a\\\\b", {"a\\\\b"}},         // backslashes before no quote stay
+      {"\"a\\\\\" b", {"a\\", "b"}},  // 2n backslashes before a quote: n, and the quote ends the part
+      {"a\\\"b", {"a\"b"}},           // 2n + 1: n and a literal quote
+      {"\"a\"\"b\"", {"a\"b"}},       // "" inside quotes is a quote
+      {"\"\"", {""}},                 // an empty quoted argument counts
+      {"\"open", {"open"}},           // an unclosed quote runs to the end
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(platform::ui::SplitCommandLine(text), expected) << text;
 }
@@ -211,7 +211,8 @@ TEST(RectTracker, MiddleHandlesNeedRoom) {
       {{0, 0, 200, 100}, 0xFF},  // all eight
       {{200, 100, 0, 0}, 0xFF},  // an inverted rectangle by its size
   };
-  for (const CCase& c : cases) EXPECT_EQ(TextFrame(c.rect).GetHandleMask(), c.mask) << c.rect.right << "x" << c.rect.bottom;
+  for (const CCase& c : cases)
+    EXPECT_EQ(TextFrame(c.rect).GetHandleMask(), c.mask) << c.rect.right << "x" << c.rect.bottom;
 }
 
 TEST(RectTracker, HitsFindHandlesBorderAndInside) {
@@ -224,11 +225,11 @@ TEST(RectTracker, HitsFindHandlesBorderAndInside) {
     int hit;
   };
   const std::vector<CCase> cases = {
-      {{92, 92}, CRectTracker::hitTopLeft},      {{307, 92}, CRectTracker::hitTopRight},
+      {{92, 92}, CRectTracker::hitTopLeft},       {{307, 92}, CRectTracker::hitTopRight},
       {{307, 207}, CRectTracker::hitBottomRight}, {{92, 207}, CRectTracker::hitBottomLeft},
       {{200, 93}, CRectTracker::hitTop},          {{307, 150}, CRectTracker::hitRight},
       {{200, 207}, CRectTracker::hitBottom},      {{93, 150}, CRectTracker::hitLeft},
-      {{150, 95}, CRectTracker::hitMiddle},       // the hatched border between handles
+      {{150, 95}, CRectTracker::hitMiddle},  // the hatched border between handles
       {{200, 150}, CRectTracker::hitMiddle},      {{90, 150}, CRectTracker::hitNothing},
       {{309, 150}, CRectTracker::hitNothing},     {{50, 50}, CRectTracker::hitNothing},
   };
@@ -471,7 +472,8 @@ TEST_F(PropertySheet, NamedPagesAreMadeWhenShownAndAskedBeforeTheyAreLeft) {
     EXPECT_EQ(tab->GetCurSel(), 1);
     legal.keep = false;
     EXPECT_TRUE(sheet.SetActivePage(&description));
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
     return IDCANCEL;  // not used: OK ended the sheet
   });
   EXPECT_EQ(sheet.DoModal(), IDOK);

@@ -63,7 +63,8 @@ class PointerInput : public testing_support::UiTest {
   };
   void Touch(QWidget* w, QEvent::Type type, const std::vector<CFinger>& fingers) {
     QList<QEventPoint> points;
-    for (const CFinger& f : fingers) points.append(QEventPoint(f.id, f.state, QPointF(f.at), QPointF(w->mapToGlobal(f.at))));
+    for (const CFinger& f : fingers)
+      points.append(QEventPoint(f.id, f.state, QPointF(f.at), QPointF(w->mapToGlobal(f.at))));
     QTouchEvent e(type, &screen, Qt::NoModifier, points);
     QApplication::sendEvent(w, &e);
   }
@@ -130,9 +131,9 @@ TEST_F(PointerInput, SeveralFingersAreSeveralContacts) {
     bool primary;
     LONG x;
   };
-  const std::vector<CExpected> expected = {{WM_POINTERDOWN, 2, true, 20},    {WM_POINTERDOWN, 3, false, 200},
-                                           {WM_POINTERUPDATE, 2, true, 25},  {WM_POINTERUPDATE, 3, false, 210},
-                                           {WM_POINTERUP, 2, true, 25},      {WM_POINTERUP, 3, false, 210}};
+  const std::vector<CExpected> expected = {{WM_POINTERDOWN, 2, true, 20},   {WM_POINTERDOWN, 3, false, 200},
+                                           {WM_POINTERUPDATE, 2, true, 25}, {WM_POINTERUPDATE, 3, false, 210},
+                                           {WM_POINTERUP, 2, true, 25},     {WM_POINTERUP, 3, false, 210}};
   ASSERT_EQ(window.pointers.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const CPointerRecord& r = window.pointers[i];

@@ -1,9 +1,9 @@
+#include "platform/win/display_facts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/win/display_facts.h"
 
 namespace {
 
