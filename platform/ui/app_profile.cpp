@@ -1,12 +1,16 @@
-// The application profile and its standard settings (the recent-file list).
+// The application profile, its standard settings (the recent-file list) and the program's
+// command line.
 //
 // With a registry key (SetRegistryKey) a value lives in HKEY_CURRENT_USER under
 // "Software\<key>\<profile name>\<section>", numbers as REG_DWORD and texts as REG_SZ; without
 // one, in the INI file "<profile name>.INI" of the configuration folder. The profile name is the
 // application name.
+#include <QCoreApplication>
+#include <QStringList>
 #include <memory>
 
 #include "platform/ui/app.h"
+#include "platform/ui/command_line.h"
 #include "platform/ui/recent_files.h"
 #include "platform/win/profile.h"
 #include "platform/win/registry.h"
@@ -133,4 +137,10 @@ void CWinApp::SaveStdProfileSettings() {
 
 void CWinApp::AddToRecentFileList(const QString& path) {
   if (m_pRecentFileList) m_pRecentFileList->Add(path);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
+  QStringList arguments = QCoreApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  platform::ui::ParseCommandLine(info, arguments);
 }

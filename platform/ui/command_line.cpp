@@ -1,10 +1,6 @@
 // The command-line parser of the application object.
 #include "platform/ui/command_line.h"
 
-#include <QCoreApplication>
-
-#include "platform/ui/app.h"
-
 namespace {
 
 bool Is(const QString& flag, const char* name) { return flag.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
@@ -124,9 +120,3 @@ void ParseCommandLine(CCommandLineInfo& info, const QStringList& arguments) {
 }
 
 }  // namespace platform::ui
-
-void CWinApp::ParseCommandLine(CCommandLineInfo& info) const {
-  QStringList arguments = QCoreApplication::arguments();
-  if (!arguments.isEmpty()) arguments.removeFirst();
-  platform::ui::ParseCommandLine(info, arguments);
-}
