@@ -24,6 +24,7 @@ struct CContactState {
   const QPointingDevice* device = nullptr;
   int pointId = 0;
   bool active = false;
+  bool fresh = false;  // its first message is still to come
 };
 
 struct CPointerState {
@@ -61,9 +62,9 @@ UINT32 Pressure(qreal p) { return static_cast<UINT32>(std::lround(std::clamp<qre
 
 enum class Phase { Down, Move, Up, Cancel };
 
-WORD MessageFlags(const CPointerContact& c, Phase phase) {
+WORD MessageFlags(const CPointerContact& c, Phase phase, bool fresh) {
   WORD f = POINTER_MESSAGE_FLAG_INRANGE;
-  if (phase == Phase::Down) f |= POINTER_MESSAGE_FLAG_NEW;
+  if (fresh) f |= POINTER_MESSAGE_FLAG_NEW;
   if (c.inContact && phase != Phase::Up && phase != Phase::Cancel)
     f |= POINTER_MESSAGE_FLAG_INCONTACT | POINTER_MESSAGE_FLAG_FIRSTBUTTON;
   if (c.primary) f |= POINTER_MESSAGE_FLAG_PRIMARY;
@@ -95,7 +96,7 @@ void Deliver(CWindow* w, QWidget* source, CContactState& c, Phase phase, QPointF
   c.global = global;
   NoteCursorPos(global.toPoint());
   const UINT message = phase == Phase::Down ? WM_POINTERDOWN : phase == Phase::Move ? WM_POINTERUPDATE : WM_POINTERUP;
-  const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(c.contact.id), MessageFlags(c.contact, phase));
+  const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(c.contact.id), MessageFlags(c.contact, phase, c.fresh));
   const LPARAM lParam = MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(c.contact.screen.x)),
                                    static_cast<WORD>(static_cast<SHORT>(c.contact.screen.y)));
   Dispatch(target->handle, message, wParam, lParam);
@@ -117,8 +118,9 @@ void Point(CWindow* w, QWidget* source, const QPointingDevice* device, const QEv
     fresh.pointId = p.id();
     fresh.active = true;
     c = &(State().contacts[id] = fresh);
-    // A pen that comes into range hovering starts as an update, as the system's pens do.
-    if (phase == Phase::Move) phase = Phase::Down;
+    // A pen that comes into range hovering starts with an update (flagged new), as the system's
+    // pens do; its press then comes as the same contact's down.
+    c->fresh = true;
   }
   // A device that senses no pressure presses fully while it touches.
   const bool sensed = device && device->capabilities().testFlag(QInputDevice::Capability::Pressure);
@@ -127,6 +129,7 @@ void Point(CWindow* w, QWidget* source, const QPointingDevice* device, const QEv
   c->contact.eraser = eraser;
   const UINT32 id = c->contact.id;
   Deliver(w, source, *c, phase, source->mapFromGlobal(p.globalPosition()), p.globalPosition());
+  if (auto it = State().contacts.find(id); it != State().contacts.end()) it->second.fresh = false;
   // The window may have gone, or the map changed, meanwhile.
   auto it = State().contacts.find(id);
   if (it != State().contacts.end() && (phase == Phase::Up || phase == Phase::Cancel)) it->second.active = false;
@@ -140,12 +143,8 @@ bool TabletEvent(CWindow* w, QWidget* source, QTabletEvent* e) {
                                                      : Phase::Move;
   const bool touching =
       e->type() == QEvent::TabletPress || (e->type() == QEvent::TabletMove && (e->buttons() & Qt::LeftButton));
-  // A press re-uses the contact of the pen that hovered in range.
+  // A press is the down of the contact of the pen that hovered in range.
   const QEventPoint& p = e->points().front();
-  if (phase == Phase::Down) {
-    if (CContactState* hovering = Active(e->pointingDevice(), p.id()); hovering && !hovering->contact.inContact)
-      hovering->active = false;
-  }
   Point(w, source, e->pointingDevice(), p, phase, true, touching, eraser);
   e->accept();
   return true;

@@ -100,6 +100,19 @@ TEST_F(PointerInput, APenIsOneContactWithItsPressure) {
   EXPECT_EQ(window.pointers[2].flags & POINTER_MESSAGE_FLAG_INCONTACT, 0);
   EXPECT_TRUE(platform::ui::ActiveContacts().empty());
 
+  // A pen hovering in range is a contact that does not touch; its press is that contact's down.
+  window.pointers.clear();
+  Tablet(w, QEvent::TabletMove, {30, 30}, 0);
+  Tablet(w, QEvent::TabletPress, {31, 30}, 0.25);
+  Tablet(w, QEvent::TabletRelease, {31, 30}, 0);
+  ASSERT_EQ(window.pointers.size(), 3u);
+  EXPECT_EQ(window.pointers[0].message, WM_POINTERUPDATE) << "hovering draws nothing";
+  EXPECT_NE(window.pointers[0].flags & POINTER_MESSAGE_FLAG_NEW, 0);
+  EXPECT_EQ(window.pointers[0].flags & POINTER_MESSAGE_FLAG_INCONTACT, 0);
+  EXPECT_EQ(window.pointers[1].message, WM_POINTERDOWN);
+  EXPECT_EQ(window.pointers[1].id, window.pointers[0].id);
+  EXPECT_EQ(window.pointers[1].contact.pressure, 256u);
+
   // The Win32 face reads the last state; the eraser end says so.
   POINTER_PEN_INFO info;
   ASSERT_TRUE(GetPointerPenInfo(2, &info));
