@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::ui::ParseCommandLine(info, arguments);
   auto fromArguments = [&](const QString& name) { return name.isEmpty() || arguments.contains(name); };
   fuzz::Check(fromArguments(info.m_strFileName), "the file name is no argument");
-  fuzz::Check(fromArguments(info.m_strPrinterName) && fromArguments(info.m_strDriverName) &&
-                  fromArguments(info.m_strPortName),
-              "a printer name is no argument");
+  fuzz::Check(
+      fromArguments(info.m_strPrinterName) && fromArguments(info.m_strDriverName) && fromArguments(info.m_strPortName),
+      "a printer name is no argument");
   fuzz::Check(info.m_strPrinterName.isEmpty() || info.m_nShellCommand == CCommandLineInfo::FilePrintTo,
               "a printer without a print-to request");
 
