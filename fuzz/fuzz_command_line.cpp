@@ -1,7 +1,8 @@
 // Feeds command lines, as UTF-16 text, to the splitter and the parser of the application object.
 // Checks that splitting never makes an argument longer than the text, that an argument without
 // blanks, quotes or backslashes splits back to itself, and that the parsed names come from the
-// arguments.
+// arguments. (A later flag may change the shell command after printer names were read; the names
+// then stay unused, as they do for the system's parser.)
 #include <QString>
 #include <QStringList>
 
@@ -23,8 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(
       fromArguments(info.m_strPrinterName) && fromArguments(info.m_strDriverName) && fromArguments(info.m_strPortName),
       "a printer name is no argument");
-  fuzz::Check(info.m_strPrinterName.isEmpty() || info.m_nShellCommand == CCommandLineInfo::FilePrintTo,
-              "a printer without a print-to request");
 
   // A plain word splits to itself.
   QString word;
