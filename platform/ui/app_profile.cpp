@@ -4,7 +4,7 @@
 // With a registry key (SetRegistryKey) a value lives in HKEY_CURRENT_USER under
 // "Software\<key>\<profile name>\<section>", numbers as REG_DWORD and texts as REG_SZ; without
 // one, in the INI file "<profile name>.INI" of the configuration folder. The profile name is the
-// application name.
+// application name, else the executable's.
 #include <QCoreApplication>
 #include <QStringList>
 #include <memory>
@@ -47,7 +47,13 @@ QString CWinApp::ProfileKeyPath(const QString& section) const {
   return section.isEmpty() ? path : path + QLatin1Char('\\') + section;
 }
 
-QString CWinApp::ProfileName() const { return m_pszProfileName.isEmpty() ? m_appName : m_pszProfileName; }
+QString CWinApp::ProfileName() const {
+  if (!m_pszProfileName.isEmpty()) return m_pszProfileName;
+  // Without a name of its own the program's executable names the profile, never an empty name.
+  if (!m_appName.isEmpty()) return m_appName;
+  const QString program = QCoreApplication::applicationName();
+  return program.isEmpty() ? QStringLiteral("Program") : program;
+}
 
 QString CWinApp::IniFile() const { return ProfileName() + QStringLiteral(".INI"); }
 

@@ -103,6 +103,54 @@ TEST_F(RecentFileMenu, EntriesReplaceThePlaceholderItems) {
   EXPECT_EQ(item.m_nIndex, 2u) << "the frame's loop goes on after the inserted items";
 }
 
+// An application whose command-state handler for the whole range of recent-file ids keeps the
+// File menu's entries current, as the viewer's does; its command handler opens entry id - first.
+class CRecentApp : public CWinApp {
+ public:
+  std::vector<QString> opened;
+
+ protected:
+  BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+    using Map = CCommandMap<CRecentApp>;
+    static const Map map{Map::CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnOpenRecentFile),
+                         Map::UpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnUpdateRecentFileMenu)};
+    return map.Dispatch(this, id, code, extra, info) || CWinApp::OnCommandMap(id, code, extra, info);
+  }
+  void OnOpenRecentFile(UINT id) { opened.push_back((*m_pRecentFileList)[static_cast<int>(id - ID_FILE_MRU_FILE1)]); }
+  void OnUpdateRecentFileMenu(CCmdUI* item) { m_pRecentFileList->UpdateMenu(item); }
+};
+
+TEST_F(RecentFileMenu, AnUpdateRangeFillsTheMenuWhenItOpensAndTheRangeOpensTheEntries) {
+  CRecentApp app;
+  app.LoadStdProfileSettings(4);
+  for (int i = 0; i < 4; ++i) app.m_pRecentFileList->SetEntry(i, QString());
+  app.AddToRecentFileList("/srv/c.pagora");
+  app.AddToRecentFileList("/srv/b.pagora");
+  app.AddToRecentFileList("/srv/a.pagora");
+  auto* frame = new CFrameWnd();  // frames delete themselves with their window
+  ASSERT_TRUE(frame->Create(nullptr, u"Frame", WS_OVERLAPPEDWINDOW, RECT{0, 0, 400, 300}));
+  CMenu bar, file;
+  ASSERT_TRUE(bar.CreateMenu());
+  ASSERT_TRUE(file.CreatePopupMenu());
+  file.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, u"Recent File");
+  file.AppendMenu(MF_SEPARATOR);
+  file.AppendMenu(MF_STRING, 57665, u"E&xit");
+  bar.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.GetSafeHmenu()), u"&File");
+  ASSERT_TRUE(frame->SetMenu(&bar));
+  for (int open = 0; open < 2; ++open) {  // a second opening replaces the entries, it does not add
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file.GetSafeHmenu()), 0);
+    ASSERT_EQ(file.GetMenuItemCount(), 5) << open;
+    EXPECT_EQ(file.GetMenuString(0, MF_BYPOSITION), "&1 /srv/a.pagora");
+    EXPECT_EQ(file.GetMenuString(2, MF_BYPOSITION), "&3 /srv/c.pagora");
+    EXPECT_EQ(file.GetMenuItemID(2), ID_FILE_MRU_FILE1 + 2);
+    EXPECT_EQ(file.GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, 0u) << "the entries are enabled";
+    EXPECT_EQ(file.GetMenuItemID(3), 0u) << "the separator follows";
+  }
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_MRU_FILE1 + 1, 0), 0);
+  EXPECT_EQ(app.opened, (std::vector<QString>{"/srv/b.pagora"}));
+  frame->DestroyWindow();
+}
+
 TEST(Profile, ValuesAndTheRecentListLiveUnderTheRegistryKey) {
   CWinApp app("Profile Test Viewer");
   app.SetRegistryKey("Test Maker\\Viewer");
