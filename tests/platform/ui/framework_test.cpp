@@ -112,8 +112,9 @@ class CRecentApp : public CWinApp {
  protected:
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
     using Map = CCommandMap<CRecentApp>;
-    static const Map map{Map::CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnOpenRecentFile),
-                         Map::UpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnUpdateRecentFileMenu)};
+    static const Map map{
+        Map::CommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnOpenRecentFile),
+        Map::UpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 3, &CRecentApp::OnUpdateRecentFileMenu)};
     return map.Dispatch(this, id, code, extra, info) || CWinApp::OnCommandMap(id, code, extra, info);
   }
   void OnOpenRecentFile(UINT id) { opened.push_back((*m_pRecentFileList)[static_cast<int>(id - ID_FILE_MRU_FILE1)]); }
