@@ -21,6 +21,7 @@
 namespace {
 
 using platform::WStr;
+using testing_support::WidgetOf;
 
 std::vector<QString> Entries(const CRecentFileList& list) {
   std::vector<QString> v;
@@ -341,6 +342,38 @@ TEST_F(RectTracking, HandlesAndTheMiddleMoveTheEdgesTheyHold) {
   }
 }
 
+// A tracker that notes where the screen overlay shows its outline while it is dragged.
+class COutlineWatcher : public CRectTracker {
+ public:
+  using CRectTracker::CRectTracker;
+  std::vector<QRect> outlines;
+
+ protected:
+  void OnChangedRect(const CRect&) override {
+    for (const platform::COverlayShape& shape : platform::ScreenOverlayShapes()) {
+      QPolygon polygon;
+      for (const QPoint& p : shape.points) polygon << p;
+      outlines.push_back(polygon.boundingRect());
+    }
+  }
+};
+
+TEST_F(RectTracking, TheOutlineShowsInTheOverlayWhereTheRectangleIsOnTheScreen) {
+  CRect r(100, 100, 300, 200);
+  COutlineWatcher frame(&r, CRectTracker::hatchedBorder | CRectTracker::resizeOutside);
+  frame.m_nHandleSize = 10;
+  Post(WM_MOUSEMOVE, 210, 160);
+  Post(WM_LBUTTONUP, 210, 160);
+  ASSERT_TRUE(frame.Track(&window, CPoint(200, 150)));
+  ASSERT_EQ(frame.outlines.size(), 1u) << "one outline at a time";
+  POINT origin{0, 0};
+  ::ClientToScreen(window.m_hWnd, &origin);
+  // The rectangle moved by (10, 10), in screen coordinates; the outline's corners are its edges.
+  const QRect expected(QPoint(origin.x + 110, origin.y + 110), QPoint(origin.x + 309, origin.y + 209));
+  EXPECT_EQ(frame.outlines[0], expected);
+  EXPECT_TRUE(platform::ScreenOverlayShapes().empty());
+}
+
 TEST_F(RectTracking, EscapeAndTheRightButtonCancel) {
   for (UINT cancel : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_RBUTTONDOWN)}) {
     CRectTracker frame = TextFrame({100, 100, 300, 200});
@@ -423,6 +456,16 @@ TEST_F(TabControl, ItemsSelectionAndTheParentsConsent) {
   RECT back = area;
   tab.AdjustRect(TRUE, &back);
   EXPECT_EQ(CRect(back), CRect(0, 0, 300, 200));
+  // A click on a tab asks the parent as TCM_SETCURFOCUS does.
+  parent.refuse = false;
+  parent.codes.clear();
+  RECT third;
+  ASSERT_TRUE(tab.GetItemRect(2, &third));
+  testing_support::Click(WidgetOf(tab.m_hWnd), QPoint((third.left + third.right) / 2, (third.top + third.bottom) / 2));
+  EXPECT_EQ(parent.codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+  EXPECT_EQ(tab.GetCurSel(), 2);
+  tab.SetCurSel(1);
+
   EXPECT_TRUE(tab.DeleteItem(0));
   EXPECT_EQ(tab.GetCurSel(), 0) << "the selection follows its item";
   EXPECT_EQ(tab.GetItemText(0), "Intellectual Property");
