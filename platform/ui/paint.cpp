@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/ui/window_impl.h"
 #include "platform/win/display_facts.h"
@@ -342,6 +343,12 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags) {
 }
 
 HDC GetWindowDC(HWND window) { return GetDC(window); }
+
+UINT GetDpiForWindow(HWND window) {
+  if (!Find(window)) return 0;
+  return static_cast<UINT>(
+      std::lround(96 * platform::MonitorDevicePixelRatio(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))));
+}
 
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect, UINT flags) {
   CWindow* w = Find(window);

@@ -53,6 +53,7 @@ TEST_F(HiDpi, TheSurfaceHoldsTheScreensPixelsAndALineOfOneUnitIsThatManyPixels) 
     RECT client;
     window.GetClientRect(&client);
     EXPECT_EQ(client.right, 200) << "the program sees units";
+    EXPECT_EQ(GetDpiForWindow(window.m_hWnd), static_cast<UINT>(96 * c.ratio));
     if (!c.lineRows.empty()) EXPECT_EQ(InkRows(surface, 60), c.lineRows) << c.ratio;
     window.DestroyWindow();
   }
