@@ -590,6 +590,16 @@ TEST_F(PropertySheet, CancelReachesTheMadePagesAndTheStartPageIsShownFirst) {
   });
   EXPECT_EQ(sheet.DoModal(), IDCANCEL);
   EXPECT_EQ(log, (std::vector<std::string>{"Two:init", "Two:active", "Two:cancel"}));
+  // The sheet runs again with fresh page windows.
+  log.clear();
+  script.Dialog([&](HWND) -> INT_PTR {
+    CTabCtrl* tab = sheet.GetTabControl();
+    EXPECT_TRUE(tab && tab->GetItemCount() == 2);
+    return IDOK;
+  });
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_EQ(log, (std::vector<std::string>{"Two:init", "Two:active"}))
+      << "a scripted answer ends the sheet as the system ends a dialog, without OnOK";
   CPropertySheet empty("Empty");
   EXPECT_EQ(empty.DoModal(), -1) << "a sheet without pages does not open";
 }
