@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <string>
 
-#include "annotations/text/rich_edit_control.h"
-#include "annotations/text/rtf.h"
 #include "annotations/text/text_properties.h"
 #include "core/xml/xml_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/win/rich_edit_control.h"
+#include "platform/win/rtf.h"
 
 namespace {
 
