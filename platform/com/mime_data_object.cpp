@@ -47,10 +47,15 @@ HGLOBAL WideBlock(const QString& text) {
 }
 HGLOBAL NarrowBlock(const std::string& text) { return BlockOf(text.c_str(), text.size() + 1); }
 
+// The local files of the URLs. A name with a zero in it ("%00") is left out: in a CF_HDROP list
+// the zero would end it early or split it into names that were never offered.
 std::vector<QString> LocalFiles(const QMimeData& data) {
   std::vector<QString> paths;
-  for (const QUrl& url : data.urls())
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+  for (const QUrl& url : data.urls()) {
+    if (!url.isLocalFile()) continue;
+    const QString path = url.toLocalFile();
+    if (!path.isEmpty() && !path.contains(QChar(0))) paths.push_back(path);
+  }
   return paths;
 }
 QString FirstOtherUrl(const QMimeData& data) {
@@ -97,15 +102,17 @@ HGLOBAL PackedDibOf(const QImage& image) {
 // The picture of a packed DIB; null when its header, table or rows do not fit in the block.
 QImage ImageOfPackedDib(const BYTE* data, size_t size) {
   if (size < sizeof(BITMAPCOREHEADER)) return QImage();
-  // The format reader takes the colour table for granted: padding keeps it inside the copy.
+  DWORD headerSize = 0;
+  std::memcpy(&headerSize, data, sizeof headerSize);
+  const bool core = headerSize == sizeof(BITMAPCOREHEADER);
+  if (!core && (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > size)) return QImage();
+  // The format reader takes the colour table after the header for granted: padding keeps the
+  // largest table inside the copy.
   QByteArray padded(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   padded.append(QByteArray(sizeof(BITMAPINFOHEADER) + 3 * sizeof(DWORD) + 256 * sizeof(RGBQUAD), '\0'));
   const auto* info = reinterpret_cast<const BITMAPINFO*>(padded.constData());
   platform::dib::Format format;
   if (!platform::dib::ReadFormat(info, &format)) return QImage();
-  DWORD headerSize = 0;
-  std::memcpy(&headerSize, data, sizeof headerSize);
-  const bool core = headerSize == sizeof(BITMAPCOREHEADER);
   size_t offset = headerSize + static_cast<size_t>(format.colors.size()) * (core ? 3 : 4);
   if (format.compression == BI_BITFIELDS && headerSize == sizeof(BITMAPINFOHEADER)) offset += 3 * sizeof(DWORD);
   const bool rle = format.compression == BI_RLE4 || format.compression == BI_RLE8;
@@ -224,11 +231,12 @@ HRESULT CMimeDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats
   // In the order of the mime data's own types, each format once.
   std::vector<FORMATETC> offered;
   std::set<CLIPFORMAT> seen;
+  // Only what can be got: a picture Qt cannot read is no CF_DIB.
   auto add = [&](CLIPFORMAT format) {
     if (!format || !seen.insert(format).second) return;
     FORMATETC etc;
     etc.cfFormat = format;
-    offered.push_back(etc);
+    if (QueryGetData(&etc) == S_OK) offered.push_back(etc);
   };
   for (const QString& mime : m_data ? m_data->formats() : QStringList()) {
     if (mime == kTextMime) {

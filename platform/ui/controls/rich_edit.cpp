@@ -259,6 +259,11 @@ class CRichEdit final : public CControlBase {
       case EM_GETIMEOPTIONS: return 0;
       case EM_SETIMEMODEBIAS: return static_cast<LRESULT>(wParam);
       case EM_GETIMEMODEBIAS: return 0;
+      // Redrawing off keeps the shown text as it is while the program changes it in steps.
+      case WM_SETREDRAW:
+        m_edit->setUpdatesEnabled(wParam != 0);
+        if (wParam) m_edit->viewport()->update();
+        return 0;
       case WM_KEYDOWN:
         if (Shortcut(static_cast<UINT>(wParam))) return 0;
         return Default(message, wParam, lParam);
