@@ -3,10 +3,10 @@
 // image/png, while this program answers the requests. Needs a display: CTest runs it under
 // xvfb-run. Exits 0 when everything read back is what was put there.
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
-#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
