@@ -51,15 +51,10 @@ Qt::DropAction ActionOf(DWORD effects) {
   return Qt::IgnoreAction;
 }
 
+// The mouse messages' key flags, and Alt, which drags tell too.
 DWORD KeyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
-  DWORD state = 0;
-  if (buttons & Qt::LeftButton) state |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) state |= MK_RBUTTON;
-  if (buttons & Qt::MiddleButton) state |= MK_MBUTTON;
-  if (modifiers & Qt::ShiftModifier) state |= MK_SHIFT;
-  if (modifiers & Qt::ControlModifier) state |= MK_CONTROL;
-  if (modifiers & Qt::AltModifier) state |= MK_ALT;
-  return state;
+  const auto state = static_cast<DWORD>(platform::ui::detail::MouseKeyFlags(buttons, modifiers));
+  return (modifiers & Qt::AltModifier) ? state | MK_ALT : state;
 }
 
 class CDropFilter;
