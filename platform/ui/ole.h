@@ -74,7 +74,9 @@ HRESULT OleIsCurrentClipboard(IDataObject* data);
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target);
 HRESULT RevokeDragDrop(HWND window);
 // Runs a drag of the data; *effect is what the target did (DROPEFFECT_NONE when cancelled).
-// DRAGDROP_S_DROP or DRAGDROP_S_CANCEL.
+// DRAGDROP_S_DROP or DRAGDROP_S_CANCEL. In Qt's drag loop the source is asked QueryContinueDrag
+// once before it starts (Qt watches the button and Escape itself) and GiveFeedback whenever the
+// effect changes; a drop that the target refuses reads as cancelled there.
 HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects, DWORD* effect);
 
 // A scripted drop: the window it lands on, the screen point and the key state held (without

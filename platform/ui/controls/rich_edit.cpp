@@ -325,8 +325,10 @@ class CRichEdit final : public CControlBase {
     m_model.FillTextDocument(*m_edit->document());
     Select(anchor, position);
   }
-  // What the user types next takes the model's format there.
+  // What the user types next at the caret takes the model's format there. (With a selection Qt
+  // would set the format on the selected text; typing over it takes the first one's anyway.)
   void ShowInsertionFormat() {
+    if (m_edit->textCursor().hasSelection()) return;
     CQuiet quiet(m_quiet);
     const CHARFORMAT2W format = m_model.InsertionFormat(Selection().first);
     m_edit->setCurrentCharFormat(ShownCharFormat(format, m_model.GetZoom()));

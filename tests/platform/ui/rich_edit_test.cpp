@@ -253,6 +253,26 @@ TEST_F(RichEdit, PositionsFollowTheTextAndTheZoom) {
   EXPECT_EQ(denominator, 1);
 }
 
+// What the model answers is where the QTextEdit shows the text: a click at a character's position
+// puts the caret before it, also zoomed.
+TEST_F(RichEdit, AClickAtACharactersPositionPutsTheCaretThere) {
+  SetText(QStringLiteral("abcdef\rsecond"));
+  Format(2, 4, Size(480));
+  QWidget* viewport = WidgetOf(edit)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+  ASSERT_NE(viewport, nullptr);
+  for (int zoom : {1, 2}) {
+    edit.SendMessage(EM_SETZOOM, static_cast<WPARAM>(zoom), 1);
+    for (int index : {1, 3, 5, 9}) {
+      const POINTL p = Pos(index);
+      testing_support::Click(viewport, QPoint(p.x + 1, p.y + 4 * zoom));
+      LONG start = -1, end = -1;
+      edit.GetSel(start, end);
+      EXPECT_EQ(start, index) << "zoom " << zoom;
+      EXPECT_EQ(end, index);
+    }
+  }
+}
+
 TEST_F(RichEdit, LinesAnswerTheirStartLengthAndTextWithTheBreak) {
   SetText(QStringLiteral("hello\r\nworld"));
   EXPECT_EQ(Text(), QStringLiteral("hello\r\nworld"));
