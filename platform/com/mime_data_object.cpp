@@ -199,8 +199,10 @@ HGLOBAL CMimeDataObject::MakeBlock(CLIPFORMAT format) const {
     const QString url = FirstOtherUrl(*m_data);
     if (!url.isEmpty()) return NarrowBlock(url.toStdString());
   }
-  QString mimeType = MimeTypeOfRegisteredFormat(name);
-  if (name.compare(kRtfName, Qt::CaseInsensitive) == 0 && m_data->hasFormat(kRtfMime)) mimeType = kRtfMime;
+  // RTF of other programs comes without the zero that readers of the format look for.
+  if (name.compare(kRtfName, Qt::CaseInsensitive) == 0 && m_data->hasFormat(kRtfMime))
+    return NarrowBlock(UpToZero(m_data->data(kRtfMime)).toStdString());
+  const QString mimeType = MimeTypeOfRegisteredFormat(name);
   if (!m_data->hasFormat(mimeType)) return nullptr;
   const QByteArray bytes = m_data->data(mimeType);
   return BlockOf(bytes.constData(), static_cast<size_t>(bytes.size()));

@@ -69,6 +69,18 @@ HRESULT OleFlushClipboard();
 // S_OK when the data object is the one on the clipboard, else S_FALSE.
 HRESULT OleIsCurrentClipboard(IDataObject* data);
 
+// The Win32 clipboard calls over the same clipboard, for global-memory formats. Between
+// OpenClipboard and CloseClipboard, EmptyClipboard starts new content that SetClipboardData fills
+// (the clipboard owns the block from then on; other handles are refused with null) and
+// CloseClipboard publishes it rendered, as OleFlushClipboard leaves content; GetClipboardData
+// answers a block the clipboard owns until CloseClipboard.
+BOOL OpenClipboard(HWND owner);
+BOOL CloseClipboard();
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+
 // The window's drops go to the target (a reference is held until RevokeDragDrop or the window's
 // end).
 HRESULT RegisterDragDrop(HWND window, IDropTarget* target);

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -289,6 +290,44 @@ TEST_F(Ole, ARichEditPastesTextPutOnTheOleClipboard) {
   edit.Paste();
   OleSetClipboard(nullptr);
   EXPECT_EQ(edit.GetWindowText(), QStringLiteral("a\u2260b"));
+}
+
+}  // namespace
+
+namespace {
+
+HGLOBAL Block(const void* bytes, size_t count) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, count);
+  CGlobalLock locked(block);
+  std::memcpy(locked.Get(), bytes, count);
+  return block;
+}
+
+TEST_F(Ole, TheWin32ClipboardCallsWorkOnTheSameClipboard) {
+  EXPECT_FALSE(EmptyClipboard()) << "not open";
+  ASSERT_TRUE(OpenClipboard(to.GetSafeHwnd()));
+  EXPECT_FALSE(OpenClipboard(from.GetSafeHwnd())) << "open already";
+  ASSERT_TRUE(EmptyClipboard());
+  const QString text = QStringLiteral("plain");
+  EXPECT_NE(SetClipboardData(CF_UNICODETEXT, Block(text.utf16(), (text.size() + 1) * 2)), nullptr);
+  const UINT rtf = RegisterClipboardFormatW(u"Rich Text Format");
+  EXPECT_NE(SetClipboardData(rtf, Block("{\\rtf1 plain}", 14)), nullptr);
+  EXPECT_EQ(SetClipboardData(CF_ENHMETAFILE, reinterpret_cast<HANDLE>(0x1234)), nullptr) << "no global block";
+  ASSERT_TRUE(CloseClipboard());
+
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+  EXPECT_TRUE(IsClipboardFormatAvailable(rtf));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+  EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")), QByteArray("{\\rtf1 plain}"));
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto read = static_cast<HGLOBAL>(GetClipboardData(rtf));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(QByteArray(CGlobalLock(read).Get<const char>()), QByteArray("{\\rtf1 plain}"));
+  EXPECT_EQ(GetClipboardData(CF_DIB), nullptr);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
 }
 
 }  // namespace
