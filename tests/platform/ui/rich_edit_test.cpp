@@ -360,7 +360,7 @@ TEST_F(RichEdit, TextInAndOutAsUtf16AndRtf) {
   struct CReader {
     std::string bytes;
     size_t at = 0;
-  } reader{rtf};
+  } reader{rtf + '\0'};  // with the zero that callers streaming a C string send along
   EDITSTREAM in;
   in.dwCookie = reinterpret_cast<DWORD_PTR>(&reader);
   in.pfnCallback = [](DWORD_PTR cookie, LPBYTE bytes, LONG size, LONG* done) -> DWORD {
