@@ -74,6 +74,9 @@ DWORD DifferingBits(const PARAFORMAT2& a, const PARAFORMAT2& b) {
   return bits;
 }
 
+// A bulleted paragraph's text starts this far in: the size of its first character, in pixels.
+double BulletIndent(const CHARFORMAT2W& first) { return std::round(first.yHeight / 15.0); }
+
 Qt::Alignment AlignmentOf(WORD alignment) {
   switch (alignment) {
     case PFA_RIGHT: return Qt::AlignRight | Qt::AlignAbsolute;
@@ -342,7 +345,7 @@ void CRichEditControl::Layout() const {
     paragraph->top = top;
     const CHARFORMAT2W mark = m_content.MarkFormat(start, paragraph->length, paragraph->hasBreak, m_default);
     if (format.wNumbering == PFN_BULLET)
-      paragraph->indent = std::round((paragraph->length > 0 ? m_content.formats[start] : mark).yHeight / 15.0);
+      paragraph->indent = BulletIndent(paragraph->length > 0 ? m_content.formats[start] : mark);
 
     paragraph->layout =
         std::make_unique<QTextLayout>(m_content.text.mid(start, paragraph->length), FontOfFormat(mark), LayoutDevice());
@@ -492,12 +495,12 @@ namespace {
 
 QTextCharFormat ShownFormat(const CHARFORMAT2W& f, double zoom) { return ShownCharFormat(f, zoom); }
 
-QTextBlockFormat ShownFormat(const PARAFORMAT2& f, double zoom) {
+// As the layout places paragraphs: aligned, and a bulleted one's text after its bullet indent
+// (start indents and offsets are kept but not laid out).
+QTextBlockFormat ShownFormat(const PARAFORMAT2& f, double bulletIndent, double zoom) {
   QTextBlockFormat b;
   b.setAlignment(AlignmentOf(f.wAlignment));
-  // The offset moves the lines after the first; Qt indents the first line against the rest.
-  b.setLeftMargin(std::max(0.0, (f.dxStartIndent + f.dxOffset) / 15.0 * zoom));
-  b.setTextIndent(-f.dxOffset / 15.0 * zoom);
+  b.setLeftMargin(bulletIndent * zoom);
   return b;
 }
 
@@ -513,15 +516,24 @@ void CRichEditControl::FillTextDocument(QTextDocument& document) const {
     int end = static_cast<int>(text.indexOf(u'\r', start));
     const bool hasBreak = end >= 0;
     if (!hasBreak) end = GetTextLength();
-    const QTextCharFormat mark = ShownFormat(m_content.MarkFormat(start, end - start, hasBreak, m_default), m_zoom);
+    const CHARFORMAT2W markFormat = m_content.MarkFormat(start, end - start, hasBreak, m_default);
+    const QTextCharFormat mark = ShownFormat(markFormat, m_zoom);
     const PARAFORMAT2& para = m_content.paragraphs[p];
+    const bool bullet = para.wNumbering == PFN_BULLET;
+    const double indent = bullet ? BulletIndent(end > start ? m_content.formats[start] : markFormat) : 0;
     if (p == 0) {
-      cursor.setBlockFormat(ShownFormat(para, m_zoom));
+      cursor.setBlockFormat(ShownFormat(para, indent, m_zoom));
       cursor.setBlockCharFormat(mark);
     } else {
-      cursor.insertBlock(ShownFormat(para, m_zoom), mark);
+      cursor.insertBlock(ShownFormat(para, indent, m_zoom), mark);
     }
-    if (para.wNumbering == PFN_BULLET) cursor.createList(QTextListFormat::ListDisc);
+    if (bullet) {
+      // The list draws the bullet in the block's margin and indents nothing itself.
+      QTextListFormat list;
+      list.setStyle(QTextListFormat::ListDisc);
+      list.setIndent(0);
+      cursor.createList(list);
+    }
     for (int i = start; i < end;) {
       int j = i + 1;
       while (j < end && m_content.formats[j] == m_content.formats[i]) ++j;

@@ -254,10 +254,15 @@ TEST_F(RichEdit, PositionsFollowTheTextAndTheZoom) {
 }
 
 // What the model answers is where the QTextEdit shows the text: a click at a character's position
-// puts the caret before it, also zoomed.
+// puts the caret before it, also zoomed and after a bullet.
 TEST_F(RichEdit, AClickAtACharactersPositionPutsTheCaretThere) {
   SetText(QStringLiteral("abcdef\rsecond"));
   Format(2, 4, Size(480));
+  edit.SetSel(8, 8);
+  PARAFORMAT2 bullet;
+  bullet.dwMask = PFM_NUMBERING;
+  bullet.wNumbering = PFN_BULLET;
+  edit.SetParaFormat(bullet);  // its text starts after the bullet
   QWidget* viewport = WidgetOf(edit)->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
   ASSERT_NE(viewport, nullptr);
   for (int zoom : {1, 2}) {
