@@ -11,6 +11,7 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/win/gdi.h"
+#include "support/data_objects.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ CComPtr<T> Held(T* object) {
   return held;
 }
 
-std::vector<QString> Files(IDataObject* object) {
-  std::vector<QString> files;
-  FORMATETC etc;
-  etc.cfFormat = CF_HDROP;
-  STGMEDIUM medium;
-  if (FAILED(object->GetData(&etc, &medium))) return files;
-  ReadDropFilesBlock(medium.hGlobal, &files);
-  ReleaseStgMedium(&medium);
-  return files;
-}
+using testing_support::DroppedFiles;
 
 TEST(MimeDataObject, DroppedFileNamesWithAZeroAreLeftOut) {
   struct Case {
@@ -47,7 +39,7 @@ TEST(MimeDataObject, DroppedFileNamesWithAZeroAreLeftOut) {
     QMimeData mime;
     mime.setData(QStringLiteral("text/uri-list"), c.uris);
     auto object = Held(new CMimeDataObject(&mime));
-    EXPECT_EQ(Files(object), c.files) << c.uris;
+    EXPECT_EQ(DroppedFiles(object), c.files) << c.uris;
   }
 }
 

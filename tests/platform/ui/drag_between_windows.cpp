@@ -14,6 +14,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/wnd.h"
+#include "support/data_objects.h"
 
 namespace {
 
@@ -32,14 +33,7 @@ class CTarget final : public CUnknownImpl<IDropTarget> {
   HRESULT DragOver(DWORD keys, POINTL, DWORD* effect) override { return Choose(keys, effect); }
   HRESULT DragLeave() override { return S_OK; }
   HRESULT Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) override {
-    files.clear();
-    FORMATETC etc;
-    etc.cfFormat = CF_HDROP;
-    STGMEDIUM medium;
-    if (SUCCEEDED(data->GetData(&etc, &medium))) {
-      ReadDropFilesBlock(medium.hGlobal, &files);
-      ReleaseStgMedium(&medium);
-    }
+    files = testing_support::DroppedFiles(data);
     return Choose(keys, effect);
   }
 

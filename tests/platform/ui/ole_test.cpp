@@ -18,6 +18,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/mime_data_object.h"
 #include "platform/ui/controls/rich_edit.h"
+#include "support/data_objects.h"
 #include "support/ui_test.h"
 
 namespace {
@@ -51,14 +52,7 @@ class CTarget final : public CUnknownImpl<IDropTarget> {
   HRESULT Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override {
     calls.push_back("drop");
     dropped = data;
-    files.clear();
-    FORMATETC etc;
-    etc.cfFormat = CF_HDROP;
-    STGMEDIUM medium;
-    if (SUCCEEDED(data->GetData(&etc, &medium))) {
-      ReadDropFilesBlock(medium.hGlobal, &files);
-      ReleaseStgMedium(&medium);
-    }
+    files = testing_support::DroppedFiles(data);
     return Choose(keys, point, effect);
   }
 
@@ -254,16 +248,7 @@ TEST_F(Ole, TheClipboardHoldsOurObjectUntilFlushedThenItsRenderedFormats) {
   ASSERT_EQ(OleGetClipboard(&read), S_OK);
   EXPECT_NE(read, data.Get());
   EXPECT_EQ(PrivateBytes(read), QByteArray("<svg>objects</svg>")) << "by name, as another of our processes reads it";
-  std::vector<QString> files;
-  {
-    FORMATETC etc;
-    etc.cfFormat = CF_HDROP;
-    STGMEDIUM medium;
-    ASSERT_EQ(read->GetData(&etc, &medium), S_OK);
-    EXPECT_TRUE(ReadDropFilesBlock(medium.hGlobal, &files));
-    ReleaseStgMedium(&medium);
-  }
-  EXPECT_EQ(files.size(), 2u);
+  EXPECT_EQ(testing_support::DroppedFiles(read).size(), 2u);
   std::vector<CLIPFORMAT> offered;
   for (const FORMATETC& f : OfferedFormats(read)) offered.push_back(f.cfFormat);
   EXPECT_NE(std::find(offered.begin(), offered.end(), CF_TEXT), offered.end());
