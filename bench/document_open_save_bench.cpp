@@ -62,8 +62,10 @@ BenchShape ShapeFromEnvironment() {
 
 struct Fixture {
   Fixture() {
+    // Of this process alone: other runs of the bench on the machine share the temporary folder.
+    const QString own = QStringLiteral("document-bench-%1").arg(QCoreApplication::applicationPid());
     work = GetSystemTempFolder();
-    work.Append(QStringLiteral("document-bench"));
+    work.Append(own);
     WriteBenchFolder(MakeBenchPages(kBenchPages, ShapeFromEnvironment()), work, &files);
     for (const CFilePath& file : files) {
       if (file.GetName().startsWith(QLatin1String("page"))) {
@@ -71,7 +73,7 @@ struct Fixture {
         textBytes += static_cast<size_t>(std::filesystem::file_size(file.FsPath()));
       }
     }
-    target = GetSystemTempFolder().Combine(QStringLiteral("document-bench.pagora"));
+    target = GetSystemTempFolder().Combine(own + QStringLiteral(".pagora"));
   }
   ~Fixture() {
     DeleteFolderTree(work);
