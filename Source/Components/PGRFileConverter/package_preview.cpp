@@ -66,7 +66,7 @@ void RemoveEmptyDocumentFolders(const CFolderPath& package) {
 
 HRESULT SaveDocumentPreview(const CFolderPath& package, const CFilePath& preview) {
   const CWorkFolder copy(QStringLiteral("VQKconversionThumbnail"));
-  if (FAILED(CopyFolderTree(package, copy.Path(), false))) return S_OK;
+  if (FAILED(CopyFolderTree(package, copy.Path(), false, kSyncScratchFiles))) return S_OK;
   // The host outlives the document, which asks it until it is deleted.
   CNullDocumentHost host;
   IPagoraDocument* document = CreateDocumentFromFolder(copy.Path(), QString(), &host, QString(), QString());
