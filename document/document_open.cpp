@@ -12,6 +12,7 @@
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
+#include "core/xml/plain_xml.h"
 #include "core/xml/xml_reader.h"
 #include "dialogs/interfaces/load_save_progress.h"
 #include "document/auto_export.h"
@@ -72,11 +73,18 @@ void BuildRecord(const TiXmlElement* root, const QString& name, ITempFileManager
   record = std::move(page);
 }
 
+// LoadXmlFile's document and result; the plain text our writer makes is read the quick way.
+HRESULT LoadPageFile(TiXmlDocument& document, const CFilePath& path) {
+  std::string text;
+  if (FAILED(ReadFileToString(path, text, nullptr))) return E_INVALIDARG;
+  return ParsePlainXmlString(document, text);
+}
+
 void ParsePage(const CFilePath& path, const QString& name, ITempFileManager* files, CParsedPage& page) {
   // A compressed page is expanded within the core library's limit first.
   CExpandedFile readable(path);
   page.document = std::make_unique<TiXmlDocument>();
-  page.result = LoadXmlFile(*page.document, readable.GetPath());
+  page.result = LoadPageFile(*page.document, readable.GetPath());
   const TiXmlElement* root = SUCCEEDED(page.result) ? GetXmlRootElement(page.document.get()) : nullptr;
   if (!root || !CanBuildOffTheCallingThread(root)) return;
   BuildRecord(root, name, files, page.record);
