@@ -1,10 +1,12 @@
 // Unpacking a package, listing its pages and reading its page files.
 #include "document/document_open.h"
 
+#include <malloc.h>
 #include <tinyxml.h>
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "annotations/annotation_factory.h"
@@ -22,6 +24,7 @@
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
 #include "document/working_folder.h"
+#include "platform/win/threads.h"
 
 namespace {
 
@@ -78,6 +81,15 @@ HRESULT LoadPageFile(TiXmlDocument& document, const CFilePath& path) {
   std::string text;
   if (FAILED(ReadFileToString(path, text, nullptr))) return E_INVALIDARG;
   return ParsePlainXmlString(document, text);
+}
+
+// The parsed trees and page texts, freed on the workers, stay with the workers' heaps (the C
+// library keeps a heap per thread and gives little back by itself) and would stay resident with
+// the open document. They go back to the system once all pages are read.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 void ParsePage(const CFilePath& path, const QString& name, ITempFileManager* files, CParsedPage& page) {
@@ -143,6 +155,7 @@ std::vector<std::unique_ptr<CPageSvgContent>> ReadPageFiles(const CFolderPath& f
     pages[i] = std::move(parsed.record);
     if (pages[i] && onPageRead) onPageRead(static_cast<int>(i + 1));
   }
+  ReturnFreedMemory();
   return pages;
 }
 
@@ -204,10 +217,18 @@ HRESULT CPagoraDocument::Open(const QString& path, ILoadSaveProgressNotify* prog
 
 HRESULT CPagoraDocument::OpenPackage(const QString& path, ILoadSaveProgressNotify* progress) {
   HRESULT hr = ExtractDocumentPackage(CFilePath(path), m_workingFolder);
-  if (SUCCEEDED(hr)) hr = LoadFromFolder(m_workingFolder, progress);
-  // The first save then packs only what changed since: the unpacked files are these entries.
+  // The first save then packs only what changed since: the unpacked files are these entries. The
+  // stored bytes are read from the package while the pages are read (that thread touches nothing
+  // else), and kept only when the document opened.
   m_packageCache.clear();
-  if (SUCCEEDED(hr)) ReadPackageCache(CFilePath(path), m_packageCache);
+  CPackageCache stored;
+  std::thread storedBytes;
+  if (SUCCEEDED(hr)) {
+    storedBytes = platform::StartThread([&stored, path] { ReadPackageCache(CFilePath(path), stored); });
+  }
+  if (SUCCEEDED(hr)) hr = LoadFromFolder(m_workingFolder, progress);
+  if (storedBytes.joinable()) storedBytes.join();
+  if (SUCCEEDED(hr)) m_packageCache = std::move(stored);
   if (FAILED(hr)) {
     // Nothing of a package that did not open whole may be saved later in its place.
     DeleteFolderContents(m_workingFolder);
