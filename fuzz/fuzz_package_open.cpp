@@ -5,8 +5,13 @@
 // Checks that a failed extraction leaves the working folder empty, that extraction writes nothing
 // outside the working folder, that every listed page lies inside it, and that every stored entry
 // read holds exactly its stored size. A package that extracted round-trips: the working folder
-// packed again and extracted into a second folder gives the same files with the same bytes.
+// packed again and extracted into a second folder gives the same files with the same bytes. A
+// document opening the package (its pages read beside the unpacking) opens exactly when the
+// unpacked folder has a page that reads (an empty file opens as a new document), and a failed
+// open leaves its working folder empty.
 #include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +19,7 @@
 #include "core/files/file_system.h"
 #include "document/document_open.h"
 #include "document/package_writer.h"
+#include "document/pagora_document.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -42,6 +48,12 @@ void CheckRoundTrip(const fs::path& root, const fs::path& work) {
       WritePackageFile(CFilePath(QString::fromStdString(again.string())), ListPackageEntries(folder, files, folders)),
       "an extracted working folder does not pack again");
   const fs::path copy = fuzz::ScratchSubfolder("package/copy");
+  const bool extracts = SUCCEEDED(ExtractDocumentPackage(CFilePath(QString::fromStdString(again.string())),
+                                                         CFolderPath(QString::fromStdString(copy.string()))));
+  if (!extracts) {
+    for (const std::string& name : fuzz::ListTree(work))
+      std::fprintf(stderr, "in the working folder: %s\n", name.c_str());
+  }
   fuzz::Check(SUCCEEDED(ExtractDocumentPackage(CFilePath(QString::fromStdString(again.string())),
                                                CFolderPath(QString::fromStdString(copy.string())))),
               "a package packed from a working folder does not extract");
@@ -66,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CFilePath file(QString::fromStdString(package.string()));
 
   HRESULT extracted = E_FAIL;
+  bool opens = false;
   fuzz::CheckConfined({work}, [&] { extracted = ExtractDocumentPackage(file, folder); });
   if (FAILED(extracted)) {
     fuzz::Check(fs::is_empty(work), "a failed extraction left files behind");
@@ -76,8 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       page != QLatin1String("..") && page != QLatin1String("."),
                   "a listed page lies outside the working folder");
     }
-    ReadPageFiles(folder, listed.pages, nullptr, {}, 2);
+    const auto pages = ReadPageFiles(folder, listed.pages, nullptr, {}, 2);
+    opens = std::any_of(pages.begin(), pages.end(), [](const auto& page) { return page != nullptr; });
     CheckRoundTrip(root, work);
+  }
+  // An empty file opens as a new document under its name.
+  if (size > 0) {
+    CPagoraDocument document(QStringLiteral("Untitled"), nullptr, QString(), QString());
+    const HRESULT opened = document.Open(QString::fromStdString(package.string()), nullptr, false);
+    fuzz::Check(SUCCEEDED(opened) == opens, "a document opens other than its unpacked folder reads");
+    if (FAILED(opened)) fuzz::Check(fs::is_empty(document.GetWorkingFolder().FsPath()), "a failed open left files");
   }
   CPackageCache cache;
   if (ReadPackageCache(file, cache)) {
