@@ -5,7 +5,8 @@
 // Checks that a failed extraction leaves the working folder empty, that extraction writes nothing
 // outside the working folder, that every listed page lies inside it, and that every stored entry
 // read holds exactly its stored size. A package that extracted round-trips: the working folder
-// packed again and extracted into a second folder gives the same files with the same bytes. A
+// packed again and extracted into a second folder gives the same files with the same bytes (when
+// all its names are UTF-8). A
 // document opening the package (its pages read beside the unpacking) opens exactly when the
 // unpacked folder has a page that reads (an empty file opens as a new document), and a failed
 // open leaves its working folder empty.
@@ -33,7 +34,17 @@ std::string Bytes(const fs::path& file) {
   return bytes.str();
 }
 
+// Whether every name in the folder is UTF-8, as the program's paths are: a file whose name is
+// other bytes (an entry stored so) cannot be named to the writer, and is left out of the round trip.
+bool AllNamesAreUtf8(const fs::path& work) {
+  for (const std::string& name : fuzz::ListTree(work)) {
+    if (QString::fromUtf8(name.data(), qsizetype(name.size())).toStdString() != name) return false;
+  }
+  return true;
+}
+
 void CheckRoundTrip(const fs::path& root, const fs::path& work) {
+  if (!AllNamesAreUtf8(work)) return;
   const CFolderPath folder(QString::fromStdString(work.string()));
   std::vector<CFilePath> files;
   std::vector<CFolderPath> folders;
@@ -44,19 +55,19 @@ void CheckRoundTrip(const fs::path& root, const fs::path& work) {
     if (entry.is_regular_file()) files.emplace_back(path);
   }
   const fs::path again = root / "again.pagora";
-  fuzz::Check(
-      WritePackageFile(CFilePath(QString::fromStdString(again.string())), ListPackageEntries(folder, files, folders)),
-      "an extracted working folder does not pack again");
+  const CFilePath packed(QString::fromStdString(again.string()));
+  // What the working folder held, told when a check fails.
+  const auto checkTold = [&work](bool condition, const char* message) {
+    if (!condition) {
+      for (const std::string& name : fuzz::ListTree(work)) std::fprintf(stderr, "working folder: %s\n", name.c_str());
+    }
+    fuzz::Check(condition, message);
+  };
+  checkTold(WritePackageFile(packed, ListPackageEntries(folder, files, folders)),
+            "an extracted working folder does not pack again");
   const fs::path copy = fuzz::ScratchSubfolder("package/copy");
-  const bool extracts = SUCCEEDED(ExtractDocumentPackage(CFilePath(QString::fromStdString(again.string())),
-                                                         CFolderPath(QString::fromStdString(copy.string()))));
-  if (!extracts) {
-    for (const std::string& name : fuzz::ListTree(work))
-      std::fprintf(stderr, "in the working folder: %s\n", name.c_str());
-  }
-  fuzz::Check(SUCCEEDED(ExtractDocumentPackage(CFilePath(QString::fromStdString(again.string())),
-                                               CFolderPath(QString::fromStdString(copy.string())))),
-              "a package packed from a working folder does not extract");
+  checkTold(SUCCEEDED(ExtractDocumentPackage(packed, CFolderPath(QString::fromStdString(copy.string())))),
+            "a package packed from a working folder does not extract");
   const std::vector<std::string> listed = fuzz::ListTree(work);
   fuzz::Check(fuzz::ListTree(copy) == listed, "packed again, the working folder gives other files");
   for (const std::string& name : listed) {
