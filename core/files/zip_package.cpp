@@ -536,6 +536,36 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
   return whole;
 }
 
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes) {
+  CZipArchive zip(archive, ZIP_RDONLY);
+  if (!zip || !CreateFolderTree(folder)) return false;
+  zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
+  std::vector<CEntrySpan> spans;
+  if (count < 0 || !ReadEntrySpans(archive, spans) || spans.size() != static_cast<size_t>(count)) return false;
+  const std::vector<bool> overlapping = OverlappingEntries(spans);
+  int rootFd = ::open(folder.FsPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return false;
+  bool whole = true;
+  LONGLONG budget = std::max<LONGLONG>(maxBytes, 0);
+  for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    bool extracted = false;
+    if (overlapping[static_cast<size_t>(i)]) {
+      extracted = false;
+    } else if (leave(EntryName(zip.Get(), index))) {
+      const char* raw = zip_get_name(zip.Get(), index, ZIP_FL_ENC_RAW);
+      std::vector<std::string> components;
+      extracted = !IsSymbolicLinkEntry(zip.Get(), index) && SafeComponents(raw ? raw : "", components);
+    } else {
+      extracted = ExtractEntryBelow(zip.Get(), index, rootFd, budget);
+    }
+    whole = whole && extracted;
+  }
+  ::close(rootFd);
+  return whole;
+}
+
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
                            LONGLONG maxBytes, bool sync) {
   CZipArchive zip(archive, ZIP_RDONLY);

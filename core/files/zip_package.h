@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "core/files/path.h"
 
@@ -41,6 +42,12 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
 // entries are extracted all the same). Extraction stops when it would write more than maxBytes
 // in all.
 bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes = kDefaultUnzipLimit);
+// UnzipAll, but the entries whose stored name (with "\" taken as "/") the predicate picks are
+// left for the caller to extract: they are checked as every entry is (no link, a name inside the
+// folder, bytes shared with no other entry) and counted in the answer, but not read. The opening
+// of a document extracts its pages on worker threads this way.
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes = kDefaultUnzipLimit);
 // Extracts the first entry of that name into the target file. With a limit (not negative), an
 // entry that holds more bytes than that is not extracted: false, and the target stays as it was.
 // sync false for a scratch copy that is thrown away after use (see CFileReplacement::Commit).
