@@ -12,6 +12,7 @@
 #include <QString>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "platform/com/dispatch.h"
@@ -63,6 +64,16 @@ class COleDispatchDriver {
   virtual ~COleDispatchDriver() { ReleaseDispatch(); }
   COleDispatchDriver(const COleDispatchDriver&) = delete;
   COleDispatchDriver& operator=(const COleDispatchDriver&) = delete;
+  COleDispatchDriver(COleDispatchDriver&& other) noexcept
+      : m_lpDispatch(std::exchange(other.m_lpDispatch, nullptr)), m_bAutoRelease(other.m_bAutoRelease) {}
+  COleDispatchDriver& operator=(COleDispatchDriver&& other) noexcept {
+    if (this != &other) {
+      ReleaseDispatch();
+      m_lpDispatch = std::exchange(other.m_lpDispatch, nullptr);
+      m_bAutoRelease = other.m_bAutoRelease;
+    }
+    return *this;
+  }
 
   // Makes an object of the class the ProgID names (CLSIDFromProgID, CoCreateInstance); false,
   // and no object, when either fails.
