@@ -4,6 +4,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
+#include "annotations/text/text_properties.h"
 #include "core/files/temp_files.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_backing_store.h"
@@ -233,7 +234,8 @@ void FillTextExportInfo(IAnnotation4Base* annotation, ITempFileManager* files, T
   ReadSoundPath(annotation, files, info);
   ReadMirrorFlags(annotation, info);
   CTextPropertiesPtr text;
-  if (annotation->GetProperty(text) == S_OK) info->text = text.Value();
+  // The object hands out a copy of its text, which the record keeps.
+  if (annotation->GetProperty(text) == S_OK) info->text.reset(text.Value());
   info->rotation = annotation->GetRotation();
   GetAnnotationRectInPoints(annotation, info);
   ReadLinkAction(annotation, info);

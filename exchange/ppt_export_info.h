@@ -13,6 +13,7 @@
 
 #include <QPointF>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "platform/com/ole_dispatch_driver.h"
@@ -70,7 +71,7 @@ struct PictureExportInfo : ShapeExportInfo {
 };
 
 struct TextExportInfo : ShapeExportInfo {
-  CTextProperties* text = nullptr;
+  std::shared_ptr<const CTextProperties> text;  // the object's copy, ours
   FilledExportInfo frame;
   float layoutX = 0;
   float layoutY = 0;

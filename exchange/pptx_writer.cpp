@@ -149,17 +149,15 @@ constexpr char kOtherMedia[] = "application/octet-stream";
 class CPackage {
  public:
   void Add(const QString& name, QByteArray bytes) { m_parts.emplace_back(name, std::move(bytes)); }
-  // The part name of a copied file ("media3.png"); empty when the file cannot be read.
-  QString AddMedia(const QString& file, const char* base) {
+  // The part name of a file's bytes ("media3.png"), added once per file.
+  QString AddMedia(const QString& file, const QByteArray& bytes, const char* base) {
     auto known = m_media.find(file);
     if (known != m_media.end()) return known->second;
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly)) return QString();
     QString extension = file.section(u'.', -1).toLower();
     if (extension.isEmpty() || extension.contains(u'/')) extension = QStringLiteral("bin");
     m_extensions.insert(extension);
     const QString name = QStringLiteral("%1%2.%3").arg(QLatin1String(base)).arg(++m_mediaCount).arg(extension);
-    Add(QStringLiteral("ppt/media/") + name, source.readAll());
+    Add(QStringLiteral("ppt/media/") + name, bytes);
     m_media[file] = name;
     return name;
   }
@@ -484,7 +482,7 @@ class CSlideWriter {
 
   bool WritePicture(const Shape& shape) {
     const bool media = shape.kind == ShapeKind::Media;
-    const QString picture = media ? m_package.SoundIcon() : m_package.AddMedia(shape.file, "image");
+    const QString picture = media ? m_package.SoundIcon() : m_package.AddMedia(shape.file, shape.data, "image");
     if (picture.isEmpty()) return false;
     w->StartElement("p:pic");
     w->StartElement("p:nvPicPr");
@@ -493,7 +491,7 @@ class CSlideWriter {
     w->EndElement("p:cNvPicPr");
     w->StartElement("p:nvPr");
     if (media) {
-      const QString sound = m_package.AddMedia(shape.file, "media");
+      const QString sound = m_package.AddMedia(shape.file, shape.data, "media");
       if (sound.isEmpty()) return false;
       w->StartElement("a:audioFile");
       w->WriteAttribute("r:link", m_relations.Add("audio", QStringLiteral("../media/") + sound, false));
@@ -579,7 +577,7 @@ bool WriteSlide(CPackage& package, const Slide& slide, int number, const std::ma
     w->StartElement("p:bg");
     w->StartElement("p:bgPr");
     if (!slide.background.pictureFile.isEmpty()) {
-      const QString picture = package.AddMedia(slide.background.pictureFile, "image");
+      const QString picture = package.AddMedia(slide.background.pictureFile, slide.background.pictureData, "image");
       if (picture.isEmpty()) return false;
       w->StartElement("a:blipFill");
       w->StartElement("a:blip");
@@ -598,16 +596,16 @@ bool WriteSlide(CPackage& package, const Slide& slide, int number, const std::ma
     w->EndElement("p:bgPr");
     w->EndElement("p:bg");
   }
-  w->WriteRaw(
+  w->WriteRawText(
       "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr><a:xfrm>"
       "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"0\" cy=\"0\"/>"
       "</a:xfrm></p:grpSpPr>");
   for (const auto& shape : slide.shapes) {
     if (!shapes.WriteShape(*shape)) return false;
   }
-  w->WriteRaw("</p:spTree>");
+  w->WriteRawText("</p:spTree>");
   w->EndElement("p:cSld");
-  w->WriteRaw("<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>");
+  w->WriteRawText("<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>");
   w->EndElement("p:sld");
   package.Add(QStringLiteral("ppt/slides/slide%1.xml").arg(number), Finish(w));
   package.Add(QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(number), relations.Xml());
@@ -618,7 +616,7 @@ QByteArray PresentationXml(const Presentation& presentation) {
   CComPtr<IKAVRAXMLWriter> w;
   CreateXmlStringWriter(&w);
   StartRoot(w, "p:presentation");
-  w->WriteRaw("<p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst>");
+  w->WriteRawText("<p:sldMasterIdLst><p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/></p:sldMasterIdLst>");
   if (!presentation.slides.empty()) {
     w->StartElement("p:sldIdLst");
     for (size_t i = 0; i < presentation.slides.size(); ++i) {
@@ -635,7 +633,7 @@ QByteArray PresentationXml(const Presentation& presentation) {
   w->WriteAttribute("cx", side(presentation.slideWidth));
   w->WriteAttribute("cy", side(presentation.slideHeight));
   w->EndElement("p:sldSz");
-  w->WriteRaw("<p:notesSz cx=\"6858000\" cy=\"9144000\"/>");
+  w->WriteRawText("<p:notesSz cx=\"6858000\" cy=\"9144000\"/>");
   w->EndElement("p:presentation");
   return Finish(w);
 }

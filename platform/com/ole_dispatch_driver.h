@@ -42,15 +42,21 @@ class COleVariant : public VARIANT {
 // A failed automation call: the HRESULT that the call or the conversion answered.
 class COleException : public std::runtime_error {
  public:
-  explicit COleException(SCODE status) : std::runtime_error("automation call failed"), m_sc(status) {}
+  explicit COleException(SCODE status)
+      : COleException(status, "automation call failed: 0x" + QString::number(static_cast<quint32>(status), 16).toStdString()) {}
   SCODE m_sc;
+
+ protected:
+  COleException(SCODE status, const std::string& what) : std::runtime_error(what), m_sc(status) {}
 };
 
 // An automation error that the server raised.
 class COleDispatchException : public COleException {
  public:
   COleDispatchException(SCODE status, QString source, QString description)
-      : COleException(status), m_strSource(std::move(source)), m_strDescription(std::move(description)) {}
+      : COleException(status, (source + QStringLiteral(": ") + description).toStdString()),
+        m_strSource(std::move(source)),
+        m_strDescription(std::move(description)) {}
   QString m_strSource;
   QString m_strDescription;
 };

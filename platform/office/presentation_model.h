@@ -8,6 +8,7 @@
 // grouped; a shape's name is unique on its slide ("<kind> <number>").
 #pragma once
 
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 #include <memory>
@@ -23,8 +24,10 @@ struct FillFormat {
   bool visible = true;
   LONG color = 0xFFFFFF;
   float transparency = 0;
-  // Set by a fill with a picture; the fill is then a picture fill.
+  // Set by a fill with a picture; the fill is then a picture fill. The program keeps the picture's
+  // bytes from the moment it is given, as presentations embed their pictures.
   QString pictureFile;
+  QByteArray pictureData;
 };
 
 struct LineFormat {
@@ -68,8 +71,9 @@ struct Shape {
   bool flipV = false;
   FillFormat fill;
   LineFormat line;
-  // Picture and media: the file they were made from.
+  // Picture and media: the file they were made from and its bytes, read when the shape was made.
   QString file;
+  QByteArray data;
   bool transparentBackground = false;
   LONG transparentColor = 0;
   // Text: the runs (paragraphs end with "\r", as the program's text does).

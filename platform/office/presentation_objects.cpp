@@ -1,6 +1,7 @@
 // The dispatch objects of the presentation server: one object class for every role, told apart
 // by its role and the part of the model it stands for, and the table that maps (role, id, kind)
 // to the handler of the call with the argument types it takes.
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,14 @@ HRESULT AnswerText(Call& call, const QString& text) {
 }
 
 Target& T(Call& call) { return call.self.target(); }
+
+// The bytes of a file the program is given; false when it cannot be read.
+bool ReadFile(const QString& path, QByteArray* bytes) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  *bytes = file.readAll();
+  return true;
+}
 Target With(const Target& base) { return base; }
 
 FillFormat& FillOf(Target& target) { return target.background ? target.slide->background : target.shape->fill; }
@@ -409,9 +418,9 @@ const Member kMembers[] = {
      }},
     {Role::ShapeList, 15, M, "BSTR I4 I4 R4 R4 R4 R4",
      [](Call& c) {
-       if (!QFileInfo(c.Text(0)).isFile())
-         return c.Raise(QStringLiteral("The picture \"%1\" could not be found.").arg(c.Text(0)));
        auto shape = std::make_shared<Shape>();
+       if (!ReadFile(c.Text(0), &shape->data))
+         return c.Raise(QStringLiteral("The picture \"%1\" could not be found.").arg(c.Text(0)));
        shape->kind = ShapeKind::Picture;
        shape->file = c.Text(0);
        SetBox(*shape, c.Float(3), c.Float(4), c.Float(5), c.Float(6));
@@ -473,9 +482,9 @@ const Member kMembers[] = {
      }},
     {Role::ShapeList, 2011, M, "BSTR R4 R4 R4 R4",
      [](Call& c) {
-       if (!QFileInfo(c.Text(0)).isFile())
-         return c.Raise(QStringLiteral("The media file \"%1\" could not be found.").arg(c.Text(0)));
        auto shape = std::make_shared<Shape>();
+       if (!ReadFile(c.Text(0), &shape->data))
+         return c.Raise(QStringLiteral("The media file \"%1\" could not be found.").arg(c.Text(0)));
        shape->kind = ShapeKind::Media;
        shape->file = c.Text(0);
        SetBox(*shape, c.Float(1), c.Float(2), c.Float(3), c.Float(4));
@@ -541,9 +550,11 @@ const Member kMembers[] = {
 
     {Role::Fill, 17, M, "BSTR",
      [](Call& c) {
-       if (!QFileInfo(c.Text(0)).isFile())
+       QByteArray bytes;
+       if (!ReadFile(c.Text(0), &bytes))
          return c.Raise(QStringLiteral("The picture \"%1\" could not be found.").arg(c.Text(0)));
        FillOf(T(c)).pictureFile = c.Text(0);
+       FillOf(T(c)).pictureData = bytes;
        FillOf(T(c)).visible = true;
        return S_OK;
      }},
@@ -583,7 +594,10 @@ const Member kMembers[] = {
        LONG& color = target.lineColor ? target.shape->line.color : FillOf(target).color;
        if (c.args.empty()) return AnswerLong(c, color);
        color = c.Long(0);
-       if (!target.lineColor) FillOf(target).pictureFile.clear();  // a colour replaces a picture fill
+       if (!target.lineColor) {  // a colour replaces a picture fill
+         FillOf(target).pictureFile.clear();
+         FillOf(target).pictureData.clear();
+       }
        return S_OK;
      }},
     {Role::PictureOptions, 107, P, "I4", [](Call& c) { return (T(c).shape->transparentColor = c.Long(0)), S_OK; }},

@@ -118,7 +118,13 @@ std::vector<TextRun> RtfToRuns(const QString& rtf) {
     if (skip || c == u'\r' || c == u'\n') continue;
     runs.Add(c);
   }
-  return runs.Take();
+  // The last paragraph's end closes the text; it starts no empty paragraph.
+  std::vector<TextRun> result = runs.Take();
+  if (!result.empty() && result.back().text.endsWith(u'\r')) {
+    result.back().text.chop(1);
+    if (result.back().text.isEmpty()) result.pop_back();
+  }
+  return result;
 }
 
 }  // namespace platform::office
