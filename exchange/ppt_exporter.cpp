@@ -75,7 +75,8 @@ HRESULT CPPTExporter::Export(IPagoraDocument* document, const QString& path) {
 }
 
 HRESULT CPPTExporter::ExportAttachments(IAttachmentsModel* attachments) {
-  if (!attachments) return S_FALSE;
+  // Without an export path there is no folder beside it (and none is made from nothing).
+  if (!attachments || m_exportPath.isEmpty()) return S_FALSE;
   std::vector<QString> names;
   attachments->GetNames(&names);
   for (const QString& name : names) {

@@ -46,8 +46,11 @@ class CPPTExporter {
   // The side of the link pictures and sound objects, in points.
   static float DecorationSize();
 
- private:
+  // Copies the attachments held in the document (links are left) into the folder beside the
+  // export file, each under the last component of its name; nothing without an export path.
   HRESULT ExportAttachments(IAttachmentsModel* attachments);
+
+ private:
   HRESULT StartPowerPoint();
   HRESULT CreatePresentation();
   HRESULT SetSlideSize();

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <cstring>
 #include <QRegularExpression>
 #include <QFile>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "document/attachments.h"
 #include "document/page_controller.h"
 #include "document/pagora_document.h"
 #include "exchange/ppt_exporter.h"
@@ -20,7 +22,10 @@
 #include "platform/office/presentation_server.h"
 #include "platform/office/rtf_runs.h"
 #include "annotations/text/text_properties.h"
+#include "platform/com/stream.h"
 #include "platform/ui/script.h"
+#include "platform/ui/winuser.h"
+#include "platform/win/global_memory.h"
 
 namespace {
 
@@ -373,6 +378,121 @@ TEST_F(LessonExport, APresentationProgramConvertsTheFile) {
   EXPECT_TRUE(bytes.startsWith("%PDF"));
   const auto pages = QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)")));
   EXPECT_EQ(pages, 3) << "one page per slide";
+}
+
+}  // namespace
+
+namespace {
+
+// Attachments of a document as the model hands them out: names, kinds and contents.
+class CAttachmentsFake final : public IAttachmentsModel {
+ public:
+  struct Entry final : IPublicAttachmentInfo {
+    QString name;
+    int kind = 0;
+    QByteArray content;
+    int GetKind() override { return kind; }
+    void GetName(QString* displayName) override { *displayName = name; }
+    void GetTarget(QString* target) override { target->clear(); }
+    LONG GetSize() override { return static_cast<LONG>(content.size()); }
+    HICON GetIcon() override { return nullptr; }
+    void GetFilePath(CFilePath* path) override { *path = CFilePath(); }
+    HRESULT WriteLegacyXml(IKAVRAXMLWriter*, int) override { return E_NOTIMPL; }
+    void OpenStream(CComPtr<IStream>* stream) override {
+      HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(content.size()));
+      std::memcpy(GlobalLock(memory), content.constData(), static_cast<size_t>(content.size()));
+      GlobalUnlock(memory);
+      IStream* made = nullptr;
+      CreateStreamOnHGlobal(memory, TRUE, &made);
+      stream->Attach(made);
+    }
+  };
+  void Add(const QString& name, int kind, const QByteArray& content) {
+    m_entries.push_back(std::make_unique<Entry>());
+    m_entries.back()->name = name;
+    m_entries.back()->kind = kind;
+    m_entries.back()->content = content;
+  }
+  void GetNames(std::vector<QString>* names) override {
+    for (size_t i = 0; i < m_entries.size(); ++i) names->push_back(QString::number(i));
+  }
+  HRESULT GetAttachmentInfo(const QString& name, IPublicAttachmentInfo** info) override {
+    *info = m_entries.at(name.toUInt()).get();
+    return S_OK;
+  }
+  void OpenAttachmentStream(CComPtr<IStream>* stream, const QString& name) override {
+    m_entries.at(name.toUInt())->OpenStream(stream);
+  }
+  void FindByDisplayName(QString*, const QString&) override {}
+  void FindByDisplayNameAndKind(QString*, const QString&, int) override {}
+  void FindByDisplayName2(QString*, const QString&) override {}
+  bool AreAllFileLinks() override { return false; }
+  int GetCount() override { return static_cast<int>(m_entries.size()); }
+  void GetAttachmentsFolder(CFolderPath* folder) override { *folder = CFolderPath(); }
+
+ private:
+  std::vector<std::unique_ptr<Entry>> m_entries;
+};
+
+using ExportFailures = LessonExport;
+
+TEST_F(ExportFailures, AFailedSaveWarnsOnceAndAnswersAFailureThatNeedsNoSecondMessage) {
+  QStringList shown;  // the texts of the box's controls
+  m_script.Dialog([&shown](HWND box) -> INT_PTR {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[512] = {};
+      GetWindowTextW(child, text, 512);
+      shown << QString::fromUtf16(text);
+    }
+    return 1;
+  });
+  // A file where the target's folder should be.
+  QFile blocker(m_folder.filePath(QStringLiteral("blocker")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString unwritable = m_folder.filePath(QStringLiteral("blocker/lesson.pptx"));
+  CPPTExporter exporter;
+  const HRESULT hr = exporter.Export(&m_document, unwritable);
+  EXPECT_EQ(hr, kPptExportSaveFailed);
+  EXPECT_FALSE(NeedsExportFailureMessage(hr));
+  EXPECT_TRUE(NeedsExportFailureMessage(E_FAIL));
+  ASSERT_EQ(m_script.Requests().size(), 1u);
+  EXPECT_TRUE(shown.contains(QStringLiteral("Unable to create the export file \"%1\".").arg(unwritable))) << shown.join(u'|').toStdString();
+  EXPECT_EQ(m_script.Requests()[0].caption, u"KAVRA Pagora Interactive Viewer");
+}
+
+TEST_F(ExportFailures, AnEmptyPathSavesNothingAndAMissingProgramStopsBeforeTheSlides) {
+  {
+    CPPTExporter exporter;
+    EXPECT_EQ(exporter.Export(&m_document, QString()), E_INVALIDARG);
+  }
+  EXPECT_TRUE(m_script.Requests().empty());
+
+  CPresentationServer::Uninstall(platform::office::DefaultPresentationProgIds());
+  const size_t started = m_server.Applications().size();
+  CPPTExporter exporter;
+  EXPECT_EQ(exporter.Export(&m_document, Target()), E_FAIL);
+  EXPECT_EQ(m_server.Applications().size(), started);
+  EXPECT_FALSE(QFile::exists(Target()));
+}
+
+TEST_F(ExportFailures, AttachmentsAreCopiedUnderOneComponentOfTheirNamesAndLinksAreLeft) {
+  CPresentationServer::Uninstall(platform::office::DefaultPresentationProgIds());
+  CPPTExporter exporter;
+  exporter.Export(&m_document, Target());  // sets the export path; the program is not there
+  CAttachmentsFake attachments;
+  attachments.Add(QStringLiteral("notes.txt"), 0, QByteArray("notes"));
+  attachments.Add(QStringLiteral("../../escaped.txt"), 0, QByteArray("outside"));
+  attachments.Add(QStringLiteral("a\\b\\win.txt"), 0, QByteArray("win"));
+  attachments.Add(QStringLiteral("site.url"), 1, QByteArray("link"));
+  EXPECT_EQ(exporter.ExportAttachments(&attachments), S_OK);
+  const QDir folder(m_folder.filePath(QStringLiteral("lesson")));
+  EXPECT_EQ(folder.entryList(QDir::Files, QDir::Name),
+            QStringList({QStringLiteral("escaped.txt"), QStringLiteral("notes.txt"), QStringLiteral("win.txt")}));
+  QFile copy(folder.filePath(QStringLiteral("escaped.txt")));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), QByteArray("outside"));
+  EXPECT_FALSE(QFile::exists(m_folder.filePath(QStringLiteral("../escaped.txt"))));
 }
 
 }  // namespace
