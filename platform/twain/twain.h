@@ -151,11 +151,4 @@ namespace platform::twain {
 // answer is found once per process.
 DSMENTRYPROC LoadSourceManager();
 
-// The one scanned frame as SANE delivers it, turned into a packed DIB (BITMAPINFOHEADER and
-// bottom-up 24-bit rows) in a new movable block; null for parameters the data does not hold or
-// that describe more than 512 megapixels. format: 0 gray, 1 RGB; depth 1, 8 or 16 (16-bit
-// samples in the machine's order).
-HGLOBAL FrameToDib(int format, int depth, int pixelsPerLine, int bytesPerLine, int lines, const BYTE* data,
-                   size_t size);
-
 }  // namespace platform::twain
