@@ -26,11 +26,11 @@ void OpenWithOldestModel(PptApp& app, const QString& path) {
   COleDispatchDriver window(app.GetProperty(ppt_id::kOldAppWindow, VT_DISPATCH).TakeDispatch());
   window.SetProperty(ppt_id::kOldWindowVisible, COleVariant(LONG{1}));
   COleDispatchDriver presentations(app.GetProperty(ppt_id::kOldAppPresentations, VT_DISPATCH).TakeDispatch());
-  COleDispatchDriver opened(presentations
-                                .InvokeHelper(ppt_id::kOldPresentationsOpen, DISPATCH_METHOD, VT_DISPATCH,
-                                              {COleVariant(path), COleVariant(LONG{0}), COleVariant(LONG{-1}),
-                                               COleVariant(LONG{-1})})
-                                .TakeDispatch());
+  COleDispatchDriver opened(
+      presentations
+          .InvokeHelper(ppt_id::kOldPresentationsOpen, DISPATCH_METHOD, VT_DISPATCH,
+                        {COleVariant(path), COleVariant(LONG{0}), COleVariant(LONG{-1}), COleVariant(LONG{-1})})
+          .TakeDispatch());
   COleDispatchDriver openedWindow(opened.GetProperty(ppt_id::kOldPresentationWindow, VT_DISPATCH).TakeDispatch());
   openedWindow.InvokeHelper(ppt_id::kOldWindowActivate, DISPATCH_METHOD, VT_EMPTY, {COleVariant(LONG{0})});
 }

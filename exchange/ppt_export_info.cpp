@@ -52,16 +52,11 @@ void ReadFilledOutline(IAnnotation4Base* shape, FilledExportInfo* info) {
 
 LONG MapDashStyle(LONG dash) {
   switch (dash) {
-    case DASH_DASH:
-      return 4;
-    case DASH_DOT:
-      return 2;
-    case DASH_DASH_DOT:
-      return 5;
-    case DASH_DASH_DOT_DOT:
-      return 6;
-    default:
-      return 1;
+    case DASH_DASH: return 4;
+    case DASH_DOT: return 2;
+    case DASH_DASH_DOT: return 5;
+    case DASH_DASH_DOT_DOT: return 6;
+    default: return 1;
   }
 }
 
@@ -69,16 +64,12 @@ LONG MapLineCap(LONG cap) {
   switch (cap) {
     case 1:
     case 17:
-    case 19:
-      return 5;
+    case 19: return 5;
     case 2:
-    case 18:
-      return 6;
+    case 18: return 6;
     case 3:
-    case 20:
-      return 2;
-    default:
-      return 1;
+    case 20: return 2;
+    default: return 1;
   }
 }
 
@@ -165,20 +156,11 @@ void FillLineExportInfo(IAnnotation4Base* annotation, ITempFileManager* files, L
   // The diagonal the line runs along: from top-left, top-right, bottom-left or bottom-right.
   const float l = info->left, t = info->top, r = info->right, b = info->bottom;
   switch (Read<CLongProp>(annotation, ANNPROP_LINE_DIRECTION, LONG{0})) {
-    case 1:
-      info->x1 = l, info->y1 = t, info->x2 = r, info->y2 = b;
-      break;
-    case 2:
-      info->x1 = r, info->y1 = t, info->x2 = l, info->y2 = b;
-      break;
-    case 3:
-      info->x1 = l, info->y1 = b, info->x2 = r, info->y2 = t;
-      break;
-    case 4:
-      info->x1 = r, info->y1 = b, info->x2 = l, info->y2 = t;
-      break;
-    default:
-      break;
+    case 1: info->x1 = l, info->y1 = t, info->x2 = r, info->y2 = b; break;
+    case 2: info->x1 = r, info->y1 = t, info->x2 = l, info->y2 = b; break;
+    case 3: info->x1 = l, info->y1 = b, info->x2 = r, info->y2 = t; break;
+    case 4: info->x1 = r, info->y1 = b, info->x2 = l, info->y2 = t; break;
+    default: break;
   }
 }
 

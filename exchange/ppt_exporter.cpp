@@ -10,8 +10,8 @@
 #include "core/ui/message_box.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_backing_store.h"
-#include "document/pagora_document.h"
 #include "document/page_preview.h"
+#include "document/pagora_document.h"
 
 namespace {
 
@@ -121,7 +121,8 @@ HRESULT CPPTExporter::SetSlideSize() {
   std::vector<QString> names;
   pages->CopyPageNames(&names);
   for (const QString& name : names) {
-    if (INotePageModel* page = pages->GetPageModel(name)) m_slideHeight = std::max(m_slideHeight, page->GetPageHeight());
+    if (INotePageModel* page = pages->GetPageModel(name))
+      m_slideHeight = std::max(m_slideHeight, page->GetPageHeight());
   }
   const float factor = GetPointsPerPixel();
   PptSlideDimensions setup = m_presentation->GetPageSetup();

@@ -143,37 +143,18 @@ void CPPTExporter::ExportAnnotation(IAnnotation4Base* annotation, LONG slideId, 
   if (!annotation) return;
   QString name;
   switch (annotation->GetKind()) {
-    case ANNKIND_TEXT:
-      name = ExportTextAnnotation(annotation, slideId);
-      break;
-    case ANNKIND_PEN:
-      name = ExportInkAnnotation(annotation, slideId, false);
-      break;
-    case ANNKIND_SHAPE:
-      name = ExportShapeAnnotation(annotation, slideId);
-      break;
-    case ANNKIND_LINE:
-      name = ExportLineAnnotation(annotation, slideId);
-      break;
+    case ANNKIND_TEXT: name = ExportTextAnnotation(annotation, slideId); break;
+    case ANNKIND_PEN: name = ExportInkAnnotation(annotation, slideId, false); break;
+    case ANNKIND_SHAPE: name = ExportShapeAnnotation(annotation, slideId); break;
+    case ANNKIND_LINE: name = ExportLineAnnotation(annotation, slideId); break;
     case ANNKIND_GROUP:
-    case ANNKIND_METAFILE:
-      name = ExportGroupAnnotation(annotation, slideId);
-      break;
-    case ANNKIND_PICTURE:
-      name = ExportImageAnnotation(annotation, slideId);
-      break;
+    case ANNKIND_METAFILE: name = ExportGroupAnnotation(annotation, slideId); break;
+    case ANNKIND_PICTURE: name = ExportImageAnnotation(annotation, slideId); break;
     case ANNKIND_FLASH:
-    case ANNKIND_FLASH_VIDEO:
-      name = ExportFlashAnnotation(annotation, slideId);
-      break;
-    case ANNKIND_HIGHLIGHTER:
-      name = ExportInkAnnotation(annotation, slideId, true);
-      break;
-    case ANNKIND_FANCY_PEN:
-      name = ExportFancyPenAnnotation(annotation, slideId);
-      break;
-    default:
-      break;
+    case ANNKIND_FLASH_VIDEO: name = ExportFlashAnnotation(annotation, slideId); break;
+    case ANNKIND_HIGHLIGHTER: name = ExportInkAnnotation(annotation, slideId, true); break;
+    case ANNKIND_FANCY_PEN: name = ExportFancyPenAnnotation(annotation, slideId); break;
+    default: break;
   }
   if (names && !name.isEmpty()) names->push_back(name);
 }
@@ -274,8 +255,8 @@ QString CPPTExporter::ExportImageAnnotation(IAnnotation4Base* annotation, LONG s
   PictureExportInfo info;
   if (!FillPictureExportInfo(annotation, FilesOf(m_document), &info)) return QString();
   PptShapeList shapes = ShapesOf(slideId);
-  PptShape shape = shapes.AddPicture(info.picturePath, 0, -1, info.left, info.top, info.right - info.left,
-                                     info.bottom - info.top);
+  PptShape shape =
+      shapes.AddPicture(info.picturePath, 0, -1, info.left, info.top, info.right - info.left, info.bottom - info.top);
   Mirror(shape, info);
   shape.GetFill().SetTransparency(info.transparency);
   return FinishShape(slideId, std::move(shape), info, info.left, info.bottom - DecorationSize(), true, true);
@@ -428,10 +409,8 @@ QString CPPTExporter::ExportLinkIcon(LONG slideId, const ShapeExportInfo& info, 
     } else {
       PptSlide target = m_presentation->GetSlides().Item(pages->IndexOfPage(pageName) + 1);
       link.SetAddress(QString());
-      link.SetSubAddress(QStringLiteral("%1, %2, %3")
-                             .arg(target.GetSlideId())
-                             .arg(target.GetSlideIndex())
-                             .arg(target.GetName()));
+      link.SetSubAddress(
+          QStringLiteral("%1, %2, %3").arg(target.GetSlideId()).arg(target.GetSlideIndex()).arg(target.GetName()));
     }
   }
   return picture.GetName();

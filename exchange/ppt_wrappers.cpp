@@ -25,26 +25,26 @@ PptShape PptShapeList::AddPicture(const QString& path, LONG link, LONG saveWithD
 
 PptShape PptShapeList::AddShape(LONG type, float left, float top, float width, float height) {
   return PptShape(CallObject(ppt_id::kShapesAddShape, {COleVariant(type), COleVariant(left), COleVariant(top),
-                                                        COleVariant(width), COleVariant(height)}));
+                                                       COleVariant(width), COleVariant(height)}));
 }
 
 PptShape PptShapeList::AddTextbox(LONG orientation, float left, float top, float width, float height) {
-  return PptShape(CallObject(ppt_id::kShapesAddTextbox, {COleVariant(orientation), COleVariant(left),
-                                                          COleVariant(top), COleVariant(width), COleVariant(height)}));
+  return PptShape(CallObject(ppt_id::kShapesAddTextbox, {COleVariant(orientation), COleVariant(left), COleVariant(top),
+                                                         COleVariant(width), COleVariant(height)}));
 }
 
 PptShape PptShapeList::AddOleControl(float left, float top, float width, float height, const QString& className) {
   // The file, link and icon arguments are those of a control made from its class alone.
-  return PptShape(CallObject(ppt_id::kShapesAddControl,
-                             {COleVariant(left), COleVariant(top), COleVariant(width), COleVariant(height),
-                              COleVariant(className), COleVariant(QString()), COleVariant(LONG{0}),
-                              COleVariant(QString()), COleVariant(LONG{-1}), COleVariant(QString()),
-                              COleVariant(LONG{0})}));
+  return PptShape(
+      CallObject(ppt_id::kShapesAddControl,
+                 {COleVariant(left), COleVariant(top), COleVariant(width), COleVariant(height), COleVariant(className),
+                  COleVariant(QString()), COleVariant(LONG{0}), COleVariant(QString()), COleVariant(LONG{-1}),
+                  COleVariant(QString()), COleVariant(LONG{0})}));
 }
 
 PptShape PptShapeList::AddMediaObject(const QString& path, float left, float top, float width, float height) {
   return PptShape(CallObject(ppt_id::kShapesAddMediaObject, {COleVariant(path), COleVariant(left), COleVariant(top),
-                                                              COleVariant(width), COleVariant(height)}));
+                                                             COleVariant(width), COleVariant(height)}));
 }
 
 PptPresentationList PptGetPresentations(PptApp& app) {

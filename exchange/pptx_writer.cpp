@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QUrl>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <utility>
@@ -118,8 +118,8 @@ std::string Alpha(float transparency) {
 }
 
 const char* DashName(LONG dash) {
-  static const char* const kNames[] = {"solid", "solid", "sysDot", "sysDot", "dash", "dashDot", "sysDashDotDot",
-                                       "lgDash", "lgDashDot"};
+  static const char* const kNames[] = {"solid",   "solid",         "sysDot", "sysDot",   "dash",
+                                       "dashDot", "sysDashDotDot", "lgDash", "lgDashDot"};
   return dash >= 1 && dash <= 8 ? kNames[dash] : "solid";
 }
 
@@ -138,9 +138,9 @@ struct MediaType {
   const char* contentType;
 };
 constexpr MediaType kMediaTypes[] = {
-    {"png", "image/png"},  {"jpg", "image/jpeg"},   {"jpeg", "image/jpeg"},         {"gif", "image/gif"},
-    {"bmp", "image/bmp"},  {"tif", "image/tiff"},   {"tiff", "image/tiff"},         {"wav", "audio/wav"},
-    {"mp3", "audio/mpeg"}, {"wma", "audio/x-ms-wma"}, {"mid", "audio/midi"},        {"aif", "audio/x-aiff"},
+    {"png", "image/png"},     {"jpg", "image/jpeg"},     {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+    {"bmp", "image/bmp"},     {"tif", "image/tiff"},     {"tiff", "image/tiff"}, {"wav", "audio/wav"},
+    {"mp3", "audio/mpeg"},    {"wma", "audio/x-ms-wma"}, {"mid", "audio/midi"},  {"aif", "audio/x-aiff"},
     {"aiff", "audio/x-aiff"},
 };
 constexpr char kOtherMedia[] = "application/octet-stream";
@@ -170,8 +170,8 @@ class CPackage {
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setBrush(QColor(60, 60, 60));
       painter.setPen(Qt::NoPen);
-      painter.drawPolygon(QPolygonF({QPointF(4, 12), QPointF(12, 12), QPointF(20, 4), QPointF(20, 28),
-                                     QPointF(12, 20), QPointF(4, 20)}));
+      painter.drawPolygon(QPolygonF(
+          {QPointF(4, 12), QPointF(12, 12), QPointF(20, 4), QPointF(20, 28), QPointF(12, 20), QPointF(4, 20)}));
       painter.end();
       QByteArray bytes;
       QBuffer buffer(&bytes);
@@ -239,14 +239,10 @@ class CSlideWriter {
 
   bool WriteShape(const Shape& shape) {
     switch (shape.kind) {
-      case ShapeKind::Group:
-        return WriteGroup(shape);
+      case ShapeKind::Group: return WriteGroup(shape);
       case ShapeKind::Picture:
-      case ShapeKind::Media:
-        return WritePicture(shape);
-      default:
-        WriteSp(shape);
-        return true;
+      case ShapeKind::Media: return WritePicture(shape);
+      default: WriteSp(shape); return true;
     }
   }
 
@@ -647,8 +643,8 @@ QByteArray PresentationRels(const Presentation& presentation) {
       "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme\" "
       "Target=\"theme/theme1.xml\"/>";
   for (size_t i = 0; i < presentation.slides.size(); ++i) {
-    xml += "<Relationship Id=\"rId" + std::to_string(i + 3) + "\" Type=\"" + kRelBase + "slide\" Target=\"slides/slide" +
-           std::to_string(i + 1) + ".xml\"/>";
+    xml += "<Relationship Id=\"rId" + std::to_string(i + 3) + "\" Type=\"" + kRelBase +
+           "slide\" Target=\"slides/slide" + std::to_string(i + 1) + ".xml\"/>";
   }
   xml += "</Relationships>";
   return QByteArray(kXmlHeader) + QByteArray::fromStdString(xml);

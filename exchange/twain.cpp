@@ -43,9 +43,7 @@ bool SameKind(TW_UINT16 found, TW_UINT16 wanted) {
 
 }  // namespace
 
-CTwain::CTwain() : m_app(AppIdentity()) {
-  m_ui.ShowUI = 1;
-}
+CTwain::CTwain() : m_app(AppIdentity()) { m_ui.ShowUI = 1; }
 
 CTwain::~CTwain() { DropToState(1); }
 
@@ -64,8 +62,7 @@ void CTwain::SetState(int state) {
   OnStateChange(state);
 }
 
-TW_UINT16 CTwain::Call(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 data, TW_UINT16 message,
-                       TW_MEMREF record) {
+TW_UINT16 CTwain::Call(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 data, TW_UINT16 message, TW_MEMREF record) {
   if (!g_entry) return m_returnCode = TWRC_FAILURE;
   m_returnCode = g_entry(&m_app, destination, group, data, message, record);
   if (group == DG_CONTROL && data == DAT_EVENT && message == MSG_PROCESSEVENT) {
@@ -90,9 +87,8 @@ TW_UINT16 CTwain::Call(TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 data
     int state;
   };
   static constexpr Move kMoves[] = {
-      {DAT_PARENT, MSG_OPENDSM, 3},          {DAT_PARENT, MSG_CLOSEDSM, 2},
-      {DAT_IDENTITY, MSG_OPENDS, 4},         {DAT_IDENTITY, MSG_CLOSEDS, 3},
-      {DAT_USERINTERFACE, MSG_ENABLEDS, 5},  {DAT_USERINTERFACE, MSG_DISABLEDS, 4},
+      {DAT_PARENT, MSG_OPENDSM, 3},     {DAT_PARENT, MSG_CLOSEDSM, 2},        {DAT_IDENTITY, MSG_OPENDS, 4},
+      {DAT_IDENTITY, MSG_CLOSEDS, 3},   {DAT_USERINTERFACE, MSG_ENABLEDS, 5}, {DAT_USERINTERFACE, MSG_DISABLEDS, 4},
       {DAT_PENDINGXFERS, MSG_RESET, 5},
   };
   for (const Move& move : kMoves) {
@@ -195,27 +191,16 @@ bool CTwain::DropToState(int target) {
   while (m_state > target) {
     bool stepped = false;
     switch (m_state) {
-      case 7:
-        stepped = EndTransfer();
-        break;
-      case 6:
-        stepped = ResetTransfers();
-        break;
-      case 5:
-        stepped = DisableSource();
-        break;
-      case 4:
-        stepped = CloseSource();
-        break;
-      case 3:
-        stepped = CloseManager();
-        break;
+      case 7: stepped = EndTransfer(); break;
+      case 6: stepped = ResetTransfers(); break;
+      case 5: stepped = DisableSource(); break;
+      case 4: stepped = CloseSource(); break;
+      case 3: stepped = CloseManager(); break;
       case 2:
         UnloadManager();
         stepped = true;
         break;
-      default:
-        return false;
+      default: return false;
     }
     if (!stepped) return false;
   }
@@ -310,9 +295,10 @@ bool CTwain::SetCapability(TW_UINT16 capability, TW_UINT16 itemType, TW_UINT32 v
     // Retry (4) or cancel.
     const int answer = ShowCustomMessageBox(
         nullptr, reinterpret_cast<LPCWSTR>(u"KAVRA Pagora Interactive Viewer"),
-        reinterpret_cast<LPCWSTR>(GetResourceManager()->Translate("Internal error while preparing for TWAIN acquire.").utf16()),
-        kMessageBoxErrorIcon, GetResourceManager()->Translate("Retry"), QString(), GetResourceManager()->Translate("Cancel"),
-        QString());
+        reinterpret_cast<LPCWSTR>(
+            GetResourceManager()->Translate("Internal error while preparing for TWAIN acquire.").utf16()),
+        kMessageBoxErrorIcon, GetResourceManager()->Translate("Retry"), QString(),
+        GetResourceManager()->Translate("Cancel"), QString());
     if (answer != IDYES) return false;
   }
   {

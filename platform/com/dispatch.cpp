@@ -14,21 +14,14 @@ namespace {
 ULONG ElementSize(VARTYPE type) {
   switch (type) {
     case VT_I2:
-    case VT_BOOL:
-      return sizeof(SHORT);
+    case VT_BOOL: return sizeof(SHORT);
     case VT_I4:
-    case VT_ERROR:
-      return sizeof(LONG);
-    case VT_R4:
-      return sizeof(float);
-    case VT_R8:
-      return sizeof(double);
-    case VT_BSTR:
-      return sizeof(BSTR);
-    case VT_VARIANT:
-      return sizeof(VARIANT);
-    default:
-      return 0;
+    case VT_ERROR: return sizeof(LONG);
+    case VT_R4: return sizeof(float);
+    case VT_R8: return sizeof(double);
+    case VT_BSTR: return sizeof(BSTR);
+    case VT_VARIANT: return sizeof(VARIANT);
+    default: return 0;
   }
 }
 
@@ -68,23 +61,12 @@ void FreeElements(SAFEARRAY& array) {
 
 bool ToDouble(const VARIANT& value, double* number) {
   switch (value.vt) {
-    case VT_I2:
-      *number = value.iVal;
-      return true;
-    case VT_I4:
-      *number = value.lVal;
-      return true;
-    case VT_R4:
-      *number = value.fltVal;
-      return true;
-    case VT_R8:
-      *number = value.dblVal;
-      return true;
-    case VT_BOOL:
-      *number = value.boolVal ? -1 : 0;
-      return true;
-    default:
-      return false;
+    case VT_I2: *number = value.iVal; return true;
+    case VT_I4: *number = value.lVal; return true;
+    case VT_R4: *number = value.fltVal; return true;
+    case VT_R8: *number = value.dblVal; return true;
+    case VT_BOOL: *number = value.boolVal ? -1 : 0; return true;
+    default: return false;
   }
 }
 
@@ -151,23 +133,12 @@ HRESULT VariantChangeType(VARIANT* target, const VARIANT* source, USHORT, VARTYP
   VARIANT result;
   result.vt = type;
   switch (type) {
-    case VT_I2:
-      result.iVal = static_cast<SHORT>(number);
-      break;
-    case VT_I4:
-      result.lVal = static_cast<LONG>(number);
-      break;
-    case VT_R4:
-      result.fltVal = static_cast<float>(number);
-      break;
-    case VT_R8:
-      result.dblVal = number;
-      break;
-    case VT_BOOL:
-      result.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-      break;
-    default:
-      return DISP_E_TYPEMISMATCH;
+    case VT_I2: result.iVal = static_cast<SHORT>(number); break;
+    case VT_I4: result.lVal = static_cast<LONG>(number); break;
+    case VT_R4: result.fltVal = static_cast<float>(number); break;
+    case VT_R8: result.dblVal = number; break;
+    case VT_BOOL: result.boolVal = number != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
+    default: return DISP_E_TYPEMISMATCH;
   }
   VariantClear(target);
   *target = result;
@@ -284,8 +255,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
   if (key.empty()) return CO_E_CLASSSTRING;
   key += u"\\CLSID";
   platform::CRegKey handle;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, reinterpret_cast<LPCWSTR>(key.c_str()), 0, KEY_READ, &handle) !=
-      ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, reinterpret_cast<LPCWSTR>(key.c_str()), 0, KEY_READ, &handle) != ERROR_SUCCESS)
     return CO_E_CLASSSTRING;
   WCHAR text[64] = {};
   DWORD bytes = sizeof text - sizeof(WCHAR);

@@ -43,7 +43,8 @@ class COleVariant : public VARIANT {
 class COleException : public std::runtime_error {
  public:
   explicit COleException(SCODE status)
-      : COleException(status, "automation call failed: 0x" + QString::number(static_cast<quint32>(status), 16).toStdString()) {}
+      : COleException(status,
+                      "automation call failed: 0x" + QString::number(static_cast<quint32>(status), 16).toStdString()) {}
   SCODE m_sc;
 
  protected:
@@ -92,9 +93,7 @@ class COleDispatchDriver {
   // converted to resultType (VT_EMPTY: none, VT_DISPATCH: a new reference, VT_VARIANT: as it
   // came). Raises as the file's header says.
   COleVariant InvokeHelper(DISPID member, WORD flags, VARTYPE resultType, std::initializer_list<COleVariant> arguments);
-  COleVariant GetProperty(DISPID member, VARTYPE type) {
-    return InvokeHelper(member, DISPATCH_PROPERTYGET, type, {});
-  }
+  COleVariant GetProperty(DISPID member, VARTYPE type) { return InvokeHelper(member, DISPATCH_PROPERTYGET, type, {}); }
   void SetProperty(DISPID member, const COleVariant& value) {
     InvokeHelper(member, DISPATCH_PROPERTYPUT, VT_EMPTY, {value});
   }

@@ -46,12 +46,29 @@ enum class Role {
 };
 
 const char* RoleName(Role role) {
-  static const char* const kNames[] = {
-      "PptApp",      "PptPresentationList", "PptPresentation", "PptOpenedPart",      "PptWindow",
-      "PptSlideDimensions", "PptSlideList", "PptSlide",        "PptShapeList",       "PptShapeSet",
-      "PptShape",    "PptEmbeddedObject",   "PptControl",      "PptFill",            "PptLine",
-      "PptColor",    "PptPictureOptions",   "PptTextHolder",   "PptText",            "PptFont",
-      "PptClickActions", "PptClickAction",  "PptLink"};
+  static const char* const kNames[] = {"PptApp",
+                                       "PptPresentationList",
+                                       "PptPresentation",
+                                       "PptOpenedPart",
+                                       "PptWindow",
+                                       "PptSlideDimensions",
+                                       "PptSlideList",
+                                       "PptSlide",
+                                       "PptShapeList",
+                                       "PptShapeSet",
+                                       "PptShape",
+                                       "PptEmbeddedObject",
+                                       "PptControl",
+                                       "PptFill",
+                                       "PptLine",
+                                       "PptColor",
+                                       "PptPictureOptions",
+                                       "PptTextHolder",
+                                       "PptText",
+                                       "PptFont",
+                                       "PptClickActions",
+                                       "PptClickAction",
+                                       "PptLink"};
   return kNames[static_cast<int>(role)];
 }
 
@@ -677,17 +694,13 @@ bool HasType(const VARIANT& value, const QString& type) {
 
 QString Describe(const VARIANT& value) {
   switch (value.vt) {
-    case VT_I4:
-      return QStringLiteral("I4 %1").arg(value.lVal);
-    case VT_R4:
-      return QStringLiteral("R4 %1").arg(QString::number(value.fltVal, 'g', 7));
+    case VT_I4: return QStringLiteral("I4 %1").arg(value.lVal);
+    case VT_R4: return QStringLiteral("R4 %1").arg(QString::number(value.fltVal, 'g', 7));
     case VT_BSTR:
       return QStringLiteral("BSTR ") +
              QString::fromUtf16(value.bstrVal, static_cast<qsizetype>(SysStringLen(value.bstrVal)));
-    case VT_BOOL:
-      return QStringLiteral("BOOL %1").arg(value.boolVal);
-    default:
-      break;
+    case VT_BOOL: return QStringLiteral("BOOL %1").arg(value.boolVal);
+    default: break;
   }
   if (value.vt & VT_ARRAY) {
     QString text = value.vt == (VT_ARRAY | VT_R4) ? QStringLiteral("R4") : QStringLiteral("BSTR");

@@ -34,7 +34,8 @@ LPCWSTR Wide(const std::u16string& text) { return reinterpret_cast<LPCWSTR>(text
 
 std::vector<QString> DefaultPresentationProgIds() {
   std::vector<QString> ids{QStringLiteral("PowerPoint.Application")};
-  for (int version = 7; version <= 11; ++version) ids.push_back(QStringLiteral("PowerPoint.Application.%1").arg(version));
+  for (int version = 7; version <= 11; ++version)
+    ids.push_back(QStringLiteral("PowerPoint.Application.%1").arg(version));
   return ids;
 }
 

@@ -3,9 +3,9 @@
 //
 // Rules: groups of the header (font, colour and style tables, "\*" destinations, pictures) are
 // left out; "\par" and "\line" end a paragraph with "\r" (but for the text's last one); "\'hh"
-// is a Windows-1252 character and "\uN" a UTF-16 unit (its one fallback character skipped); "\fsN" (half points) starts a new run
-// when the size changes; the default size is 12 points. Malformed input gives what could be read,
-// never more than the text holds; nesting deeper than 64 groups is read as flat.
+// is a Windows-1252 character and "\uN" a UTF-16 unit (its one fallback character skipped); "\fsN" (half points) starts
+// a new run when the size changes; the default size is 12 points. Malformed input gives what could be read, never more
+// than the text holds; nesting deeper than 64 groups is read as flat.
 #pragma once
 
 #include <QString>

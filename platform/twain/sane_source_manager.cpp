@@ -35,6 +35,13 @@ Manager& State() {
   return manager;
 }
 
+// SANE starts once and runs until the process ends: its backends stay loaded, so what they keep
+// is theirs to the end (and a leak report names them) rather than lost in an unloaded module.
+bool StartSane() {
+  static const bool started = sane_init(nullptr, nullptr) == SANE_STATUS_GOOD;
+  return started;
+}
+
 TW_UINT16 Fail(TW_UINT16 condition) {
   State().condition = condition;
   return TWRC_FAILURE;
@@ -173,8 +180,8 @@ TW_UINT16 Scan(TW_HANDLE* image) {
                     : parameters.bytes_per_line > 0
                         ? static_cast<int>(frame.size() / static_cast<size_t>(parameters.bytes_per_line))
                         : 0;
-  *image = FrameToDib(parameters.format, parameters.depth, parameters.pixels_per_line, parameters.bytes_per_line,
-                      lines, frame.data(), frame.size());
+  *image = FrameToDib(parameters.format, parameters.depth, parameters.pixels_per_line, parameters.bytes_per_line, lines,
+                      frame.data(), frame.size());
   return *image ? TWRC_XFERDONE : Fail(TWCC_LOWMEMORY);
 }
 
@@ -212,8 +219,7 @@ TW_UINT16 Identity(TW_UINT16 message, TW_IDENTITY* identity) {
       sane_close(m.handle);
       m.handle = nullptr;
       return TWRC_SUCCESS;
-    default:
-      return Fail(TWCC_BADVALUE);
+    default: return Fail(TWCC_BADVALUE);
   }
 }
 
@@ -245,10 +251,8 @@ TW_UINT16 SourceCall(TW_UINT32 group, TW_UINT16 data, TW_UINT16 message, TW_MEMR
       if (message == MSG_ENDXFER || message == MSG_RESET) PostEvent(MSG_CLOSEDSREQ);
       return message == MSG_ENDXFER || message == MSG_RESET ? TWRC_SUCCESS : Fail(TWCC_BADVALUE);
     }
-    case DAT_CAPABILITY:
-      return Capability(message, static_cast<TW_CAPABILITY*>(record));
-    default:
-      return Fail(TWCC_BADVALUE);
+    case DAT_CAPABILITY: return Capability(message, static_cast<TW_CAPABILITY*>(record));
+    default: return Fail(TWCC_BADVALUE);
   }
 }
 
@@ -266,14 +270,13 @@ TW_UINT16 Entry(TW_IDENTITY*, TW_IDENTITY* destination, TW_UINT32 group, TW_UINT
   if (group == DG_CONTROL && data == DAT_PARENT) {
     if (message == MSG_OPENDSM) {
       if (m.open) return Fail(TWCC_SEQERROR);
-      if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD) return Fail(TWCC_BUMMER);
+      if (!StartSane()) return Fail(TWCC_BUMMER);
       m.open = true;
       ListSources();
       return TWRC_SUCCESS;
     }
     if (message == MSG_CLOSEDSM) {
       if (!m.open || m.handle) return Fail(TWCC_SEQERROR);
-      sane_exit();
       m.open = false;
       return TWRC_SUCCESS;
     }
@@ -287,14 +290,6 @@ TW_UINT16 Entry(TW_IDENTITY*, TW_IDENTITY* destination, TW_UINT32 group, TW_UINT
 
 }  // namespace
 
-DSMENTRYPROC LoadSourceManager() {
-  // SANE is there when it starts; it is shut again until the program opens the manager.
-  static const bool available = [] {
-    if (sane_init(nullptr, nullptr) != SANE_STATUS_GOOD) return false;
-    sane_exit();
-    return true;
-  }();
-  return available ? &Entry : nullptr;
-}
+DSMENTRYPROC LoadSourceManager() { return StartSane() ? &Entry : nullptr; }
 
 }  // namespace platform::twain

@@ -1,9 +1,10 @@
+#include "exchange/ppt_automation.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "exchange/ppt_automation.h"
 #include "platform/office/presentation_server.h"
 
 namespace {

@@ -2,27 +2,27 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <cstring>
-#include <QRegularExpression>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
-#include "document/interfaces/temp_file_manager.h"
+#include "annotations/text/text_properties.h"
 #include "document/attachments.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/page_controller.h"
 #include "document/pagora_document.h"
 #include "exchange/ppt_exporter.h"
 #include "exchange/pptx_writer.h"
 #include "fakes/document_parent_fake.h"
+#include "platform/com/stream.h"
 #include "platform/office/presentation_server.h"
 #include "platform/office/rtf_runs.h"
-#include "annotations/text/text_properties.h"
-#include "platform/com/stream.h"
 #include "platform/ui/script.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/global_memory.h"
@@ -69,7 +69,8 @@ class PresentationProgramFixture : public ::testing::Test {
     file.write(bytes);
     file.close();
     QString token;
-    EXPECT_EQ(m_document.GetTempFileManager()->AddFile(CFilePath(path), CFilePath(path).GetTitle(), &token, true), S_OK);
+    EXPECT_EQ(m_document.GetTempFileManager()->AddFile(CFilePath(path), CFilePath(path).GetTitle(), &token, true),
+              S_OK);
     return token;
   }
   const Slide& SlideAt(const Presentation& presentation, size_t index) { return *presentation.slides.at(index); }
@@ -142,10 +143,12 @@ class LessonExport : public PresentationProgramFixture {
     const std::string sky = WorkingFile(QStringLiteral("sky.png"), PngBytes(40, 30, qRgb(0, 0, 255))).toStdString();
     IAnnotation4Base* picture =
         Add(1, R"(<image x="10" y="20" width="160" height="120" xlink:href=")" + sky + R"("/>)");
-    picture->SetProperty(CStringProp(ANNPROP_SOUND, WorkingFile(QStringLiteral("bell.wav"), QByteArray("RIFF....WAVE"))));
+    picture->SetProperty(
+        CStringProp(ANNPROP_SOUND, WorkingFile(QStringLiteral("bell.wav"), QByteArray("RIFF....WAVE"))));
     Add(1,
         "<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.10\" layoutwidth=\"0.80\" layoutheight=\"0.80\">"
-        "<rect x=\"300\" y=\"300\" width=\"200\" height=\"100\" stroke=\"#000000\" stroke-width=\"1\" fill=\"#ffffff\"/>"
+        "<rect x=\"300\" y=\"300\" width=\"200\" height=\"100\" stroke=\"#000000\" stroke-width=\"1\" "
+        "fill=\"#ffffff\"/>"
         "<text transform=\"translate(320,310) rotate(0,80,15) scale(1.000,1.000)\" editwidth=\"160\" editheight=\"30\" "
         "forcewidth=\"1\"><tspan justification=\"left\" bullet=\"0\"><tspan><tspan x=\"0\" y=\"18\" textLength=\"60\" "
         "font-family=\"Liberation Sans\" font-size=\"20\" fill=\"#000000\">Inside</tspan></tspan></tspan></text></g>");
@@ -166,11 +169,12 @@ class LessonExport : public PresentationProgramFixture {
         "<g class=\"fancypen\" pentype=\"3\" image_size=\"2\" points=\"10.0,50.0 60.0,50.0 110.0,50.0 \" "
         "stroke-width=\"8\"><g class=\"penink\" inkstyle=\"1\" order=\"0\">"
         "<polyline points=\"0,0 10,10\" stroke=\"#ff0000\" stroke-width=\"2\"/></g></g>");
-    IAnnotation4Base* text = Add(2,
-                                 "<text transform=\"translate(100,200) rotate(0,80,15) scale(1.000,1.000)\" "
-                                 "editwidth=\"160\" editheight=\"30\" forcewidth=\"1\"><tspan justification=\"left\" "
-                                 "bullet=\"0\"><tspan><tspan x=\"0\" y=\"18\" textLength=\"60\" font-family=\"Liberation "
-                                 "Sans\" font-size=\"8\" fill=\"#000000\">Small</tspan></tspan></tspan></text>");
+    IAnnotation4Base* text =
+        Add(2,
+            "<text transform=\"translate(100,200) rotate(0,80,15) scale(1.000,1.000)\" "
+            "editwidth=\"160\" editheight=\"30\" forcewidth=\"1\"><tspan justification=\"left\" "
+            "bullet=\"0\"><tspan><tspan x=\"0\" y=\"18\" textLength=\"60\" font-family=\"Liberation "
+            "Sans\" font-size=\"8\" fill=\"#000000\">Small</tspan></tspan></tspan></text>");
     if (text) text->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("http://example.org/")));
     m_smallText = text;
   }
@@ -288,7 +292,8 @@ TEST_F(LessonExport, PicturesTextsGroupsLinksAndSounds) {
   for (const auto& shape : shapes) {
     if (shape->kind != ShapeKind::Group) continue;
     for (const auto& child : shape->children) {
-      if (child->click.action == 7 && child->click.subAddress.startsWith(thirdId + QStringLiteral(", 3, "))) pageJump = true;
+      if (child->click.action == 7 && child->click.subAddress.startsWith(thirdId + QStringLiteral(", 3, ")))
+        pageJump = true;
       if (child->click.action == 7 && !child->click.hasHyperlink) lostLink = true;
     }
   }
@@ -340,9 +345,9 @@ TEST_F(LessonExport, TheSavedPackageReadsBackWithItsSlidesAndShapes) {
   ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   const QStringList lines = summary.split(u'\n', Qt::SkipEmptyParts);
   const float factor = GetPointsPerPixel();
-  EXPECT_EQ(lines.value(0), QStringLiteral("size %1 %2")
-                                .arg(std::llround(800 * factor * 12700))
-                                .arg(std::llround(1200 * factor * 12700)));
+  EXPECT_EQ(
+      lines.value(0),
+      QStringLiteral("size %1 %2").arg(std::llround(800 * factor * 12700)).arg(std::llround(1200 * factor * 12700)));
   EXPECT_TRUE(lines.contains(u"slide 1 background=solid DDEEFF")) << summary.toStdString();
   EXPECT_TRUE(lines.contains(u"slide 2 background=picture")) << summary.toStdString();
   auto has = [&](const QString& part) {
@@ -457,7 +462,8 @@ TEST_F(ExportFailures, AFailedSaveWarnsOnceAndAnswersAFailureThatNeedsNoSecondMe
   EXPECT_FALSE(NeedsExportFailureMessage(hr));
   EXPECT_TRUE(NeedsExportFailureMessage(E_FAIL));
   ASSERT_EQ(m_script.Requests().size(), 1u);
-  EXPECT_TRUE(shown.contains(QStringLiteral("Unable to create the export file \"%1\".").arg(unwritable))) << shown.join(u'|').toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Unable to create the export file \"%1\".").arg(unwritable)))
+      << shown.join(u'|').toStdString();
   EXPECT_EQ(m_script.Requests()[0].caption, u"KAVRA Pagora Interactive Viewer");
 }
 

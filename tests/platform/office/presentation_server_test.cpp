@@ -1,7 +1,8 @@
+#include "platform/office/presentation_server.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/com/ole_dispatch_driver.h"
-#include "platform/office/presentation_server.h"
 #include "platform/office/rtf_runs.h"
 
 namespace {
