@@ -5,6 +5,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/text/text_properties.h"
+#include "core/files/path.h"
 #include "core/files/temp_files.h"
 #include "core/zd/image_files.h"
 #include "core/zd/zd_backing_store.h"
@@ -49,6 +50,13 @@ void ReadFilledOutline(IAnnotation4Base* shape, FilledExportInfo* info) {
 }
 
 }  // namespace
+
+QString AttachmentFileName(const QString& name) {
+  QString file = QString(name).replace(u'\\', u'/').section(u'/', -1);
+  file = RemoveCharsOfSet(file).trimmed();
+  if (file.isEmpty() || file == u"." || file == u"..") file = QStringLiteral("attachment");
+  return file;
+}
 
 LONG MapDashStyle(LONG dash) {
   switch (dash) {

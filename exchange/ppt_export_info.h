@@ -101,6 +101,10 @@ void ReadLinkAction(IAnnotation4Base* annotation, ShapeExportInfo* info);
 void ReadSoundPath(IAnnotation4Base* annotation, ITempFileManager* files, ShapeExportInfo* info);
 void GetAnnotationRectInPoints(IAnnotation4Base* annotation, ShapeExportInfo* info);
 void ScaleRectToPoints(float left, float top, float right, float bottom, ShapeExportInfo* info);
+// An attachment's name from the document as a file name of its own in the folder beside the
+// export: its last component without the characters file names cannot hold ("attachment" for
+// what is left empty, "." or "..").
+QString AttachmentFileName(const QString& name);
 // The mapped values by themselves.
 LONG MapDashStyle(LONG dash);
 LONG MapLineCap(LONG cap);

@@ -28,15 +28,6 @@ IAttachmentsModel* AttachmentsOf(IPagoraDocument* document) {
   return pagora ? pagora->GetAttachmentsModel() : nullptr;
 }
 
-// An attachment's name as a file name of its own in the folder: its last component, without the
-// characters file names cannot hold; "." and ".." and empty names give "attachment".
-QString AttachmentFileName(const QString& name) {
-  QString file = QString(name).replace(u'\\', u'/').section(u'/', -1);
-  file = RemoveCharsOfSet(file).trimmed();
-  if (file.isEmpty() || file == u"." || file == u"..") file = QStringLiteral("attachment");
-  return file;
-}
-
 // 0x00BBGGRR made opaque as 0xAARRGGBB; -1 (none) is white.
 DWORD OpaqueArgb(LONG color) {
   if (color == -1) return 0xFFFFFFFFu;

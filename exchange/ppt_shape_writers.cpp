@@ -397,9 +397,8 @@ QString CPPTExporter::ExportLinkIcon(LONG slideId, const ShapeExportInfo& info, 
       static const QString kAttachments = QStringLiteral("file://attachments/");
       QString rest = info.linkText;
       if (rest.startsWith(kAttachments, Qt::CaseInsensitive)) rest = rest.mid(kAttachments.size());
-      rest = RemoveCharsOfSet(rest.replace(u'\\', u'/').section(u'/', -1));
-      const CFilePath copy = CFolderPath(GetAttachmentFolder()).Combine(rest);
-      if (!rest.isEmpty() && rest != u"." && rest != u".." && FileExists(copy)) link.SetAddress(copy.ToString());
+      const CFilePath copy = CFolderPath(GetAttachmentFolder()).Combine(AttachmentFileName(rest));
+      if (FileExists(copy)) link.SetAddress(copy.ToString());
     }
   } else if (kind == kPageLink) {
     const QString pageName = info.linkText.mid(static_cast<qsizetype>(strlen("page://")));

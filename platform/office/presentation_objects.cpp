@@ -271,6 +271,17 @@ int RunLength(const Target& target) {
   return target.run < static_cast<int>(runs.size()) ? static_cast<int>(runs[target.run].text.size()) : 0;
 }
 
+// Opens a presentation file (its path the first argument); the program keeps only its path.
+HRESULT OpenPresentation(Call& c) {
+  const QString path = c.Text(0);
+  if (!QFileInfo(path).isFile()) return c.Raise(QStringLiteral("The file \"%1\" could not be found.").arg(path));
+  Target made = With(T(c));
+  made.presentation = std::make_shared<Presentation>();
+  made.presentation->path = path;
+  T(c).app->presentations.push_back(made.presentation);
+  return Hand(c, Role::Presentation, std::move(made));
+}
+
 // The handlers, in the order of the table.
 const Member kMembers[] = {
     {Role::App, 2001, G, "", [](Call& c) { return Hand(c, Role::PresentationList, With(T(c))); }},
@@ -310,25 +321,9 @@ const Member kMembers[] = {
        return Hand(c, Role::Presentation, std::move(made));
      }},
     {Role::PresentationList, 2004, M, "BSTR I4 I4 I4",
-     [](Call& c) {
-       const QString path = c.Text(0);
-       if (!QFileInfo(path).isFile()) return c.Raise(QStringLiteral("The file \"%1\" could not be found.").arg(path));
-       Target made = With(T(c));
-       made.presentation = std::make_shared<Presentation>();
-       made.presentation->path = path;
-       T(c).app->presentations.push_back(made.presentation);
-       return Hand(c, Role::Presentation, std::move(made));
-     }},
+     OpenPresentation},
     {Role::PresentationList, 0x60040002, M, "BSTR V V V",
-     [](Call& c) {
-       const QString path = c.Text(0);
-       if (!QFileInfo(path).isFile()) return c.Raise(QStringLiteral("The file \"%1\" could not be found.").arg(path));
-       Target made = With(T(c));
-       made.presentation = std::make_shared<Presentation>();
-       made.presentation->path = path;
-       T(c).app->presentations.push_back(made.presentation);
-       return Hand(c, Role::Presentation, std::move(made));
-     }},
+     OpenPresentation},
 
     {Role::Presentation, 2011, G, "", [](Call& c) { return Hand(c, Role::SlideList, With(T(c))); }},
     {Role::Presentation, 2012, G, "", [](Call& c) { return Hand(c, Role::SlideDimensions, With(T(c))); }},
