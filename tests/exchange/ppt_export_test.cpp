@@ -510,8 +510,8 @@ TEST(PresentationValues, DashesLineEndsAndLinksMapToTheProgramsCodes) {
     LONG in;
     LONG dash;
     LONG cap;
-  } cases[] = {{1, 4, 5}, {2, 2, 6}, {3, 5, 2}, {4, 6, 1}, {5, 1, 1}, {17, 1, 5}, {18, 1, 6}, {19, 1, 5},
-               {20, 1, 2}, {255, 1, 1}, {0, 1, 1}};
+  } cases[] = {{1, 4, 5},  {2, 2, 6},  {3, 5, 2},  {4, 6, 1},   {5, 1, 1}, {17, 1, 5},
+               {18, 1, 6}, {19, 1, 5}, {20, 1, 2}, {255, 1, 1}, {0, 1, 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(MapDashStyle(c.in), c.dash) << c.in;
     EXPECT_EQ(MapLineCap(c.in), c.cap) << c.in;
@@ -534,16 +534,18 @@ TEST(PresentationValues, AttachmentNamesKeepOneComponent) {
   struct Case {
     const char16_t* name;
     const char16_t* file;
-  } cases[] = {{u"notes.txt", u"notes.txt"},   {u"../../etc/passwd", u"passwd"}, {u"a\\b\\c.doc", u"c.doc"},
-               {u"..", u"attachment"},         {u"/", u"attachment"},          {u"what?.txt", u"what.txt"},
+  } cases[] = {{u"notes.txt", u"notes.txt"}, {u"../../etc/passwd", u"passwd"},
+               {u"a\\b\\c.doc", u"c.doc"},   {u"..", u"attachment"},
+               {u"/", u"attachment"},        {u"what?.txt", u"what.txt"},
                {u"folder/..", u"attachment"}};
   for (const Case& c : cases) EXPECT_EQ(AttachmentFileName(QString::fromUtf16(c.name)), QString::fromUtf16(c.file));
 }
 
 TEST_F(LessonExport, ZeroRotationsAreNotSentAndAOneChildGroupIsThatChild) {
   // A group holding one stroke, turned by 30 degrees; the lesson's other objects are not turned.
-  IAnnotation4Base* group = Add(2, "<g class=\"layer\"><polyline points=\"700,700 720,740\" stroke=\"#000000\" "
-                                   "stroke-width=\"2\"/></g>");
+  IAnnotation4Base* group = Add(2,
+                                "<g class=\"layer\"><polyline points=\"700,700 720,740\" stroke=\"#000000\" "
+                                "stroke-width=\"2\"/></g>");
   ASSERT_TRUE(group);
   group->SetRotation(30);
   auto presentation = Export();
@@ -553,9 +555,9 @@ TEST_F(LessonExport, ZeroRotationsAreNotSentAndAOneChildGroupIsThatChild) {
   EXPECT_TRUE(std::none_of(shapes.begin(), shapes.end(), [](const auto& shape) {
     return shape->kind == ShapeKind::Group && shape->children.size() == 1;
   }));
-  EXPECT_EQ(std::count_if(shapes.begin(), shapes.end(),
-                          [](const auto& shape) { return shape->kind == ShapeKind::Polyline; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(shapes.begin(), shapes.end(), [](const auto& shape) { return shape->kind == ShapeKind::Polyline; }),
+      1);
 }
 
 }  // namespace
