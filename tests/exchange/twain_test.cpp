@@ -8,8 +8,12 @@
 #include "document/interfaces/temp_file_manager.h"
 #include "document/page_controller.h"
 #include "document/pagora_document.h"
+#include "exchange/insert_data_dialog.h"
 #include "exchange/my_twain.h"
 #include "fakes/document_parent_fake.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/script.h"
 #include "platform/win/global_memory.h"
 
 namespace {
@@ -132,6 +136,32 @@ TEST_F(SaneTestDevices, AScanFromTheTestDeviceIsInsertedAsAPicture) {
   EXPECT_FLOAT_EQ(right - left, static_cast<float>(scan.width()));
   made[0]->Release();
   EXPECT_EQ(document.GetPageListModel()->GetPageModel(page)->GetAnnotationCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaneTestDevices, TheInsertScannedPictureDialogListsTheSourcesAndScans) {
+  platform::ui::CUiScript script;
+  int listed = -1, chosen = -1;
+  QString caption;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    WCHAR text[128] = {};
+    GetWindowTextW(dialog, text, 128);
+    caption = QString::fromUtf16(text);
+    listed = static_cast<int>(SendDlgItemMessageW(dialog, CInsertDataDialog::kSourceList, CB_GETCOUNT, 0, 0));
+    chosen = static_cast<int>(SendDlgItemMessageW(dialog, CInsertDataDialog::kSourceList, CB_GETCURSEL, 0, 0));
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    return -1;
+  });
+  CInsertDataDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(caption, u"Insert Scanned Picture");
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(chosen, 0);
+  ASSERT_EQ(dialog.GetAcquiredFiles().size(), 1u);
+  EXPECT_FALSE(QImage(dialog.GetAcquiredFiles()[0]).isNull());
 }
 
 }  // namespace
