@@ -29,7 +29,8 @@ platform::ui::CDialogTemplate CInsertDataDialog::Template() {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   dialog.items = {
       CDialogItem{kLabel, u"STATIC", u"Picture Source:", kChild | SS_LEFT, 0, 7, 7, 266, 12},
-      CDialogItem{kSourceList, u"COMBOBOX", u"", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 7, 19, 265, 49},
+      CDialogItem{kSourceList, u"COMBOBOX", u"", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 7, 19, 265,
+                  49},
       CDialogItem{IDOK, u"BUTTON", u"Scan", kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 167, 55, 50, 14},
       CDialogItem{IDCANCEL, u"BUTTON", u"Cancel", kChild | WS_TABSTOP | BS_PUSHBUTTON, 0, 224, 55, 50, 14},
   };

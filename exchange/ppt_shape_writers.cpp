@@ -7,7 +7,6 @@
 // one leaves the writer and ends the export. The slide, its list and its shapes are fetched again
 // for every object, as the program's object model asks.
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <cmath>

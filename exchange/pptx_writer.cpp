@@ -398,7 +398,7 @@ class CSlideWriter {
     w->EndElement("a:ln");
   }
 
-  void WriteText(const Shape& shape, const std::vector<platform::office::TextRun>& runs) {
+  void WriteText(const std::vector<platform::office::TextRun>& runs) {
     w->StartElement("p:txBody");
     w->StartElement("a:bodyPr");
     w->WriteAttribute("wrap", "square");
@@ -431,7 +431,6 @@ class CSlideWriter {
     }
     w->EndElement("a:p");
     w->EndElement("p:txBody");
-    (void)shape;
   }
 
   void WriteSp(const Shape& shape) {
@@ -468,10 +467,10 @@ class CSlideWriter {
     }
     WriteLine(shape.line);
     w->EndElement("p:spPr");
-    if (shape.kind == ShapeKind::TextBox) WriteText(shape, shape.runs);
+    if (shape.kind == ShapeKind::TextBox) WriteText(shape.runs);
     if (control) {
       const QString name = shape.movie.section(u'/', -1);
-      WriteText(shape, {platform::office::TextRun{name.isEmpty() ? shape.controlClass : name, 12}});
+      WriteText({platform::office::TextRun{name.isEmpty() ? shape.controlClass : name, 12}});
     }
     w->EndElement("p:sp");
   }
