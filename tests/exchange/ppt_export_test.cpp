@@ -561,3 +561,26 @@ TEST_F(LessonExport, ZeroRotationsAreNotSentAndAOneChildGroupIsThatChild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the rotation of pictures, texts and rendered strokes may fail without ending the export.
+TEST_F(LessonExport, ARefusedRotationIsIgnoredForPicturesButEndsTheExportForShapes) {
+  const std::string sky = WorkingFile(QStringLiteral("turned.png"), PngBytes(8, 8, qRgb(255, 0, 0))).toStdString();
+  IAnnotation4Base* picture = Add(2, R"(<image x="300" y="300" width="80" height="80" xlink:href=")" + sky + R"("/>)");
+  ASSERT_TRUE(picture);
+  picture->SetRotation(45);
+  m_server.FailCalls(QStringLiteral("PptShape"), 117);
+  {
+    CPPTExporter exporter;
+    EXPECT_EQ(exporter.Export(&m_document, Target()), S_OK);
+  }
+  IAnnotation4Base* shape = Add(2, R"(<rect x="10" y="10" width="50" height="50" stroke="#000000" stroke-width="1"/>)");
+  ASSERT_TRUE(shape);
+  shape->SetRotation(10);
+  ASSERT_EQ(shape->GetRotation(), 10);
+  CPPTExporter exporter;
+  EXPECT_THROW(exporter.Export(&m_document, Target()), COleDispatchException);
+}
+
+}  // namespace
