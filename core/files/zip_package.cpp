@@ -507,6 +507,24 @@ bool ZipSingleFile(const CFilePath& file, const CFilePath& archive) {
   return zip && AddFile(zip.Get(), file.FsPath(), file.GetFileNamePart().toStdString()) && zip.Close();
 }
 
+bool ZipEntriesFromMemory(const CFilePath& archive, const std::vector<std::pair<QString, QByteArray>>& entries) {
+  CZipArchive zip(archive, ZIP_CREATE | ZIP_TRUNCATE);
+  if (!zip) return false;
+  for (const auto& [entryName, bytes] : entries) {
+    const std::string name = entryName.toStdString();
+    // The bytes stay alive in the caller's list until the archive is closed below.
+    zip_source_t* source = zip_source_buffer(zip.Get(), bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    if (!source) return false;
+    const zip_int64_t index = zip_file_add(zip.Get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    if (!FinishEntry(zip.Get(), index, false)) return false;
+  }
+  return CloseArchive(zip, archive);
+}
+
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file) {
   CZipArchive zip(archive, 0);
   if (!zip) return false;

@@ -16,6 +16,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/files/path.h"
 
@@ -35,6 +37,9 @@ bool ZipFolder(const CFolderPath& folder, const CFilePath& archive);
 bool AddFolderToZip(CZipArchive& archive, const CFolderPath& root, const CFolderPath& folder);
 // A new archive holding the file under its own name.
 bool ZipSingleFile(const CFilePath& file, const CFilePath& archive);
+// A new archive of the named texts, stored in the order given and without folder entries (the
+// layout packages of other programs expect); replaces a file of that name when it succeeds.
+bool ZipEntriesFromMemory(const CFilePath& archive, const std::vector<std::pair<QString, QByteArray>>& entries);
 // Adds the file to an existing archive under the entry name, replacing an entry of that name.
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file);
 // Extracts every entry into the folder with its stored path, existing files overwritten. False
