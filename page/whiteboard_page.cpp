@@ -187,12 +187,11 @@ void CWhiteboardPage::DrawExtendButton(ZDGraphicsContext* context) {
   ZDSolidBrush brush(colour);
   ZDStringFormat format(1);
   format.SetAlignment(Gdiplus::StringAlignmentCenter);
-  context->DrawStringInRect(reinterpret_cast<LPCWSTR>(m_labelText.utf16()), static_cast<INT>(m_labelText.size()),
-                            m_labelFont.get(),
-                            Gdiplus::RectF(static_cast<float>(button.left), static_cast<float>(button.top),
-                                           static_cast<float>(button.right - button.left),
-                                           static_cast<float>(button.bottom - button.top)),
-                            &format, &brush);
+  context->DrawStringInRect(
+      reinterpret_cast<LPCWSTR>(m_labelText.utf16()), static_cast<INT>(m_labelText.size()), m_labelFont.get(),
+      Gdiplus::RectF(static_cast<float>(button.left), static_cast<float>(button.top),
+                     static_cast<float>(button.right - button.left), static_cast<float>(button.bottom - button.top)),
+      &format, &brush);
 }
 
 // --- pointer ---
@@ -362,13 +361,15 @@ bool CWhiteboardPage::SelectionIsInfiniteCloner() {
 bool CWhiteboardPage::TakeFlashDragFlag() { return m_chain.head ? m_chain.head->TakeFlashDragFlag() : false; }
 
 // The selection's own operations answer E_NOTIMPL (false, nothing) while the page has none.
-#define PAGE_SELECTION_CALL(call, none)                     \
-  do {                                                      \
-    ISelectedAnnotations* selection = m_chain.selection;    \
-    return selection ? selection->call : none;              \
+#define PAGE_SELECTION_CALL(call, none)                  \
+  do {                                                   \
+    ISelectedAnnotations* selection = m_chain.selection; \
+    return selection ? selection->call : none;           \
   } while (false)
 
-HRESULT CWhiteboardPage::FlipSelection(LONG mirrorPropertyId) { PAGE_SELECTION_CALL(Flip(mirrorPropertyId), E_NOTIMPL); }
+HRESULT CWhiteboardPage::FlipSelection(LONG mirrorPropertyId) {
+  PAGE_SELECTION_CALL(Flip(mirrorPropertyId), E_NOTIMPL);
+}
 HRESULT CWhiteboardPage::CloneSelection() {
   if (m_chain.selection) m_chain.selection->Clone();
   return S_OK;
@@ -422,9 +423,7 @@ bool CWhiteboardPage::CanEditSelectionText() {
   return GetSelectionCount() < 2 && !SelectionHasLockFlags(kLockSelectBody, false) && !IsEditingText();
 }
 
-bool CWhiteboardPage::CanEditSelectionProperties() {
-  return CanEditSelectionText() && !SelectionContainsFlashObject();
-}
+bool CWhiteboardPage::CanEditSelectionProperties() { return CanEditSelectionText() && !SelectionContainsFlashObject(); }
 
 HRESULT CWhiteboardPage::EndTextEditing() {
   FinishTextEditing();

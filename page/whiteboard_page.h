@@ -44,8 +44,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   void Draw(ZDGraphicsContext* context, const RECT& rect) override;
   bool CanDragOut(LONG x, LONG y) override;
   HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
-  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
-                        LONG* capture) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, DWORD age) override;
   HRESULT OnSetCursor(LONG x, LONG y) override;
@@ -159,7 +158,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   void DeferLinkClick(const QString& target) override;
   void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) override;
   std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                           IAnnotation4Base* textObject) override;
+                                                          IAnnotation4Base* textObject) override;
   std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) override;
   void EditLinkOfSelection() override;

@@ -49,8 +49,7 @@ struct IWhiteboardPage3 {
                                 LONG* capture) = 0;
   virtual HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) = 0;
   // age: milliseconds between the event's message and its handling (0 for the mouse).
-  virtual HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
-                                DWORD age) = 0;
+  virtual HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, DWORD age) = 0;
   virtual HRESULT OnSetCursor(LONG x, LONG y) = 0;
   virtual HRESULT OnDoubleClick(LONG x, LONG y) = 0;
   virtual HRESULT OnContextMenu(UINT flags, LONG x, LONG y) = 0;

@@ -29,14 +29,10 @@ int UndoKindOf(LONG kind) {
     case ANNKIND_PEN:
     case ANNKIND_METAFILE:
     case ANNKIND_HIGHLIGHTER:
-    case ANNKIND_FANCY_PEN:
-      return UNDO_WRITING;
-    case ANNKIND_SHAPE:
-      return UNDO_SHAPE;
-    case ANNKIND_LINE:
-      return UNDO_LINE;
-    default:
-      return 0;
+    case ANNKIND_FANCY_PEN: return UNDO_WRITING;
+    case ANNKIND_SHAPE: return UNDO_SHAPE;
+    case ANNKIND_LINE: return UNDO_LINE;
+    default: return 0;
   }
 }
 
@@ -84,8 +80,8 @@ void CAnnotationCreationLayer::Paint(ZDGraphicsContext* context, const RECT& cli
   for (const auto& [contact, annotation] : m_creating) annotation->Draw(context, 0, 0, 10000, 10000, false, zoom);
 }
 
-HRESULT CAnnotationCreationLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x,
-                                                LONG y, LONG* capture) {
+HRESULT CAnnotationCreationLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                                LONG* capture) {
   const LONG tool = m_tools->GetToolKind(contact & 0xFF);
   if (tool == kToolSelection || tool == kToolText || tool == kToolEraser) {
     return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);
@@ -115,8 +111,7 @@ HRESULT CAnnotationCreationLayer::OnPointerMove(USHORT contact, ZDGraphicsContex
   return S_OK;
 }
 
-HRESULT CAnnotationCreationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x,
-                                              LONG y) {
+HRESULT CAnnotationCreationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   const auto found = m_creating.find(contact);
   if (found == m_creating.end()) return CPageLayer::OnPointerUp(contact, context, flags, x, y);
   // The entry goes first, so nothing the commit calls can find a half-finished stroke.

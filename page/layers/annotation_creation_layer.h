@@ -29,8 +29,7 @@ class CAnnotationCreationLayer final : public CPageLayer {
 
   bool CanDragOut(LONG x, LONG y) override;
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
-  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
-                        LONG* capture) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;

@@ -18,8 +18,10 @@
 
 namespace {
 
-// Hit masks: Flash content, the sound and link icons and the body; Flash content alone.
-constexpr DWORD kObjectMask = 1412;
+// Hit masks: Flash content, the sound and link icons and the body; Flash content alone. The
+// objects answer a body hit only to the body bit (2), which the mask must carry for presses and
+// drops on an object's body to find it.
+constexpr DWORD kObjectMask = 1412 | HIT_BODY;
 constexpr DWORD kFlashMask = 1024;
 constexpr UINT kLeftButton = 1, kShift = 4, kCtrl = 8;
 constexpr LONG kLockMove = 2;
@@ -199,9 +201,7 @@ HRESULT CForegroundLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* conte
       }
       return S_OK;
     }
-    case HIT_SOUND_ICON:
-      ToggleSound(hit, x, y);
-      return S_OK;
+    case HIT_SOUND_ICON: ToggleSound(hit, x, y); return S_OK;
     default:
       if ((flags & kShift) || HasLockFlags(hit, LOCK_ALL) || !selection) {
         return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);

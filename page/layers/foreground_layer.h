@@ -29,8 +29,7 @@ class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
   bool CanDragOut(LONG x, LONG y) override;
   HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
-  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
-                        LONG* capture) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;

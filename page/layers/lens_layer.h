@@ -20,8 +20,7 @@ class CLensLayer final : public CPageLayer {
   bool CanDragOut(LONG x, LONG y) override;
   HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
-  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
-                        LONG* capture) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnDoubleClick(LONG x, LONG y) override;

@@ -46,14 +46,9 @@ HRESULT CTemplateLayer::OnContextMenu(UINT, LONG x, LONG y) {
       controller->RecordPageState(UNDO_CLEAR_PAGE, false);
       controller->ClearPage();
       break;
-    case kMenuBackgroundColor:
-      SetBackgroundColor();
-      break;
-    case kMenuSelectAll:
-      m_page->SelectAll();
-      break;
-    default:
-      break;
+    case kMenuBackgroundColor: SetBackgroundColor(); break;
+    case kMenuSelectAll: m_page->SelectAll(); break;
+    default: break;
   }
   return S_OK;
 }

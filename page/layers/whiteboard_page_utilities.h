@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/files/path.h"
 #include "annotations/annotation.h"
+#include "core/files/path.h"
 #include "document/page_controller.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/hresult.h"
@@ -59,7 +59,7 @@ struct IWhiteboardPageUtilities {
   virtual bool PauseObjectSound(LONG objectId) = 0;
   // Puts the new text object in the old one's place with one undo step and answers its editor.
   virtual std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                                   IAnnotation4Base* textObject) = 0;
+                                                                  IAnnotation4Base* textObject) = 0;
   virtual std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) = 0;
   virtual void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) = 0;
   virtual void EditLinkOfSelection() = 0;
