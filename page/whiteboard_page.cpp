@@ -172,12 +172,16 @@ void CWhiteboardPage::Draw(ZDGraphicsContext* context, const RECT& rect) {
                                         static_cast<float>(rect.bottom - rect.top)));
     m_chain.head->Paint(context, rect);
   }
-  DrawExtendButton(context);
+  DrawExtendButton(context, rect);
 }
 
-void CWhiteboardPage::DrawExtendButton(ZDGraphicsContext* context) {
+void CWhiteboardPage::DrawExtendButton(ZDGraphicsContext* context, const RECT& rect) {
   if (!HasExtendButton()) return;
   const RECT button = ExtendButtonRect();
+  // A repaint that ends above the button leaves its pixels alone: laying the label out would cost
+  // more than the rest of a small repaint.
+  const float rectBottom = (static_cast<float>(rect.bottom) - static_cast<float>(VisibleRect().top)) * m_zoom;
+  if (rectBottom < static_cast<float>(button.top)) return;
   Gdiplus::ARGB colour = kLabelBlue;
   if (PageHeight() >= kMaxPageHeight) {
     colour = kLabelGrey;

@@ -187,7 +187,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   bool VisibleEndsNearBottom();
   bool InExtendButton(LONG x, LONG y);
   void MeasureLabel(ZDGraphicsContext* context);
-  void DrawExtendButton(ZDGraphicsContext* context);
+  void DrawExtendButton(ZDGraphicsContext* context, const RECT& rect);
   void OpenMoveBatch();
   void CloseMoveBatch();
   void SetPageHeight(LONG height);

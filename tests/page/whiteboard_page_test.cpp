@@ -206,7 +206,8 @@ TEST_F(PageTest, APenStrokeBecomesOneObjectWithOneWritingStepAndItsPixels) {
   EXPECT_EQ(UndoCount(), 1);
   EXPECT_EQ(UndoName(), "Writing");
   EXPECT_EQ(page->Chain().creation->CreatingCount(), 0);
-  ASSERT_FALSE(parent.invalidated.empty());
+  // The pen drew its segments live; the committed stroke's repaint reaches the shell.
+  EXPECT_FALSE(documentParent.redraws.empty());
 
   // The page repainted is the white sheet with the stroke drawn on it, nothing else.
   ZDBitmap repainted(800, 600), expected(800, 600);
