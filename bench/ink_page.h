@@ -90,5 +90,4 @@ inline void PaintCairo(cairo_t* cr, const std::vector<Stroke>& strokes, const Gd
   cairo_restore(cr);
 }
 
-
 }  // namespace ink_page

@@ -109,9 +109,7 @@ std::vector<std::vector<PointF>> ScatteredStrokes(int count) {
 }
 
 // The pen's path: 200 points of a slow curve across the middle of the window, 3 pixels apart or more.
-POINT PathPoint(int i) {
-  return POINT{100 + i * 3, 300 + static_cast<LONG>(60 * std::sin(i * 0.05))};
-}
+POINT PathPoint(int i) { return POINT{100 + i * 3, 300 + static_cast<LONG>(60 * std::sin(i * 0.05))}; }
 
 RECT BoxOf(const std::vector<PointF>& points, LONG grow) {
   float l = points[0].X, t = points[0].Y, r = l, b = t;
@@ -201,7 +199,8 @@ void HitTest(benchmark::State& state) {
   for (const auto& points : ScatteredStrokes(static_cast<int>(state.range(0)))) page.Place(points, 0x804020, 3);
   g_seed = 99;
   std::vector<POINT> points;
-  for (int i = 0; i < 1024; ++i) points.push_back(POINT{static_cast<LONG>(Next() * 800), static_cast<LONG>(Next() * 600)});
+  for (int i = 0; i < 1024; ++i)
+    points.push_back(POINT{static_cast<LONG>(Next() * 800), static_cast<LONG>(Next() * 600)});
   size_t k = 0;
   for (auto _ : state) {
     const POINT p = points[k++ & 1023];

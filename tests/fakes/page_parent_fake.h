@@ -84,4 +84,3 @@ class CRecordingPageParent final : public IPageParent {
   int pageMenuAnswer = 0;
   LONG chosenColour = -1;
 };
-

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <cstring>
+#include <functional>
 
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
@@ -412,4 +413,65 @@ TEST_F(PageTest, KeysAndCharactersNoLayerTakesPageThroughTheDocument) {
   EXPECT_EQ(page->OnChar(10, 10, ' '), E_FAIL);
   EXPECT_EQ(page->OnChar(10, 10, 8), E_FAIL);
   EXPECT_EQ(page->OnKeyUp(39, 1), E_NOTIMPL);
+}
+
+TEST_F(PageTest, CursorsBesideThePageOverTheButtonAndWhileABoardPenWrites) {
+  Layout(100, 1000, 600);  // page x 0 is window x 100
+  GivePen(1);
+  tools->SetSelectionTool(0);
+  const RECT button = page->ExtendButtonRect();
+  struct {
+    const char* name;
+    LONG x, y;
+    bool writing;
+    const char* cursor;  // null: left to the view
+  } const cases[] = {
+      {"beside the page", 50, 100, false, "cursor 0"},
+      {"on the empty page", 300, 100, false, nullptr},
+      {"on Extend Page", (button.left + button.right) / 2, (button.top + button.bottom) / 2, false, "cursor 4"},
+      {"while a board pen writes", 300, 100, true, "cursor 17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LONG capture = 0;
+    if (c.writing) {
+      page->OnPointerDown(1, nullptr, 128, 400, 300, &capture);
+      tools->SetCurrentContact(1);
+    }
+    const size_t before = platform.Calls().size();
+    const HRESULT hr = page->OnSetCursor(c.x, c.y);
+    if (c.cursor) {
+      EXPECT_EQ(hr, S_OK);
+      ASSERT_GT(platform.Calls().size(), before);
+      EXPECT_EQ(platform.Calls().back(), c.cursor);
+    } else {
+      EXPECT_LT(hr, 0);
+      EXPECT_EQ(platform.Calls().size(), before);
+    }
+    if (c.writing) {
+      page->OnPointerUp(1, nullptr, 128, 400, 300);
+      tools->SetCurrentContact(0);
+    }
+  }
+}
+
+TEST_F(PageTest, AContextMenuCharacterDragOrToolChangeEndsTheInkGroup) {
+  Layout(100, 800, 600);
+  GivePen(0);
+  const std::vector<POINT> first{{100, 100}, {150, 110}, {200, 100}}, second{{120, 105}, {170, 115}, {210, 105}};
+  Stroke(0, first);
+  Stroke(0, second);
+  EXPECT_EQ(UndoCount(), 1);  // written close together: one group, one step
+  const std::function<void()> breaks[] = {
+      [&] { page->OnContextMenu(2, 700, 500); },
+      [&] { page->OnChar(10, 10, 'x'); },
+      [&] { page->OnDragEnter(8, nullptr, 1, 10, 10); },
+      [&] { page->OnToolChanged(2, 1); },
+  };
+  int steps = 1;
+  for (const auto& interrupt : breaks) {
+    interrupt();
+    Stroke(0, second);
+    EXPECT_EQ(UndoCount(), ++steps);
+  }
 }
