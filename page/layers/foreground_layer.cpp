@@ -190,7 +190,8 @@ HRESULT CForegroundLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* conte
       return S_OK;
     case HIT_LINK_ICON: {
       QString target;
-      hit->HitTestPoint(x, y, m_page->GetZoom(), HIT_LINK_ICON, &target);
+      // The body bit too: an object whose whole body is the link answers only to it.
+      hit->HitTestPoint(x, y, m_page->GetZoom(), HIT_LINK_ICON | HIT_BODY, &target);
       CLongProp area(ANNPROP_LINK_AREA);
       const bool onText = hit->GetKind() == ANNKIND_TEXT && hit->GetProperty(area) == S_OK && area.Value() == 1;
       // A text's link waits, so a double click on the text can still edit it.
@@ -218,7 +219,7 @@ void CForegroundLayer::ToggleSound(IAnnotation4Base* annotation, LONG x, LONG y)
     CAnnotationArrayPtrProp children(ANNPROP_CHILDREN);
     if (annotation->GetProperty(children) == S_OK && children.Value()) {
       for (IAnnotation4Base* child : *children.Value()) {
-        if (child->HitTestPoint(x, y, zoom, HIT_SOUND_ICON, nullptr) == HIT_SOUND_ICON) {
+        if (child->HitTestPoint(x, y, zoom, HIT_SOUND_ICON | HIT_BODY, nullptr) == HIT_SOUND_ICON) {
           owner = child;
           break;
         }
@@ -226,7 +227,7 @@ void CForegroundLayer::ToggleSound(IAnnotation4Base* annotation, LONG x, LONG y)
     }
   }
   QString soundFile;
-  owner->HitTestPoint(x, y, zoom, HIT_SOUND_ICON, &soundFile);
+  owner->HitTestPoint(x, y, zoom, HIT_SOUND_ICON | HIT_BODY, &soundFile);
   m_page->ToggleObjectSound(GetAnnotationId(owner), CFilePath(soundFile));
 }
 

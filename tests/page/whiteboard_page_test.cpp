@@ -475,3 +475,36 @@ TEST_F(PageTest, AContextMenuCharacterDragOrToolChangeEndsTheInkGroup) {
     EXPECT_EQ(UndoCount(), ++steps);
   }
 }
+
+TEST_F(PageTest, APressOnALinkFollowsItAndATextLinkWaitsForADoubleClick) {
+  Layout(100, 800, 600);
+  tools->SetSelectionTool(0);
+  struct {
+    LONG kind;
+    LONG linkArea;  // 1: the whole object is the link
+    const char* expected;
+  } const cases[] = {
+      {ANNKIND_SHAPE, 0, "follow http://example.org/a"},
+      {ANNKIND_SHAPE, 1, "follow http://example.org/a"},
+      {ANNKIND_TEXT, 1, "defer http://example.org/a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    controller->ClearPage();
+    TestObject object(new CTestAnnotation(nullptr, c.kind));
+    object->SetRect(100, 100, 300, 300);
+    object->SetProperty(CStringProp(ANNPROP_LINK, "http://example.org/a"));
+    object->SetProperty(CLongProp(ANNPROP_LINK_AREA, c.linkArea));
+    controller->AddAnnotation(controller->RegisterAnnotation(object.get()), -1);
+    POINT press{200, 200};
+    Gdiplus::RectF icon;
+    if (c.linkArea == 0 && object->GetLinkIconRect(&icon, 1.0f) == S_OK) {
+      press = POINT{static_cast<LONG>(icon.X + icon.Width / 2), static_cast<LONG>(icon.Y + icon.Height / 2)};
+    }
+    LONG capture = 0;
+    EXPECT_EQ(page->OnPointerDown(0, nullptr, 1, press.x, press.y, &capture), S_OK);
+    ASSERT_FALSE(parent.log.empty());
+    EXPECT_EQ(parent.log.back(), c.expected);
+    page->OnPointerUp(0, nullptr, 1, press.x, press.y);
+  }
+}
