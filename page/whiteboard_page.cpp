@@ -476,7 +476,8 @@ void CWhiteboardPage::SetClientSize(int width, int height) {
 }
 
 void CWhiteboardPage::SetPageHeight(LONG height) {
-  if (m_controller) m_controller->SetPageHeight(height);
+  // Fitting a tall, narrow window would ask for more: the page stays within its bounds.
+  if (m_controller) m_controller->SetPageHeight(std::clamp<LONG>(height, kMinPageHeight, kMaxPageHeight));
 }
 
 void CWhiteboardPage::Relayout(bool shrink) {

@@ -60,6 +60,7 @@ TEST_F(PageTest, RelayoutGivesEachZoomModeItsZoomPageHeightAndVisiblePart) {
       {"a visible width of 801 is 800", 100, 801, 600, 600, 1.0f, 600, "0,0,800,600"},
       {"half size centres the page", 50, 1000, 400, 600, 0.5f, 800, "-600,0,1400,800"},
       {"fit the page", -2, 400, 300, 600, 0.5f, 600, "0,0,800,600"},
+      {"fit the page of a tall window stops at 2200", -2, 400, 2000, 600, 0.5f, 2200, "0,0,800,4000"},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
