@@ -178,6 +178,21 @@ TEST_F(WorkingFolderTest, ImportVideoWritesTheBuiltInPropertiesAndAFolderPerCall
   EXPECT_EQ(files->ImportVideo(QStringLiteral("videos/none.flv"), &movie, &text, QString()), E_INVALIDARG);
 }
 
+TEST_F(WorkingFolderTest, ImportVideoWithoutAPlayerFolderWritesNothing) {
+  const QString clip = Source(QStringLiteral("clip.flv"), "FLV1");
+  for (const QString& movie : {QString(), QStringLiteral("videoplayer.swf")}) {  // none, or a bare name
+    SCOPED_TRACE(movie.toStdString());
+    CTempFileManager playerless(nullptr, CFolderPath(dir.filePath(QStringLiteral("playerless"))), movie, QString());
+    QString video;
+    ASSERT_EQ(playerless.AddFile(CFilePath(clip), QStringLiteral("clip"), &video, true), S_OK);
+    CFilePath playerMovie;
+    QString text;
+    EXPECT_EQ(playerless.ImportVideo(video, &playerMovie, &text, QString()), E_FAIL);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/videoplayer.properties")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("videoplayer.properties")));
+  }
+}
+
 TEST_F(WorkingFolderTest, TrimmingUnloadsIdlePicturesSoonerWhenManyAreLoaded) {
   platform::CManualClock clock;
   platform::CClockScope scope(clock);
