@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <utility>
+#include <vector>
 
 #include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"
@@ -279,11 +282,69 @@ TEST(XmlReading, HostileTexts) {
     TiXmlDocument document;
     EXPECT_EQ(ParseXmlString(document, c.text), c.expected) << c.what;
   }
+  // Each level opens an element that the parser builds and hides an end tag from a scan that reads
+  // the text otherwise: behind a processing instruction, inside a UTF-8 sequence, a numeric entity,
+  // or a declaration's quoted value (where ending the declaration at its first ">" would not do).
+  const struct {
+    const char* what;
+    std::string before, level, after;
+  } levels[] = {
+      {"a processing instruction", "<?x ", "<a>", "?>"},
+      {"inside a UTF-8 sequence in text", "", "<a>\xE0</a>", ""},
+      {"inside a UTF-8 sequence in a value", "", "<a b=\"\xE0\"></a>\">", ""},
+      {"inside a decimal entity", "", "<a>&#</a>#1;", ""},
+      {"inside a hexadecimal entity", "", "<a>&#x</a>x1;", ""},
+      {"inside a declaration's value", "", "<a><?xml version=\"x></a>\"?>", ""},
+  };
+  for (const auto& l : levels) {
+    std::string text = l.before;
+    for (int i = 0; i < 50000; ++i) text += l.level;
+    text += l.after;
+    EXPECT_GT(XmlNestingDepth(text), kMaxXmlNestingDepth) << l.what;
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlString(document, text), E_INVALIDARG) << l.what;
+  }
   std::string siblings = "<r>";
   for (int i = 0; i < 5000; ++i) siblings += "<a x='>'/><!-- <b> --><![CDATA[<c>]]><?p <d>?>";
   siblings += "</r>";
   EXPECT_EQ(XmlNestingDepth(siblings), 1);
   EXPECT_EQ(XmlNestingDepth("<a><b/><c></c><d x=\"/\"><e>"), 3);
+}
+
+// The deepest element of a parsed document, counted without recursion.
+int ParsedDepth(const TiXmlNode* root) {
+  int deepest = 0;
+  std::vector<std::pair<const TiXmlNode*, int>> open{{root, 0}};
+  while (!open.empty()) {
+    const auto [node, depth] = open.back();
+    open.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
+      open.emplace_back(child, depth + 1);
+  }
+  return deepest;
+}
+
+// On texts that parse, the scan finds the depth that the parser builds (an empty element such as
+// "<b/>" opens no level, so these texts write their deepest elements open): the sections that
+// hide a "<" from one reading and not from the other are read alike.
+TEST(XmlReading, NestingIsCountedAsTheParserReads) {
+  const char* texts[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b><c></c></b></a>",
+      "<?XML version='a>b' standalone=\"yes\"?><a><b></b></a>",
+      "<!DOCTYPE a><a><?pi <b> ?><b></b></a>",
+      "<a><!-- <b> --><![CDATA[<b>]]><b x='<c>' y=\"&#60;\">&#x3C;&amp;&lt;</b>\xE2\x82\xAC</a>",
+      "<a>\xE0<b>x</a>",
+      "<a>&#<b>#6;</a>",
+      "<a><b c=\"\xE0\"<d>\"></b></a>",
+      "<a>< b='<c>'><d></d></a>",
+      "<a  b = 'c' d=e><_f/><\xC3\xA9></\xC3\xA9></a >",
+  };
+  for (const char* text : texts) {
+    TiXmlDocument document;
+    ASSERT_EQ(ParseXmlString(document, text), S_OK) << text;
+    EXPECT_EQ(XmlNestingDepth(text), ParsedDepth(&document)) << text;
+  }
 }
 
 }  // namespace
