@@ -4,8 +4,9 @@
 // Rules: every count and size in a record is checked against what its stream holds, so a damaged
 // record fails its list (and with it the conversion) rather than reading past its end; groups nest
 // at most kMaxGroupDepth deep, and a deeper one fails the conversion with a message
-// (kGroupsNestedTooDeep) rather than dropping what it holds. Pictures are turned into PNG in memory: no scratch file is left.
-// Ink whose source rectangle has no width or height keeps its points as unscaled offsets.
+// (kGroupsNestedTooDeep) rather than dropping what it holds. Pictures are turned into PNG in
+// memory: no scratch file is left. Ink whose source rectangle has no width or height keeps its
+// points as unscaled offsets.
 #pragma once
 
 #include <QString>

@@ -69,7 +69,8 @@ bool IsDigits(std::string_view text) {
 
 // The six characters that a temporary-name template's "XXXXXX" becomes: letters and digits.
 bool IsTemplateTail(std::string_view text) {
-  return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
 // The process id in a name of exactly our run-folder form ("pgrthumbs-<pid>-XXXXXX"); empty for
@@ -79,7 +80,8 @@ std::string_view RunFolderPid(std::string_view name) {
   if (!name.starts_with(prefix)) return {};
   name.remove_prefix(prefix.size());
   const size_t dash = name.find('-');
-  if (dash == std::string_view::npos || !IsDigits(name.substr(0, dash)) || !IsTemplateTail(name.substr(dash + 1))) return {};
+  if (dash == std::string_view::npos || !IsDigits(name.substr(0, dash)) || !IsTemplateTail(name.substr(dash + 1)))
+    return {};
   return name.substr(0, dash);
 }
 

@@ -1,3 +1,5 @@
+#include "core/xml/xml_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,9 +8,8 @@
 #include <vector>
 
 #include "core/files/file_system.h"
-#include "core/xml/xml_reader.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 

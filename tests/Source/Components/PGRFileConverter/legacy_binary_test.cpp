@@ -84,7 +84,8 @@ TEST(LegacyRecords, DamagedListsFailAsAWhole) {
 std::string NestedGroups(int levels) {
   std::string record = LineRecord(1, 13);
   for (int i = 0; i < levels; ++i) {
-    record = Bytes().Guid("{6780BF83-6740-11D1-8FC0-006097C2B190}").Base(0, 0, 10, 10).Raw(AnnotationList({record})).data;
+    record =
+        Bytes().Guid("{6780BF83-6740-11D1-8FC0-006097C2B190}").Base(0, 0, 10, 10).Raw(AnnotationList({record})).data;
   }
   return record;
 }

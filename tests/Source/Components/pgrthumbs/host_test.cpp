@@ -281,12 +281,12 @@ TEST_F(ThumbnailHost, TheFolderOfAKilledRunIsRemovedByALaterRun) {
   };
   const std::string scratch = "pagora-0/ShellThumbnail.png";
   const Leftover leftovers[] = {
-      {"pgrthumbs-" + gone + "-Ab12Cd", scratch, 120, true},                     // killed
+      {"pgrthumbs-" + gone + "-Ab12Cd", scratch, 120, true},                           // killed
       {"pgrthumbs-" + gone + "-Qr90St", "pagora-1000-x1Y2z3/scratch.png", 120, true},  // killed, fallback scratch
-      {"pgrthumbs-" + gone + "-Uv12Wx", "runtime/.keep", 120, true},             // killed in Qt's start-up
-      {"pgrthumbs-" + gone + "-Ef34Gh", scratch, 0, false},                      // too fresh to judge
-      {"pgrthumbs-" + alive + "-Ij56Kl", scratch, 120, false},                   // still running
-      {"other-" + gone + "-Mn78Op", scratch, 120, false},                        // not ours
+      {"pgrthumbs-" + gone + "-Uv12Wx", "runtime/.keep", 120, true},                   // killed in Qt's start-up
+      {"pgrthumbs-" + gone + "-Ef34Gh", scratch, 0, false},                            // too fresh to judge
+      {"pgrthumbs-" + alive + "-Ij56Kl", scratch, 120, false},                         // still running
+      {"other-" + gone + "-Mn78Op", scratch, 120, false},                              // not ours
       // A user's folders that share the prefix: not of the run form, or holding what no run makes.
       {"pgrthumbs-notes", "notes.txt", 120, false},
       {"pgrthumbs-" + gone, scratch, 120, false},
