@@ -286,6 +286,94 @@ TEST(ZipPackages, ExtractionIsBounded) {
   EXPECT_EQ(Tree(target).size(), 2u);
 }
 
+// One deflated entry of that many zero bytes, written without holding them: the way a package of
+// a few hundred kilobytes comes out as gigabytes.
+std::string MakeZerosArchive(const std::string& path, const std::string& name, uint64_t zeros) {
+  const std::string chunk(1 << 20, '\0');
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw deflate, as ZIP stores it
+  std::string data;
+  uLong crc = crc32(0, nullptr, 0);
+  char out[1 << 16];
+  for (uint64_t left = zeros;;) {
+    const uInt take = static_cast<uInt>(std::min<uint64_t>(left, chunk.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), take);
+    left -= take;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = take;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(out);
+      stream.avail_out = sizeof out;
+      deflate(&stream, flush);
+      data.append(out, sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  std::string bytes = "PK\3\4";
+  for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                      {0, 2},
+                      {8, 2},
+                      {0, 2},
+                      {0x21, 2},
+                      {crc, 4},
+                      {data.size(), 4},
+                      {zeros, 4},
+                      {name.size(), 2},
+                      {0, 2}})
+    Put(bytes, v, w);
+  bytes += name + data;
+  const uint64_t directory = bytes.size();
+  bytes += "PK\1\2";
+  for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                      {20, 2},
+                      {0, 2},
+                      {8, 2},
+                      {0, 2},
+                      {0x21, 2},
+                      {crc, 4},
+                      {data.size(), 4},
+                      {zeros, 4},
+                      {name.size(), 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 4},
+                      {0, 4}})
+    Put(bytes, v, w);
+  bytes += name;
+  const uint64_t size = bytes.size() - directory;
+  bytes += "PK\5\6";
+  for (auto [v, w] : {std::pair<uint64_t, int>{0, 2}, {0, 2}, {1, 2}, {1, 2}, {size, 4}, {directory, 4}, {0, 2}})
+    Put(bytes, v, w);
+  return WriteFile(path, bytes);
+}
+
+// An entry beyond both the expansion ratio and the floor is refused by every read, whatever the
+// caller's limit; one beyond only its ratio (small) comes out whole.
+TEST(ZipPackages, CompressionBombsAreRefused) {
+  const std::string dir = MakeTempFolder();
+  const std::string bomb = MakeZerosArchive(dir + "/bomb.pagora", "page0.svg", kExpansionFloor + (1 << 20));
+  ASSERT_LT(std::filesystem::file_size(bomb) * kMaxExpansionRatio, static_cast<uint64_t>(kExpansionFloor));
+  const std::string target = MakeTempFolder("bomb");
+  EXPECT_FALSE(UnzipAll(P(bomb), F(target)));
+  EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{}));
+  EXPECT_FALSE(ExtractZipEntryToFile(P(bomb), u"page0.svg"_qs, P(dir + "/page0.svg")));
+  EXPECT_FALSE(FileExists(P(dir + "/page0.svg")));
+  QByteArray bytes;
+  EXPECT_FALSE(ReadZipEntry(P(bomb), u"page0.svg"_qs, bytes, kDefaultUnzipLimit));
+  EXPECT_TRUE(bytes.isEmpty());
+
+  const std::string dense = MakeZerosArchive(dir + "/dense.pagora", "page0.svg", 10 << 20);
+  EXPECT_TRUE(UnzipAll(P(dense), F(MakeTempFolder("dense"))));
+  EXPECT_TRUE(ReadZipEntry(P(dense), u"page0.svg"_qs, bytes, 10 << 20));
+  EXPECT_EQ(bytes.size(), 10 << 20);
+  EXPECT_FALSE(ReadZipEntry(P(dense), u"page0.svg"_qs, bytes, (10 << 20) - 1));  // the caller's own limit
+  EXPECT_TRUE(bytes.isEmpty());
+}
+
 TEST(ZipPackages, NamesThatAreNotUtf8AreKeptAsTheyAre) {
   std::string source = MakeTempFolder();
   WriteFile(source + "/caf\xe9.txt", "latin");
