@@ -61,27 +61,30 @@ Element* FirstChildNamed(Element* element, const char* name) {
 // Room for the longest UTF-8 sequence behind the last byte, and its terminator.
 constexpr size_t kParsePadding = 8;
 
-// The nesting depth that TinyXML's parser reaches on a text, found by reading the text step by step
-// as that parser does (TinyXML 2.6.2 with UTF-8 and white space kept): an element's start tag, its
-// attributes and content, text, entities, UTF-8 sequences, comments, CDATA sections, declarations
-// and other "<" sections each end where the parser ends them. A guard that read them otherwise
+// The nesting depth that TinyXML's parser reaches on a text and the attributes it compares, found
+// by reading the text step by step as that parser does (TinyXML 2.6.2 with UTF-8 and white space
+// kept): an element's start tag, its attributes and content, text, entities, UTF-8 sequences,
+// comments, CDATA sections, declarations and other "<" sections each end where the parser ends
+// them. A guard that read them otherwise
 // could be led to count levels the parser does not build, or miss levels it does: the parser ends
 // "<?x" at its first ">", steps over a UTF-8 sequence whole (a "<" inside it included) and over a
 // numeric entity up to its ";". Where the parser meets an error it stops descending, so the scan
 // may stop there too.
-class CParseDepthScan {
+class CParseCostScan {
  public:
-  explicit CParseDepthScan(std::string_view text) : m_text(text) {}
+  explicit CParseCostScan(std::string_view text) : m_text(text) {}
 
-  int Deepest() {
+  CXmlParseCost Cost() {
     while (At() != 0 && Node()) {
     }
-    return m_deepest;
+    return m_cost;
   }
 
  private:
   char At(size_t offset = 0) const { return m_at + offset < m_text.size() ? m_text[m_at + offset] : '\0'; }
-  bool StartsWith(std::string_view prefix) const { return m_text.substr(std::min(m_at, m_text.size())).starts_with(prefix); }
+  bool StartsWith(std::string_view prefix) const {
+    return m_text.substr(std::min(m_at, m_text.size())).starts_with(prefix);
+  }
   bool StartsWithNoCase(std::string_view prefix) const {
     for (size_t i = 0; i < prefix.size(); ++i) {
       if (std::tolower(static_cast<unsigned char>(At(i))) != prefix[i]) return false;
@@ -102,7 +105,8 @@ class CParseDepthScan {
   // White space, and the byte-order marks the parser passes over with it.
   void SkipSpace() {
     while (At() != 0) {
-      if (At() == '\xEF' && ((At(1) == '\xBB' && At(2) == '\xBF') || (At(1) == '\xBF' && (At(2) == '\xBE' || At(2) == '\xBF')))) {
+      if (At() == '\xEF' &&
+          ((At(1) == '\xBB' && At(2) == '\xBF') || (At(1) == '\xBF' && (At(2) == '\xBE' || At(2) == '\xBF')))) {
         m_at += 3;
       } else if (IsSpace(At())) {
         ++m_at;
@@ -137,7 +141,8 @@ class CParseDepthScan {
     const size_t semicolon = m_text.find(';', m_at + (hex ? 3 : 2));
     if (semicolon == std::string_view::npos) return false;
     for (size_t q = semicolon - 1; m_text[q] != (hex ? 'x' : '#'); --q) {
-      if (!(hex ? std::isxdigit(static_cast<unsigned char>(m_text[q])) : std::isdigit(static_cast<unsigned char>(m_text[q]))))
+      if (!(hex ? std::isxdigit(static_cast<unsigned char>(m_text[q]))
+                : std::isdigit(static_cast<unsigned char>(m_text[q]))))
         return false;
     }
     m_at = semicolon + 1;
@@ -199,7 +204,7 @@ class CParseDepthScan {
     ++m_at;
     SkipSpace();
     if (!ReadName()) return false;
-    for (;;) {
+    for (long long attributes = 0;; ++attributes) {
       SkipSpace();
       if (At() == 0) return false;
       if (At() == '/') {
@@ -209,10 +214,12 @@ class CParseDepthScan {
       }
       if (At() == '>') {
         ++m_at;
-        m_deepest = std::max(m_deepest, ++m_depth);
+        m_cost.depth = std::max(m_cost.depth, ++m_depth);
         return true;
       }
       if (!Attribute()) return false;
+      ++m_cost.attributes;
+      m_cost.attributeComparisons += attributes;
     }
   }
   // One node where the parser looks for one: within an element, text or an end tag too. False
@@ -242,12 +249,15 @@ class CParseDepthScan {
 
   std::string_view m_text;
   size_t m_at = 0;
-  int m_depth = 0, m_deepest = 0;
+  int m_depth = 0;
+  CXmlParseCost m_cost;
 };
 
 }  // namespace
 
-int XmlNestingDepth(std::string_view text) { return CParseDepthScan(text).Deepest(); }
+CXmlParseCost XmlParseCost(std::string_view text) { return CParseCostScan(text).Cost(); }
+
+int XmlNestingDepth(std::string_view text) { return XmlParseCost(text).depth; }
 
 namespace {
 
@@ -264,7 +274,11 @@ HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text) {
   document.Clear();
   document.ClearError();
   text = text.substr(0, text.find('\0'));
-  if (XmlNestingDepth(text) > kMaxXmlNestingDepth) return E_INVALIDARG;
+  const CXmlParseCost cost = XmlParseCost(text);
+  if (cost.depth > kMaxXmlNestingDepth ||
+      cost.attributeComparisons >
+          kXmlAttributeComparisonAllowance + kXmlAttributeComparisonsPerAttribute * cost.attributes)
+    return E_INVALIDARG;
   // The parser steps over a whole UTF-8 sequence at once, also over the end of a text cut off
   // inside one: the zero bytes behind the copy keep every such step inside it.
   std::string padded;

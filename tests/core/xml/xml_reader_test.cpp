@@ -312,6 +312,36 @@ TEST(XmlReading, HostileTexts) {
   EXPECT_EQ(XmlNestingDepth("<a><b/><c></c><d x=\"/\"><e>"), 3);
 }
 
+// The parser compares each attribute with every one before it on its element: texts that would
+// make that quadratic are refused, texts of many elements with their usual attributes are not.
+TEST(XmlReading, AttributeComparisonsAreBounded) {
+  const auto element = [](int attributes) {
+    std::string text = "<a";
+    for (int i = 0; i < attributes; ++i) text += " n" + std::to_string(i) + "='1'";
+    return text + "/>";
+  };
+  std::string many = "<r>";
+  for (int i = 0; i < 20000; ++i) many += element(40);
+  many += "</r>";
+  const struct {
+    const char* what;
+    std::string text;
+    HRESULT expected;
+  } cases[] = {
+      {"100,000 attributes on one element", element(100000), E_INVALIDARG},
+      {"4,000 on one element", element(4000), S_OK},
+      {"20,000 elements of 40", many, S_OK},
+  };
+  for (const auto& c : cases) {
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlString(document, c.text), c.expected) << c.what;
+  }
+  const CXmlParseCost cost = XmlParseCost("<a x='1' y=\"2\"><?xml version='1'?><b z='3' w='4' v='5'/></a>");
+  EXPECT_EQ(cost.depth, 1);
+  EXPECT_EQ(cost.attributes, 5);
+  EXPECT_EQ(cost.attributeComparisons, 1 + 3);
+}
+
 // The deepest element of a parsed document, counted without recursion.
 int ParsedDepth(const TiXmlNode* root) {
   int deepest = 0;
