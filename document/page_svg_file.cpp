@@ -96,6 +96,9 @@ int GridCount(int canvas, int cell) {
 // pages use (lines, squares, pictures) need a few thousand copies at the most; a tiny cell would
 // need one per pixel.
 constexpr long long kMaxPatternCopies = 16384;
+// Copies composed into the background group at most: each one added recomputes the group's frame
+// over all before it. A lined page of the greatest height needs a hundred.
+constexpr long long kMaxComposedCopies = 1024;
 
 // The repeating background made `factor` cells large in the directions it is repeated in, as a
 // copy of its own: a cell too small to be repeated one by one is repeated in steps of several
@@ -284,12 +287,12 @@ HRESULT CPageSvgContent::ComposeBackground() {
     CFloatRect cell = RectOf(repeatingBackground);
     float step = cell.bottom - cell.top;
     if (step >= 1) {
-      // At most kMaxPatternCopies copies down the page: a cell too low for that is repeated in
+      // At most kMaxComposedCopies copies down the page: a cell too low for that is repeated in
       // steps of several cells.
       CComPtr<IAnnotation4Base> coarse;
       const double rows = std::ceil((static_cast<double>(height) - y) / step);
-      if (rows > kMaxPatternCopies) {
-        const float factor = static_cast<float>(std::ceil(rows / kMaxPatternCopies));
+      if (rows > kMaxComposedCopies) {
+        const float factor = static_cast<float>(std::ceil(rows / kMaxComposedCopies));
         coarse = CoarseCell(repeatingBackground, files, 1.0f, factor);
         step *= factor;
       }

@@ -245,8 +245,9 @@ TEST(PageSvgFile, RepeatingPatternNamesAndTheHtmlGrid) {
   EXPECT_FLOAT_EQ(RectOf(page.repeatingBackground).left, 0);
 }
 
-// A tiny repeating cell is written and composed in steps of several cells, each copy stretched
-// over them: a bounded number of copies that still cover the whole page, the page's own cell kept.
+// A tiny repeating cell is written (at most 16,384 copies) and composed (at most 1,024) in steps of
+// several cells, each copy stretched over them: copies that still cover the whole page, the page's
+// own cell kept.
 TEST(PageSvgFile, TinyRepeatingCellsAreRepeatedInBoundedSteps) {
   CPageSvgContent page(nullptr);
   ASSERT_EQ(ReadPage(page, R"(<svg height="20000"><g class="protected"><defs><pattern id="RepeatingPattern">)"
@@ -263,8 +264,8 @@ TEST(PageSvgFile, TinyRepeatingCellsAreRepeatedInBoundedSteps) {
   ASSERT_EQ(page.ComposeBackground(), S_OK);
   CComQIPtr<IAnnotation4List> composed(page.nonRepeatingBackground);
   ASSERT_TRUE(composed);
-  EXPECT_GT(composed->GetCount(), 1000);
-  EXPECT_LE(composed->GetCount(), 16384);
+  EXPECT_GT(composed->GetCount(), 500);
+  EXPECT_LE(composed->GetCount(), 1024);
   const CRect covered = RectOf(page.nonRepeatingBackground);
   EXPECT_FLOAT_EQ(covered.top, 0);
   EXPECT_GE(covered.bottom, 20000);
