@@ -160,9 +160,6 @@ namespace {
 // How reading an entry ended.
 enum class EntryRead { kWhole, kStopped, kFailed };
 
-// Streams an entry's bytes to the sink piece by piece until the sink answers false (stop) or the
-// entry ends. The budget is what may still come out (shared by the calls that pass it on); an
-// entry that would exceed it fails. Damage, a wrong checksum included, fails too.
 // The most that stored bytes may inflate to (kExpansionFloor, kMaxExpansionRatio).
 LONGLONG ExpansionBound(ULONGLONG stored) {
   const ULONGLONG most = static_cast<ULONGLONG>(LLONG_MAX / kMaxExpansionRatio);
@@ -183,6 +180,9 @@ ULONGLONG StoredSize(zip_t* archive, zip_uint64_t index) {
   return stat.comp_size;
 }
 
+// Streams an entry's bytes to the sink piece by piece until the sink answers false (stop) or the
+// entry ends. The budget is what may still come out (shared by the calls that pass it on); an
+// entry that would exceed it fails. Damage, a wrong checksum included, fails too.
 EntryRead ReadEntry(zip_t* archive, zip_uint64_t index, LONGLONG& budget,
                     const std::function<bool(const char*, size_t)>& sink) {
   zip_file_t* file = zip_fopen_index(archive, index, 0);
