@@ -557,7 +557,8 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
   return AddFile(zip.Get(), file.FsPath(), name.toStdString(), FindEntry(zip.Get(), name)) && zip.Close();
 }
 
-bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes) {
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes) {
   CZipArchive zip(archive, ZIP_RDONLY);
   if (!zip || !CreateFolderTree(folder)) return false;
   zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
@@ -570,32 +571,11 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
   LONGLONG budget = std::clamp<LONGLONG>(maxBytes, 0, ArchiveExpansionBound(archive));
   // An entry cut off by the bound ends the extraction: nothing more may be written.
   for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
-    if (overlapping[static_cast<size_t>(i)] ||
-        !ExtractEntryBelow(zip.Get(), static_cast<zip_uint64_t>(i), rootFd, budget))
-      whole = false;
-  }
-  ::close(rootFd);
-  return whole;
-}
-
-bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
-                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes) {
-  CZipArchive zip(archive, ZIP_RDONLY);
-  if (!zip || !CreateFolderTree(folder)) return false;
-  zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
-  std::vector<CEntrySpan> spans;
-  if (count < 0 || !ReadEntrySpans(archive, spans) || spans.size() != static_cast<size_t>(count)) return false;
-  const std::vector<bool> overlapping = OverlappingEntries(spans);
-  int rootFd = ::open(folder.FsPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (rootFd < 0) return false;
-  bool whole = true;
-  LONGLONG budget = std::max<LONGLONG>(maxBytes, 0);
-  for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     bool extracted = false;
     if (overlapping[static_cast<size_t>(i)]) {
       extracted = false;
-    } else if (leave(EntryName(zip.Get(), index))) {
+    } else if (leave && leave(EntryName(zip.Get(), index))) {
       const char* raw = zip_get_name(zip.Get(), index, ZIP_FL_ENC_RAW);
       std::vector<std::string> components;
       extracted = !IsSymbolicLinkEntry(zip.Get(), index) && SafeComponents(raw ? raw : "", components);
@@ -606,6 +586,10 @@ bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
   }
   ::close(rootFd);
   return whole;
+}
+
+bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes) {
+  return UnzipAllExcept(archive, folder, nullptr, maxBytes);
 }
 
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,

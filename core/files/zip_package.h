@@ -59,7 +59,7 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
 // UnzipAll, but the entries whose stored name (with "\" taken as "/") the predicate picks are
 // left for the caller to extract: they are checked as every entry is (no link, a name inside the
 // folder, bytes shared with no other entry) and counted in the answer, but not read. The opening
-// of a document extracts its pages on worker threads this way.
+// of a document extracts its pages on worker threads this way. An empty predicate leaves none.
 bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
                     const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes = kDefaultUnzipLimit);
 // Extracts the first entry of that name into the target file. With a limit (not negative), an
