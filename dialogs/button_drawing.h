@@ -5,8 +5,8 @@
 // draws the flat style; nothing here keeps state between calls.
 #pragma once
 
-#include "core/zd/zd_types.h"
 #include "core/win/library_loader.h"
+#include "core/zd/zd_types.h"
 #include "platform/ui/wnd.h"
 
 // The edge looks of the flat style.

@@ -15,8 +15,8 @@
 
 using Gdiplus::ARGB;
 using Gdiplus::PointF;
-using Gdiplus::RectF;
 using Gdiplus::REAL;
+using Gdiplus::RectF;
 
 namespace {
 
@@ -62,7 +62,9 @@ LONG ColorValue(IAnnotation4Base* annotation) {
   return SUCCEEDED(annotation->GetProperty(value)) ? value.Value() : 0;
 }
 
-void SetWidth(IAnnotation4Base* annotation, LONG width) { annotation->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, width)); }
+void SetWidth(IAnnotation4Base* annotation, LONG width) {
+  annotation->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, width));
+}
 
 // The background of a tool preview with its check strip.
 void DrawCheckStrip(ZDGraphicsContext* context, const RECT& rect, int checkMode, int state) {
@@ -143,12 +145,12 @@ namespace {
 
 // The cell, the line through its middle drawn by the pen set-up, and the check strip.
 template <class PenSetup>
-void DrawLineItem(ZDGraphicsContext* context, const RECT& r, bool highlighted, bool checked, bool menu,
-                  bool buttonFace, REAL width, int margin, PenSetup setup) {
+void DrawLineItem(ZDGraphicsContext* context, const RECT& r, bool highlighted, bool checked, bool menu, bool buttonFace,
+                  REAL width, int margin, PenSetup setup) {
   if (!context) return;
   const Gdiplus::SmoothingMode saved = context->GetSmoothingMode();
-  const COLORREF text = DrawCellBackground(context, r.left, r.top, r.right, r.bottom, menu, buttonFace, highlighted,
-                                           buttonFace);
+  const COLORREF text =
+      DrawCellBackground(context, r.left, r.top, r.right, r.bottom, menu, buttonFace, highlighted, buttonFace);
   context->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
   ZDPen pen(ArgbOfColorRef(text), width, false);
   setup(pen);
@@ -167,8 +169,8 @@ void DrawDashStyleItem(ZDGraphicsContext* context, const RECT& rect, Gdiplus::Da
                [dashStyle](ZDPen& pen) { pen.SetDashStyle(dashStyle); });
 }
 
-void DrawLineEndsItem(ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd,
-                      bool highlighted, bool checked, bool menu, bool buttonFace) {
+void DrawLineEndsItem(ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd, bool highlighted,
+                      bool checked, bool menu, bool buttonFace) {
   std::unique_ptr<ZDCustomLineCap> start(CreateLineCap(startLineEnd));
   std::unique_ptr<ZDCustomLineCap> end(CreateLineCap(endLineEnd));
   DrawLineItem(context, rect, highlighted, checked, menu, buttonFace, 3, 15, [&](ZDPen& pen) {
@@ -177,8 +179,8 @@ void DrawLineEndsItem(ZDGraphicsContext* context, const RECT& rect, int startLin
   });
 }
 
-ZDBitmap* RenderDashStyleItem(const RECT& rect, Gdiplus::DashStyle dashStyle, bool highlighted, bool checked,
-                              bool menu, bool buttonFace) {
+ZDBitmap* RenderDashStyleItem(const RECT& rect, Gdiplus::DashStyle dashStyle, bool highlighted, bool checked, bool menu,
+                              bool buttonFace) {
   CRenderTarget target(rect, Gdiplus::SmoothingModeHighQuality);
   DrawDashStyleItem(&target.context, target.origin, dashStyle, highlighted, checked, menu, buttonFace);
   return target.Take();
@@ -199,8 +201,8 @@ void DrawDashStyleItemTo(bool buffered, ZDGraphicsContext* context, const RECT& 
     DrawDashStyleItem(context, rect, dashStyle, highlighted, checked, menu, buttonFace);
 }
 
-void DrawLineEndsItemTo(bool buffered, ZDGraphicsContext* context, const RECT& rect, int startLineEnd,
-                        int endLineEnd, bool highlighted, bool checked, bool menu, bool buttonFace) {
+void DrawLineEndsItemTo(bool buffered, ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd,
+                        bool highlighted, bool checked, bool menu, bool buttonFace) {
   if (buffered)
     DrawRendered(context, RenderLineEndsItem(rect, startLineEnd, endLineEnd, highlighted, checked, menu, buttonFace),
                  rect);
@@ -210,8 +212,8 @@ void DrawLineEndsItemTo(bool buffered, ZDGraphicsContext* context, const RECT& r
 
 // ---- Font list item ----
 
-void DrawFontItem(ZDGraphicsContext* context, const RECT& rect, const QString& text, DWORD fontTypeFlags,
-                  bool selected, ZDImage* trueTypeGlyph, const QString& faceName, float pointSize) {
+void DrawFontItem(ZDGraphicsContext* context, const RECT& rect, const QString& text, DWORD fontTypeFlags, bool selected,
+                  ZDImage* trueTypeGlyph, const QString& faceName, float pointSize) {
   if (!context) return;
   DrawPreviewBackground(context, rect.left, rect.top, rect.right, rect.bottom,
                         selected ? PREVIEW_BACKGROUND_LIST_HIGHLIGHTED : PREVIEW_BACKGROUND_LIST, false);
@@ -382,7 +384,8 @@ void DrawTextToolPreview(ZDGraphicsContext* context, const QString& text, const 
   caption->GetRect(&l, &t, &r, &b);
   const REAL w = r - l, h = b - t;
   if (w > 0 && h > 0) {
-    const REAL areaWidth = static_cast<REAL>(area.right - area.left), areaHeight = static_cast<REAL>(area.bottom - area.top);
+    const REAL areaWidth = static_cast<REAL>(area.right - area.left),
+               areaHeight = static_cast<REAL>(area.bottom - area.top);
     const REAL scale = std::min({areaWidth / w, (areaHeight - 6) / h, 1.0f});
     CZDMatrix saved;
     context->GetTransform(&saved);
@@ -459,8 +462,8 @@ ZDBitmap* RenderEraserPreview(ZDImage* eraserImage, const RECT& rect, int checkM
   });
 }
 
-void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, ZDImage* toolImage,
-                        const RECT& rect, int checkMode, int state) {
+void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, ZDImage* toolImage, const RECT& rect,
+                        int checkMode, int state) {
   DrawRendered(context, RenderPenPreview(annotation, toolImage, rect, checkMode, state), rect);
 }
 

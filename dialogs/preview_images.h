@@ -42,8 +42,7 @@ inline constexpr int kPreviewCheckStripRight = 17;
 // Menu, list and cell pieces.
 void DrawPreviewBackground(ZDGraphicsContext* context, int left, int top, int right, int bottom, int state,
                            bool framed);
-void DrawCheckMark(ZDGraphicsContext* context, int left, int top, int right, int bottom, int mode,
-                   Gdiplus::ARGB color);
+void DrawCheckMark(ZDGraphicsContext* context, int left, int top, int right, int bottom, int mode, Gdiplus::ARGB color);
 void DrawMenuCheckMark(ZDGraphicsContext* context, int left, int top, int right, int bottom, int mode);
 // Fills the cell and answers the text colour to use on it (a COLORREF); leaves smoothing off.
 COLORREF DrawCellBackground(ZDGraphicsContext* context, int left, int top, int right, int bottom, bool menu,
@@ -52,21 +51,21 @@ COLORREF DrawCellBackground(ZDGraphicsContext* context, int left, int top, int r
 // The items of the line property lists.
 void DrawDashStyleItem(ZDGraphicsContext* context, const RECT& rect, Gdiplus::DashStyle dashStyle, bool highlighted,
                        bool checked, bool menu, bool buttonFace);
-void DrawLineEndsItem(ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd,
-                      bool highlighted, bool checked, bool menu, bool buttonFace);
-ZDBitmap* RenderDashStyleItem(const RECT& rect, Gdiplus::DashStyle dashStyle, bool highlighted, bool checked,
-                              bool menu, bool buttonFace);
+void DrawLineEndsItem(ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd, bool highlighted,
+                      bool checked, bool menu, bool buttonFace);
+ZDBitmap* RenderDashStyleItem(const RECT& rect, Gdiplus::DashStyle dashStyle, bool highlighted, bool checked, bool menu,
+                              bool buttonFace);
 ZDBitmap* RenderLineEndsItem(const RECT& rect, int startLineEnd, int endLineEnd, bool highlighted, bool checked,
                              bool menu, bool buttonFace);
 // Rendered (buffered) or straight into the context.
 void DrawDashStyleItemTo(bool buffered, ZDGraphicsContext* context, const RECT& rect, Gdiplus::DashStyle dashStyle,
                          bool highlighted, bool checked, bool menu, bool buttonFace);
-void DrawLineEndsItemTo(bool buffered, ZDGraphicsContext* context, const RECT& rect, int startLineEnd,
-                        int endLineEnd, bool highlighted, bool checked, bool menu, bool buttonFace);
+void DrawLineEndsItemTo(bool buffered, ZDGraphicsContext* context, const RECT& rect, int startLineEnd, int endLineEnd,
+                        bool highlighted, bool checked, bool menu, bool buttonFace);
 
 // A font list item: the TrueType glyph (when the flags have bit 4) and the text in its face.
-void DrawFontItem(ZDGraphicsContext* context, const RECT& rect, const QString& text, DWORD fontTypeFlags,
-                  bool selected, ZDImage* trueTypeGlyph, const QString& faceName, float pointSize);
+void DrawFontItem(ZDGraphicsContext* context, const RECT& rect, const QString& text, DWORD fontTypeFlags, bool selected,
+                  ZDImage* trueTypeGlyph, const QString& faceName, float pointSize);
 ZDBitmap* RenderFontItem(const RECT& rect, const QString& text, DWORD fontTypeFlags, bool selected,
                          ZDImage* trueTypeGlyph, const QString& faceName, float pointSize);
 
@@ -90,8 +89,8 @@ ZDBitmap* RenderShapePreview(IAnnotation4Base* annotation, const RECT& rect, int
 ZDBitmap* RenderTextToolPreview(const QString& text, const CFontInfo& font, const RECT& rect, int checkMode, int state,
                                 LONG opacity);
 ZDBitmap* RenderEraserPreview(ZDImage* eraserImage, const RECT& rect, int checkMode, int state);
-void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, ZDImage* toolImage,
-                        const RECT& rect, int checkMode, int state);
+void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, ZDImage* toolImage, const RECT& rect,
+                        int checkMode, int state);
 void DrawLinePreviewAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, const RECT& rect, int checkMode,
                        int state);
 void DrawShapePreviewAt(ZDGraphicsContext* context, IAnnotation4Base* annotation, const RECT& rect, int checkMode,

@@ -11,10 +11,21 @@ platform::ui::CDialogTemplate CPrintProgressDialog::Template() {
   t.fontFace = u"MS Shell Dlg";
   t.pointSize = 8;
   t.items = {
-      {.id = kProgressId, .className = u"msctls_progress32", .style = WS_CHILD | WS_VISIBLE, .x = 9, .y = 22,
-       .cx = 211, .cy = 14},
-      {.id = kTextId, .className = u"STATIC", .text = u"Page x of y", .style = WS_CHILD | WS_VISIBLE | SS_LEFT,
-       .x = 10, .y = 7, .cx = 200, .cy = 13},
+      {.id = kProgressId,
+       .className = u"msctls_progress32",
+       .style = WS_CHILD | WS_VISIBLE,
+       .x = 9,
+       .y = 22,
+       .cx = 211,
+       .cy = 14},
+      {.id = kTextId,
+       .className = u"STATIC",
+       .text = u"Page x of y",
+       .style = WS_CHILD | WS_VISIBLE | SS_LEFT,
+       .x = 10,
+       .y = 7,
+       .cx = 200,
+       .cy = 13},
   };
   return t;
 }

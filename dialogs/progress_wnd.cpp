@@ -47,8 +47,8 @@ void CProgressWnd::CreateProgressWindow(CWnd* frame, const QString& title) {
   const CRect windowRect(area.left + (areaWidth - width) / 2, area.top + (areaHeight - height) / 2,
                          area.left + (areaWidth + width) / 2, area.top + (areaHeight + height) / 2 + 10);
   const auto caption16 = title.toStdU16String();
-  if (!CreateEx(0, u"#32770", caption16.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                windowRect, frame, 0))
+  if (!CreateEx(0, u"#32770", caption16.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, windowRect,
+                frame, 0))
     return;
 
   m_iconHandle = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(kIconResource));

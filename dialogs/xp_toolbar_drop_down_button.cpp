@@ -27,7 +27,7 @@ void CXPToolbarDropDownButton::DrawItem(LPDRAWITEMSTRUCT dis) {
 void CXPToolbarDropDownButton::DrawButtonPart(CDC& dc, int look, const DRAWITEMSTRUCT& dis) {
   CRect part(dis.rcItem);
   part.right -= m_dropDownWidth;
-  const int state = m_pushed ? TOOLBAR_STATE_PRESSED
+  const int state = m_pushed           ? TOOLBAR_STATE_PRESSED
                     : m_dropDownPushed ? TOOLBAR_STATE_HOT
                                        : GetThemeState(dis.itemState);
   CRect content(part);

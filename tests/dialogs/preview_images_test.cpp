@@ -103,8 +103,8 @@ TEST(PreviewImages, FadingFrameRingsGrowInAlpha) {
   CRecordingGraphicsContext context;
   DrawFadingFrame(&context, Gdiplus::RectF(10, 10, 20, 20), 0xFF336699, 4, 200);
   const std::vector<std::string> expected = {
-      "DrawRectangleRect(pen(#00336699 w1) 6,6,28,28)",  "DrawRectangleRect(pen(#32336699 w1) 7,7,26,26)",
-      "DrawRectangleRect(pen(#64336699 w1) 8,8,24,24)",  "DrawRectangleRect(pen(#96336699 w1) 9,9,22,22)"};
+      "DrawRectangleRect(pen(#00336699 w1) 6,6,28,28)", "DrawRectangleRect(pen(#32336699 w1) 7,7,26,26)",
+      "DrawRectangleRect(pen(#64336699 w1) 8,8,24,24)", "DrawRectangleRect(pen(#96336699 w1) 9,9,22,22)"};
   EXPECT_EQ(context.Calls(), expected);
 
   context.Clear();
@@ -162,7 +162,9 @@ TEST(PreviewImages, HighlightedMenuItemHasAFivePixelFrame) {
     return pixel & 0xFFFFFF;
   };
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), menu = GetSysColor(COLOR_MENU);
-  auto rgb = [](COLORREF c) { return static_cast<Gdiplus::ARGB>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+  auto rgb = [](COLORREF c) {
+    return static_cast<Gdiplus::ARGB>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
   EXPECT_EQ(at(4, 4), rgb(highlight));
   EXPECT_EQ(at(5, 5), rgb(menu));
   EXPECT_EQ(at(34, 24), rgb(menu));

@@ -33,7 +33,7 @@ TEST_F(ProgressWndTest, SavingThreePagesAndTwoAttachments) {
     int position;
   };
   const Step steps[] = {
-      {false, 0, u"Saving page 2 of 3", 1},     {false, 1, u"Saving page 3 of 3", 2},
+      {false, 0, u"Saving page 2 of 3", 1},       {false, 1, u"Saving page 3 of 3", 2},
       {false, 2, u"Saving attachment 1 of 2", 3}, {true, 0, u"Saving attachment 1 of 2", 3},
       {true, 1, u"Saving attachment 2 of 2", 4},  {true, 2, u"", 4},  // position 5 shows as the end
   };

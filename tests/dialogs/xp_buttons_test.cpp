@@ -168,7 +168,7 @@ TEST_F(XPButtonTest, SplitButtonArrowAndSunkenStrip) {
   DRAWITEMSTRUCT dis = Item(canvas.dc(), 0);
   button.DrawItem(&dis);
   const int cx = kWidth - 7, cy = kHeight / 2;
-  EXPECT_EQ(canvas.at(cx, cy - 1), RGB(0, 0, 0));     // inside the triangle
+  EXPECT_EQ(canvas.at(cx, cy - 1), RGB(0, 0, 0));                      // inside the triangle
   EXPECT_EQ(canvas.at(kWidth - 14, 0), GetSysColor(COLOR_BTNSHADOW));  // the strip is sunken
   EXPECT_EQ(canvas.at(0, 0), GetSysColor(COLOR_BTNFACE));              // the button part is flat
 }
