@@ -1,6 +1,7 @@
 #include "core/zd/zd_backing_store.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 
 #include "core/zd/zd_internal.h"
@@ -10,7 +11,12 @@ using namespace Gdiplus;
 
 // --- ZDBackingStore ---
 
-ZDBackingStore::ZDBackingStore(INT width, INT height, bool is32Bit) : m_width(width), m_height(height), m_is32Bit(is32Bit) {
+ZDBackingStore::ZDBackingStore(INT width, INT height, bool is32Bit, double devicePixelRatio)
+    : m_width(width), m_height(height), m_is32Bit(is32Bit) {
+  // Ratios outside what screens have are taken as 1.
+  m_ratio = devicePixelRatio >= 0.5 && devicePixelRatio <= 8 ? devicePixelRatio : 1.0;
+  m_pixelWidth = static_cast<INT>(std::ceil(width * m_ratio));
+  m_pixelHeight = static_cast<INT>(std::ceil(height * m_ratio));
   m_dc = CreateCompatibleDC(nullptr);
   if (!m_dc) return;
   int bits = 32;
@@ -18,23 +24,24 @@ ZDBackingStore::ZDBackingStore(INT width, INT height, bool is32Bit) : m_width(wi
     bits = GetDeviceCaps(m_dc, BITSPIXEL);
     if (bits <= 15) bits = 16;
   }
-  m_stride = ((width * (bits / 8) + 3) / 4) * 4;
+  m_stride = ((m_pixelWidth * (bits / 8) + 3) / 4) * 4;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biWidth = m_pixelWidth;
+  info.bmiHeader.biHeight = -m_pixelHeight;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = static_cast<WORD>(bits);
   info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(height) * static_cast<DWORD>(m_stride);
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(m_pixelHeight) * static_cast<DWORD>(m_stride);
   m_dib = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
   if (!m_dib) return;
   if (is32Bit) {
     GdiFlush();
-    std::memset(m_bits, 0, static_cast<size_t>(m_stride) * static_cast<size_t>(height));
+    std::memset(m_bits, 0, static_cast<size_t>(m_stride) * static_cast<size_t>(m_pixelHeight));
     GdiFlush();
   }
   m_previousBitmap = SelectObject(m_dc, m_dib);
+  if (QImage* pixels = platform::DCSurface(m_dc)) pixels->setDevicePixelRatio(m_ratio);
   GdiFlush();
   m_context = std::make_unique<ZDGraphicsContext>(m_dc);
 }
@@ -72,13 +79,13 @@ ZDBitmap* ZDBackingStore::GetBitmap() {
   if (m_bitmap) return m_bitmap.get();
   if (!m_dib) return nullptr;
   if (m_is32Bit) {
-    auto bitmap = std::make_unique<ZDBitmap>(m_width, m_height);
-    const RectF all(0, 0, static_cast<REAL>(m_width), static_cast<REAL>(m_height));
+    auto bitmap = std::make_unique<ZDBitmap>(m_pixelWidth, m_pixelHeight);
+    const RectF all(0, 0, static_cast<REAL>(m_pixelWidth), static_cast<REAL>(m_pixelHeight));
     BitmapData data;
     // The store's bytes are premultiplied: written through a PARGB lock, the bitmap takes them
     // over in its own layout.
     if (SUCCEEDED(bitmap->LockBits(&all, ImageLockModeRead | ImageLockModeWrite, PixelFormat32bppPARGB, &data))) {
-      std::memcpy(data.Scan0, m_bits, static_cast<size_t>(m_stride) * static_cast<size_t>(m_height));
+      std::memcpy(data.Scan0, m_bits, static_cast<size_t>(m_stride) * static_cast<size_t>(m_pixelHeight));
       bitmap->UnlockBits(&data);
     }
     m_bitmap = std::move(bitmap);
@@ -101,7 +108,13 @@ void ZDBackingStore::DrawToContext(ZDGraphicsContext* context, REAL x, REAL y, R
                                    REAL sourceY, bool stretch) {
   const bool temporary = !m_bitmap;
   ZDBitmap* bitmap = GetBitmap();
-  if (context && bitmap) {
+  if (context && bitmap && m_ratio != 1.0) {
+    // The pixels of the units asked for, into units of the context.
+    const REAL r = static_cast<REAL>(m_ratio);
+    const REAL w = stretch ? static_cast<REAL>(m_width) : width, h = stretch ? static_cast<REAL>(m_height) : height;
+    context->DrawImageRectRect(bitmap, RectF(x, y, width, height), sourceX * r, sourceY * r, w * r, h * r, UnitPixel,
+                               nullptr);
+  } else if (context && bitmap) {
     if (stretch)
       context->DrawImageRectRect(bitmap, RectF(x, y, width, height), sourceX, sourceY, static_cast<REAL>(m_width),
                                  static_cast<REAL>(m_height), UnitPixel, nullptr);

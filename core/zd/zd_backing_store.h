@@ -12,7 +12,11 @@ class ZDBackingStore {
  public:
   // 32-bit: pixels with alpha, all transparent at first; otherwise the screen's depth (at least
   // 16 bits per pixel).
-  ZDBackingStore(INT width, INT height, bool is32Bit);
+  ZDBackingStore(INT width, INT height, bool is32Bit) : ZDBackingStore(width, height, is32Bit, 1.0) {}
+  // A store of width x height units at a device pixel ratio (the window's screen's, fractional
+  // too): it holds width x ratio by height x ratio pixels, and strokes and text drawn into it are
+  // drawn at that resolution. Sizes, rectangles and blits stay in units.
+  ZDBackingStore(INT width, INT height, bool is32Bit, double devicePixelRatio);
   virtual ~ZDBackingStore();
   ZDBackingStore(const ZDBackingStore&) = delete;
   ZDBackingStore& operator=(const ZDBackingStore&) = delete;
@@ -23,10 +27,15 @@ class ZDBackingStore {
   ZDGraphicsContext* GetContext() { return m_context.get(); }
   INT GetWidth() const { return m_width; }
   INT GetHeight() const { return m_height; }
+  double GetDevicePixelRatio() const { return m_ratio; }
+  // The store's size in pixels.
+  INT GetPixelWidth() const { return m_pixelWidth; }
+  INT GetPixelHeight() const { return m_pixelHeight; }
   // Whether right and bottom lie within the store; left and top are not looked at.
   bool CanHold(const RECT& rect) const;
   bool CanHoldRect(Gdiplus::REAL x, Gdiplus::REAL y, Gdiplus::REAL width, Gdiplus::REAL height) const;
-  // A copy of the pixels as they are now, made once and kept until ReleaseBitmap.
+  // A copy of the pixels as they are now (GetPixelWidth x GetPixelHeight), made once and kept
+  // until ReleaseBitmap.
   ZDBitmap* GetBitmap();
   void ReleaseBitmap();
   // The pixels as a bitmap the caller owns; the store can no longer draw.
@@ -53,6 +62,9 @@ class ZDBackingStore {
   std::unique_ptr<ZDGraphicsContext> m_context;
   INT m_width = 0;
   INT m_height = 0;
+  INT m_pixelWidth = 0;
+  INT m_pixelHeight = 0;
+  double m_ratio = 1.0;
   bool m_is32Bit = false;
   HGDIOBJ m_previousBitmap = nullptr;
   int m_stride = 0;

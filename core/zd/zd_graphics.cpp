@@ -260,7 +260,10 @@ void ZDGraphicsContext::UseVectorSpace(QPainter* painter) {
   // Qt puts pixel centres on halves. Without antialiasing Qt gives a pixel whose centre lies on an
   // edge to the shape left of or above it; the shift stops short of a half so that such a pixel
   // belongs to the shape right of or below the edge, as the program expects.
-  const double shift = Antialiased(m_native->smoothing) ? 0.5 : 0.5 - 1.0 / 32;
+  // The shift is half a pixel of the device, which on a high-resolution back buffer is less than
+  // half a unit.
+  const double ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+  const double shift = (Antialiased(m_native->smoothing) ? 0.5 : 0.5 - 1.0 / 32) / (ratio > 0 ? ratio : 1.0);
   painter->setTransform(m_native->world * QTransform::fromTranslate(shift, shift) * m_native->origin);
 }
 

@@ -3,7 +3,9 @@
 
 #include <QApplication>
 
+#include "platform/ui/artwork.h"
 #include "platform/ui/pump.h"
+#include "platform/ui/recent_files.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tooltips.h"
 #include "platform/win/gdi.h"
@@ -52,6 +54,9 @@ BOOL CWinApp::PreTranslateMessage(MSG* msg) {
 
 int AfxWinMain(CWinApp* app) {
   if (!app) return -1;
+  // The program's own pictures, icons, cursors and bitmaps come first; what InitInstance
+  // registers after them replaces them.
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
   if (!app->InitInstance()) return app->ExitInstance();
   return app->Run();
 }
@@ -343,8 +348,11 @@ UINT CToolBar::GetItemID(int index) const {
 }
 
 int CToolBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_buttons[static_cast<size_t>(i)].id == id && !(m_buttons[static_cast<size_t>(i)].style & TBSTYLE_SEP)) return i;
+  // A separator slot that holds a control carries the control's id and is found by it.
+  for (int i = 0; i < GetCount(); ++i) {
+    const CButtonState& b = m_buttons[static_cast<size_t>(i)];
+    if (b.id == id && (id != ID_SEPARATOR || !(b.style & TBSTYLE_SEP))) return i;
+  }
   return -1;
 }
 

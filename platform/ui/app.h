@@ -9,11 +9,15 @@
 
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/wnd.h"
+
+class CRecentFileList;
+class CCommandLineInfo;
 
 // The idle update control bars receive (wParam: disable items that have no handler).
 constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;
@@ -26,7 +30,11 @@ class CWinApp : public CCmdTarget {
   CWinApp& operator=(const CWinApp&) = delete;
 
   virtual BOOL InitInstance() { return TRUE; }
-  virtual int ExitInstance() { return m_exitCode; }
+  // Saves the standard profile settings (the recent-file list).
+  virtual int ExitInstance() {
+    SaveStdProfileSettings();
+    return m_exitCode;
+  }
   // The message loop: runs until PostQuitMessage, with idle processing between messages.
   virtual int Run();
   // Idle work; the default updates the main window's control bars at count 0 and answers false
@@ -35,16 +43,39 @@ class CWinApp : public CCmdTarget {
   // Offers a queued input message to the windows from its target up to the main window.
   virtual BOOL PreTranslateMessage(MSG* msg);
 
+  // The profile (platform/ui/app_profile.cpp): with a registry key in HKEY_CURRENT_USER under
+  // "Software\<key>\<profile name>\<section>", else in the INI file "<profile name>.INI". A null
+  // entry given to WriteProfileString removes the section, a null value the entry.
+  void SetRegistryKey(const QString& key);
+  UINT GetProfileInt(const QString& section, const QString& entry, int defaultValue) const;
+  QString GetProfileString(const QString& section, const QString& entry, const QString& defaultValue = QString()) const;
+  BOOL WriteProfileInt(const QString& section, const QString& entry, int value);
+  BOOL WriteProfileString(const QString& section, const QString& entry, const QString& value);
+  // Reads the recent-file list of that many entries from the profile (none: no list).
+  void LoadStdProfileSettings(UINT maxRecentFiles = 4);
+  void SaveStdProfileSettings();
+  virtual void AddToRecentFileList(const QString& path);
+  // The command line (the program's arguments after its name, or those given) into info.
+  void ParseCommandLine(CCommandLineInfo& info) const;
+
   CWnd* m_pMainWnd = nullptr;
   QString m_appName;
+  QString m_pszRegistryKey;
+  QString m_pszProfileName;  // empty: the application name
+  std::unique_ptr<CRecentFileList> m_pRecentFileList;
 
  protected:
+  QString ProfileName() const;
+  QString ProfileKeyPath(const QString& section) const;
+  QString IniFile() const;
+
   int m_exitCode = 0;
 };
 
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
-// Starts the application object: InitInstance, then Run or (when it fails) ExitInstance.
+// Starts the application object: registers the program's artwork (platform/ui/artwork.h), then
+// InitInstance, then Run or (when it fails) ExitInstance.
 int AfxWinMain(CWinApp* app);
 
 // The module the framework loads dialogs, menus, accelerators, icons and strings from: the

@@ -18,6 +18,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/pointer_input.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tooltips.h"
 #include "platform/ui/window_impl.h"
@@ -241,6 +242,14 @@ CQtEventContext* CurrentQtEvent() {
   return c.empty() ? nullptr : c.back();
 }
 
+bool EmulatedMouseEvent(CWindow* w, QWidget* source, int type, int buttons, const QPointF& local,
+                        const QPointF& global) {
+  auto t = static_cast<QEvent::Type>(type);
+  Qt::MouseButton button = t == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(t, local, global, button, Qt::MouseButtons(buttons), QGuiApplication::keyboardModifiers());
+  return MouseEvent(w, source, &e);
+}
+
 bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
   WatchApplicationState();
   CDispatchScope scope;
@@ -250,6 +259,13 @@ bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
       return MouseEvent(w, source, static_cast<QMouseEvent*>(e));
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: return PointerEvent(w, source, e);
     case QEvent::Wheel: {
       auto* we = static_cast<QWheelEvent*>(e);
       NoteCursorPos(we->globalPosition().toPoint());
@@ -514,6 +530,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return FALSE;
     case WM_MOUSEWHEEL:
       return child && w->parent ? SendMessageW(w->parent, message, wParam, lParam) : 0;
+    case WM_POINTERDOWN:
+    case WM_POINTERUPDATE:
+    case WM_POINTERUP: return PointerDefault(window, message, wParam, lParam);
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ClientToScreen(window, &p);

@@ -401,9 +401,12 @@ QString RuntimeFolder() {
   // The folder must be the user's own and closed to others.
   struct stat st {};
   if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077)) return {};
+  // Nor may others write to the folder above it: they could put a folder of their own in its place.
   struct stat bst {};
   QByteArray baseNative = QFile::encodeName(base);
-  if (::lstat(baseNative.constData(), &bst) != 0 || !S_ISDIR(bst.st_mode) || bst.st_uid != geteuid()) return {};
+  if (::lstat(baseNative.constData(), &bst) != 0 || !S_ISDIR(bst.st_mode) || bst.st_uid != geteuid() ||
+      (bst.st_mode & 022))
+    return {};
   return folder;
 }
 

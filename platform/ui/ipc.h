@@ -18,7 +18,8 @@
 namespace platform::ui {
 
 // The user's folder for the endpoints and the registered message names, created when missing;
-// empty when it is not the user's own (owned by another user, a link, open to others).
+// empty when it is not the user's own (owned by another user, a link, open to others, or in a
+// folder that others may write to).
 QString RuntimeFolder();
 
 // Starts this program's endpoint (the program's UI thread serves it); false when it cannot.

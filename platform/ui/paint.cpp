@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/ui/window_impl.h"
 #include "platform/win/display_facts.h"
@@ -27,6 +28,15 @@ QRect Physical(const CWindow* w, QRect r) {
 }
 
 QRect FromRect(const RECT& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// The device pixel ratio of the window's monitor (fractional too): the surface holds that many
+// pixels a unit, so that what the window draws is drawn at the screen's resolution.
+qreal SurfaceRatio(CWindow* w) {
+  HMONITOR monitor = MonitorFromWindow(w->handle, MONITOR_DEFAULTTONEAREST);
+  return platform::MonitorDevicePixelRatio(monitor);
+}
+
+QSize Units(const QImage& surface) { return surface.deviceIndependentSize().toSize(); }
 
 // The screen overlay: the outlines XOR drawing left on the screen's device context.
 class COverlayWidget final : public QWidget {
@@ -81,7 +91,7 @@ void ReleaseSurfacePainter(CWindow* w) {
 }
 
 HDC SurfaceDC(CWindow* w) {
-  HDC dc = platform::CreatePainterDC(AcquireSurfacePainter(w), w->surface.size());
+  HDC dc = platform::CreatePainterDC(AcquireSurfacePainter(w), Units(w->surface));
   SetLayout(dc, LayoutOf(w));
   return dc;
 }
@@ -151,15 +161,23 @@ void PaintNonClient(CWindow* w, QPainter& p) {
 void SurfaceResized(CWindow* w) {
   InstallProviders();
   QSize size = ClientRectInWidget(w).size().expandedTo(QSize(1, 1));
-  if (w->surface.size() == size || w->surfacePainter) return;
-  QImage surface(size, SurfaceFormat(w));
+  const qreal ratio = SurfaceRatio(w);
+  if ((Units(w->surface) == size && w->surface.devicePixelRatio() == ratio) || w->surfacePainter) return;
+  QImage surface(QSizeF(QSizeF(size) * ratio).toSize(), SurfaceFormat(w));
+  surface.setDevicePixelRatio(ratio);
   surface.fill(w->control ? Qt::transparent : Qt::white);
+  const bool rescaled = !w->surface.isNull() && w->surface.devicePixelRatio() != ratio;
   if (!w->surface.isNull()) {
     QPainter p(&surface);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(0, 0, w->surface);
   }
   w->surface = surface;
+  // A new resolution is drawn afresh rather than shown scaled.
+  if (rescaled) {
+    w->invalid = QRegion(0, 0, size.width(), size.height());
+    w->erase = true;
+  }
   if (!w->control) {
     w->invalid = QRegion(0, 0, size.width(), size.height());
     w->erase = true;
@@ -199,7 +217,8 @@ void PaintInvalidWindows() {
 }
 
 bool PaintWindow(CWindow* w, QWidget* widget, QPaintEvent* e) {
-  if (w->surface.isNull()) SurfaceResized(w);
+  // A window moved to a screen of another resolution gets a surface of that resolution.
+  if (w->surface.isNull() || w->surface.devicePixelRatio() != SurfaceRatio(w)) SurfaceResized(w);
   QRect client = ClientRectInWidget(w);
   HWND h = w->handle;
   if (!SendPaint(w)) return true;
@@ -229,7 +248,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT ps) {
   QPainter* painter = AcquireSurfacePainter(w);
   painter->save();
   painter->setClipRegion(region);
-  ps->hdc = platform::CreatePainterDC(painter, w->surface.size());
+  ps->hdc = platform::CreatePainterDC(painter, Units(w->surface));
   SetLayout(ps->hdc, LayoutOf(w));
   QRect box = region.boundingRect();
   if (w->exStyle & WS_EX_LAYOUTRTL) box.moveLeft(ClientRectInWidget(w).width() - box.left() - box.width());
@@ -325,14 +344,22 @@ BOOL RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags) {
 
 HDC GetWindowDC(HWND window) { return GetDC(window); }
 
+UINT GetDpiForWindow(HWND window) {
+  if (!Find(window)) return 0;
+  return static_cast<UINT>(
+      std::lround(96 * platform::MonitorDevicePixelRatio(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST))));
+}
+
 int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN, LPRECT updateRect, UINT flags) {
   CWindow* w = Find(window);
   if (!w || w->surface.isNull()) return 0;
-  QRect all(QPoint(0, 0), w->surface.size());
+  QRect all(QPoint(0, 0), Units(w->surface));
   QRect area = scroll ? Physical(w, FromRect(*scroll)) & all : all;
   if (clip) area &= Physical(w, FromRect(*clip));
   if (w->exStyle & WS_EX_LAYOUTRTL) dx = -dx;
-  QImage moved = w->surface.copy(area);
+  const qreal ratio = w->surface.devicePixelRatio();
+  QImage moved = w->surface.copy(QRectF(QRectF(area).topLeft() * ratio, QSizeF(area.size()) * ratio).toAlignedRect());
+  moved.setDevicePixelRatio(ratio);
   {
     QPainter p(&w->surface);
     p.setClipRect(area);

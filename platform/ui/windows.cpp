@@ -27,6 +27,8 @@ class CWindowWidget final : public QWidget {
  public:
   CWindowWidget(CWindow* window, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(window->handle) {
     setMouseTracking(true);
+    setTabletTracking(true);  // a pen hovering in range
+    setAttribute(Qt::WA_AcceptTouchEvents);
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -96,6 +98,8 @@ void RegisterBuiltins() {
                         {u"SysTreeView32", Builtin::Control, CS_DBLCLKS, &MakeTreeView},
                         {u"msctls_progress32", Builtin::Control, 0, &MakeProgress},
                         {u"tooltips_class32", Builtin::Control, 0, &MakeToolTip},
+                        {u"SysTabControl32", Builtin::Control, CS_DBLCLKS, &MakeTabControl},
+                        {u"RichEdit20W", Builtin::Edit, CS_DBLCLKS, &MakeRichEdit},
                         {u"PagoraWnd", Builtin::None, CS_DBLCLKS, nullptr}};
   for (const B& b : builtins) {
     auto c = std::make_unique<CWindowClass>();

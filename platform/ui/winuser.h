@@ -221,6 +221,9 @@ BOOL ScreenToClient(HWND window, LPPOINT point);
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+// The dots per inch of the window's monitor: 96 times its device pixel ratio (a back buffer of the
+// window is made at GetDpiForWindow / 96 pixels a unit).
+UINT GetDpiForWindow(HWND window);
 BOOL FlashWindow(HWND window, BOOL invert);
 // The show state and the normal rectangle (the window rectangle it has when neither minimized nor
 // maximized), in screen coordinates; the minimized and maximized positions are not kept (-1, -1).

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "platform/win/errors.h"
 
@@ -32,7 +33,7 @@ std::vector<platform::CMonitorFacts> Monitors(const platform::CDisplayFacts& fac
     std::vector<platform::CMonitorFacts> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     for (QScreen* s : QGuiApplication::screens()) {
-      platform::CMonitorFacts m{RectOf(s->geometry()), RectOf(s->availableGeometry())};
+      platform::CMonitorFacts m{RectOf(s->geometry()), RectOf(s->availableGeometry()), s->devicePixelRatio()};
       if (s == primary)
         screens.insert(screens.begin(), m);
       else
@@ -150,6 +151,20 @@ int GetSystemMetrics(int index) {
       return Height(primary.work) - GetSystemMetrics(SM_CYCAPTION);
     case SM_CMONITORS:
       return static_cast<int>(monitors.size());
+    case SM_XVIRTUALSCREEN:
+    case SM_YVIRTUALSCREEN:
+    case SM_CXVIRTUALSCREEN:
+    case SM_CYVIRTUALSCREEN: {
+      RECT all = primary.monitor;
+      for (const platform::CMonitorFacts& m : monitors) {
+        all.left = std::min(all.left, m.monitor.left);
+        all.top = std::min(all.top, m.monitor.top);
+        all.right = std::max(all.right, m.monitor.right);
+        all.bottom = std::max(all.bottom, m.monitor.bottom);
+      }
+      const LONG answers[] = {all.left, all.top, Width(all), Height(all)};
+      return answers[index - SM_XVIRTUALSCREEN];
+    }
     default:
       for (const auto& [i, v] : f.metrics)
         if (i == index) return v;
@@ -172,6 +187,15 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID data, UINT) {
     case SPI_GETWORKAREA:
       *static_cast<RECT*>(data) = Monitors(f).front().work;
       return TRUE;
+    case SPI_GETHIGHCONTRAST: {
+      auto* h = static_cast<HIGHCONTRASTW*>(data);
+      if (h->cbSize != sizeof(HIGHCONTRASTW)) break;
+      h->dwFlags = HCF_AVAILABLE | (f.highContrast ? HCF_HIGHCONTRASTON : 0);
+      // The scheme's name is the system's; callers that read it get an empty text.
+      static WCHAR noScheme[1] = {0};
+      h->lpszDefaultScheme = noScheme;
+      return TRUE;
+    }
     case SPI_GETNONCLIENTMETRICS: {
       auto* m = static_cast<NONCLIENTMETRICSW*>(data);
       if (m->cbSize != sizeof(NONCLIENTMETRICSW)) break;
@@ -215,5 +239,42 @@ BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info) {
   info->rcMonitor = monitors[index - 1].monitor;
   info->rcWork = monitors[index - 1].work;
   info->dwFlags = index == 1 ? MONITORINFOF_PRIMARY : 0;
+  if (info->cbSize >= sizeof(MONITORINFOEXW)) {
+    // "\\.\DISPLAY1" and on, as the system names its displays.
+    std::u16string name = u"\\\\.\\DISPLAY" + QString::number(index).toStdU16String();
+    auto* ex = static_cast<MONITORINFOEXW*>(info);
+    std::fill(std::begin(ex->szDevice), std::end(ex->szDevice), u'\0');
+    std::copy_n(name.begin(), std::min<size_t>(name.size(), 31), ex->szDevice);
+  }
   return TRUE;
 }
+
+BOOL EnumDisplayMonitors(HDC, LPCRECT clip, MONITORENUMPROC proc, LPARAM data) {
+  if (!proc) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto monitors = Monitors(platform::DisplayFacts());
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    RECT part = monitors[i].monitor;
+    if (clip) {
+      part = RECT{std::max(part.left, clip->left), std::max(part.top, clip->top), std::min(part.right, clip->right),
+                  std::min(part.bottom, clip->bottom)};
+      if (part.right <= part.left || part.bottom <= part.top) continue;
+    }
+    if (!proc(HandleOf(i), nullptr, &part, data)) break;
+  }
+  return TRUE;
+}
+
+namespace platform {
+
+double MonitorDevicePixelRatio(HMONITOR monitor) {
+  auto monitors = Monitors(DisplayFacts());
+  auto index = reinterpret_cast<ULONG_PTR>(monitor);
+  if (index == 0 || index > monitors.size()) return 1.0;
+  double ratio = monitors[index - 1].devicePixelRatio;
+  return ratio > 0 ? ratio : 1.0;
+}
+
+}  // namespace platform

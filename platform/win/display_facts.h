@@ -1,6 +1,6 @@
 // What the window layer and the viewer ask of the system about the display: metrics, colours,
-// monitors, the non-client fonts and the double-click time. (The Windows version, Tablet PC and
-// high contrast are core/win/system_facts.h's.)
+// monitors with their device pixel ratios, the non-client fonts, high contrast and the
+// double-click time. (The Windows version and Tablet PC are core/win/system_facts.h's.)
 //
 // Every answer comes from one table. By default it describes a current Windows desktop at 96
 // dots per inch with the monitors of the Qt screens (one 1024 x 768 monitor without a GUI
@@ -37,6 +37,10 @@ constexpr int SM_CXDRAG = 68;
 constexpr int SM_CYDRAG = 69;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYMENUCHECK = 72;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
 
 // The system colours (GetSysColor, COLOR_*) are declared in platform/win/gdi.h.
@@ -45,6 +49,15 @@ constexpr int SM_CMONITORS = 80;
 constexpr UINT SPI_GETNONCLIENTMETRICS = 41;
 constexpr UINT SPI_SETNONCLIENTMETRICS = 42;  // the WM_SETTINGCHANGE code of a change of those fonts
 constexpr UINT SPI_GETWORKAREA = 48;
+constexpr UINT SPI_GETHIGHCONTRAST = 66;
+
+constexpr DWORD HCF_HIGHCONTRASTON = 0x00000001;
+constexpr DWORD HCF_AVAILABLE = 0x00000002;
+struct HIGHCONTRASTW {
+  UINT cbSize = sizeof(HIGHCONTRASTW);
+  DWORD dwFlags = 0;
+  LPWSTR lpszDefaultScheme = nullptr;
+};
 
 struct NONCLIENTMETRICSW {
   UINT cbSize = sizeof(NONCLIENTMETRICSW);
@@ -76,12 +89,21 @@ struct MONITORINFO {
   DWORD dwFlags = 0;
 };
 using LPMONITORINFO = MONITORINFO*;
+// With cbSize of this record GetMonitorInfoW also gives the monitor's device name.
+struct MONITORINFOEXW : MONITORINFO {
+  MONITORINFOEXW() { cbSize = sizeof(MONITORINFOEXW); }
+  WCHAR szDevice[32] = {};
+};
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC dc, LPRECT rect, LPARAM data);
 
 namespace platform {
 
 struct CMonitorFacts {
   RECT monitor;
   RECT work;  // the monitor less the task bar
+  // Device pixels per unit of the window system (Qt's device pixel ratio; 1.25, 1.5 and 2 on
+  // high-resolution screens). Coordinates of windows and monitors are in units.
+  double devicePixelRatio = 1.0;
 };
 
 struct CDisplayFacts {
@@ -93,11 +115,15 @@ struct CDisplayFacts {
   LOGFONTW messageFont;  // message boxes and status texts
   LOGFONTW menuFont;
   LOGFONTW captionFont;
+  bool highContrast = false;  // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON
   // The monitors of the Qt screens when a GUI application exists, else one 1024 x 768 monitor.
   bool monitorsFromScreens = true;
 
   void SetMetric(int index, int value);
 };
+
+// The device pixel ratio of a monitor (1 for an unknown one).
+double MonitorDevicePixelRatio(HMONITOR monitor);
 
 // The standard metrics and colours of a Windows desktop.
 CDisplayFacts DefaultDisplayFacts();
@@ -127,3 +153,7 @@ UINT GetDoubleClickTime();
 HMONITOR MonitorFromPoint(POINT point, DWORD flags);
 HMONITOR MonitorFromRect(LPCRECT rect, DWORD flags);
 BOOL GetMonitorInfoW(HMONITOR monitor, LPMONITORINFO info);
+// Calls proc for each monitor that meets the clip rectangle (all with none), primary first, with
+// the part of it inside the clip; stops when proc answers FALSE. The device context is not
+// looked at (its coordinates are taken as the screen's).
+BOOL EnumDisplayMonitors(HDC dc, LPCRECT clip, MONITORENUMPROC proc, LPARAM data);

@@ -140,7 +140,8 @@ QSize platform::gdi_detail::SurfaceSize(HDC hdc) {
     return screen ? screen->geometry().size() : QSize();
   }
   if (hdc->lentPainter) return hdc->lentSize;
-  return hdc->bitmap ? hdc->bitmap->image.size() : QSize();
+  // A bitmap of a high-resolution back buffer holds more pixels than units.
+  return hdc->bitmap ? hdc->bitmap->image.deviceIndependentSize().toSize() : QSize();
 }
 
 QTransform platform::gdi_detail::GdiTransform(HDC hdc, Space space) {
@@ -189,6 +190,10 @@ void UsePen(HDC hdc, QPainter* p) {
   if (pen->width > 1) {
     p->setPen(QPen(ColorOf(pen->color), pen->width, QtStyle(pen->style), Qt::RoundCap, Qt::RoundJoin));
     p->setTransform(QTransform::fromTranslate(0.5, 0.5) * GdiTransform(hdc, Space::Edges));
+  } else if (p->device() && p->device()->devicePixelRatio() != 1) {
+    // On a high-resolution surface a thin pen is one unit wide, as many pixels as a unit has.
+    p->setPen(QPen(ColorOf(pen->color), 1, QtStyle(pen->style), Qt::FlatCap, Qt::MiterJoin));
+    p->setTransform(QTransform::fromTranslate(0.5, 0.5) * GdiTransform(hdc, Space::Edges));
   } else {
     p->setPen(QPen(ColorOf(pen->color), 0, QtStyle(pen->style)));
     p->setTransform(GdiTransform(hdc, Space::Indexes));
@@ -219,6 +224,13 @@ QImage* ImageDevice(HDC hdc) {
   if (hdc->lentPainter && hdc->lentPainter->device() && hdc->lentPainter->device()->devType() == QInternal::Image)
     return static_cast<QImage*>(hdc->lentPainter->device());
   return nullptr;
+}
+
+// The pixels of a rectangle of units on an image of a high-resolution back buffer.
+QRect DevicePixels(const QImage& image, const QRect& units) {
+  const qreal r = image.devicePixelRatio();
+  if (r == 1) return units;
+  return QRectF(units.x() * r, units.y() * r, units.width() * r, units.height() * r).toAlignedRect();
 }
 
 }  // namespace
@@ -381,6 +393,10 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   if (!hdc) return 0;
+  if (hdc->deviceCaps) {
+    const int answer = hdc->deviceCaps(index);
+    if (answer >= 0) return answer;
+  }
   switch (index) {
     case BITSPIXEL: return platform::ScreenBitsPerPixel();
     case PLANES: return 1;
@@ -535,7 +551,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!image || !QRect(QPoint(), SurfaceSize(hdc)).contains(x, y)) return CLR_INVALID;
   const QPoint gdi = DevicePoint(hdc, x, y);
   if (hdc->clip && !hdc->clip->contains(gdi)) return CLR_INVALID;
-  const QPoint device = hdc->origin.map(gdi);
+  const QPoint device = DevicePixels(*image, QRect(hdc->origin.map(gdi), QSize(1, 1))).topLeft();
   if (!image->rect().contains(device)) return CLR_INVALID;
   // The colour bytes of 32-bit pixels are read as they are, whatever the fourth byte holds.
   if (image->depth() == 32) {
@@ -595,7 +611,7 @@ QImage SourceRegion(HDC source, const QRect& rect) {
     return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage().convertToFormat(QImage::Format_RGB32);
   }
   QImage* from = ImageDevice(source);
-  return from ? from->copy(rect) : QImage();
+  return from ? from->copy(DevicePixels(*from, rect)) : QImage();
 }
 
 // Monochrome pixels for a colour target take its text (black) and background (white) colours;
@@ -684,7 +700,8 @@ BOOL Blit(HDC target, BlitArea to, HDC source, BlitArea from, DWORD rop, const C
   const bool direct = !transparent && !flipX && !flipY && !source->screen && ImageDevice(source) != ImageDevice(target) &&
                       IsMonochrome(source) == IsMonochrome(target);
   if (direct) {
-    DrawPixels(target, p, targetRect, *ImageDevice(source), sourceRect, mode);
+    const QImage& from = *ImageDevice(source);
+    DrawPixels(target, p, targetRect, from, DevicePixels(from, sourceRect), mode);
     return TRUE;
   }
   QImage pixels = SourceRegion(source, sourceRect);
@@ -1132,6 +1149,18 @@ HDC CreatePainterDC(QPainter* painter, QSize size) {
   hdc->lentPainter = painter;
   hdc->lentSize = size;
   hdc->origin = painter->transform();
+  return hdc;
+}
+
+HDC CreateDeviceDC(QPainter* painter, QSize size, std::function<int(int)> caps, std::shared_ptr<void> device) {
+  if (!painter) return nullptr;
+  // The device's painter is not begun yet: its origin is the device's own.
+  HDC hdc = CreateCompatibleDC(nullptr);
+  hdc->bitmap = nullptr;
+  hdc->lentPainter = painter;
+  hdc->lentSize = size;
+  hdc->deviceCaps = std::move(caps);
+  hdc->device = std::move(device);
   return hdc;
 }
 

@@ -32,6 +32,7 @@
 #include <QPoint>
 #include <QSize>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -132,6 +133,10 @@ constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 constexpr int RASTERCAPS = 38;
 constexpr int SIZEPALETTE = 104;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
 // RASTERCAPS bits.
 constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_PALETTE = 0x0100;
@@ -276,7 +281,8 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
-// BITSPIXEL is the screen's depth (platform::ScreenBitsPerPixel); LOGPIXELSX/Y are 96;
+// A device context of a device (platform::CreateDeviceDC) answers what its device knows; the
+// others: BITSPIXEL is the screen's depth (platform::ScreenBitsPerPixel); LOGPIXELSX/Y are 96;
 // HORZRES/VERTRES the size of the surface, the screen's size for the screen; HORZSIZE/VERTSIZE
 // the screen's physical size in millimetres, 0 for other device contexts. RASTERCAPS has
 // RC_PALETTE and SIZEPALETTE is 256 when the screen's depth is 8 or less.
@@ -504,6 +510,10 @@ namespace platform {
 // size (for mirroring and HORZRES/VERTRES). The painter's transform when the device context is
 // made is its origin: GDI coordinates are relative to it.
 HDC CreatePainterDC(QPainter* painter, QSize size);
+// A device context of a device such as a printer: it draws through the device's painter (begun
+// later, when the device starts a document), answers GetDeviceCaps through caps (a negative
+// answer leaves an index to the defaults) and keeps the device alive until DeleteDC.
+HDC CreateDeviceDC(QPainter* painter, QSize size, std::function<int(int index)> caps, std::shared_ptr<void> device);
 // The painter the device context draws through, begun on its selected bitmap when it owns it;
 // null when it has nothing to draw on.
 QPainter* DCPainter(HDC hdc);

@@ -89,6 +89,10 @@ struct HDC__ {
   SIZE viewportExt{1, 1};
   POINT viewportOrg{0, 0};
   std::optional<QRegion> clip;  // device pixels, narrowed by IntersectClipRect
+  // A device context of a device (a printer) answers that device's capabilities (a negative
+  // answer leaves the index to the defaults) and keeps the device alive until DeleteDC.
+  std::function<int(int index)> deviceCaps;
+  std::shared_ptr<void> device;
 };
 
 namespace platform::gdi_detail {

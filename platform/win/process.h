@@ -27,6 +27,12 @@ class CProcess {
   // An empty working folder keeps the caller's. False (with the last error) when the program
   // cannot be started.
   bool Start(const std::vector<std::u16string>& arguments, const std::u16string& workingFolder = {});
+  // The same with the child's standard output going to a pipe the caller reads through
+  // ReadOutput (its standard error is discarded).
+  bool StartWithOutput(const std::vector<std::u16string>& arguments, const std::u16string& workingFolder = {});
+  // Appends what the child has written, waiting up to the given milliseconds for more while it
+  // runs; true once the output has ended (the child closed it or ended).
+  bool ReadOutput(DWORD milliseconds, std::string* into);
 
   // Waits up to the given milliseconds (INFINITE to wait for good): WAIT_OBJECT_0 when the
   // process has ended, WAIT_TIMEOUT when it still runs, WAIT_FAILED when nothing was started.
@@ -41,14 +47,26 @@ class CProcess {
 
  private:
   void Reap(int status);
+  bool Spawn(const std::vector<std::u16string>& arguments, const std::u16string& workingFolder, bool captureOutput);
 
   pid_t m_pid = -1;
   int m_pidfd = -1;
+  int m_outputFd = -1;
   bool m_ended = false;
   bool m_terminated = false;
   UINT m_terminateCode = 0;
   DWORD m_exitCode = 0;
 };
+
+// A program run to its end within a time limit: its standard output (at most outputLimit bytes
+// kept) and its exit status. A program still running at the limit is killed (timedOut).
+struct CProgramRun {
+  bool started = false;
+  bool timedOut = false;
+  DWORD exitCode = 0;
+  std::string output;
+};
+CProgramRun RunProgram(const std::vector<std::u16string>& arguments, DWORD timeLimitMs, size_t outputLimit = 1 << 20);
 
 }  // namespace platform
 

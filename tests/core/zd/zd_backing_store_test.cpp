@@ -1,10 +1,12 @@
+#include "core/zd/zd_backing_store.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QImageReader>
+#include <set>
 
-#include "core/zd/zd_backing_store.h"
 #include "fakes/memory_dc.h"
 #include "fakes/recording_graphics_context.h"
 #include "support/environment.h"
@@ -199,6 +201,81 @@ TEST(ZDRecordingContext, RecordsCallsOnceWithTheirArguments) {
                                            "FillRectangleI(solid(#FF0000FF) 0,0,4,4)",
                                            "DrawStringAt(\"hi\" 3,4 solid(#FF0000FF))"));
   EXPECT_EQ(Pixel(*context.Surface(), 3, 2), kBlue) << "and draws as well";
+}
+
+// The rows of a column that hold opaque ink.
+std::set<int> InkRows(const QImage& image, int x) {
+  std::set<int> rows;
+  for (int y = 0; y < image.height(); ++y)
+    if (qAlpha(image.pixel(x, y)) > 0x80) rows.insert(y);
+  return rows;
+}
+
+TEST(ZDBackingStore, AtADevicePixelRatioOneUnitIsThatManyPixels) {
+  struct Case {
+    double ratio;
+    int pixels;  // of 10 units
+    std::set<int> lineRows;
+  };
+  for (const Case& c : {Case{1.0, 10, {5}}, Case{2.0, 20, {10, 11}}, Case{3.0, 30, {15, 16, 17}}, Case{1.5, 15, {}}}) {
+    ZDBackingStore store(10, 10, true, c.ratio);
+    EXPECT_EQ(store.GetWidth(), 10) << c.ratio;
+    EXPECT_EQ(store.GetPixelWidth(), c.pixels) << c.ratio;
+    EXPECT_TRUE(store.CanHold(RECT{0, 0, 10, 10})) << "sizes stay in units";
+    ZDPen pen(kBlack, 1, false);
+    store.GetContext()->DrawLine(&pen, 0, 5.5f, 10, 5.5f);
+    QImage pixels = Pixels(*store.GetBitmap());
+    EXPECT_EQ(pixels.width(), c.pixels) << c.ratio;
+    if (!c.lineRows.empty()) EXPECT_EQ(InkRows(pixels, c.pixels / 2), c.lineRows) << c.ratio;
+  }
+  ZDBackingStore odd(10, 10, true, 0.0);
+  EXPECT_EQ(odd.GetDevicePixelRatio(), 1.0) << "no screen has that ratio";
+}
+
+TEST(ZDBackingStore, TextAtTwiceTheResolutionIsDrawnThereNotEnlarged) {
+  ZDBackingStore store(40, 20, true, 2.0);
+  ZDFont font(QStringLiteral("Liberation Sans"), 12, 0, UnitPixel);
+  ZDSolidBrush ink(kBlack);
+  store.GetContext()->DrawStringAt(u"Rg", -1, &font, PointF(2, 2), &ink);
+  QImage pixels = Pixels(*store.GetBitmap());
+  // Enlarged text would be made of 2 x 2 blocks of one colour.
+  bool finer = false;
+  for (int y = 0; y + 1 < pixels.height() && !finer; y += 2)
+    for (int x = 0; x + 1 < pixels.width() && !finer; x += 2) {
+      const QRgb a = pixels.pixel(x, y);
+      finer = a != pixels.pixel(x + 1, y) || a != pixels.pixel(x, y + 1) || a != pixels.pixel(x + 1, y + 1);
+    }
+  EXPECT_TRUE(finer);
+  int top = pixels.height(), bottom = -1;
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (qAlpha(pixels.pixel(x, y)) > 0x80) top = std::min(top, y), bottom = std::max(bottom, y);
+  EXPECT_GT(bottom - top, 14) << "12-unit text is more than 14 pixels high";
+}
+
+TEST(ZDBackingStore, ABlitToABufferOfTheSameRatioCopiesItsPixels) {
+  ZDBackingStore store(10, 10, true, 2.0);
+  ZDPen pen(kBlack, 1, false);
+  store.GetContext()->DrawLine(&pen, 0, 5.5f, 10, 5.5f);
+  // The target: a 2x back buffer of another owner, 8 x 8 units.
+  HDC target = CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(target, dib);
+  platform::DCSurface(target)->setDevicePixelRatio(2.0);
+  store.BlitTo(target, 1, 1, 9, 9, 0, 2);  // units 0..8 of the store at 1, 1 of the target
+  QImage copied = platform::DCSurface(target)->convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(InkRows(copied, 8), (std::set<int>{2 + 6, 2 + 7})) << "rows 10, 11 of the store, 4 rows up, 2 down";
+  SelectObject(target, previous);
+  DeleteObject(dib);
+  DeleteDC(target);
 }
 
 }  // namespace

@@ -187,4 +187,35 @@ TEST_F(Commands, ControlsOfADialogAndToolbarButtonsTakeTheirStatesFromTheHandler
   bar.DestroyWindow();
 }
 
+// A separator slot of a given width holds a control: the slot is found by the control's id and
+// keeps its place when the buttons before it change.
+TEST_F(Commands, ToolbarSeparatorSlotsHoldControls) {
+  CToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(frame));
+  bar.SetSizes(SIZE{33, 32}, SIZE{24, 24});
+  TBBUTTON slot;
+  slot.iBitmap = -1;
+  slot.fsState = 0;
+  slot.fsStyle = TBSTYLE_SEP;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(bar.SendMessage(TB_INSERTBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&slot)));
+  bar.SetButtonInfo(0, ID_SEPARATOR, TBBS_SEPARATOR, 2);
+  bar.SetButtonInfo(1, kEverywhere, TBBS_SEPARATOR, 33);
+  bar.SetButtonInfo(2, kNobody, TBBS_SEPARATOR, 40);
+  EXPECT_EQ(bar.CommandToIndex(kEverywhere), 1);
+  EXPECT_EQ(bar.CommandToIndex(kNobody), 2);
+  RECT r{};
+  bar.GetItemRect(bar.CommandToIndex(kNobody), &r);
+  EXPECT_EQ(r.right - r.left, 40);
+  EXPECT_EQ(r.left, 3 + 2 + 33);
+  CButton inSlot;
+  ASSERT_TRUE(inSlot.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r, &bar, kNobody));
+  // Idle updates reach the control in the slot: it has no handler and is disabled.
+  bar.SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
+  EXPECT_FALSE(inSlot.IsWindowEnabled());
+  POINT inside{r.left + 5, r.top + 5};
+  EXPECT_LT(bar.SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&inside)), 0) << "a slot is not a button";
+  bar.DestroyWindow();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/ui/ipc.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,11 +9,11 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/text.h"
 #include "support/child_process.h"
+#include "support/environment.h"
 #include "support/ui_test.h"
 
 namespace {
@@ -148,6 +149,35 @@ TEST_F(BetweenPrograms, TheFolderAndTheSocketAreTheUsersAlone) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(QFile::encodeName(folder + QStringLiteral("/messages")).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST(RuntimeFolder, IsRefusedWhereOthersCouldReplaceIt) {
+  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+  const std::string root = testing_support::MakeTempFolder("runtime");
+  struct Case {
+    std::string base;
+    mode_t baseMode, folderMode;
+    bool usable;
+  };
+  const Case cases[] = {
+      {root + "/private", 0700, 0700, true},     {root + "/readable", 0755, 0700, true},
+      {root + "/open", 0777, 0700, false},  // others could swap the folder
+      {root + "/group", 0770, 0700, false},      {root + "/sticky", 01777, 0700, false},  // shared, as /tmp is
+      {root + "/inner-open", 0700, 0755, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::mkdir(c.base.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((c.base + "/pagora").c_str(), 0700), 0);
+    ::chmod((c.base + "/pagora").c_str(), c.folderMode);
+    ::chmod(c.base.c_str(), c.baseMode);
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(c.base));
+    EXPECT_EQ(!platform::ui::RuntimeFolder().isEmpty(), c.usable) << c.base;
+  }
+  ASSERT_EQ(::symlink((root + "/private").c_str(), (root + "/link").c_str()), 0);
+  qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(root + "/link"));
+  EXPECT_TRUE(platform::ui::RuntimeFolder().isEmpty()) << "a link in place of the folder";
+  qputenv("XDG_RUNTIME_DIR", saved);
+  EXPECT_FALSE(platform::ui::RuntimeFolder().isEmpty());
 }
 
 }  // namespace

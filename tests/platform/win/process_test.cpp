@@ -1,11 +1,13 @@
+#include "platform/win/process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
 #include "platform/win/files.h"
-#include "platform/win/process.h"
 #include "platform/win/text.h"
 #include "support/child_process.h"
 #include "support/environment.h"
@@ -55,6 +57,45 @@ TEST(Process, PassesArgumentsAsTheyAreWithoutAShell) {
   platform::CProcess missing;
   EXPECT_FALSE(missing.Start({u"/nonexistent/program"}));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+PAGORA_TEST_CHILD(print_then_exit) {
+  std::fputs("mask 0x00420000\n", stdout);
+  std::fflush(stdout);
+  std::fputs("to the discarded error output\n", stderr);
+  return arguments.empty() ? 0 : std::stoi(arguments[0]);
+}
+
+PAGORA_TEST_CHILD(print_then_hang) {
+  std::fputs("started\n", stdout);
+  std::fflush(stdout);
+  Sleep(60'000);
+  return 0;
+}
+
+TEST(Process, RunsAProgramWithinItsTimeLimitAndKeepsItsOutput) {
+  auto argv = [](const char* child, std::vector<std::u16string> more = {}) {
+    std::vector<std::u16string> a{platform::Utf8ToUtf16(testing_support::SelfPath()),
+                                  platform::Utf8ToUtf16(std::string("--pagora-child=") + child)};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  };
+  platform::CProgramRun run = platform::RunProgram(argv("print_then_exit", {u"3"}), 30'000);
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 3u);
+  EXPECT_EQ(run.output, "mask 0x00420000\n");
+
+  run = platform::RunProgram(argv("print_then_exit"), 30'000, 4);
+  EXPECT_EQ(run.output, "mask") << "kept up to the limit";
+
+  const auto start = std::chrono::steady_clock::now();
+  run = platform::RunProgram(argv("print_then_hang"), 300);
+  EXPECT_TRUE(run.timedOut);
+  EXPECT_EQ(run.output, "started\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "killed at its limit";
+
+  EXPECT_FALSE(platform::RunProgram({u"/nonexistent/program"}, 1000).started);
 }
 
 TEST(SharedLibrary, LoadsOnlyByAbsolutePath) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "annotations/text/rtf.h"
+#include "platform/win/rtf.h"
 
 namespace {
 

@@ -1,25 +1,31 @@
-// Our stand-in for a hidden rich edit control: it holds formatted text (rich_text_content.h),
-// lays each paragraph out with Qt's text layout at the control's width, and answers the questions
-// that the rich-text layout asks of a control — the line of a character, a character's position
-// in pixels, where a line's text ends, the formats — and streams RTF in and out.
+// The rich-text control model: formatted text (rich_text_content.h) laid out paragraph by
+// paragraph with Qt's text layout at the control's width, answering what a rich edit control
+// answers — the line of a character, a character's position in pixels, where a line's text ends,
+// the formats of a range — with its undo steps and RTF in and out. Two users share it: the hidden
+// layout control of the text objects, and the window class "RichEdit20W" (platform/ui), which
+// shows it in a QTextDocument (FillTextDocument) and keeps it as the truth of its text.
 //
 // Units: positions in pixels at 96 dots per inch, multiplied by the zoom; heights in twips (a
 // pixel is 15 twips). Faces are drawn with their stand-ins (platform/win/fonts.h). A bulleted
 // paragraph's text starts after a bullet indent as wide as the paragraph's first character's size.
 // Paragraphs read left to right; right-to-left script inside them is ordered by the bidirectional
-// algorithm.
+// algorithm. Undo keeps whole copies of the content, so it is off (limit 0) until a window turns
+// it on; hidden controls never pay for it.
 #pragma once
 
 #include <QFont>
 #include <QPointF>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "annotations/text/rich_text_content.h"
 #include "platform/com/hresult.h"
+#include "platform/win/rich_text_content.h"
 
+class QTextCharFormat;
+class QTextDocument;
 class QTextLayout;
 
 // The style words of a hidden control: wrapping at the window width, or scrolling sideways.
@@ -35,6 +41,7 @@ class CRichEditControl {
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
+  void SetSize(int width, int height);
   bool Wraps() const { return m_wrap; }
   // The zoom ratio; a zero or negative part resets it to 1.
   void SetZoom(int numerator, int denominator);
@@ -57,6 +64,23 @@ class CRichEditControl {
   CHARFORMAT2W GetCharFormat(int position) const;
   PARAFORMAT2 GetParaFormat(int position) const;
   void SetDefaultCharFormat(const CHARFORMAT2W& format) { m_default = format; }
+  const CHARFORMAT2W& DefaultCharFormat() const { return m_default; }
+  // The attributes the mask names, on the default format (and on new text of an empty control).
+  void ApplyDefaultCharFormat(const CHARFORMAT2W& format);
+  // The format that text inserted at the position takes.
+  CHARFORMAT2W InsertionFormat(int position) const;
+  // The format of the characters [start, end), its mask without the attributes in which they
+  // differ; an empty range answers the insertion format there, with the whole mask.
+  CHARFORMAT2W GetRangeCharFormat(int start, int end) const;
+  // Likewise for the paragraphs that touch [start, end].
+  PARAFORMAT2 GetRangeParaFormat(int start, int end) const;
+  // The characters [start, end) with their formats and the formats of the paragraphs they touch.
+  CRichTextContent ContentRange(int start, int end) const;
+  // Inserts content at the position: its characters keep their formats, its breaks bring their
+  // paragraphs' formats; the paragraph it ends in keeps its own.
+  void InsertContent(int position, const CRichTextContent& content);
+  // Replaces everything; the last character's format becomes the default.
+  void SetContent(CRichTextContent content);
 
   // The visual line of a character (the text length gives the last line); a paragraph's break
   // lies on its paragraph's last line.
@@ -67,6 +91,29 @@ class CRichEditControl {
   // The x where the text of a line ends: the right edge of its characters, without the paragraph
   // break and, unless the line ends the text, without the spaces at which it wrapped.
   double LineTextEnd(int line) const;
+  // The first character of a line and the end of its characters (its break included); -1 for a
+  // line that does not exist.
+  int LineIndex(int line) const;
+  int LineEnd(int line) const;
+  // The height of all lines, in pixels times the zoom.
+  double ContentHeight() const;
+
+  // The text at the zoom as Qt's document, for showing it: fonts, colours, scripts, alignment,
+  // indents and bullets.
+  void FillTextDocument(QTextDocument& document) const;
+
+  // Undo steps: Checkpoint before each change keeps the content as it was. Typing checkpoints
+  // that follow each other make one step, until StopGroupTyping or any other checkpoint. The
+  // oldest steps go once there are more than the limit; a new step forgets what could be redone.
+  void SetUndoLimit(int limit);
+  int GetUndoLimit() const { return m_undoLimit; }
+  void Checkpoint(bool typing = false);
+  void StopGroupTyping() { m_typing = false; }
+  bool CanUndo() const { return !m_undo.empty(); }
+  bool CanRedo() const { return !m_redo.empty(); }
+  bool Undo();
+  bool Redo();
+  void EmptyUndoBuffer();
 
   // Replaces everything by the RTF; the content stays as it was on failure.
   HRESULT StreamInRtf(std::string_view rtf, std::string* error = nullptr);
@@ -79,9 +126,16 @@ class CRichEditControl {
     int start, end;  // characters; a paragraph's last line also holds its break
     int layoutLine;  // its line in the paragraph's layout
   };
+  struct State {
+    CRichTextContent content;
+    CHARFORMAT2W defaultFormat;
+  };
   void Invalidate();
+  void Restore(State state);
   void Layout() const;
   int ParagraphOf(int position) const;
+  // The format new text at a position (within the text) takes.
+  const CHARFORMAT2W& NewTextFormat(int position) const;
   double CharLeft(const Line& line, int position) const;
   double CharRight(const Line& line, int position) const;
 
@@ -94,14 +148,20 @@ class CRichEditControl {
   mutable bool m_laidOut = false;
   mutable std::vector<std::unique_ptr<Paragraph>> m_layout;
   mutable std::vector<Line> m_lines;
+  mutable double m_contentHeight = 0;
   // A format set on an empty range: the next text inserted there takes it.
   int m_insertionPoint = -1;
   CHARFORMAT2W m_insertionFormat;
+  int m_undoLimit = 0;
+  bool m_typing = false;
+  std::deque<State> m_undo, m_redo;
 };
 
 // The stand-in face at a size in pixels, at 96 dots per inch; Arial's stand-in for faces that are
 // not installed.
 QFont RichTextFont(const QString& face, double pixels, bool bold, bool italic, bool underline, bool strikeOut);
 double RichTextAscent(const QFont& font);
+// How a character format is shown in Qt's documents, at a zoom.
+QTextCharFormat ShownCharFormat(const CHARFORMAT2W& format, double zoom);
 // The default format of new controls: Arial, 12 points, black.
 CHARFORMAT2W DefaultRichEditFormat();

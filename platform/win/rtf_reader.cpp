@@ -10,7 +10,7 @@
 #include <map>
 #include <optional>
 
-#include "annotations/text/rtf.h"
+#include "platform/win/rtf.h"
 
 namespace {
 

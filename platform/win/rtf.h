@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "annotations/text/rich_text_content.h"
 #include "platform/com/hresult.h"
+#include "platform/win/rich_text_content.h"
 
 constexpr int kMaxRtfGroupDepth = 256;
 constexpr int kMaxRtfCharacters = 1 << 20;

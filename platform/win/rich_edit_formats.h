@@ -18,6 +18,8 @@ constexpr DWORD CFM_CHARSET = 0x08000000;
 constexpr DWORD CFM_FACE = 0x20000000;
 constexpr DWORD CFM_COLOR = 0x40000000;
 constexpr DWORD CFM_SIZE = 0x80000000;
+// Every field the control keeps per character.
+constexpr DWORD CFM_KEPT = 0xE803000F;
 
 constexpr DWORD CFE_BOLD = 0x00000001;
 constexpr DWORD CFE_ITALIC = 0x00000002;
@@ -46,6 +48,7 @@ struct CHARFORMAT2W {
 };
 
 constexpr DWORD PFM_STARTINDENT = 0x00000001;
+constexpr DWORD PFM_OFFSET = 0x00000004;
 constexpr DWORD PFM_ALIGNMENT = 0x00000008;
 constexpr DWORD PFM_NUMBERING = 0x00000020;
 
@@ -62,6 +65,7 @@ struct PARAFORMAT2 {
   DWORD dwMask = 0;
   WORD wNumbering = PFN_NONE;
   LONG dxStartIndent = 0;  // twips
+  LONG dxOffset = 0;       // twips, of the lines after the first
   WORD wAlignment = PFA_LEFT;
 
   bool operator==(const PARAFORMAT2&) const = default;

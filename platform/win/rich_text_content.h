@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "annotations/text/rich_edit_formats.h"
+#include "platform/win/rich_edit_formats.h"
 
 struct CRichTextContent {
   QString text;
