@@ -2,13 +2,18 @@
 // page with 300 pen strokes of 50 to 400 points (widths 2 to 8, with their screen halo) and 20
 // translucent highlighter strokes of width 20.
 //   - FullRepaint: the whole page, every object;
-//   - DamagedRepaint: only the rectangle of a newly finished stroke (the clip), every object asked;
+//   - DamagedRepaint/0: only the rectangle of a newly finished stroke (the clip, 589 x 589 here),
+//     every object asked; DamagedRepaint/200: a 200 x 200 rectangle at its centre, the damage of a
+//     short stroke or an eraser touch, where the cost of asking every object weighs most;
 //   - LiveInk/N: one pointer move while writing (three smoothed points added and their segments
 //     drawn) with N points already on the page; the cost must not grow with N.
 // Cairo draws single-threaded into an image surface of the same size. Qt's raster engine hands
 // large fills to its global thread pool; the "_OneThread" runs paint from inside that pool, where
 // Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees);
 // they report the pool thread's processor time as thread_cpu_ms.
+// The sides run in random interleaving, five repetitions each unless the command line says
+// otherwise, so that a machine whose speed drifts during the run slows both sides alike; compare
+// the medians.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -92,6 +97,16 @@ Gdiplus::RectF DamagedRect(const Stroke& s) {
     l = std::min(l, p.X), t = std::min(t, p.Y), r = std::max(r, p.X), b = std::max(b, p.Y);
   }
   return Gdiplus::RectF(std::floor(l) - 10, std::floor(t) - 10, std::ceil(r - l) + 20, std::ceil(b - t) + 20);
+}
+
+// The benchmark's damaged rectangle: the stroke's own (side 0), else a square of that side at its
+// centre.
+Gdiplus::RectF DamagedRect(const Stroke& s, int64_t side) {
+  const Gdiplus::RectF stroke = DamagedRect(s);
+  if (side == 0) return stroke;
+  const float half = static_cast<float>(side) / 2;
+  return Gdiplus::RectF(std::floor(stroke.X + stroke.Width / 2 - half), std::floor(stroke.Y + stroke.Height / 2 - half),
+                        static_cast<float>(side), static_cast<float>(side));
 }
 
 void PaintOurs(ZDGraphicsContext& context, const std::vector<Object>& objects, const Gdiplus::RectF& area) {
@@ -204,7 +219,7 @@ BENCHMARK(FullRepaint_Cairo)->Unit(benchmark::kMillisecond);
 
 void DamagedRepaint_Ours(benchmark::State& state) {
   OurPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   for (auto _ : state) {
     page.context.SetClipRect(area);
     PaintOurs(page.context, page.objects, area);
@@ -212,11 +227,11 @@ void DamagedRepaint_Ours(benchmark::State& state) {
   }
   state.counters["area_px"] = area.Width * area.Height;
 }
-BENCHMARK(DamagedRepaint_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(DamagedRepaint_Ours)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void DamagedRepaint_OursOneThread(benchmark::State& state) {
   OurPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   double cpu = 0;
   for (auto _ : state) {
     cpu += OnPoolThread([&] {
@@ -227,17 +242,17 @@ void DamagedRepaint_OursOneThread(benchmark::State& state) {
   }
   state.counters["thread_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(DamagedRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DamagedRepaint_OursOneThread)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DamagedRepaint_Cairo(benchmark::State& state) {
   CairoPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   for (auto _ : state) {
     PaintCairo(page.cr, page.strokes, area);
     cairo_surface_flush(page.surface);
   }
 }
-BENCHMARK(DamagedRepaint_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(DamagedRepaint_Cairo)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // One pointer move while writing, with N points already on the page (here all in the stroke
 // being written, the worst case for anything that walks the stroke). The stroke is begun anew,
@@ -300,10 +315,26 @@ BENCHMARK(LiveInk)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrose
 
 }  // namespace
 
+namespace {
+
+// The command line with the interleaving and repetitions put first, so that flags given later win.
+std::vector<char*> WithInterleaving(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=5";
+  std::vector<char*> args{argv[0], interleave, repetitions};
+  args.insert(args.end(), argv + 1, argv + argc);
+  args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = WithInterleaving(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -507,6 +507,24 @@ bool ZipSingleFile(const CFilePath& file, const CFilePath& archive) {
   return zip && AddFile(zip.Get(), file.FsPath(), file.GetFileNamePart().toStdString()) && zip.Close();
 }
 
+bool ZipEntriesFromMemory(const CFilePath& archive, const std::vector<std::pair<QString, QByteArray>>& entries) {
+  CZipArchive zip(archive, ZIP_CREATE | ZIP_TRUNCATE);
+  if (!zip) return false;
+  for (const auto& [entryName, bytes] : entries) {
+    const std::string name = entryName.toStdString();
+    // The bytes stay alive in the caller's list until the archive is closed below.
+    zip_source_t* source = zip_source_buffer(zip.Get(), bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    if (!source) return false;
+    const zip_int64_t index = zip_file_add(zip.Get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    if (!FinishEntry(zip.Get(), index, false)) return false;
+  }
+  return CloseArchive(zip, archive);
+}
+
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file) {
   CZipArchive zip(archive, 0);
   if (!zip) return false;
@@ -531,6 +549,36 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
     if (overlapping[static_cast<size_t>(i)] ||
         !ExtractEntryBelow(zip.Get(), static_cast<zip_uint64_t>(i), rootFd, budget))
       whole = false;
+  }
+  ::close(rootFd);
+  return whole;
+}
+
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes) {
+  CZipArchive zip(archive, ZIP_RDONLY);
+  if (!zip || !CreateFolderTree(folder)) return false;
+  zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
+  std::vector<CEntrySpan> spans;
+  if (count < 0 || !ReadEntrySpans(archive, spans) || spans.size() != static_cast<size_t>(count)) return false;
+  const std::vector<bool> overlapping = OverlappingEntries(spans);
+  int rootFd = ::open(folder.FsPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return false;
+  bool whole = true;
+  LONGLONG budget = std::max<LONGLONG>(maxBytes, 0);
+  for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    bool extracted = false;
+    if (overlapping[static_cast<size_t>(i)]) {
+      extracted = false;
+    } else if (leave(EntryName(zip.Get(), index))) {
+      const char* raw = zip_get_name(zip.Get(), index, ZIP_FL_ENC_RAW);
+      std::vector<std::string> components;
+      extracted = !IsSymbolicLinkEntry(zip.Get(), index) && SafeComponents(raw ? raw : "", components);
+    } else {
+      extracted = ExtractEntryBelow(zip.Get(), index, rootFd, budget);
+    }
+    whole = whole && extracted;
   }
   ::close(rootFd);
   return whole;

@@ -15,6 +15,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/files/path.h"
 
@@ -34,6 +37,9 @@ bool ZipFolder(const CFolderPath& folder, const CFilePath& archive);
 bool AddFolderToZip(CZipArchive& archive, const CFolderPath& root, const CFolderPath& folder);
 // A new archive holding the file under its own name.
 bool ZipSingleFile(const CFilePath& file, const CFilePath& archive);
+// A new archive of the named texts, stored in the order given and without folder entries (the
+// layout packages of other programs expect); replaces a file of that name when it succeeds.
+bool ZipEntriesFromMemory(const CFilePath& archive, const std::vector<std::pair<QString, QByteArray>>& entries);
 // Adds the file to an existing archive under the entry name, replacing an entry of that name.
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file);
 // Extracts every entry into the folder with its stored path, existing files overwritten. False
@@ -41,6 +47,12 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
 // entries are extracted all the same). Extraction stops when it would write more than maxBytes
 // in all.
 bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes = kDefaultUnzipLimit);
+// UnzipAll, but the entries whose stored name (with "\" taken as "/") the predicate picks are
+// left for the caller to extract: they are checked as every entry is (no link, a name inside the
+// folder, bytes shared with no other entry) and counted in the answer, but not read. The opening
+// of a document extracts its pages on worker threads this way.
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes = kDefaultUnzipLimit);
 // Extracts the first entry of that name into the target file. With a limit (not negative), an
 // entry that holds more bytes than that is not extracted: false, and the target stays as it was.
 // sync false for a scratch copy that is thrown away after use (see CFileReplacement::Commit).

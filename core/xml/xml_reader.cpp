@@ -319,7 +319,7 @@ bool Base64Decode(std::string_view text, QByteArray& bytes) {
 
 namespace {
 
-bool DecodeInto(CFileReplacement& file, std::string_view text) {
+bool DecodeInto(CFileReplacement& file, std::string_view text, bool sync) {
   text = SkipPlusBlank(text);
   BYTE buffer[4000];
   size_t used = 0;
@@ -332,18 +332,18 @@ bool DecodeInto(CFileReplacement& file, std::string_view text) {
       used = 0;
     }
   }
-  return file.Write(buffer, used) && file.Commit();
+  return file.Write(buffer, used) && file.Commit(-1, -1, sync);
 }
 
 }  // namespace
 
-HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text) {
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text, bool sync) {
   // An empty file in place is a name reserved for this content (a fresh scratch name): it goes
   // when the content cannot be made. A file with content keeps it.
   const bool reserved = FileExists(path) && path.GetSize() == 0;
   CFileReplacement file;
   if (!file.Begin(path)) return E_INVALIDARG;
-  if (DecodeInto(file, text)) return S_OK;
+  if (DecodeInto(file, text, sync)) return S_OK;
   file.Abandon();
   if (reserved) DeleteFileForced(path);
   return E_FAIL;

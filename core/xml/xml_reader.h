@@ -80,5 +80,6 @@ int Base64DecodeChar(char c);
 bool Base64Decode(std::string_view text, QByteArray& bytes);
 // Decodes into the file (saved in one step). E_INVALIDARG when it cannot be created; E_FAIL on a
 // bad character or a failed write, leaving no new file behind: a file that held content keeps
-// it, and an empty one (a scratch name made for this content) is removed.
-HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text);
+// it, and an empty one (a scratch name made for this content) is removed. A scratch file gives
+// sync false (see CopyFilePath).
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text, bool sync = true);

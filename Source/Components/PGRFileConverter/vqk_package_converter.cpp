@@ -8,6 +8,7 @@
 #include "Source/Components/PGRFileConverter/legacy_text.h"
 #include "Source/Components/PGRFileConverter/package_services.h"
 #include "Source/Components/PGRFileConverter/page_patterns.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "core/files/file_system.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
@@ -132,7 +133,7 @@ HRESULT CVqkPackageConverter::DecodeInline(const std::string& value, const CFold
   CreateFolderTree(folder);
   file = folder.Combine(name);
   const size_t at = value.find("base64,");
-  return Base64DecodeToFile(file, std::string_view(value).substr(at + 7));
+  return Base64DecodeToFile(file, std::string_view(value).substr(at + 7), kSyncScratchFiles);
 }
 
 HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::string>& names,
@@ -363,7 +364,7 @@ HRESULT CVqkPackageConverter::WritePage() {
   m_block = nullptr;
   const CFilePath file = m_package.Combine(QString::fromLatin1(CFormat("page%i.svg", m_pageCount++).c_str()));
   // A page that cannot be written fails the conversion rather than leave the package without it.
-  const HRESULT hr = WriteBufferToFile(file, text.data(), DWORD(text.size()));
+  const HRESULT hr = WriteBufferToFile(file, text.data(), DWORD(text.size()), kSyncScratchFiles);
   if (FAILED(hr)) return hr;
   m_pages.push_back(file);
   return S_OK;
