@@ -4,6 +4,7 @@
 #include "dialogs/text_color_button.h"
 #include "dialogs/xp_toolbar_drop_down_button.h"
 #include "fakes/gdi_canvas.h"
+#include "platform/ui/resources.h"
 #include "support/ui_test.h"
 
 namespace {
@@ -139,6 +140,28 @@ TEST_F(XPButtonTest, AClickInsidePostsTheCommandAndAReleaseOutsideNothing) {
   ASSERT_EQ(Commands(), 1u);
   EXPECT_EQ(m_parent.log[0].wParam, MAKEWPARAM(kId, BN_CLICKED));
   EXPECT_EQ(m_parent.log[0].lParam, reinterpret_cast<LPARAM>(button.GetSafeHwnd()));
+}
+
+TEST_F(XPButtonTest, APushButtonPaintsItsIconCentredOverItsFace) {
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(0xFFFF0000);
+  HICON icon = platform::CreateIconFromImage(red);
+  CXPButton button;
+  ASSERT_TRUE(button.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kWidth, kHeight), &m_parent,
+                            kId));
+  button.SetIcon(icon, 15);
+  EXPECT_EQ(button.GetWindowText(), QString());  // the icon stands in for the text
+  EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_ICON), 0);
+  const QImage shot = WidgetOf(button)->grab().toImage();
+  EXPECT_EQ(shot.pixel(kWidth / 2, kHeight / 2), 0xFFFF0000u);
+  EXPECT_EQ(shot.pixel((kWidth - 16) / 2, (kHeight - 16) / 2), 0xFFFF0000u);
+  EXPECT_NE(shot.pixel((kWidth - 16) / 2 - 1, kHeight / 2), 0xFFFF0000u);
+
+  CXPToolbarButtonOD drawn;  // owner drawn: the control gets the icon as its image
+  Make(drawn);
+  drawn.CXPButton::SetIcon(icon, 15);
+  EXPECT_EQ(drawn.SendMessage(BM_GETIMAGE, IMAGE_ICON), reinterpret_cast<LRESULT>(icon));
+  DestroyIcon(icon);
 }
 
 TEST_F(XPButtonTest, SplitButtonTellsTheArrowStripFromTheButton) {
