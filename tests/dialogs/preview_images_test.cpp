@@ -99,6 +99,51 @@ TEST(PreviewImages, CheckMarkIsThreePixelsThick) {
     for (int x = 0; x < 20; ++x) ASSERT_FALSE(Inked(unchecked, x, y));
 }
 
+TEST(PreviewImages, CheckMarkIsMirroredForARightToLeftLanguage) {
+  SetZDRightToLeftQuery([] { return true; });
+  ZDBitmap bitmap(20, 20);
+  {
+    ZDGraphicsContext context(&bitmap);
+    DrawCheckMark(&context, 0, 0, 20, 20, CHECK_MODE_CHECKED, 0xFF000000);
+  }
+  SetZDRightToLeftQuery(nullptr);
+  // (8, 13) mirrored about x = 10.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Inked(bitmap, 12, 13 + i)) << i;
+  EXPECT_FALSE(Inked(bitmap, 8, 14));
+}
+
+TEST(PreviewImages, CellBackgroundsAndTheirTextColours) {
+  struct Case {
+    bool menu, buttonFace, highlighted, framed;
+    int edgeFill, innerFill, text;
+  };
+  const Case cases[] = {
+      {false, true, false, false, COLOR_BTNFACE, COLOR_BTNFACE, COLOR_BTNTEXT},
+      {true, false, false, false, COLOR_MENU, COLOR_MENU, COLOR_MENUTEXT},
+      {false, false, false, false, COLOR_WINDOW, COLOR_WINDOW, COLOR_WINDOWTEXT},
+      {false, true, true, false, COLOR_HIGHLIGHT, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT},
+      {false, true, true, true, COLOR_HIGHLIGHT, COLOR_BTNFACE, COLOR_BTNTEXT},
+  };
+  auto rgb = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return static_cast<Gdiplus::ARGB>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+  };
+  for (const Case& c : cases) {
+    ZDBitmap bitmap(32, 27);
+    COLORREF text = 0;
+    {
+      ZDGraphicsContext context(&bitmap);
+      text = DrawCellBackground(&context, 0, 0, 32, 27, c.menu, c.buttonFace, c.highlighted, c.framed);
+    }
+    Gdiplus::ARGB edge = 0, inner = 0;
+    bitmap.GetPixel(2, 2, &edge);
+    bitmap.GetPixel(3, 3, &inner);
+    EXPECT_EQ(edge & 0xFFFFFF, rgb(c.edgeFill));
+    EXPECT_EQ(inner & 0xFFFFFF, rgb(c.innerFill));
+    EXPECT_EQ(text, GetSysColor(c.text));
+  }
+}
+
 TEST(PreviewImages, FadingFrameRingsGrowInAlpha) {
   CRecordingGraphicsContext context;
   DrawFadingFrame(&context, Gdiplus::RectF(10, 10, 20, 20), 0xFF336699, 4, 200);
