@@ -7,6 +7,7 @@
 
 #include "dialogs/text_icon_button.h"
 #include "dialogs/transparent_background_bitmap_static.h"
+#include "fakes/gdi_canvas.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
@@ -113,6 +114,45 @@ TEST_F(ImageControlsTest, TextIconButtonReportsOnlyAReleaseInside) {
   SendMouse(widget, QEvent::MouseButtonRelease, QPoint(12, 12), Qt::LeftButton, Qt::NoButton);
   platform::ui::PumpWaitingMessages();
   EXPECT_EQ(m_parent.Count(WM_COMMAND), 1u);
+}
+
+TEST_F(ImageControlsTest, TextIconButtonDrawsItsImageAboveItsText) {
+  ZDBitmap image(24, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) image.SetPixel(x, y, 0xFFFF0000);
+  struct Case {
+    int height;
+    bool textShown;
+  };
+  for (const Case& c : {Case{60, true}, Case{30, false}}) {  // too low for both: the image alone, centred
+    CTextIconButton button;
+    ASSERT_TRUE(button.Create(u"Web", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 80, c.height), &m_parent, 7));
+    button.SetImage(&image);
+    button.SetImageSize(24, 24);
+    button.SetShowImageAndText(true, true);
+    button.SetLayoutImageAboveText();
+    CCanvas canvas(80, c.height);
+    DRAWITEMSTRUCT dis;
+    dis.CtlType = ODT_BUTTON;
+    dis.hDC = canvas.dc();
+    dis.rcItem = RECT{0, 0, 80, c.height};
+    button.DrawItem(&dis);
+    // The red square's rows, and whether anything is drawn below it.
+    int top = -1, bottom = -1;
+    for (int y = 0; y < c.height; ++y) {
+      if (canvas.at(40, y) != RGB(255, 0, 0)) continue;
+      if (top < 0) top = y;
+      bottom = y;
+    }
+    ASSERT_GE(top, 0) << c.height;
+    EXPECT_EQ(bottom - top + 1, 24);
+    EXPECT_EQ(canvas.at(28, top), RGB(255, 0, 0));  // centred across: 40 - 12
+    EXPECT_NE(canvas.at(27, top), RGB(255, 0, 0));
+    const QRect below = canvas.Ink() & QRect(0, bottom + 1, 80, c.height);
+    EXPECT_EQ(!below.isEmpty(), c.textShown) << c.height;
+    if (!c.textShown) EXPECT_EQ(top, (c.height - 24) / 2);
+    button.DestroyWindow();
+  }
 }
 
 // A picture of two halves, red left and blue right, written for the control to read.

@@ -147,8 +147,8 @@ TEST_F(XPButtonTest, APushButtonPaintsItsIconCentredOverItsFace) {
   red.fill(0xFFFF0000);
   HICON icon = platform::CreateIconFromImage(red);
   CXPButton button;
-  ASSERT_TRUE(button.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kWidth, kHeight), &m_parent,
-                            kId));
+  ASSERT_TRUE(
+      button.Create(u"Go", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, kWidth, kHeight), &m_parent, kId));
   button.SetIcon(icon, 15);
   EXPECT_EQ(button.GetWindowText(), QString());  // the icon stands in for the text
   EXPECT_EQ(button.SendMessage(BM_GETIMAGE, IMAGE_ICON), 0);
