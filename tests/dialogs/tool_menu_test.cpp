@@ -5,6 +5,8 @@
 #include <QImage>
 #include <memory>
 
+#include "annotations/text/font_info.h"
+#include "dialogs/preview_images.h"
 #include "dialogs/text_icon_button.h"
 #include "dialogs/transparent_background_bitmap_static.h"
 #include "fakes/gdi_canvas.h"
@@ -83,6 +85,65 @@ TEST_F(ToolMenuTest, ShowToolMenuAnswersTheChosenCommand) {
 TEST_F(ToolMenuTest, WithoutToolsTheMenuIsEmpty) {
   std::unique_ptr<CToolMenu> menu(CToolMenu::CreateToolMenu(TOOLKIND_PEN, nullptr, QString()));
   EXPECT_EQ(menu->GetMenuItemCount(), 0);
+}
+
+// The real tools' previews: each picture has the item's size, its check mark and something drawn
+// right of the check strip.
+TEST_F(ToolMenuTest, PreviewsOfTheBuiltInTools) {
+  auto sample = [&](LONG kind) {
+    std::vector<CDrawingTool*> tools;
+    m_manager->GetToolsOfKind(kind, tools);
+    EXPECT_FALSE(tools.empty()) << kind;
+    for (size_t i = 1; i < tools.size(); ++i) tools[i]->Release();
+    return tools.empty() ? nullptr : tools[0];
+  };
+  CDrawingTool* pen = sample(TOOLKIND_PEN);
+  CDrawingTool* hilighter = sample(TOOLKIND_HILIGHTER);
+  CDrawingTool* line = sample(TOOLKIND_CONNECTOR);
+  CDrawingTool* shape = sample(TOOLKIND_SHAPE);
+  ASSERT_TRUE(pen && hilighter && line && shape);
+  ZDBitmap eraser(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) eraser.SetPixel(x, y, 0xFF808080);
+  const RECT rect{0, 0, 100, 41};
+  const CFontInfo font(u"Liberation Sans"_qs, 0, 12, false, false, false, RGB(0, 0, 0));
+  struct Case {
+    const char* name;
+    std::unique_ptr<ZDBitmap> bitmap;
+  };
+  Case cases[] = {
+      {"pen", std::unique_ptr<ZDBitmap>(
+                  RenderPenPreview(pen->SampleObject(), nullptr, rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
+      {"highlighter", std::unique_ptr<ZDBitmap>(RenderPenPreview(hilighter->SampleObject(), nullptr, rect,
+                                                                 CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
+      {"line", std::unique_ptr<ZDBitmap>(
+                   RenderLinePreview(line->SampleObject(), rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
+      {"shape", std::unique_ptr<ZDBitmap>(
+                    RenderShapePreview(shape->SampleObject(), rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
+      {"text", std::unique_ptr<ZDBitmap>(RenderTextToolPreview(u"Liberation Sans - 12"_qs, font, rect,
+                                                               CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU, 255))},
+      {"eraser",
+       std::unique_ptr<ZDBitmap>(RenderEraserPreview(&eraser, rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
+  };
+  const COLORREF menu = GetSysColor(COLOR_MENU);
+  const Gdiplus::ARGB ground = 0xFF000000 | GetRValue(menu) << 16 | GetGValue(menu) << 8 | GetBValue(menu);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.bitmap);
+    EXPECT_EQ(c.bitmap->GetWidth(), 100u);
+    EXPECT_EQ(c.bitmap->GetHeight(), 41u);
+    Gdiplus::ARGB pixel = 0;
+    c.bitmap->GetPixel(9, 24, &pixel);  // on the check mark, centred in the strip (5 to 17) at (11, 20)
+    EXPECT_NE(pixel, ground);
+    bool drawn = false;
+    for (int y = 5; y < 36 && !drawn; ++y)
+      for (int x = 20; x < 95 && !drawn; ++x) {
+        c.bitmap->GetPixel(x, y, &pixel);
+        drawn = pixel != ground;
+      }
+    EXPECT_TRUE(drawn);
+  }
+  for (CDrawingTool* tool : {pen, hilighter, line, shape}) tool->Release();
 }
 
 class ImageControlsTest : public UiTest {
