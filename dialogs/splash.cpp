@@ -37,7 +37,9 @@ LPCWSTR SplashClass() {
   wc.hIconSm = static_cast<HICON>(
       LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(CSplash::kSmallIconResource), IMAGE_ICON, 16, 16, 0));
   wc.lpszClassName = kSplashClass;
-  return RegisterClassExW(&wc) ? kSplashClass : nullptr;
+  if (RegisterClassExW(&wc)) return kSplashClass;  // the class keeps its small icon
+  if (wc.hIconSm) DestroyIcon(wc.hIconSm);
+  return nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "dialogs/wnd_one_instance.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/ipc.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
@@ -18,7 +19,8 @@ namespace {
 using testing_support::CRecordingWnd;
 using testing_support::UiTest;
 
-constexpr UINT kSplashPicture = 1179;
+constexpr UINT kSplashPicture = 1179;  // the program's splash, among its artwork
+constexpr UINT kPngPicture = 4242;
 constexpr UINT kMissingPicture = 4243;
 
 // One 1280 x 1024 monitor with a dialog frame of 3 pixels.
@@ -47,14 +49,24 @@ class SplashTest : public UiTest {
 };
 
 TEST_F(SplashTest, CentredOnTheMonitorWithItsFrame) {
-  RegisterPngPicture(kSplashPicture, 400, 300);
-  CSplash splash(kSplashPicture, Primary());
+  RegisterPngPicture(kPngPicture, 400, 300);
+  CSplash splash(kPngPicture, Primary());
   ASSERT_TRUE(splash.GetSafeHwnd());
   CRect r;
   splash.GetWindowRect(&r);
   EXPECT_EQ(r, CRect(437, 359, 437 + 406, 359 + 310));
   EXPECT_TRUE(splash.IsWindowVisible());
   EXPECT_TRUE(splash.GetExStyle() & WS_EX_TOOLWINDOW);
+}
+
+TEST_F(SplashTest, WithoutAPngTheProgramsSplashBitmapShows) {
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  CSplash splash(kSplashPicture, Primary());
+  ASSERT_NE(splash.GetImage(), nullptr);
+  EXPECT_EQ(splash.GetImage()->GetWidth(), 400u);
+  CRect r;
+  splash.GetWindowRect(&r);
+  EXPECT_EQ(r, CRect(437, 359, 437 + 406, 359 + 310));
 }
 
 TEST_F(SplashTest, WithoutAPictureASmallWindowAtTheOrigin) {
