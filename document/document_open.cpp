@@ -221,6 +221,7 @@ HRESULT CPagoraDocument::Open(const QString& path, ILoadSaveProgressNotify* prog
   if (!HasPackageExtension(path)) return ImportLegacyFile(path, progress);
 
   const bool writable = IsFileWritable(file);
+  // In use: another program has the file, so it opens read-only and is never saved in its place.
   bool inUse = false;
   if (writable) {
     bool lockIt = true;
@@ -236,10 +237,13 @@ HRESULT CPagoraDocument::Open(const QString& path, ILoadSaveProgressNotify* prog
     }
     if (lockIt) {
       UnlockFile();
-      LockFile(path);
+      if (!LockFile(path)) inUse = true;
     }
   }
-  if (m_fileLock && m_fileLock->GetLength() == 0) {
+  // The length is the file's own: a lock that could not take the file knows none, and a held
+  // package read as empty would open blank and be saved over with that one page.
+  CFileStamp stamp;
+  if (m_fileLock && GetFileStamp(file, &stamp) && stamp.size == 0) {
     const HRESULT hr = InitializeNew();
     if (FAILED(hr)) return hr;
   } else {

@@ -163,7 +163,8 @@ class CPagoraDocument final : public IPagoraDocument,
   IDocumentUIState* GetUIState() { return m_uiState.get(); }
 
   // Holds the document file so that other instances do not write it (kept until UnlockFile).
-  void LockFile(const QString& path);
+  // False when another holder has the file.
+  bool LockFile(const QString& path);
   void UnlockFile();
   bool HoldsFileLock() const { return m_fileLock != nullptr; }
 

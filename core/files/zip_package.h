@@ -10,7 +10,8 @@
 // absolute, drive-qualified and ".." names, symbolic links, names longer than
 // kMaxZipEntryNameBytes or nested deeper than kMaxZipEntryFolders, and entries whose data lies
 // inside another's are refused, entries inside a folder named with a leading dot (which the
-// program never saves nor deletes) are passed over, and what comes out is bounded.
+// program never saves nor deletes) are passed over, and what comes out is bounded: by the
+// caller's limit, and for every read by the expansion bound below.
 #pragma once
 
 #include <QByteArray>
@@ -28,6 +29,14 @@ constexpr size_t kMaxZipEntryNameBytes = 1024;
 constexpr size_t kMaxZipEntryFolders = 64;
 // The default bound on the bytes UnzipAll writes: far beyond any real package.
 constexpr LONGLONG kDefaultUnzipLimit = 4LL << 30;
+// What an entry may come out as, and an archive as a whole: kMaxExpansionRatio times the bytes it
+// stores, or kExpansionFloor whatever its ratio. Real content (pictures, sounds, movies, pages)
+// stays far below both at once; a compression bomb (a few megabytes that inflate to gigabytes)
+// is refused once it passes them.
+constexpr LONGLONG kExpansionFloor = 128LL << 20;
+constexpr LONGLONG kMaxExpansionRatio = 100;
+// The default bound on one entry read into memory; callers that know what they read give their own.
+constexpr LONGLONG kDefaultEntryReadLimit = 256LL << 20;
 
 // Packs the folder tree into a new archive (replacing a file of that name when it succeeds).
 bool ZipFolder(const CFolderPath& folder, const CFilePath& archive);
@@ -58,10 +67,12 @@ bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
 // sync false for a scratch copy that is thrown away after use (see CFileReplacement::Commit).
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
                            LONGLONG maxBytes = -1, bool sync = true);
-// Extracts the first entry below "sounds/" that yields a file into the target file.
-bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target);
-// Reads a whole entry; false (with an empty array) when it is missing or cannot be read.
-bool ReadZipEntry(const CFilePath& archive, const QString& entryName, QByteArray& bytes);
+// Extracts the first entry below "sounds/" that yields a file of at most maxBytes into the target file.
+bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target, LONGLONG maxBytes = kDefaultUnzipLimit);
+// Reads a whole entry; false (with an empty array) when it is missing, cannot be read, or holds
+// more than maxBytes (counted as they come out, whatever the archive claims).
+bool ReadZipEntry(const CFilePath& archive, const QString& entryName, QByteArray& bytes,
+                  LONGLONG maxBytes = kDefaultEntryReadLimit);
 // Copies the first bytes of an entry (at most size) into the caller's buffer; true when at least
 // one byte was copied.
 bool ExtractZipEntryToMemory(const CFilePath& archive, const QString& entryName, void* buffer, DWORD size);

@@ -350,6 +350,32 @@ TEST(DocumentOpen, PagesReadBesideTheUnpackingAreThoseOfTheUnpackedFolder) {
   }
 }
 
+// A package that another holder has open opens with all its pages, read-only, whether the open
+// probed the lock or took it and was refused; so no save can put a blank page in its place.
+TEST(DocumentOpen, HeldPackageOpensWithItsPages) {
+  const std::string source = MakeTempFolder("held-src");
+  const CFolderPath root = Folder(source);
+  std::vector<CFilePath> pages;
+  for (int i = 0; i < 3; ++i) {
+    WritePage(source + "/page" + std::to_string(i) + ".svg", i + 1);
+    pages.push_back(root.Combine(QStringLiteral("page%1.svg").arg(i)));
+  }
+  const std::string package = Package(source, ListPackageEntries(root, pages, {}));
+  std::unique_ptr<IFileLock> other(CreateFileLock());
+  ASSERT_TRUE(other->Lock(QString::fromStdString(package), kFileLockShareDenyWrite));
+  struct Case {
+    bool withParent, probe;
+  } const cases[] = {{true, true}, {true, false}, {false, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "parent " << c.withParent << ", probe " << c.probe);
+    CDocumentParentFake parent;
+    CPagoraDocument document(u"Untitled"_qs, c.withParent ? &parent : nullptr, QString(), QString());
+    ASSERT_EQ(document.Open(QString::fromStdString(package), nullptr, c.probe), S_OK);
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 3);
+    EXPECT_TRUE(document.IsReadOnly());
+  }
+}
+
 TEST(DocumentOpen, LocksPathsAndEmptyFiles) {
   const std::string folder = MakeTempFolder("locks");
   const std::string page = MakeTempFolder("locks-src");

@@ -139,6 +139,8 @@ HRESULT CVqkPackageConverter::DecodeInline(const std::string& value, const CFold
 HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::string>& names,
                                            std::vector<std::string>& values) {
   bool soundDecoded = false;
+  // Whether the element shows a picture, known once rather than looked up for every sound.
+  bool hasHref = Has(names, "xlink:href") || Has(names, "href");
   for (size_t i = 0; i < names.size(); ++i) {
     std::string& name = names[i];
     std::string& value = values[i];
@@ -168,7 +170,8 @@ HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::
           DecodeInline(value, m_sounds, QString::fromLatin1(CFormat("sound%i.mp3", m_soundCount).c_str()), file);
       if (FAILED(hr)) return hr;
       // An element that shows a picture keeps its href for it; the sound gets an href of its own.
-      name = Has(names, "xlink:href") || Has(names, "href") ? "soundhref" : "xlink:href";
+      name = hasHref ? "soundhref" : "xlink:href";
+      hasHref = true;
       value = "sounds/" + WideToUtf8(file.GetFileNamePart());
       m_ids[value] = value;
       m_contentType = QStringLiteral("audio/mp3;x-kavratech-pagora-sound=yes");
@@ -178,6 +181,7 @@ HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::
       if (found == m_ids.end() || found->second.empty()) return E_INVALIDARG;
       value = found->second;
       name = name == "managedfiletoken" ? "xlink:href" : "soundhref";
+      if (name == "xlink:href") hasHref = true;
       m_contentType += QStringLiteral(";x-kavratech-pagora-sound=yes");
     }
   }
@@ -198,11 +202,18 @@ void CVqkPackageConverter::RewriteFlash(const std::string& element, std::vector<
     const auto found = m_ids.find(values[i]);
     values[i] = found == m_ids.end() ? std::string() : found->second;
   }
-  for (size_t i = names.size(); i-- > 0;)
-    if (names[i] == "comment" || names[i] == "filename" || names[i] == "restoredata" || names[i] == "id") {
-      names.erase(names.begin() + long(i));
-      values.erase(values.begin() + long(i));
+  // The attributes that the movie's own id replaces, taken out in one pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == "comment" || names[i] == "filename" || names[i] == "restoredata" || names[i] == "id") continue;
+    if (kept != i) {
+      names[kept] = std::move(names[i]);
+      values[kept] = std::move(values[i]);
     }
+    ++kept;
+  }
+  names.resize(kept);
+  values.resize(kept);
   names.push_back("id");
   values.push_back(id);
   if (element == "video") {
@@ -408,8 +419,9 @@ HRESULT CVqkPackageConverter::OnDataFile(const CFilePath& file, CStreamingXmlPar
     }
     const CFilePath plain(wanted);
     CFilePath target = m_attachmentsFolder.Combine(wanted);
-    for (int i = 1; FileExists(target); ++i)
-      target = m_attachmentsFolder.Combine(plain.GetTitle() + QString::fromLatin1(CFormat("(%i)", i).c_str()) +
+    int& next = m_nextAttachmentNumber.try_emplace(wanted, 1).first->second;
+    for (; FileExists(target); ++next)
+      target = m_attachmentsFolder.Combine(plain.GetTitle() + QString::fromLatin1(CFormat("(%i)", next).c_str()) +
                                            plain.GetExtension());
     if (!MoveFilePath(file, target)) return E_FAIL;
     // The list of attachments names the stored file, even when another one had its name first.
