@@ -156,6 +156,8 @@ bool CMainWindow::SaveDocument(bool askForName) {
     Fail(m_hWnd, Tr("Pagora software could not save the file %1.").arg(QFileInfo(path).fileName()), hr);
     return false;
   }
+  m_document->SetFilePath(path);
+  m_document->MarkSaved();
   m_mustSaveAs = false;
   AppSettings().lastUsedFolders.SetFolderFromPath(kLastUsedDocuments, path);
   AddCurrentToRecentFiles();

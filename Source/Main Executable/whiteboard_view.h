@@ -55,7 +55,7 @@ struct IWhiteboardView {
   virtual void StopLinkAnimation() = 0;
 };
 
-class CPlaceholderView final : public CWnd, public IWhiteboardView {
+class CPlaceholderView : public CWnd, public IWhiteboardView {
  public:
   BOOL CreateView(CWnd* parent, const RECT& rect, DWORD style, DWORD exStyle) override;
   CWnd* Window() override { return this; }
