@@ -70,6 +70,8 @@ class CMainWindow : public CFrameWnd,
   void BuildMenuBar();
   void RecalcLayout() override;
   QString GetUndoCaption() const;
+  // The pages of a capture job's group file, inserted through the view; 1 when there was a job.
+  int InsertCapturedPages(const QString& groupFile, int count);
   QString GetRedoCaption() const;
 
   IWhiteboardView* View() const { return m_view.get(); }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/captured_pages.h"
 #include "Source/Main Executable/main_window.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
@@ -249,7 +250,10 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
     return hr;
   }
   if (request.path.isEmpty()) {
-    // Inserting captured pages needs the view's insertion of files.
+    if (request.printMode == kPrintCaptureGroup && !request.groupFile.isEmpty()) {
+      InsertCapturedPages(request.groupFile, 0);
+      *openedFile = true;
+    }
     return hr;
   }
   if (request.printMode == kPrintNone) *openedFile = true;
@@ -262,6 +266,20 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
     return E_ABORT;
   }
   return hr;
+}
+
+int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {
+  if (groupFile.isEmpty() || !m_document) return 0;
+  const QString folder = platform::capture::CaptureFolder();
+  const CCapturedPagesResult result = InsertCapturedPageFiles(
+      folder, groupFile, count, nullptr, [this](const QString& png) { return m_view->InsertDroppedFiles({png}) > 0; });
+  // A page that did not go in stays in the capture folder, and the user learns where.
+  if (!result.kept.empty()) {
+    Warn(m_hWnd, Tr("%1 printed pages could not be inserted. They are kept in %2.")
+                     .arg(static_cast<int>(result.kept.size()))
+                     .arg(folder));
+  }
+  return 1;
 }
 
 bool CMainWindow::RunStartupDialogs(bool noFile) {
