@@ -6,6 +6,7 @@
 #include "Source/Main Executable/frame_layout.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
+#include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
@@ -171,10 +172,28 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
   if (message == 0x0243) return 0;
+  static const UINT languageChanged = ::RegisterWindowMessageW(u"ACTIVATEOTHERLANGUAGE");
+  if (message == languageChanged) {
+    OnLanguageChanged();
+    return 0;
+  }
   return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 void CMainWindow::OnClose() { CloseApplication(true); }
+
+void CMainWindow::OnLanguageChanged() {
+  if (!m_document) return;
+  ReloadUILanguage();
+  BuildMenuBar();
+  m_document->SetDefaultDisplayName(Tr("Untitled"));
+  UpdateTitle();
+  if (IKavraResourceManager* manager = GetResourceManager()) {
+    LogStat(1, "si", "Lang", static_cast<int>(manager->GetLanguageId()));
+  }
+  RecalcLayout();
+  Invalidate();
+}
 
 void CMainWindow::OnSysCommand(UINT id, LPARAM lParam) {
   if ((id & 0xFFF0) == SC_CLOSE) {

@@ -121,6 +121,8 @@ class CMainWindow : public CFrameWnd,
  protected:
   int OnCreate(LPCREATESTRUCTW cs) override;
   void OnClose() override;
+  // Another program changed the UI language: the menus, the title and the layout follow it.
+  void OnLanguageChanged();
   void OnTimer(UINT_PTR id) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnGetMinMaxInfo(MINMAXINFO* info) override;
