@@ -13,9 +13,11 @@
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
 #include "core/ui/window_layer.h"
+#include "core/zd/zd_image.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
+#include "page/tools/tool_manager.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ipc.h"
@@ -138,7 +140,54 @@ bool CMainApp::CleanOldTemporaryFiles() {
 }
 
 bool CMainApp::LoadLanguageLibrary() { return true; }
-bool CMainApp::InstallCrashHandler() { return true; }
+
+namespace {
+// Kept in English: the crash reporter shows them as they are.
+const char* const kCrashCaption = "%s Program Fatal Error";
+const char* const kCrashMessage =
+    "%1s has encountered a fatal error and will be terminated. You will need to start %2s again or reinstall %3s. "
+    "If you encounter this problem again, contact KAVRA Technologies technical support for a resolution. Contact "
+    "information is available in the About box of any %4s product.";
+}  // namespace
+
+int CMainApp::CrashHandlerFilter(EXCEPTION_POINTERS* pointers) {
+  return ReportCrash(pointers, "KAVRA Board Software", kCrashCaption, kCrashMessage, AppSettings().currentVersion);
+}
+
+bool CMainApp::InstallCrashHandler() {
+  SetCrashHandlerFilter(&CMainApp::CrashHandlerFilter);
+  return true;
+}
+
+bool CMainApp::LoadToolSet() {
+  const std::map<LONG, QString> names = {
+      {2, Tr("Pen Tool")},           {3, Tr("Highlighter Tool")}, {4, Tr("Creative Pen Tool")}, {5, Tr("Text Tool")},
+      {6, Tr("Straight Line Tool")}, {7, Tr("Shape Tool")},       {8, Tr("Eraser Tool")},
+  };
+  m_penImage.reset(LoadPngResource(1037));
+  m_highlighterImage.reset(LoadPngResource(1027));
+  std::vector<std::unique_ptr<ZDImage>> erasers;
+  for (UINT id : {1030u, 1028u, 1029u}) erasers.emplace_back(LoadPngResource(id));
+  const QString file =
+      AppSettings().userFolder.isEmpty() ? QString() : AppSettings().userFolder + QStringLiteral("/ToolsMenu.xml");
+  m_toolManager = std::make_unique<CToolManager>(CFilePath(file), names, Tr("Customize..."), m_penImage.get(),
+                                                 m_highlighterImage.get(), std::move(erasers));
+  if (!m_toolManager->IsToolSetLoaded()) {
+    ShowErrorMessageBox(nullptr, kViewerName,
+                        Tr("Cannot load Pagora software tools.\nPlease contact KAVRA Technical Support.\nPagora "
+                           "software must close now."),
+                        Tr("OK"));
+    return false;
+  }
+  if (m_toolManager->CustomToolsCannotBeSaved()) {
+    ShowErrorMessageBox(nullptr, kViewerName,
+                        Tr("Cannot save custom tools.\nThe changes you make to Pagora software tools will not be\n"
+                           "available the next time you open Pagora software.\nIf this error persists, please "
+                           "contact KAVRA Technical Support."),
+                        Tr("OK"));
+  }
+  return true;
+}
 
 bool CMainApp::CreatePlatformServices() {
   m_services = std::make_unique<CPlatformSpecificServicesForLibraries>();
@@ -220,6 +269,9 @@ int CMainApp::ExitInstance() {
   m_pMainWnd = nullptr;
   shell::SetPlatformServices(nullptr);
   m_services.reset();
+  m_toolManager.reset();
+  m_penImage.reset();
+  m_highlighterImage.reset();
   if (m_instanceMarker) ::DestroyWindow(m_instanceMarker);
   m_instanceMarker = nullptr;
   platform::ui::StopMessageEndpoint();

@@ -13,10 +13,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/win/crash_handler.h"
 #include "platform/ui/app.h"
 
 class CMainWindow;
 class CPlatformSpecificServicesForLibraries;
+class CToolManager;
+class ZDImage;
 
 class CMainApp : public CWinApp {
  public:
@@ -39,6 +42,7 @@ class CMainApp : public CWinApp {
   int showCommand = 1;
   bool firstInstance() const { return m_firstInstance; }
   CMainWindow* Frame() const { return m_frame; }
+  CToolManager* ToolManager() const { return m_toolManager.get(); }
 
  protected:
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
@@ -53,6 +57,8 @@ class CMainApp : public CWinApp {
   virtual bool CleanOldTemporaryFiles();
   virtual bool LoadLanguageLibrary();
   virtual bool InstallCrashHandler();
+  // The crash handler's filter: the report with the program's texts.
+  static int CrashHandlerFilter(EXCEPTION_POINTERS* pointers);
   virtual bool CreatePlatformServices();
   virtual bool StartSockets() { return true; }
   virtual bool StartGraphics() { return true; }
@@ -61,7 +67,7 @@ class CMainApp : public CWinApp {
   virtual bool LoadDisplayLibrary() { return true; }
   virtual bool ShowSplash();
   virtual bool InitOle() { return true; }
-  virtual bool LoadToolSet() { return true; }
+  virtual bool LoadToolSet();
   virtual bool RegisterFileTypes();
   virtual bool CreateMainWindow();
   virtual bool ProcessCommandLine();
@@ -76,6 +82,10 @@ class CMainApp : public CWinApp {
   CMainWindow* m_frame = nullptr;
   HWND m_instanceMarker = nullptr;
   std::unique_ptr<CPlatformSpecificServicesForLibraries> m_services;
+  // The tool images outlive the tool manager that draws with them.
+  std::unique_ptr<ZDImage> m_penImage;
+  std::unique_ptr<ZDImage> m_highlighterImage;
+  std::unique_ptr<CToolManager> m_toolManager;
 
  private:
   void OnShowHelp();
