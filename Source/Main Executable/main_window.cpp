@@ -13,6 +13,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
+#include "platform/win/resources.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -62,7 +63,17 @@ BOOL CMainWindow::CreateFrame() {
   const CAppSettings& settings = AppSettings();
   RECT rect = settings.placement.rcNormalPosition;
   if (rect.right <= rect.left || rect.bottom <= rect.top) rect = {5, 10, 775, 575};
-  return Create(nullptr, u"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect);
+  // The class another instance looks for (with the answer to WM_USER + 99).
+  static const bool registered = [] {
+    WNDCLASSEXW wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = u"PagoraUniqueClass";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  return Create(registered ? u"PagoraUniqueClass" : nullptr, u"",
+                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect);
 }
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {

@@ -209,6 +209,7 @@ TEST_F(MainWindowTest, TheSmallestWindowOutsideFullScreen) {
 }
 
 TEST_F(MainWindowTest, TheOtherInstanceRecognisesTheMainWindow) {
+  EXPECT_EQ(::FindWindowW(u"PagoraUniqueClass", nullptr), frame->GetSafeHwnd());
   EXPECT_EQ(::SendMessageW(frame->GetSafeHwnd(), WM_USER + 99, 0, 0), 0x30000);
 }
 
