@@ -7,6 +7,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "document/pagora_document.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
 
@@ -198,6 +199,30 @@ TEST_F(MainWindowTest, FullScreenRoundTrip) {
   EXPECT_EQ(frame->GetStyle() & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU),
             style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
   EXPECT_EQ(::GetMenu(frame->GetSafeHwnd()), menu);
+}
+
+TEST_F(MainWindowTest, StartingInFullScreenSkipsOnlyTheLayout) {
+  // A saved document to open, already in full screen when it becomes current.
+  ASSERT_EQ(frame->SetDocument(NewDocument()), S_OK);
+  const QString path = QString::fromStdString(MakeTempFolder("full")) + QStringLiteral("/full.pagora");
+  {
+    CUiScript script;
+    script.SaveFile(path);
+    ASSERT_TRUE(frame->SaveDocument(true));
+  }
+  app.SetRegistryKey(QStringLiteral("Full Screen Test"));
+  app.LoadStdProfileSettings(4);
+  IPagoraDocument* document = frame->CreateDocumentFromFile(path);
+  ASSERT_NE(document, nullptr);
+  dynamic_cast<CPagoraDocument*>(document)->GetUIState()->SetFullScreen(true);
+  AppSettings().startInFullScreen = 1;
+  const HRESULT hr = frame->SetDocument(document);
+  AppSettings().startInFullScreen = 0;
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_TRUE(frame->IsFullScreen());
+  EXPECT_NE(::GetMenu(frame->GetSafeHwnd()), nullptr);  // no layout: the window is as it was
+  ASSERT_NE(app.m_pRecentFileList, nullptr);
+  EXPECT_EQ((*app.m_pRecentFileList)[0], path);  // the steps after the layout still ran
 }
 
 TEST_F(MainWindowTest, TheSmallestWindowOutsideFullScreen) {
