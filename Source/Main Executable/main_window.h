@@ -175,5 +175,8 @@ class CMainWindow : public CFrameWnd,
   RECT m_fullScreenRect{};
 };
 
+// The name of the printer whose driver is the print-capture driver; empty without one.
+QString FindCapturePrinterName();
+
 // The one main window, or null.
 CMainWindow* MainWindow();

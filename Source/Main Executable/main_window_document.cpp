@@ -10,6 +10,7 @@
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
 #include "platform/capture/capture_simulator.h"
+#include "platform/print/printing.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/dialog.h"
@@ -233,10 +234,27 @@ void CMainWindow::OnExit() { CloseApplication(true); }
 
 // ---- the command line --------------------------------------------------------------------------------
 
+QString FindCapturePrinterName() {
+  DWORD needed = 0;
+  DWORD count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  if (needed == 0) return QString();
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) return QString();
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (printers[i].pDriverName &&
+        platform::QStr(printers[i].pDriverName) == QString::fromUtf16(platform::capture::kCaptureDriverName)) {
+      return printers[i].pPrinterName ? platform::QStr(printers[i].pPrinterName) : QString();
+    }
+  }
+  return QString();
+}
+
 HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* openedFile) {
   *openedFile = false;
   const CCommandLineRequest request =
-      ParseViewerCommandLine(commandLine, QString(), platform::capture::CaptureFolder());
+      ParseViewerCommandLine(commandLine, FindCapturePrinterName(), platform::capture::CaptureFolder());
   if (FAILED(request.result)) return request.result;
   m_printMode = request.printMode;
   if (request.invalid) Warn(m_hWnd, Tr("The command line (%1) is invalid.").arg(request.invalidText));

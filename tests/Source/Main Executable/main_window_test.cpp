@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QImage>
 
 #include "Source/Main Executable/app_settings.h"
 #include "document/pagora_document.h"
+#include "platform/capture/capture_simulator.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
@@ -30,6 +32,11 @@ class CFakeView : public CPlaceholderView {
   void EndTextEditing() override { ++endEditing; }
   bool HasSelection() override { return selection; }
   bool IsFlashObjectSelected() override { return flash; }
+  std::vector<QString> inserted;
+  int InsertDroppedFiles(const std::vector<QString>& paths) override {
+    inserted.insert(inserted.end(), paths.begin(), paths.end());
+    return static_cast<int>(paths.size());
+  }
   BOOL RouteCommand(UINT id, int code, void*, AFX_CMDHANDLERINFO* info) override {
     return id == takes && code == CN_COMMAND && !info;
   }
@@ -223,6 +230,23 @@ TEST_F(MainWindowTest, StartingInFullScreenSkipsOnlyTheLayout) {
   EXPECT_NE(::GetMenu(frame->GetSafeHwnd()), nullptr);  // no layout: the window is as it was
   ASSERT_NE(app.m_pRecentFileList, nullptr);
   EXPECT_EQ((*app.m_pRecentFileList)[0], path);  // the steps after the layout still ran
+}
+
+TEST_F(MainWindowTest, ACaptureGroupFileOnTheCommandLineBecomesPages) {
+  platform::capture::CPrintCaptureSimulator capture;
+  capture.InstallPrinter();
+  ASSERT_EQ(FindCapturePrinterName(), QString::fromUtf16(platform::capture::kCapturePrinterName));
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  const QString group = capture.Capture({page, page}, nullptr);
+  ASSERT_FALSE(group.isEmpty());
+  const QString line = QStringLiteral("\"KAVRA Pagora Print Capture\" \"%1\" \"%2\"")
+                           .arg(QString::fromUtf16(platform::capture::kCapturePrinterName), group);
+  bool opened = false;
+  ASSERT_EQ(frame->ProcessCommandLine(line, &opened), S_OK);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(view->inserted.size(), 2u);
+  EXPECT_FALSE(QFileInfo::exists(group));
 }
 
 TEST_F(MainWindowTest, TheSmallestWindowOutsideFullScreen) {
