@@ -10,6 +10,8 @@
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
+#include "platform/capture/capture_files.h"
+#include "platform/capture/capture_simulator.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
@@ -183,6 +185,10 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
   if (message == 0x0243) return 0;
+  static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
+  static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);
+  if (message == captureDriver) return OnCaptureDriverMessage(wParam);
+  if (message == captureColor) return OnCaptureColorMessage(wParam);
   static const UINT languageChanged = ::RegisterWindowMessageW(u"ACTIVATEOTHERLANGUAGE");
   if (message == languageChanged) {
     OnLanguageChanged();
@@ -192,6 +198,52 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainWindow::OnClose() { CloseApplication(true); }
+
+// ---- print capture ----------------------------------------------------------------------------------
+
+LRESULT CMainWindow::OnCaptureDriverMessage(WPARAM wParam) {
+  if (wParam == 1) {
+    m_capturedPageCount = 0;
+    m_pendingGroupFile.clear();
+    const auto group = platform::capture::DriverGroupFile(platform::capture::CaptureFolder(), FindCapturePrinterName());
+    // A group file seen before is a job already taken.
+    if (group && std::find(m_takenGroupFiles.begin(), m_takenGroupFiles.end(), *group) == m_takenGroupFiles.end()) {
+      m_takenGroupFiles.push_back(*group);
+      m_pendingGroupFile = *group;
+    }
+    return 0;
+  }
+  if (m_pendingGroupFile.isEmpty()) return 0;
+  if (wParam == 2) {
+    ++m_capturedPageCount;
+    return 0;
+  }
+  if (wParam == 4) {
+    const QString group = m_pendingGroupFile;
+    m_pendingGroupFile.clear();
+    InsertCapturedPages(group, m_capturedPageCount);
+    return 1;
+  }
+  return 0;
+}
+
+LRESULT CMainWindow::OnCaptureColorMessage(WPARAM wParam) {
+  if (!m_colorJobRunning && wParam != 0) return 1;
+  switch (wParam) {
+    case 0:
+      m_capturedPageCount = 0;
+      m_colorJobRunning = true;
+      return 0;
+    case 3: ++m_capturedPageCount; return 0;
+    case 1: {
+      m_colorJobRunning = false;
+      const auto group = platform::capture::ColorGroupFile(platform::capture::CaptureFolder());
+      if (group) InsertCapturedPages(*group, m_capturedPageCount);
+      return 1;
+    }
+    default: return 0;
+  }
+}
 
 void CMainWindow::OnLanguageChanged() {
   if (!m_document) return;

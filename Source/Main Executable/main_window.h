@@ -72,6 +72,9 @@ class CMainWindow : public CFrameWnd,
   QString GetUndoCaption() const;
   // The pages of a capture job's group file, inserted through the view; 1 when there was a job.
   int InsertCapturedPages(const QString& groupFile, int count);
+  // The capture driver's two message protocols.
+  LRESULT OnCaptureDriverMessage(WPARAM wParam);
+  LRESULT OnCaptureColorMessage(WPARAM wParam);
   QString GetRedoCaption() const;
 
   IWhiteboardView* View() const { return m_view.get(); }
@@ -166,6 +169,12 @@ class CMainWindow : public CFrameWnd,
   bool m_showLinksOnOpen = false;
   DWORD m_linkMarkStart = 0;
   int m_printMode = kPrintNone;
+  // A capture job under way: its group file (driver protocol), whether a job runs (colour
+  // protocol), the pages counted so far, and the group files already taken.
+  QString m_pendingGroupFile;
+  bool m_colorJobRunning = false;
+  int m_capturedPageCount = 0;
+  std::vector<QString> m_takenGroupFiles;
   bool m_relayout = false;
   CMenuBar m_menuBar;
   // Full screen: what is put back when it ends.

@@ -9,6 +9,7 @@
 #include "document/pagora_document.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/pump.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
@@ -247,6 +248,27 @@ TEST_F(MainWindowTest, ACaptureGroupFileOnTheCommandLineBecomesPages) {
   EXPECT_TRUE(opened);
   EXPECT_EQ(view->inserted.size(), 2u);
   EXPECT_FALSE(QFileInfo::exists(group));
+}
+
+TEST_F(MainWindowTest, CaptureJobsOfBothProtocolsBecomePagesOnce) {
+  ASSERT_EQ(frame->SetDocument(NewDocument()), S_OK);
+  platform::capture::CPrintCaptureSimulator capture;
+  capture.InstallPrinter();
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  using P = platform::capture::CPrintCaptureSimulator::Protocol;
+  for (P protocol : {P::kDriverMessage, P::kColorMessage}) {
+    view->inserted.clear();
+    const QString group = capture.Capture({page, page, page}, frame->GetSafeHwnd(), protocol);
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(view->inserted.size(), 3u);
+    EXPECT_FALSE(QFileInfo::exists(group));
+  }
+  // The driver's job-ended message again for the same job inserts nothing.
+  view->inserted.clear();
+  const UINT driver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
+  ::SendMessageW(frame->GetSafeHwnd(), driver, 4, 0);
+  EXPECT_TRUE(view->inserted.empty());
 }
 
 TEST_F(MainWindowTest, TheSmallestWindowOutsideFullScreen) {
