@@ -1,0 +1,14 @@
+// The viewer program: the Qt application, then the application object's start-up, message loop
+// and shutdown.
+#include <QApplication>
+
+#include "Source/Main Executable/main_app.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  CMainApp app;
+  QStringList arguments = QCoreApplication::arguments();
+  arguments.removeFirst();
+  app.arguments = arguments;
+  return AfxWinMain(&app);
+}

@@ -1,0 +1,455 @@
+// The main window: creation, command routing, keys, closing, documents and the document's host.
+#include "Source/Main Executable/main_window.h"
+
+#include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/frame_keys.h"
+#include "Source/Main Executable/frame_layout.h"
+#include "core/files/file_system.h"
+#include "core/lang/resource_manager.h"
+#include "core/lang/ui_language.h"
+#include "core/stats/stat_collector.h"
+#include "core/ui/message_box.h"
+#include "document/pagora_document.h"
+#include "platform/capture/capture_files.h"
+#include "platform/capture/capture_simulator.h"
+#include "platform/ui/common_dialogs.h"
+#include "platform/win/clock.h"
+#include "platform/win/display_facts.h"
+#include "platform/win/resources.h"
+#include "platform/win/text.h"
+
+namespace {
+
+CMainWindow* g_mainWindow = nullptr;
+const QString kUntitled = QStringLiteral("Untitled");
+
+QString Tr(const char* english) {
+  IKavraResourceManager* manager = GetResourceManager();
+  return manager ? manager->Translate(english) : QString::fromUtf8(english);
+}
+
+void Report(HWND owner, const QString& text, HRESULT code = 0) {
+  ShowErrorMessageBox(owner, kViewerName, text, Tr("OK"), code);
+}
+
+void LogStat(int event, const char* letters, const char* text, int value) {
+  if (IStatCollector* collector = GetStatCollector()) collector->Log(event, letters, text, value);
+}
+
+}  // namespace
+
+CMainWindow* MainWindow() { return g_mainWindow; }
+
+QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs) {
+  if (!hasDocument) return QString();
+  QString title = displayName;
+  if (modified) title += QStringLiteral(" *");
+  if (mustSaveAs) title += QStringLiteral(" (Recovered)");
+  return title + QStringLiteral(" - ") + kViewerName;
+}
+
+CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::move(view)) {
+  if (!m_view) m_view = std::make_unique<CPlaceholderView>();
+  g_mainWindow = this;
+}
+
+CMainWindow::~CMainWindow() {
+  if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
+  if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
+  if (m_document) m_document->DeleteDocument();
+  m_document = nullptr;
+  if (g_mainWindow == this) g_mainWindow = nullptr;
+}
+
+BOOL CMainWindow::CreateFrame() {
+  const CAppSettings& settings = AppSettings();
+  RECT rect = settings.placement.rcNormalPosition;
+  if (rect.right <= rect.left || rect.bottom <= rect.top) rect = {5, 10, 775, 575};
+  // The class another instance looks for (with the answer to WM_USER + 99).
+  static const bool registered = [] {
+    WNDCLASSEXW wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = u"PagoraUniqueClass";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  return Create(registered ? u"PagoraUniqueClass" : nullptr, u"",
+                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect);
+}
+
+int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
+  if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  const DWORD exStyle = AppSettings().dockedOnRight ? 0 : WS_EX_LEFTSCROLLBAR;
+  if (!m_view->CreateView(this, RECT{0, 0, 0, 100}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                          exStyle)) {
+    return -1;
+  }
+  SetTimer(kTitleTimer, 1000);
+  return 0;
+}
+
+int CMainWindow::ShowAtStartup(int showCommand) {
+  BuildMenuBar();
+  const bool maximized = AppSettings().wasZoomed != 0 || showCommand == SW_SHOWMAXIMIZED;
+  ShowWindow(showCommand == SW_MINIMIZE ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  if (AppSettings().startInFullScreen && UIState()) UIState()->SetFullScreen(true);
+  SetForegroundWindow();
+  return 1;
+}
+
+void CMainWindow::BuildMenuBar() {
+  HMENU old = m_menuBar.bar;
+  m_menuBar = ::BuildMenuBar({false, !AppSettings().GetVideoFilePatterns(false).isEmpty()});
+  ::SetMenu(m_hWnd, m_menuBar.bar);
+  if (old && ::IsMenu(old)) ::DestroyMenu(old);
+  if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
+  m_hAccelTable = CreateAcceleratorTableFromList(m_menuBar.accelerators);
+}
+
+IDocumentUIState* CMainWindow::UIState() const {
+  auto* document = dynamic_cast<CPagoraDocument*>(m_document);
+  return document ? document->GetUIState() : nullptr;
+}
+
+// ---- routing ------------------------------------------------------------------------------------
+
+BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (id > 1 && id < 60000 && code == CN_COMMAND && !extra && !info)
+    LogStat(4, "si", "Sys Message", static_cast<int>(id));
+  if (m_view && m_view->RouteCommand(id, code, extra, info)) {
+    if (!info) Route("view", id);
+    return TRUE;
+  }
+  if (OnCommandMap(id, code, extra, info)) {
+    if (!info) Route("frame", id);
+    return TRUE;
+  }
+  CWinApp* app = AfxGetApp();
+  if (app && app->OnCmdMsg(id, code, extra, info)) {
+    if (!info) Route("application", id);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  using M = CCommandMap<CMainWindow>;
+  static const M map{
+      M::Command(cmd::kFileNew, &CMainWindow::OnFileNew),
+      M::Command(cmd::kFileOpen, &CMainWindow::OnFileOpen),
+      M::Command(cmd::kFileSave, &CMainWindow::OnFileSave),
+      M::Command(cmd::kFileSaveAs, &CMainWindow::OnFileSaveAs),
+      M::Command(cmd::kExit, &CMainWindow::OnExit),
+      M::Command(cmd::kUndo, &CMainWindow::OnEditUndo),
+      M::Command(cmd::kUndoAlternate, &CMainWindow::OnEditUndo),
+      M::Command(cmd::kRedo, &CMainWindow::OnEditRedo),
+      M::Command(cmd::kRedoAlternate, &CMainWindow::OnEditRedo),
+      M::Update(cmd::kUndo, &CMainWindow::OnUpdateEditUndo),
+      M::Update(cmd::kRedo, &CMainWindow::OnUpdateEditRedo),
+      M::Command(cmd::kFullScreen, &CMainWindow::OnToggleFullScreen),
+      M::Command(cmd::kFullScreenToggle, &CMainWindow::OnToggleFullScreen),
+      M::Command(cmd::kLeaveFullScreen, &CMainWindow::OnLeaveFullScreen),
+      M::Command(cmd::kShowAllLinks, &CMainWindow::OnShowAllLinks),
+      M::Command(cmd::kShowLinksOnOpen, &CMainWindow::OnToggleShowLinksOnOpen),
+      M::Update(cmd::kShowLinksOnOpen, &CMainWindow::OnUpdateShowLinksOnOpen),
+      M::Update(cmd::kFileSave, &CMainWindow::OnUpdateAlwaysEnabled),
+      M::Update(cmd::kFilePrint, &CMainWindow::OnUpdateAlwaysEnabled),
+      M::Command(cmd::kMoveToolbar, &CMainWindow::OnMoveToolbar),
+  };
+  return map.Dispatch(this, id, code, extra, info) || CFrameWnd::OnCommandMap(id, code, extra, info);
+}
+
+BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
+  CFrameKeyState state;
+  if (m_view) {
+    state.editingText = m_view->IsEditingText();
+    state.hasSelection = m_view->HasSelection();
+    state.flashSelected = m_view->IsFlashObjectSelected();
+  }
+  switch (RouteFrameKey(state, msg->message, msg->wParam)) {
+    case CFrameKeyRoute::Handled: return TRUE;
+    case CFrameKeyRoute::NoAccelerators: return FALSE;
+    case CFrameKeyRoute::TryAccelerators: break;
+  }
+  if (m_hAccelTable && TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg)) {
+    LogStat(5, "si", "Accelerator", static_cast<int>(msg->wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// ---- window messages -----------------------------------------------------------------------------
+
+LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Another instance recognises the main window by this answer.
+  if (message == WM_USER + 99) return 0x30000;
+  if (message == 0x0243) return 0;
+  static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
+  static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);
+  if (message == captureDriver) return OnCaptureDriverMessage(wParam);
+  if (message == captureColor) return OnCaptureColorMessage(wParam);
+  static const UINT languageChanged = ::RegisterWindowMessageW(u"ACTIVATEOTHERLANGUAGE");
+  if (message == languageChanged) {
+    OnLanguageChanged();
+    return 0;
+  }
+  return CFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainWindow::OnClose() { CloseApplication(true); }
+
+// ---- print capture ----------------------------------------------------------------------------------
+
+LRESULT CMainWindow::OnCaptureDriverMessage(WPARAM wParam) {
+  if (wParam == 1) {
+    m_capturedPageCount = 0;
+    m_pendingGroupFile.clear();
+    const auto group = platform::capture::DriverGroupFile(platform::capture::CaptureFolder(), FindCapturePrinterName());
+    // A group file seen before is a job already taken.
+    if (group && std::find(m_takenGroupFiles.begin(), m_takenGroupFiles.end(), *group) == m_takenGroupFiles.end()) {
+      m_takenGroupFiles.push_back(*group);
+      m_pendingGroupFile = *group;
+    }
+    return 0;
+  }
+  if (m_pendingGroupFile.isEmpty()) return 0;
+  if (wParam == 2) {
+    ++m_capturedPageCount;
+    return 0;
+  }
+  if (wParam == 4) {
+    const QString group = m_pendingGroupFile;
+    m_pendingGroupFile.clear();
+    InsertCapturedPages(group, m_capturedPageCount);
+    return 1;
+  }
+  return 0;
+}
+
+LRESULT CMainWindow::OnCaptureColorMessage(WPARAM wParam) {
+  if (!m_colorJobRunning && wParam != 0) return 1;
+  switch (wParam) {
+    case 0:
+      m_capturedPageCount = 0;
+      m_colorJobRunning = true;
+      return 0;
+    case 3: ++m_capturedPageCount; return 0;
+    case 1: {
+      m_colorJobRunning = false;
+      const auto group = platform::capture::ColorGroupFile(platform::capture::CaptureFolder());
+      if (group) InsertCapturedPages(*group, m_capturedPageCount);
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+void CMainWindow::OnLanguageChanged() {
+  if (!m_document) return;
+  ReloadUILanguage();
+  BuildMenuBar();
+  m_document->SetDefaultDisplayName(Tr("Untitled"));
+  UpdateTitle();
+  if (IKavraResourceManager* manager = GetResourceManager()) {
+    LogStat(1, "si", "Lang", static_cast<int>(manager->GetLanguageId()));
+  }
+  RecalcLayout();
+  Invalidate();
+}
+
+void CMainWindow::OnSysCommand(UINT id, LPARAM lParam) {
+  if ((id & 0xFFF0) == SC_CLOSE) {
+    CloseApplication(true);
+    return;
+  }
+  IStatCollector* collector = GetStatCollector();
+  if (collector) collector->SetSysCommand(static_cast<int>(id));
+  CFrameWnd::OnSysCommand(id, lParam);
+  if (collector) collector->SetSysCommand(0);
+}
+
+BOOL CMainWindow::OnQueryEndSession() { return QueryCloseDocument(); }
+
+void CMainWindow::OnActivateApp(BOOL active, DWORD threadId) {
+  CFrameWnd::OnActivateApp(active, threadId);
+  if (m_document && m_view) m_view->OnActivateApp(active != FALSE);
+}
+
+void CMainWindow::OnTimer(UINT_PTR id) {
+  if (!m_document) return;
+  switch (id) {
+    case kTitleTimer:
+      if (m_inTitleTimer) return;
+      m_inTitleTimer = true;
+      if (m_document->IsModified() != m_modifiedCache) {
+        m_modifiedCache = m_document->IsModified();
+        UpdateTitle();
+      }
+      m_inTitleTimer = false;
+      break;
+    case kAutoExportTimer:
+      // The automatic export itself belongs to the document commands; without a type the timer
+      // has nothing left to do.
+      if (m_document->GetAutoExportType() == 0) KillTimer(kAutoExportTimer);
+      break;
+    case kLinkMarkTimer:
+      m_view->StepLinkAnimation();
+      if (::GetTickCount() - m_linkMarkStart > kLinkMarkDurationMs) {
+        m_view->StopLinkAnimation();
+        KillTimer(kLinkMarkTimer);
+      }
+      break;
+    default: break;
+  }
+}
+
+void CMainWindow::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  if (type == SIZE_MINIMIZED || cx < 10 || cy < 10 || !m_hWnd || m_relayout) return;
+  m_relayout = true;
+  RecalcLayout();
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  m_relayout = false;
+}
+
+void CMainWindow::RecalcLayout() {
+  if (!m_document || !m_view || !m_view->Window()) return;
+  CRect client;
+  GetClientRect(&client);
+  const CFrameLayoutResult layout =
+      CFrameLayout::Layout(client, IsFullScreen(), AppSettings().toolbarOnBottom, 0, AppSettings().dockedOnRight);
+  m_view->Window()->MoveWindow(&layout.view, TRUE);
+}
+
+void CMainWindow::OnGetMinMaxInfo(MINMAXINFO* info) {
+  if (IsFullScreen()) {
+    const LONG width = m_fullScreenRect.right - m_fullScreenRect.left;
+    const LONG height = m_fullScreenRect.bottom - m_fullScreenRect.top;
+    info->ptMaxSize = {width, height};
+    info->ptMaxTrackSize = {width, height};
+    return;
+  }
+  CFrameWnd::OnGetMinMaxInfo(info);
+  const SIZE minimum = CFrameLayout::MinimumTrackSize({info->ptMinTrackSize.x, info->ptMinTrackSize.y});
+  info->ptMinTrackSize = {minimum.cx, minimum.cy};
+}
+
+void CMainWindow::OnPaint() {
+  CPaintDC dc(this);
+  if (!m_document || !m_view || !m_view->Window()) return;
+  CRect view;
+  m_view->Window()->GetWindowRect(&view);
+  ScreenToClient(&view);
+  view.InflateRect(1, 1);
+  dc.Draw3dRect(&view, RGB(0, 0, 0), RGB(0, 0, 0));
+}
+
+// ---- full screen -----------------------------------------------------------------------------------
+
+bool CMainWindow::IsFullScreen() const {
+  IDocumentUIState* state = UIState();
+  return state && state->IsFullScreen();
+}
+
+void CMainWindow::OnFullScreenChanged(bool fullScreen) {
+  IDocumentUIState* state = UIState();
+  const bool already = m_savedMenu != nullptr || (m_fullScreenRect.right > m_fullScreenRect.left);
+  if (fullScreen && !already) {
+    m_savedPlacement.length = sizeof(WINDOWPLACEMENT);
+    ::GetWindowPlacement(m_hWnd, &m_savedPlacement);
+    m_savedZoom = state ? state->GetZoom() : 0;
+    ModifyStyle(WS_THICKFRAME | WS_CAPTION | WS_SYSMENU, 0);
+    m_savedMenu = ::GetMenu(m_hWnd);
+    ::SetMenu(m_hWnd, nullptr);
+    MONITORINFO monitor;
+    monitor.cbSize = sizeof(MONITORINFO);
+    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    m_fullScreenRect = monitor.rcMonitor;
+    MoveWindow(&m_fullScreenRect, TRUE);
+    if (state) state->SetZoom(-2);
+  } else if (!fullScreen && already) {
+    ModifyStyle(0, WS_THICKFRAME | WS_CAPTION | WS_SYSMENU);
+    ::SetMenu(m_hWnd, m_savedMenu);
+    m_savedMenu = nullptr;
+    m_fullScreenRect = RECT{};
+    ::SetWindowPlacement(m_hWnd, &m_savedPlacement);
+    if (state) state->SetZoom(m_savedZoom);
+  }
+  RecalcLayout();
+}
+
+void CMainWindow::OnToggleFullScreen() {
+  if (IDocumentUIState* state = UIState()) state->SetFullScreen(!IsFullScreen());
+}
+
+void CMainWindow::OnLeaveFullScreen() {
+  IDocumentUIState* state = UIState();
+  if (!state) return;
+  // While the view holds a text-editing object, Esc ends the editing and full screen stays.
+  if (state->FinishTextEditing()) return;
+  state->SetFullScreen(false);
+}
+
+void CMainWindow::OnMoveToolbar() {
+  AppSettings().toolbarOnBottom = !AppSettings().toolbarOnBottom;
+  RecalcLayout();
+  Invalidate();
+}
+
+// ---- links -------------------------------------------------------------------------------------------
+
+void CMainWindow::OnShowAllLinks() {
+  m_linkMarkStart = ::GetTickCount();
+  m_view->StartLinkAnimation(m_linkMarkStart);
+  SetTimer(kLinkMarkTimer, kLinkMarkStepMs);
+}
+
+void CMainWindow::OnToggleShowLinksOnOpen() {
+  m_showLinksOnOpen = !m_showLinksOnOpen;
+  if (m_showLinksOnOpen) OnShowAllLinks();
+}
+
+void CMainWindow::OnUpdateShowLinksOnOpen(CCmdUI* ui) { ui->SetCheck(m_showLinksOnOpen ? 1 : 0); }
+
+void CMainWindow::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+// ---- undo ----------------------------------------------------------------------------------------------
+
+QString CMainWindow::GetUndoCaption() const {
+  IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
+  return UndoCaption(Tr("Undo"), undo ? undo->GetUndoKind() : 0, KeyDisplayText(QStringLiteral("C+Z")));
+}
+
+QString CMainWindow::GetRedoCaption() const {
+  IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
+  return UndoCaption(Tr("Redo"), undo ? undo->GetRedoKind() : 0, KeyDisplayText(QStringLiteral("C+Y")));
+}
+
+void CMainWindow::OnEditUndo() {
+  if (!m_document) return;
+  QString page;
+  GetCurrentPageName(&page);
+  if (page.isEmpty()) return;
+  if (!m_view->Undo()) m_document->GetUndoRedoManager()->Undo();
+}
+
+void CMainWindow::OnEditRedo() {
+  if (!m_document) return;
+  QString page;
+  GetCurrentPageName(&page);
+  if (page.isEmpty()) return;
+  if (!m_view->Redo()) m_document->GetUndoRedoManager()->Redo();
+}
+
+void CMainWindow::OnUpdateEditUndo(CCmdUI* ui) {
+  if (ui->m_pMenu) ui->SetText(GetUndoCaption());
+  IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
+  ui->Enable(undo && undo->CanUndo());
+}
+
+void CMainWindow::OnUpdateEditRedo(CCmdUI* ui) {
+  if (ui->m_pMenu) ui->SetText(GetRedoCaption());
+  IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
+  ui->Enable(undo && undo->CanRedo());
+}

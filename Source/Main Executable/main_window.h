@@ -1,0 +1,191 @@
+// CMainWindow: the viewer's one top-level window. It holds the view and the menu bar, keeps the
+// current document, routes every command (view, then its own handlers, then the application),
+// filters keys before the accelerators, closes in order, and is the host the document reports to
+// (IDocumentParent) and whose notifiers the document's view state calls.
+//
+// Rules: one instance (MainWindow()); a document becomes current only through SetDocument, and
+// one that fails to become current leaves the current one in place. Closing or replacing a
+// modified document asks Save / Don't Save / Cancel. The view is held through IWhiteboardView
+// (a placeholder until the view exists). Without a document, layout, painting and the document
+// notifications do nothing. UI thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "Source/Main Executable/command_line.h"
+#include "Source/Main Executable/interfaces/document_parent.h"
+#include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/whiteboard_view.h"
+#include "document/ui_state.h"
+#include "platform/ui/app.h"
+
+struct IPagoraDocument;
+class CPagoraDocument;
+
+// "name * (Recovered) - KAVRA Pagora Interactive Viewer"; empty without a document.
+QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs);
+
+// The timers of the frame.
+constexpr UINT_PTR kTitleTimer = 1;
+constexpr UINT_PTR kAutoExportTimer = 7;
+constexpr UINT_PTR kLinkMarkTimer = 8;
+constexpr DWORD kLinkMarkStepMs = 60;
+constexpr DWORD kLinkMarkDurationMs = 2500;
+
+class CMainWindow : public CFrameWnd,
+                    public ICurrentPageChangedNotifier,
+                    public IZoomChangedNotifier,
+                    public IVisiblePartOfDocumentChangedNotifier,
+                    public IFullScreenChangedNotifier,
+                    public IFinishTextEditingNotifier,
+                    public IWhiteboardActivatedObserver,
+                    public IDocumentParent {
+ public:
+  explicit CMainWindow(std::unique_ptr<IWhiteboardView> view = nullptr);
+  ~CMainWindow() override;
+
+  // The window with its class, its view and timer 1; false when it cannot be made.
+  BOOL CreateFrame();
+  // Builds the menu bar, shows the window and enters full screen when the settings say so.
+  int ShowAtStartup(int showCommand);
+  HRESULT ProcessCommandLine(const QString& commandLine, bool* openedFile);
+  bool RunStartupDialogs(bool noFile);
+
+  // Documents.
+  IPagoraDocument* GetDocument() const { return m_document; }
+  HRESULT SetDocument(IPagoraDocument* document, bool mustSaveAs = false);
+  IPagoraDocument* CreateDocumentFromFile(const QString& path);
+  bool OpenDocument(const QString& path);
+  bool QueryCloseDocument();
+  bool ShowOpenDialog();
+  bool SaveDocument(bool askForName);
+  void CloseApplication(bool prompt);
+  void ShutDown();
+  bool IsFullScreen() const;
+  bool IsBoardConnected() const { return m_view && m_view->IsBoardConnected(); }
+  void UpdateTitle();
+  void AddCurrentToRecentFiles();
+  void BuildMenuBar();
+  void RecalcLayout() override;
+  QString GetUndoCaption() const;
+  // The pages of a capture job's group file, inserted through the view; 1 when there was a job.
+  int InsertCapturedPages(const QString& groupFile, int count);
+  // The capture driver's two message protocols.
+  LRESULT OnCaptureDriverMessage(WPARAM wParam);
+  LRESULT OnCaptureColorMessage(WPARAM wParam);
+  QString GetRedoCaption() const;
+
+  IWhiteboardView* View() const { return m_view.get(); }
+  const CMenuBar& MenuBar() const { return m_menuBar; }
+  bool IsClosing() const { return m_closing; }
+
+  // Who carries a command: every routed command id is recorded here in tests.
+  std::function<void(const char* target, UINT id)> routeObserver;
+
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+
+  // ICurrentPageChangedNotifier and the other view-state notifiers.
+  void OnCurrentPageChanged(const QString& newPage, const QString& previousPage) override;
+  void OnZoomChanged(int zoom) override;
+  void OnVisiblePartChanged(LONG left, LONG top, LONG right, LONG bottom) override;
+  void OnFullScreenChanged(bool fullScreen) override;
+  int OnFinishTextEditing() override;
+  void OnWhiteboardActivated() override {}
+
+  // IDocumentParent
+  void GetCurrentPageName(QString* pageName) override;
+  void SetCurrentPageName(const QString& pageName) override;
+  void SetPageTitle(const QString& pageName) override;
+  LONG RedrawPageRect(LONG left, LONG top, LONG right, LONG bottom) override;
+  void RelayoutView() override;
+  void OnAttachmentsChanged() override {}
+  void OnPageListChanged() override {}
+  bool ConvertFile(const CFilePath& source, const CFilePath& destination) override;
+  HRESULT OpenDocumentFile(const CFilePath& path) override;
+  HRESULT OpenDocumentFiles(const std::vector<CFilePath>& paths) override;
+  int ConfirmAttachProgramFile(const QString& fileName) override;
+  void ReportAttachmentMissing() override;
+  int ConfirmOverwriteAttachment(const QString& displayName, bool showToAll) override;
+  void ReportAttachmentNameTooLong() override;
+  void ReportReadError() override;
+  void ReportFileNotWritable() override {}
+  void ReportCannotOpenFile(const QString& name, HRESULT code) override;
+  void ReportCannotAddAttachment() override;
+  void ReportCannotOpen(const QString& name) override;
+  int ReportLinkedFileMissing() override;
+  int ReportLinkedPageMissing() override;
+  int OpenAttachment(const QString& target) override;
+  HRESULT ActivateContentById(LONG objectId) override;
+  int ConfirmOpenProgramFile(const QString& fileName) override;
+
+ protected:
+  int OnCreate(LPCREATESTRUCTW cs) override;
+  void OnClose() override;
+  // Another program changed the UI language: the menus, the title and the layout follow it.
+  void OnLanguageChanged();
+  void OnTimer(UINT_PTR id) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnGetMinMaxInfo(MINMAXINFO* info) override;
+  void OnPaint() override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+  BOOL OnQueryEndSession() override;
+  void OnActivateApp(BOOL active, DWORD threadId) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+ private:
+  IDocumentUIState* UIState() const;
+  void Route(const char* target, UINT id) const {
+    if (routeObserver) routeObserver(target, id);
+  }
+
+  // Commands of the frame itself.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnExit();
+  void OnEditUndo();
+  void OnEditRedo();
+  void OnUpdateEditUndo(CCmdUI* ui);
+  void OnUpdateEditRedo(CCmdUI* ui);
+  void OnToggleFullScreen();
+  void OnLeaveFullScreen();
+  void OnShowAllLinks();
+  void OnToggleShowLinksOnOpen();
+  void OnUpdateShowLinksOnOpen(CCmdUI* ui);
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void OnMoveToolbar();
+
+  std::unique_ptr<IWhiteboardView> m_view;
+  IPagoraDocument* m_document = nullptr;
+  bool m_mustSaveAs = false;
+  bool m_modifiedCache = false;
+  bool m_inTitleTimer = false;
+  bool m_closing = false;
+  bool m_showLinksOnOpen = false;
+  DWORD m_linkMarkStart = 0;
+  int m_printMode = kPrintNone;
+  // A capture job under way: its group file (driver protocol), whether a job runs (colour
+  // protocol), the pages counted so far, and the group files already taken.
+  QString m_pendingGroupFile;
+  bool m_colorJobRunning = false;
+  int m_capturedPageCount = 0;
+  std::vector<QString> m_takenGroupFiles;
+  bool m_relayout = false;
+  CMenuBar m_menuBar;
+  // Full screen: what is put back when it ends.
+  WINDOWPLACEMENT m_savedPlacement{};
+  int m_savedZoom = 0;
+  HMENU m_savedMenu = nullptr;
+  RECT m_fullScreenRect{};
+};
+
+// The name of the printer whose driver is the print-capture driver; empty without one.
+QString FindCapturePrinterName();
+
+// The one main window, or null.
+CMainWindow* MainWindow();

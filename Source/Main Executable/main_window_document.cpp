@@ -1,0 +1,417 @@
+// The main window's current document: making one current, the title, opening, saving, closing,
+// the command line, and the document's host (IDocumentParent) and view-state notifiers.
+#include <QFileInfo>
+
+#include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/captured_pages.h"
+#include "Source/Main Executable/main_window.h"
+#include "core/files/file_system.h"
+#include "core/lang/resource_manager.h"
+#include "core/ui/message_box.h"
+#include "document/pagora_document.h"
+#include "platform/capture/capture_simulator.h"
+#include "platform/print/printing.h"
+#include "platform/shell/shell_execute.h"
+#include "platform/ui/common_dialogs.h"
+#include "platform/ui/dialog.h"
+#include "platform/win/text.h"
+
+namespace {
+
+QString Tr(const char* english) {
+  IKavraResourceManager* manager = GetResourceManager();
+  return manager ? manager->Translate(english) : QString::fromUtf8(english);
+}
+
+const QString kDocumentFilter = QStringLiteral("All KAVRA Pagora Files (*.pagora;*.vqk;*.pgr)|*.pagora;*.vqk;*.pgr");
+const QString kAllFilesFilter = QStringLiteral("All Files (*.*)|*.*");
+const QString kLastUsedDocuments = QStringLiteral("Last Used VQK");
+
+int Ask(HWND owner, const QString& text, const QString& first, const QString& second, const QString& third) {
+  return ShowCustomMessageBox(owner, platform::WStr(kViewerName), platform::WStr(text), kMessageBoxQuestionIcon, first,
+                              second, third, QString());
+}
+
+void Warn(HWND owner, const QString& text) { ShowWarningMessageBox(owner, kViewerName, text, Tr("OK")); }
+void Fail(HWND owner, const QString& text, HRESULT code = 0) {
+  ShowErrorMessageBox(owner, kViewerName, text, Tr("OK"), code);
+}
+
+}  // namespace
+
+// ---- the current document ------------------------------------------------------------------------
+
+HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
+  if (!document) return E_INVALIDARG;
+  if (document->GetPageListModel() && document->GetPageListModel()->GetPageCount() == 0 &&
+      document->GetPageListController()) {
+    document->GetPageListController()->AddPage(0);
+  }
+  // The view takes the document first: a document it refuses leaves the current one in place.
+  if (m_view) {
+    const HRESULT hr = m_view->SetDocument(document);
+    if (FAILED(hr)) {
+      if (m_document && m_view) m_view->SetDocument(m_document);
+      return hr;
+    }
+  }
+  IPagoraDocument* previous = m_document;
+  m_document = document;
+  m_mustSaveAs = mustSaveAs;
+  m_document->SetDocumentParent(this);
+  if (previous && previous != document) previous->DeleteDocument();
+  m_modifiedCache = m_document->IsModified();
+
+  if (IDocumentUIState* state = UIState()) {
+    state->SetObservers(this, this, this, this, this, this);
+    if (AppSettings().lastZoom != -1 && AppSettings().lastZoom != 0) state->SetZoom(AppSettings().lastZoom);
+  }
+  if (m_view) m_view->RebuildWhiteboard();
+
+  if (m_hWnd) {
+    UpdateTitle();
+    // With "StartInFullScreen" a document already in full screen keeps its layout; the rest of
+    // the steps (its export timer, the recent files) still run.
+    if (!(AppSettings().startInFullScreen && IsFullScreen())) {
+      if (IDocumentUIState* state = UIState()) state->SetFullScreen(state->IsFullScreen());
+      RecalcLayout();
+    }
+    KillTimer(kAutoExportTimer);
+    const int interval = m_document->GetAutoExportInterval();
+    if (interval > 0) SetTimer(kAutoExportTimer, static_cast<UINT>(interval) * 60000u);
+    Invalidate();
+  }
+  AddCurrentToRecentFiles();
+  return S_OK;
+}
+
+void CMainWindow::AddCurrentToRecentFiles() {
+  if (!m_document || m_mustSaveAs || m_printMode == kPrintDefault || m_printMode == kPrintTo) return;
+  QString path;
+  m_document->GetFilePath(&path);
+  if (path.isEmpty()) return;
+  if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(path);
+}
+
+void CMainWindow::UpdateTitle() {
+  QString name;
+  if (m_document) m_document->GetDisplayName(&name);
+  SetWindowText(ComposeFrameTitle(m_document != nullptr, name, m_document && m_document->IsModified(), m_mustSaveAs));
+}
+
+IPagoraDocument* CMainWindow::CreateDocumentFromFile(const QString& path) {
+  IPagoraDocument* document = CreateNewDocument(QStringLiteral("Untitled"), this, AppSettings().videoPlayerMovie,
+                                                AppSettings().videoPlayerSkin);
+  if (!document) return nullptr;
+  const HRESULT hr = path.isEmpty() ? document->InitializeNew() : document->Open(path, nullptr, true);
+  if (FAILED(hr)) {
+    if (!path.isEmpty()) ReportCannotOpenFile(QFileInfo(path).fileName(), hr);
+    document->DeleteDocument();
+    return nullptr;
+  }
+  return document;
+}
+
+bool CMainWindow::OpenDocument(const QString& path) {
+  if (!QueryCloseDocument()) return false;
+  IPagoraDocument* document = CreateDocumentFromFile(path);
+  if (!document) return false;
+  if (FAILED(SetDocument(document))) {
+    // The current document stays; only the new one goes.
+    document->DeleteDocument();
+    return false;
+  }
+  if (path.endsWith(QStringLiteral(".pgr"), Qt::CaseInsensitive)) {
+    if (IDocumentUIState* state = UIState()) state->SetFullScreen(false);
+  }
+  return true;
+}
+
+bool CMainWindow::QueryCloseDocument() {
+  if (!m_document) return true;
+  if (m_view) m_view->EndTextEditing();
+  if (!m_document->IsModified()) return true;
+  QString name;
+  m_document->GetDisplayName(&name);
+  const int answer =
+      Ask(m_hWnd, Tr("Do you want to save the changes to %1?").arg(name), Tr("Save"), Tr("Don't Save"), Tr("Cancel"));
+  if (answer == IDYES) return SaveDocument(false);
+  return answer == IDNO;
+}
+
+bool CMainWindow::SaveDocument(bool askForName) {
+  if (!m_document) return false;
+  QString path;
+  m_document->GetFilePath(&path);
+  if (askForName || path.isEmpty() || m_mustSaveAs) {
+    QString name;
+    m_document->GetDisplayName(&name);
+    if (!name.endsWith(QStringLiteral(".pagora"), Qt::CaseInsensitive)) name += QStringLiteral(".pagora");
+    const QString filter = QStringLiteral("KAVRA Pagora Files (*.pagora)|*.pagora||");
+    CFileDialog dialog(FALSE, u"pagora", platform::WStr(name), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       platform::WStr(filter), this);
+    if (dialog.DoModal() != IDOK) return false;
+    path = dialog.GetPathName();
+  }
+  const HRESULT hr = m_document->Save(path, nullptr, false);
+  if (FAILED(hr)) {
+    Fail(m_hWnd, Tr("Pagora software could not save the file %1.").arg(QFileInfo(path).fileName()), hr);
+    return false;
+  }
+  m_document->SetFilePath(path);
+  m_document->MarkSaved();
+  m_mustSaveAs = false;
+  AppSettings().lastUsedFolders.SetFolderFromPath(kLastUsedDocuments, path);
+  AddCurrentToRecentFiles();
+  UpdateTitle();
+  m_modifiedCache = m_document->IsModified();
+  return true;
+}
+
+bool CMainWindow::ShowOpenDialog() {
+  const bool fullScreen = IsFullScreen();
+  const QString filter = QStringLiteral("%1|%2||").arg(kDocumentFilter, kAllFilesFilter);
+  CFileDialog dialog(TRUE, u"vqk", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     platform::WStr(filter), this);
+  const QString folder = AppSettings().lastUsedFolders.GetFolder(kLastUsedDocuments);
+  if (!folder.isEmpty()) dialog.m_ofn.lpstrInitialDir = platform::WStr(folder);
+  if (dialog.DoModal() != IDOK) {
+    DrawMenuBar();
+    return false;
+  }
+  const QString path = dialog.GetPathName();
+  if (!FileExists(CFilePath(path))) {
+    Warn(m_hWnd, Tr("Could not find the specified file."));
+    return false;
+  }
+  if (!OpenDocument(path)) return false;
+  AppSettings().lastUsedFolders.SetFolderFromPath(kLastUsedDocuments, path);
+  if (fullScreen) {
+    if (IDocumentUIState* state = UIState()) state->SetFullScreen(true);
+  }
+  DrawMenuBar();
+  return true;
+}
+
+void CMainWindow::CloseApplication(bool prompt) {
+  if (m_closing) return;
+  m_closing = true;
+  if (prompt && !QueryCloseDocument()) {
+    m_closing = false;
+    DrawMenuBar();
+    return;
+  }
+  ShutDown();
+}
+
+void CMainWindow::ShutDown() {
+  CAppSettings& settings = AppSettings();
+  if (m_hWnd) {
+    WINDOWPLACEMENT placement;
+    placement.length = sizeof(WINDOWPLACEMENT);
+    if (::GetWindowPlacement(m_hWnd, IsFullScreen() ? &m_savedPlacement : &placement) && !IsFullScreen()) {
+      settings.placement = placement;
+    }
+    settings.wasZoomed = ::IsZoomed(m_hWnd) ? 1 : 0;
+  }
+  settings.Save();
+  PostQuitMessage(0);
+  if (m_hWnd) ShowWindow(SW_HIDE);
+}
+
+// ---- commands ---------------------------------------------------------------------------------------
+
+void CMainWindow::OnFileNew() {
+  if (!QueryCloseDocument()) return;
+  IPagoraDocument* document = CreateDocumentFromFile(QString());
+  if (document && FAILED(SetDocument(document))) document->DeleteDocument();
+}
+
+void CMainWindow::OnFileOpen() { ShowOpenDialog(); }
+void CMainWindow::OnFileSave() { SaveDocument(false); }
+void CMainWindow::OnFileSaveAs() { SaveDocument(true); }
+void CMainWindow::OnExit() { CloseApplication(true); }
+
+// ---- the command line --------------------------------------------------------------------------------
+
+QString FindCapturePrinterName() {
+  DWORD needed = 0;
+  DWORD count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  if (needed == 0) return QString();
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count)) return QString();
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (printers[i].pDriverName &&
+        platform::QStr(printers[i].pDriverName) == QString::fromUtf16(platform::capture::kCaptureDriverName)) {
+      return printers[i].pPrinterName ? platform::QStr(printers[i].pPrinterName) : QString();
+    }
+  }
+  return QString();
+}
+
+HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* openedFile) {
+  *openedFile = false;
+  const CCommandLineRequest request =
+      ParseViewerCommandLine(commandLine, FindCapturePrinterName(), platform::capture::CaptureFolder());
+  if (FAILED(request.result)) return request.result;
+  m_printMode = request.printMode;
+  if (request.invalid) Warn(m_hWnd, Tr("The command line (%1) is invalid.").arg(request.invalidText));
+
+  const bool blank = request.path.isEmpty() || request.kind != CStartFileKind::Document;
+  IPagoraDocument* document = CreateDocumentFromFile(blank ? QString() : request.path);
+  if (!document) return E_UNEXPECTED;
+  const HRESULT hr = SetDocument(document);
+  if (FAILED(hr)) {
+    document->DeleteDocument();
+    return hr;
+  }
+  if (request.path.isEmpty()) {
+    if (request.printMode == kPrintCaptureGroup && !request.groupFile.isEmpty()) {
+      InsertCapturedPages(request.groupFile, 0);
+      *openedFile = true;
+    }
+    return hr;
+  }
+  if (request.printMode == kPrintNone) *openedFile = true;
+  if (request.kind == CStartFileKind::GalleryItem) {
+    m_view->InsertDroppedFiles({request.path});
+  } else if (request.kind == CStartFileKind::Document &&
+             (request.printMode == kPrintDefault || request.printMode == kPrintTo)) {
+    // Printing belongs to the print commands; the program ends as after a print.
+    CloseApplication(true);
+    return E_ABORT;
+  }
+  return hr;
+}
+
+int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {
+  if (groupFile.isEmpty() || !m_document) return 0;
+  const QString folder = platform::capture::CaptureFolder();
+  const CCapturedPagesResult result = InsertCapturedPageFiles(
+      folder, groupFile, count, nullptr, [this](const QString& png) { return m_view->InsertDroppedFiles({png}) > 0; });
+  // A page that did not go in stays in the capture folder, and the user learns where.
+  if (!result.kept.empty()) {
+    Warn(m_hWnd, Tr("%1 printed pages could not be inserted. They are kept in %2.")
+                     .arg(static_cast<int>(result.kept.size()))
+                     .arg(folder));
+  }
+  return 1;
+}
+
+bool CMainWindow::RunStartupDialogs(bool noFile) {
+  if (noFile && !ShowOpenDialog()) CloseApplication(true);
+  return true;
+}
+
+// ---- view-state notifiers ----------------------------------------------------------------------------
+
+void CMainWindow::OnCurrentPageChanged(const QString& newPage, const QString& previousPage) {
+  if (!m_document) return;
+  if (m_view) m_view->RebuildWhiteboard();
+  (void)newPage;
+  (void)previousPage;
+  if (m_showLinksOnOpen) OnShowAllLinks();
+}
+
+void CMainWindow::OnZoomChanged(int zoom) {
+  AppSettings().lastZoom = zoom;
+  if (m_view) m_view->InvalidateWholePage();
+}
+
+void CMainWindow::OnVisiblePartChanged(LONG left, LONG top, LONG right, LONG bottom) {
+  if (m_view) m_view->OnVisiblePartChanged(RECT{left, top, right, bottom});
+}
+
+int CMainWindow::OnFinishTextEditing() { return m_view && m_view->HasTextEditObject() ? 1 : 0; }
+
+// ---- IDocumentParent ------------------------------------------------------------------------------------
+
+void CMainWindow::GetCurrentPageName(QString* pageName) {
+  pageName->clear();
+  if (IDocumentUIState* state = UIState()) state->GetCurrentPageName(pageName);
+}
+
+void CMainWindow::SetCurrentPageName(const QString& pageName) {
+  if (IDocumentUIState* state = UIState()) state->SetCurrentPage(pageName, true);
+}
+
+void CMainWindow::SetPageTitle(const QString&) {}
+
+LONG CMainWindow::RedrawPageRect(LONG left, LONG top, LONG right, LONG bottom) {
+  if (m_view) m_view->InvalidatePageArea(RECT{left, top, right, bottom});
+  return 0;
+}
+
+void CMainWindow::RelayoutView() {
+  if (m_view) m_view->RelayoutWhiteboard();
+}
+
+bool CMainWindow::ConvertFile(const CFilePath&, const CFilePath& destination) { return FileExists(destination); }
+
+HRESULT CMainWindow::OpenDocumentFile(const CFilePath& path) {
+  OpenDocument(path.ToString());
+  return S_OK;
+}
+
+HRESULT CMainWindow::OpenDocumentFiles(const std::vector<CFilePath>& paths) {
+  for (const CFilePath& path : paths) OpenDocument(path.ToString());
+  return S_OK;
+}
+
+int CMainWindow::ConfirmAttachProgramFile(const QString& fileName) {
+  const int answer = Ask(m_hWnd, Tr("%1 is a program file. Program files can harm your computer.").arg(fileName),
+                         Tr("Copy &Anyway"), QString(), Tr("Cancel"));
+  return answer == IDYES ? IDYES : IDCANCEL;
+}
+
+void CMainWindow::ReportAttachmentMissing() { Warn(m_hWnd, Tr("The attached file cannot be found.")); }
+
+int CMainWindow::ConfirmOverwriteAttachment(const QString& displayName, bool showToAll) {
+  const QString text = Tr("An attachment named %1 already exists. Do you want to replace it?").arg(displayName);
+  return showToAll ? Ask(m_hWnd, text, Tr("Yes"), Tr("No"), Tr("Cancel")) == IDYES ? IDYES : IDNO
+                   : (Ask(m_hWnd, text, Tr("Yes"), Tr("No"), QString()) == IDYES ? IDYES : IDNO);
+}
+
+void CMainWindow::ReportAttachmentNameTooLong() { Fail(m_hWnd, Tr("The name of the attachment is too long.")); }
+void CMainWindow::ReportReadError() { Warn(m_hWnd, Tr("Pagora software could not read the file.")); }
+
+void CMainWindow::ReportCannotOpenFile(const QString& name, HRESULT code) {
+  Fail(m_hWnd, Tr("Pagora software cannot open the file %1.").arg(name), code);
+}
+
+void CMainWindow::ReportCannotAddAttachment() { Fail(m_hWnd, Tr("Pagora software cannot add the attachment.")); }
+void CMainWindow::ReportCannotOpen(const QString& name) {
+  Fail(m_hWnd, Tr("Pagora software cannot open %1.").arg(name));
+}
+
+int CMainWindow::ReportLinkedFileMissing() {
+  return Ask(m_hWnd, Tr("The linked file cannot be found. Do you want to remove the link?"), Tr("Yes"), Tr("No"),
+             QString());
+}
+
+int CMainWindow::ReportLinkedPageMissing() {
+  return Ask(m_hWnd, Tr("The linked page cannot be found. Do you want to remove the link?"), Tr("Yes"), Tr("No"),
+             QString());
+}
+
+int CMainWindow::OpenAttachment(const QString& target) {
+  if (target.endsWith(QStringLiteral(".pagora"), Qt::CaseInsensitive) ||
+      target.endsWith(QStringLiteral(".pgr"), Qt::CaseInsensitive)) {
+    return OpenDocument(target) ? 0 : 1;
+  }
+  const INT_PTR result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(m_hWnd, u"open", platform::WStr(target), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32 ? 0 : 1;
+}
+
+HRESULT CMainWindow::ActivateContentById(LONG objectId) {
+  return m_view ? m_view->ActivateContentById(objectId) : S_FALSE;
+}
+
+int CMainWindow::ConfirmOpenProgramFile(const QString& fileName) {
+  const int answer =
+      Ask(m_hWnd, Tr("%1 is a program file. Do you want to start it?").arg(fileName), Tr("Yes"), Tr("No"), QString());
+  return answer == IDYES ? IDYES : IDNO;
+}

@@ -1,0 +1,89 @@
+// IWhiteboardView: the operations of the whiteboard view that the main window calls, named as
+// the view names them, and CPlaceholderView, the plain child window that stands in for the view
+// until it is built (it shows an empty white page and declines every command).
+//
+// Rules: the main window owns its view through this interface; the view's window is a child of
+// the frame. Every question a placeholder is asked has the answer of a view without a page
+// (nothing selected, nothing edited, no board). UI thread only.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "platform/com/hresult.h"
+#include "platform/ui/wnd.h"
+
+struct IPagoraDocument;
+
+struct IWhiteboardView {
+  virtual ~IWhiteboardView() = default;
+
+  // The view's window, created as a child of the frame.
+  virtual BOOL CreateView(CWnd* parent, const RECT& rect, DWORD style, DWORD exStyle) = 0;
+  virtual CWnd* Window() = 0;
+
+  // The document to show (not owned) and its page object.
+  virtual HRESULT SetDocument(IPagoraDocument* document) = 0;
+  virtual void RebuildWhiteboard() = 0;
+  virtual void RelayoutWhiteboard() = 0;
+  virtual void InvalidateWholePage() = 0;
+  virtual void InvalidatePageArea(const RECT& rect) = 0;
+  virtual void OnVisiblePartChanged(const RECT& rect) = 0;
+  virtual void SetBoardMouseEvents(int toolKind, int contact) = 0;
+  virtual void OnResize(SIZE size) = 0;
+
+  // What the frame's keys and closing ask.
+  virtual bool IsEditingText() = 0;
+  virtual void EndTextEditing() = 0;
+  virtual bool HasTextEditObject() = 0;
+  virtual bool HasSelection() = 0;
+  virtual bool IsFlashObjectSelected() = 0;
+  virtual bool IsBoardConnected() = 0;
+
+  // Commands: the view's own routing first; the Edit commands the frame hands on.
+  virtual BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) = 0;
+  virtual bool Undo() = 0;
+  virtual bool Redo() = 0;
+  virtual HRESULT ActivateContentById(LONG objectId) = 0;
+  virtual void OnActivateApp(bool active) = 0;
+  virtual void OnBoardNewPage(LPARAM request) = 0;
+  virtual int InsertDroppedFiles(const std::vector<QString>& paths) = 0;
+
+  // The link marks' animation (timer 8 of the frame).
+  virtual void StartLinkAnimation(DWORD tick) = 0;
+  virtual void StepLinkAnimation() = 0;
+  virtual void StopLinkAnimation() = 0;
+};
+
+class CPlaceholderView : public CWnd, public IWhiteboardView {
+ public:
+  BOOL CreateView(CWnd* parent, const RECT& rect, DWORD style, DWORD exStyle) override;
+  CWnd* Window() override { return this; }
+  HRESULT SetDocument(IPagoraDocument*) override { return S_OK; }
+  void RebuildWhiteboard() override {}
+  void RelayoutWhiteboard() override {}
+  void InvalidateWholePage() override { Invalidate(); }
+  void InvalidatePageArea(const RECT&) override { Invalidate(); }
+  void OnVisiblePartChanged(const RECT&) override {}
+  void SetBoardMouseEvents(int, int) override {}
+  void OnResize(SIZE) override {}
+  bool IsEditingText() override { return false; }
+  void EndTextEditing() override {}
+  bool HasTextEditObject() override { return false; }
+  bool HasSelection() override { return false; }
+  bool IsFlashObjectSelected() override { return false; }
+  bool IsBoardConnected() override { return false; }
+  BOOL RouteCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) override { return FALSE; }
+  bool Undo() override { return false; }
+  bool Redo() override { return false; }
+  HRESULT ActivateContentById(LONG) override { return S_FALSE; }
+  void OnActivateApp(bool) override {}
+  void OnBoardNewPage(LPARAM) override {}
+  int InsertDroppedFiles(const std::vector<QString>&) override { return 0; }
+  void StartLinkAnimation(DWORD) override {}
+  void StepLinkAnimation() override {}
+  void StopLinkAnimation() override {}
+
+ protected:
+  void OnPaint() override;
+};

@@ -1,0 +1,153 @@
+#include "Source/Main Executable/main_app.h"
+
+#include <gtest/gtest.h>
+
+#include "Source/Main Executable/main_window.h"
+#include "document/document_open.h"
+#include "document/pagora_document.h"
+#include "document/recovery.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/recent_files.h"
+#include "platform/ui/script.h"
+#include "support/environment.h"
+
+namespace {
+
+using testing_support::MakeTempFolder;
+
+// Every step recorded; one of them fails.
+class CRecordingApp : public CMainApp {
+ public:
+  std::vector<std::string> ran;
+  std::string failing;
+  int splashDestroyed = 0;
+
+#define STEP(name, text)    \
+  bool name() override {    \
+    ran.push_back(text);    \
+    return failing != text; \
+  }
+  STEP(LoadLanguage, "language")
+  STEP(SetManifestText, "manifest text")
+  STEP(StartUsageStatistics, "usage statistics")
+  STEP(LoadSettings, "settings")
+  STEP(MarkSingleInstance, "single instance")
+  STEP(PrepareTemporaryFolder, "temporary folder")
+  STEP(CleanOldTemporaryFiles, "old temporary files")
+  STEP(LoadLanguageLibrary, "language library")
+  STEP(InstallCrashHandler, "crash handler")
+  STEP(CreatePlatformServices, "platform services")
+  STEP(StartSockets, "sockets")
+  STEP(StartGraphics, "graphics")
+  STEP(LoadRecentFiles, "recent files")
+  STEP(HandOffCaptureGroupFile, "capture group file")
+  STEP(LoadDisplayLibrary, "display library")
+  STEP(ShowSplash, "splash")
+  STEP(InitOle, "OLE")
+  STEP(LoadToolSet, "tool set")
+  STEP(RegisterFileTypes, "file types")
+  STEP(CreateMainWindow, "main window")
+  STEP(ProcessCommandLine, "command line")
+  STEP(ShowMainWindow, "show")
+  STEP(OfferRecoveredDocuments, "recovered documents")
+  STEP(RunStartupDialogs, "start-up dialogs")
+#undef STEP
+  void DestroySplash() override { ++splashDestroyed; }
+};
+
+TEST(StartUp, TheStepsInOrderAndEachFailureEndsThere) {
+  std::vector<std::string> all;
+  for (const auto& step : CMainApp::StartupSteps()) all.push_back(step.name);
+  {
+    CRecordingApp app;
+    EXPECT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.ran, all);
+    EXPECT_EQ(app.splashDestroyed, 0);
+  }
+  for (size_t failing = 0; failing < all.size(); ++failing) {
+    CRecordingApp app;
+    app.failing = all[failing];
+    EXPECT_FALSE(app.InitInstance()) << all[failing];
+    EXPECT_EQ(app.ran, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(failing) + 1));
+    EXPECT_EQ(app.splashDestroyed, 1) << all[failing];
+  }
+}
+
+// The real steps a test can run without the whole program.
+class CPartlyRealApp : public CMainApp {
+ public:
+  using CMainApp::CreateMainWindow;
+  using CMainApp::HandOffCaptureGroupFile;
+  using CMainApp::LoadRecentFiles;
+  using CMainApp::OfferRecoveredDocuments;
+  void SetFirstInstance(bool first) { m_firstInstance = first; }
+};
+
+TEST(StartUp, ASecondInstanceWithACaptureGroupFileEnds) {
+  CPartlyRealApp app;
+  app.arguments = {QStringLiteral("\"KAVRA Pagora Print Capture\""), QStringLiteral("x"), QStringLiteral("job.GRP")};
+  app.SetFirstInstance(true);
+  EXPECT_TRUE(app.HandOffCaptureGroupFile());
+  app.SetFirstInstance(false);
+  EXPECT_FALSE(app.HandOffCaptureGroupFile());
+  app.arguments = {QStringLiteral("/srv/a.pagora")};
+  EXPECT_TRUE(app.HandOffCaptureGroupFile());
+}
+
+TEST(RecentFiles, NewPathsGoFirstAndKnownOnesMoveUp) {
+  CPartlyRealApp app;
+  app.SetRegistryKey(QStringLiteral("Recent Test"));
+  app.LoadRecentFiles();
+  ASSERT_EQ(app.m_pRecentFileList->GetSize(), 4);
+  for (const char* path : {"/a", "/b", "/c", "/d", "/e"}) app.AddToRecentFileList(QString::fromLatin1(path));
+  auto entries = [&] {
+    QStringList list;
+    for (int i = 0; i < app.m_pRecentFileList->GetSize(); ++i) list << (*app.m_pRecentFileList)[i];
+    return list.join(u' ');
+  };
+  EXPECT_EQ(entries(), QStringLiteral("/e /d /c /b"));  // the oldest went
+  app.AddToRecentFileList(QStringLiteral("/c"));
+  EXPECT_EQ(entries(), QStringLiteral("/c /e /d /b"));
+  app.AddToRecentFileList(QStringLiteral("/C"));  // names differ by case here
+  EXPECT_EQ(entries(), QStringLiteral("/C /c /e /d"));
+}
+
+TEST(StartUp, AKeptRecoveryFolderIsOfferedAndOpensAsRecovered) {
+  // A saved document unpacked into the recovery root stands for the folder a crash leaves.
+  CPartlyRealApp app;
+  ASSERT_TRUE(app.CreateMainWindow());
+  CMainWindow* frame = app.Frame();
+  const QString package = QString::fromStdString(MakeTempFolder("crashed")) + QStringLiteral("/left.pagora");
+  IPagoraDocument* document = frame->CreateDocumentFromFile(QString());
+  ASSERT_NE(document, nullptr);
+  document->GetPageListController()->AddPage(1);
+  ASSERT_EQ(document->Save(package, nullptr, false), S_OK);
+  document->DeleteDocument();
+  CFolderPath root;
+  GetCrashRecoveryRoot(&root);
+  ASSERT_EQ(ExtractDocumentPackage(CFilePath(package), CFolderPath(root.ToString() + QStringLiteral("/PGIViewer77"))),
+            S_OK);
+
+  app.SetFirstInstance(false);
+  {
+    platform::ui::CUiScript script;
+    EXPECT_TRUE(app.OfferRecoveredDocuments());
+    EXPECT_TRUE(script.Requests().empty());  // only the first instance looks
+  }
+  app.SetFirstInstance(true);
+  {
+    platform::ui::CUiScript script;
+    script.Dialog(IDYES);
+    EXPECT_TRUE(app.OfferRecoveredDocuments());
+    EXPECT_EQ(script.Requests().size(), 1u);
+  }
+  ASSERT_NE(frame->GetDocument(), nullptr);
+  EXPECT_EQ(frame->GetDocument()->GetPageListModel()->GetPageCount(), 2);
+  WCHAR title[256] = {};
+  ::GetWindowTextW(frame->GetSafeHwnd(), title, 256);
+  EXPECT_TRUE(QString::fromUtf16(title).contains(QStringLiteral(" (Recovered) - ")))
+      << QString::fromUtf16(title).toStdString();
+  frame->DestroyWindow();
+}
+
+}  // namespace
