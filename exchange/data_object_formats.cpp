@@ -92,8 +92,6 @@ UINT GetInkFormatIfPresent(IDataObject* object) {
   return IsFormatOffered(object, format) ? format : 0;
 }
 
-HRESULT CreateInkAnnotationsFromDataObject(DWORD, std::vector<IAnnotation4Base*>*, IDataObject*) { return E_NOTIMPL; }
-
 UINT GetRichTextFormat(IDataObject* object) {
   if (!IsFormatOffered(object, CF_TEXT)) return 0;
   for (UINT format :
@@ -110,11 +108,6 @@ QString GetRichTextFromDataObject(UINT format, IDataObject* object) {
   if (!GetBlockBytes(object, format, &bytes)) return QString();
   if (!eightBit) return Utf16UpToZero(bytes);
   return QString::fromStdU16String(platform::AnsiToUtf16(BytesUpToZero(bytes)));
-}
-
-HRESULT CreateTextAnnotationFromDataObject(void*, IDataObject*, IAnnotation4Base** annotation) {
-  if (annotation) *annotation = nullptr;
-  return E_NOTIMPL;
 }
 
 HGLOBAL GetDibFromDataObject(IDataObject* object) {

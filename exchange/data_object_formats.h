@@ -34,8 +34,12 @@ bool HasPreviewPngPath(IDataObject* object);
 QString GetPreviewPngPath(IDataObject* object);
 // The number of "Ink Serialized Format" when the object offers it, else 0.
 UINT GetInkFormatIfPresent(IDataObject* object);
+// Pen strokes from serialized ink (exchange/paste_conversion.cpp): through the system's ink
+// objects, which this platform lacks, so the failure of making them (REGDB_E_CLASSNOTREG).
 HRESULT CreateInkAnnotationsFromDataObject(DWORD flags, std::vector<IAnnotation4Base*>* annotations,
                                            IDataObject* object);
+// Hundredths of a millimetre to screen pixels.
+void HimetricToPixels(const POINT& in, POINT* out);
 // 0 without CF_TEXT (a source of wide text only is not taken as text); else the first offered of
 // "Rich Text Format Without Objects", "Rich Text Format", "RichEdit Text and Objects",
 // CF_UNICODETEXT, and failing those CF_TEXT.
@@ -43,7 +47,10 @@ UINT GetRichTextFormat(IDataObject* object);
 // The text of a text format: CF_UNICODETEXT as UTF-16, CF_TEXT and the RTF formats as 8-bit
 // Windows-1252, up to the first zero or the block's end; empty for any other format.
 QString GetRichTextFromDataObject(UINT format, IDataObject* object);
-HRESULT CreateTextAnnotationFromDataObject(void* view, IDataObject* object, IAnnotation4Base** annotation);
+// A text object from the format GetRichTextFormat names, the caller's reference; services is
+// the document's ITempFileManager or null. Plain text in Times New Roman at 20 points (an address
+// alone becomes a link), RTF as it is; E_INVALIDARG for anything else.
+HRESULT CreateTextAnnotationFromDataObject(void* services, IDataObject* object, IAnnotation4Base** annotation);
 // A copy of CF_DIB whose header and pixels are complete, or null (metafiles are not drawn here).
 HGLOBAL GetDibFromDataObject(IDataObject* object);
 

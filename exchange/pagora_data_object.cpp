@@ -23,7 +23,11 @@ HGLOBAL WideBlock(const QString& text) {
 
 }  // namespace
 
-CPagoraDataObject::CPagoraDataObject(std::unique_ptr<CClipboardContent> content) : m_content(std::move(content)) {}
+CPagoraDataObject::CPagoraDataObject(std::unique_ptr<CClipboardContent> content) : m_content(std::move(content)) {
+  // The copy is what the objects are now: moving or editing them afterwards on the page must
+  // not change what is pasted later.
+  for (CLIPFORMAT format : OfferedFormats()) Render(format);
+}
 
 CPagoraDataObject::~CPagoraDataObject() {
   for (auto& [format, block] : m_rendered) GlobalFree(block);
