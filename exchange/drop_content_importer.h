@@ -43,6 +43,14 @@ class CDropContentImporter {
                         bool clamp, std::vector<IAnnotation4Base*>* added);
   HRESULT InsertAsPages(int undoKind, float x, float y, IImportDestination* document, int pageIndex);
 
+  // Each imported object, page and file as a gallery item package in the import folder, the
+  // paths appended in that order (exchange/gallery_item_packaging.cpp).
+  HRESULT PackageList(std::vector<QString>* paths);
+  // The package of one file, built in the package folder and zipped into the target; the source
+  // is deleted (its media copied into the package with copy, else moved). E_NOTIMPL for a kind
+  // outside 0 to 7.
+  HRESULT PackageFile(const CFolderPath& folder, const CFilePath& source, const CFilePath& target, bool copy);
+
   // Whether the extension (with its dot) is one a converter turns into something importable.
   static bool IsConvertibleExtension(const QString& extension);
 
@@ -73,6 +81,11 @@ class CDropContentImporter {
   DWORD m_soundMask;
   DWORD m_videoMask;
 };
+
+// The package kind of a file by its extension (0 picture as it is, 1 picture made PNG, 2
+// metafile, 3 sound, 4 Flash video, 5 Flash movie, 6 web link, 7 attached file) and the MIME
+// type its metadata names.
+int ClassifyFileForPackage(const CFilePath& path, QString* mimeType);
 
 // Each object on a page of its own, scaled down to the page width of 800 when wider.
 void MakePagesFromAnnotations(ITempFileManager* services, const std::vector<IAnnotation4Base*>& annotations,
