@@ -12,16 +12,9 @@
 #include "core/win/dib.h"
 #include "platform/com/mime_data_object.h"
 #include "platform/win/gdi.h"
+#include "tests/exchange/scripted_data_object.h"
 
 namespace {
-
-template <class T>
-struct ComRef {
-  explicit ComRef(T* p) : object(p) {}
-  ~ComRef() { object->Release(); }
-  T* operator->() const { return object; }
-  T* object;
-};
 
 std::vector<BYTE> Bytes(HGLOBAL block) {
   CGlobalLock locked(block);
@@ -55,6 +48,7 @@ TEST(DataObjectTest, DroppedFilesRoundTripAndDamagedListsAreRefused) {
   std::vector<BYTE> bytes = Bytes(block);
   GlobalFree(block);
   object->SetBytes(CF_HDROP, bytes.data(), bytes.size());
+  paths.clear();
   ASSERT_EQ(GetDroppedFiles(object.object, &paths), S_OK);
   EXPECT_EQ(paths, (std::vector<QString>{"/tmp/a b.png", "/tmp/ü.gif"}));
 
@@ -69,14 +63,20 @@ TEST(DataObjectTest, DroppedFilesRoundTripAndDamagedListsAreRefused) {
     std::vector<BYTE> bad(bytes.begin(), bytes.begin() + static_cast<long>(d.keep));
     if (bad.size() >= sizeof(DWORD)) std::memcpy(bad.data(), &d.offset, sizeof(DWORD));
     object->SetBytes(CF_HDROP, bad.data(), bad.size());
-    EXPECT_EQ(GetDroppedFiles(object.object, &paths), E_FAIL) << d.why;
-    EXPECT_TRUE(paths.empty()) << d.why;
+    EXPECT_EQ(GetDroppedFiles(object.object, &paths), E_INVALIDARG) << d.why;
+    EXPECT_EQ(paths.size(), 2u) << d.why;  // nothing appended
   }
 }
 
 TEST(DataObjectTest, RichTextFormatsInTheirOrder) {
   ComRef object(new CGlobalDataObject);
   EXPECT_EQ(GetRichTextFormat(object.object), 0u);
+  // Without CF_TEXT nothing counts as text, not even the RTF formats.
+  object->SetBytes(static_cast<CLIPFORMAT>(RegisterClipboardFormat(QStringLiteral("Rich Text Format"))), "r", 1);
+  object->SetBytes(CF_UNICODETEXT, "\0\0", 2);
+  EXPECT_EQ(GetRichTextFormat(object.object), 0u);
+  object.object->Release();
+  object.object = new CGlobalDataObject;
   const char byte = 'x';
   const std::pair<UINT, const char*> steps[] = {{CF_TEXT, nullptr},
                                                 {CF_UNICODETEXT, nullptr},
@@ -141,7 +141,7 @@ TEST(DataObjectTest, MimeDataOffersTextFilesImagesAndRegisteredFormats) {
   GlobalFree(dib);
   EXPECT_TRUE(HasPreviewPngPath(object.object));
   EXPECT_EQ(GetPreviewPngPath(object.object), path);
-  EXPECT_EQ(GetRichTextFormat(object.object), UINT{CF_UNICODETEXT});
+  EXPECT_EQ(GetRichTextFormat(object.object), UINT{CF_UNICODETEXT});  // CF_TEXT comes with it
   FORMATETC unknown;
   unknown.cfFormat = static_cast<CLIPFORMAT>(preview + 1000);
   EXPECT_EQ(object->QueryGetData(&unknown), DV_E_FORMATETC);

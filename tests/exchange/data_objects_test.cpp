@@ -1,0 +1,239 @@
+// The program's own data objects: what they announce is what they render, the kept blocks and
+// their release owner, the enumerator, the drop source, and the clipboard holder.
+#include <gtest/gtest.h>
+
+#include "annotations/annotation.h"
+#include "annotations/ink/annotation_pen.h"
+#include "annotations/text/font_info.h"
+#include "annotations/text/text_annotation.h"
+#include "exchange/clipboard_formats.h"
+#include "exchange/clipboard_holder.h"
+#include "exchange/co_data_object.h"
+#include "exchange/co_enum_format_etc.h"
+#include "exchange/co_fake_file_hdrop_data_object.h"
+#include "exchange/co_generic_drop_source.h"
+#include "exchange/data_object_formats.h"
+#include "exchange/pagora_data_object.h"
+#include "platform/com/stream.h"
+#include "platform/ui/ole.h"
+#include "platform/win/window_constants.h"
+#include "tests/exchange/scripted_data_object.h"
+
+namespace {
+
+IAnnotation4Base* Pen(float x) {
+  IAnnotation4Base* pen = CreatePenAnnotation(nullptr);
+  pen->SetPoints({{x, 20}, {30, 40}, {50, 60}});
+  return pen;
+}
+
+IAnnotation4Base* Text(const QString& text) {
+  return CreateTextAnnotation(text, CFontInfo(QStringLiteral("Arial"), 0, 20, false, false, false, 0), nullptr, 200, 50,
+                              true);
+}
+
+// Copies of the objects' data object; the objects' own references are given up.
+IDataObject* CopyOf(std::vector<IAnnotation4Base*> annotations) {
+  IDataObject* object = nullptr;
+  EXPECT_EQ(CreateDataObjectForAnnotations(annotations, &object), S_OK);
+  for (IAnnotation4Base* annotation : annotations) annotation->Release();
+  return object;
+}
+
+TEST(PagoraDataObjectTest, EveryAnnouncedFormatIsRendered) {
+  const struct {
+    const char* why;
+    std::vector<IAnnotation4Base*> (*objects)();
+    std::vector<UINT> expected;
+  } cases[] = {
+      {"strokes",
+       [] {
+         return std::vector<IAnnotation4Base*>{Pen(1), Pen(2)};
+       },
+       {GetPrivateClipboardFormat(), GetProcessIdClipboardFormat(), GetAllItemsAreInkFormat()}},
+      {"one text",
+       [] { return std::vector<IAnnotation4Base*>{Text(QStringLiteral("Grüße"))}; },
+       {GetPrivateClipboardFormat(), GetProcessIdClipboardFormat(), CF_UNICODETEXT, CF_TEXT}},
+      {"text and a stroke",
+       [] {
+         return std::vector<IAnnotation4Base*>{Text(QStringLiteral("x")), Pen(1)};
+       },
+       {GetPrivateClipboardFormat(), GetProcessIdClipboardFormat()}},
+  };
+  for (const auto& c : cases) {
+    ComRef object(CopyOf(c.objects()));
+    std::vector<UINT> announced;
+    for (const FORMATETC& etc : OfferedFormats(object.object)) {
+      announced.push_back(etc.cfFormat);
+      EXPECT_EQ(object->QueryGetData(&etc), S_OK) << c.why << " " << etc.cfFormat;
+      STGMEDIUM medium;
+      EXPECT_EQ(object->GetData(&etc, &medium), S_OK) << c.why << " " << etc.cfFormat;
+      ReleaseStgMedium(&medium);
+    }
+    EXPECT_EQ(announced, c.expected) << c.why;
+    for (UINT unrendered : {UINT{CF_DIB}, UINT{CF_HDROP}, GetPreviewPngPathFormat(), GetPositionedGalleryItemFormat(),
+                            GetRtfFormat(), GetInkSerializedFormat(), GetPrivatePageClipboardFormat()}) {
+      FORMATETC etc;
+      etc.cfFormat = static_cast<CLIPFORMAT>(unrendered);
+      EXPECT_EQ(object->QueryGetData(&etc), DV_E_FORMATETC) << c.why << " " << unrendered;
+    }
+  }
+}
+
+TEST(PagoraDataObjectTest, PayloadsAreKeptAndReadAsOurOwn) {
+  ComRef object(CopyOf({Pen(1), Text(QStringLiteral("Grüße"))}));
+  std::string svg;
+  ASSERT_TRUE(GetDataObjectText(object.object, GetPrivateClipboardFormat(), &svg));
+  EXPECT_EQ(svg.rfind("<svg>", 0), 0u) << svg;
+  EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");
+  EXPECT_EQ(svg.find("<?xml"), std::string::npos);
+  bool isPrivate = false;
+  EXPECT_EQ(ClassifyDataObject(object.object, &isPrivate, 0), DROPKIND_OBJECTS);
+  EXPECT_TRUE(isPrivate);
+
+  // The same kept block twice; the receiver's release gives back the object's reference only.
+  FORMATETC etc;
+  etc.cfFormat = static_cast<CLIPFORMAT>(GetPrivateClipboardFormat());
+  STGMEDIUM first, second;
+  ASSERT_EQ(object->GetData(&etc, &first), S_OK);
+  ASSERT_EQ(object->GetData(&etc, &second), S_OK);
+  EXPECT_EQ(first.hGlobal, second.hGlobal);
+  EXPECT_EQ(first.pUnkForRelease, object.object);
+  ReleaseStgMedium(&first);
+  ReleaseStgMedium(&second);
+  EXPECT_EQ(static_cast<CPagoraDataObject*>(object.object)->RefCount(), 1u);
+  ASSERT_TRUE(GetDataObjectText(object.object, GetPrivateClipboardFormat(), &svg));  // the block is still there
+
+  // Exactly global memory for GetData; any mask that holds it for QueryGetData.
+  etc.tymed = TYMED_HGLOBAL | TYMED_ISTREAM;
+  EXPECT_EQ(object->QueryGetData(&etc), S_OK);
+  EXPECT_EQ(object->GetData(&etc, &first), DV_E_TYMED);
+  EXPECT_EQ(first.pUnkForRelease, nullptr);
+  etc.tymed = TYMED_HGLOBAL;
+  etc.lindex = 3;
+  EXPECT_EQ(object->QueryGetData(&etc), DV_E_LINDEX);
+}
+
+TEST(CoDataObjectTest, OwnedBlocksAndStreams) {
+  ComRef object(new CoDataObject);
+  HGLOBAL text = CopyBytesToGlobal("hello", 6);
+  ASSERT_EQ(object->AddFormat(CF_TEXT, TYMED_HGLOBAL, text), S_OK);
+  IStream* stream = nullptr;
+  CreateStreamOnHGlobal(CopyBytesToGlobal("png!", 4), TRUE, &stream);
+  ASSERT_EQ(object->AddFormat(static_cast<CLIPFORMAT>(GetPngClipboardFormat()), TYMED_ISTREAM, stream), S_OK);
+
+  FORMATETC etc;
+  etc.cfFormat = CF_TEXT;
+  STGMEDIUM medium;
+  ASSERT_EQ(object->GetData(&etc, &medium), S_OK);
+  EXPECT_EQ(medium.hGlobal, text);
+  EXPECT_EQ(medium.pUnkForRelease, object.object);
+  ReleaseStgMedium(&medium);  // releases the object, never the block
+  std::string read;
+  ASSERT_TRUE(GetDataObjectText(object.object, CF_TEXT, &read));
+  EXPECT_EQ(read, "hello");
+
+  etc.cfFormat = static_cast<CLIPFORMAT>(GetPngClipboardFormat());
+  EXPECT_EQ(object->GetData(&etc, &medium), DV_E_TYMED);
+  etc.tymed = TYMED_ISTREAM;
+  for (int pass = 0; pass < 2; ++pass) {  // each reader starts at the beginning
+    ASSERT_EQ(object->GetData(&etc, &medium), S_OK);
+    char bytes[8] = {};
+    ULONG got = 0;
+    medium.pstm->Read(bytes, sizeof bytes, &got);
+    EXPECT_EQ(std::string(bytes, got), "png!");
+    ReleaseStgMedium(&medium);
+  }
+  etc.dwAspect = 2;
+  EXPECT_EQ(object->GetData(&etc, &medium), DV_E_DVASPECT);
+  etc.dwAspect = DVASPECT_CONTENT;
+  etc.cfFormat = CF_DIB;
+  EXPECT_EQ(object->QueryGetData(&etc), DV_E_FORMATETC);
+}
+
+TEST(CoEnumFormatEtcTest, NextSkipResetAndClone) {
+  ComRef<IEnumFORMATETC> formats(new CoEnumFormatEtc({{CF_TEXT, TYMED_HGLOBAL}, {CF_DIB, TYMED_HGLOBAL}}));
+  FORMATETC got[3];
+  ULONG fetched = 9;
+  EXPECT_EQ(formats->Next(1, got, &fetched), S_OK);
+  EXPECT_EQ(got[0].cfFormat, CF_TEXT);
+  EXPECT_EQ(got[0].lindex, -1);
+  IEnumFORMATETC* copy = nullptr;
+  ASSERT_EQ(formats->Clone(&copy), S_OK);
+  ComRef<IEnumFORMATETC> clone(copy);
+  EXPECT_EQ(formats->Skip(5), S_FALSE);  // stops at the end
+  EXPECT_EQ(formats->Next(1, got, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+  EXPECT_EQ(clone->Next(3, got, &fetched), S_FALSE);  // the clone kept its own position
+  EXPECT_EQ(fetched, 1u);
+  EXPECT_EQ(got[0].cfFormat, CF_DIB);
+  formats->Reset();
+  EXPECT_EQ(formats->Next(2, got, nullptr), S_OK);
+  EXPECT_EQ(formats->Clone(nullptr), E_POINTER);
+}
+
+TEST(DropSourceTest, EscapeCancelsAndTheButtonDecides) {
+  IDropSource* made = nullptr;
+  ASSERT_EQ(CreateGenericDropSource(&made), S_OK);
+  ComRef source(made);
+  const struct {
+    BOOL escape;
+    DWORD keys;
+    HRESULT answer;
+  } cases[] = {{TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+               {FALSE, MK_LBUTTON | MK_CONTROL, S_OK},
+               {FALSE, 0, DRAGDROP_S_DROP},
+               {FALSE, MK_RBUTTON, DRAGDROP_S_DROP}};
+  for (const auto& c : cases) EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.answer) << c.keys;
+  EXPECT_EQ(source->GiveFeedback(DROPEFFECT_COPY), DRAGDROP_S_USEDEFAULTCURSORS);
+  void* other = nullptr;
+  EXPECT_EQ(source->QueryInterface(IDataObject::kIID, &other), E_NOINTERFACE);
+  EXPECT_EQ(other, nullptr);
+}
+
+TEST(ClipboardHolderTest, FileListsAndTheHolderLetGoWhenAnotherTakesTheClipboard) {
+  IDataObject* made = nullptr;
+  ASSERT_EQ(CreateFakeFileHDropDataObject(&made, {QStringLiteral("/tmp/a b.txt"), QStringLiteral("/tmp/ü.png")}), S_OK);
+  std::vector<QString> paths;
+  ASSERT_EQ(GetDroppedFiles(made, &paths), S_OK);
+  EXPECT_EQ(paths, (std::vector<QString>{"/tmp/a b.txt", "/tmp/ü.png"}));
+  FORMATETC etc;
+  etc.cfFormat = CF_TEXT;
+  EXPECT_EQ(made->QueryGetData(&etc), DV_E_FORMATETC);
+
+  ASSERT_EQ(SetClipboardDataObject(made), S_OK);
+  made->Release();  // the clipboard and the holder keep it
+  EXPECT_EQ(ClipboardHolder(), made);
+  ComRef<IDataObject> other(new CoDataObject);
+  OleSetClipboard(other.object);  // another owner: ours goes
+  EXPECT_EQ(ClipboardHolder(), nullptr);
+  RenderClipboardOnExit(nullptr);  // nothing held: nothing happens
+  OleSetClipboard(nullptr);
+}
+
+TEST(ClipboardHolderTest, RenderingOnExitKeepsTextAndDropsPrivateContent) {
+  const struct {
+    const char* why;
+    std::vector<IAnnotation4Base*> (*objects)();
+    QString text;
+  } cases[] = {
+      {"strokes", [] { return std::vector<IAnnotation4Base*>{Pen(1)}; }, QString()},
+      {"one text", [] { return std::vector<IAnnotation4Base*>{Text(QStringLiteral("Grüße 日本"))}; },
+       QStringLiteral("Grüße 日本")},
+  };
+  for (const auto& c : cases) {
+    IDataObject* object = CopyOf(c.objects());
+    ASSERT_EQ(SetClipboardDataObject(object), S_OK);
+    object->Release();
+    RenderClipboardOnExit(nullptr);
+    EXPECT_EQ(ClipboardHolder(), nullptr) << c.why;
+    IDataObject* read = nullptr;
+    ASSERT_EQ(OleGetClipboard(&read), S_OK);
+    ComRef clipboard(read);
+    EXPECT_FALSE(IsFormatOffered(read, GetPrivateClipboardFormat())) << c.why;
+    EXPECT_EQ(GetRichTextFromDataObject(CF_UNICODETEXT, read), c.text) << c.why;
+    OleSetClipboard(nullptr);
+  }
+}
+
+}  // namespace
