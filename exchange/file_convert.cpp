@@ -5,7 +5,9 @@
 #include "core/files/path.h"
 #include "exchange/convert_files.h"
 #include "platform/ui/dialog.h"
+#include "platform/win/errors.h"
 #include "platform/win/process.h"
+#include "platform/win/registry.h"
 
 namespace {
 
@@ -23,7 +25,18 @@ bool IsExecutable(const QString& program) { return !program.isEmpty() && IsExecu
 
 }  // namespace
 
-bool IsPowerPointInstalled() { return false; }
+// Installed when the version-independent class names its current version, as an installed
+// presentation program's registration does.
+bool IsPowerPointInstalled() {
+  platform::CRegKey key;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, reinterpret_cast<LPCWSTR>(u"PowerPoint.Application\\CurVer"), 0, KEY_READ,
+                    &key) != ERROR_SUCCESS)
+    return false;
+  DWORD type = 0;
+  DWORD bytes = 0;
+  return RegQueryValueExW(key, nullptr, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_SZ &&
+         bytes > sizeof(char16_t);
+}
 
 const QString& CFileConvert::ProgramOf(Converter converter) const {
   switch (converter) {

@@ -39,6 +39,37 @@ std::vector<QString> DefaultPresentationProgIds() {
   return ids;
 }
 
+namespace {
+
+// The version-independent ProgID names its newest versioned one under "CurVer", as an installed
+// program's registration does; "is the program installed" asks exactly that.
+bool WriteCurrentVersion(const std::vector<QString>& progIds) {
+  const QString independent = QStringLiteral("PowerPoint.Application");
+  QString newest;
+  int newestVersion = -1;
+  for (const QString& progId : progIds) {
+    if (!progId.startsWith(independent + u'.')) continue;
+    bool ok = false;
+    const int version = progId.mid(independent.size() + 1).toInt(&ok);
+    if (ok && version > newestVersion) {
+      newestVersion = version;
+      newest = progId;
+    }
+  }
+  if (newest.isEmpty()) return true;
+  platform::CRegKey handle;
+  const std::u16string key = independent.toStdU16String() + u"\\CurVer";
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, Wide(key), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  const std::u16string value = newest.toStdU16String();
+  const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(char16_t));
+  return RegSetValueExW(handle, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), bytes) ==
+         ERROR_SUCCESS;
+}
+
+}  // namespace
+
 CPresentationServer::CPresentationServer(IPresentationFileWriter* writer) : m_writer(writer) {}
 
 CPresentationServer::~CPresentationServer() {
@@ -59,11 +90,16 @@ bool CPresentationServer::Install(const std::vector<QString>& progIds) {
         ERROR_SUCCESS)
       return false;
   }
-  return true;
+  return WriteCurrentVersion(progIds);
 }
 
 void CPresentationServer::Uninstall(const std::vector<QString>& progIds) {
-  for (const QString& progId : progIds) RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(progId.toStdU16String()));
+  bool versioned = false;
+  for (const QString& progId : progIds) {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(progId.toStdU16String()));
+    versioned = versioned || progId.startsWith(QStringLiteral("PowerPoint.Application."));
+  }
+  if (versioned) RegDeleteTreeW(HKEY_CLASSES_ROOT, Wide(u"PowerPoint.Application\\CurVer"));
 }
 
 HRESULT CPresentationServer::RegisterClass() {

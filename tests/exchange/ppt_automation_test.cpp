@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "exchange/file_convert.h"
 #include "platform/office/presentation_server.h"
 
 namespace {
@@ -50,6 +51,16 @@ TEST_F(PresentationProgram, VersionsNameTheirProgIdsAndARunningApplicationIsUsed
   ASSERT_EQ(GetPowerPointApplication(3, &app), S_OK);
   app->Release();
   EXPECT_EQ(m_server.Applications().size(), 1u) << "a second application was started beside the running one";
+}
+
+// "Installed" is what the import and the export ask first: the class names its current version.
+TEST_F(PresentationProgram, IsInstalledWhileItsClassNamesTheCurrentVersion) {
+  EXPECT_FALSE(IsPowerPointInstalled());
+  Install({QStringLiteral("PowerPoint.Application"), QStringLiteral("PowerPoint.Application.9"),
+           QStringLiteral("PowerPoint.Application.11")});
+  EXPECT_TRUE(IsPowerPointInstalled());
+  CPresentationServer::Uninstall(m_ids);
+  EXPECT_FALSE(IsPowerPointInstalled());
 }
 
 TEST_F(PresentationProgram, OpeningAFileTakesTheNewestInstalledVersion) {
