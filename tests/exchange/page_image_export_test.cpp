@@ -22,9 +22,9 @@ TEST(PageImageNames, OnePerPageInOrderWithTheDisplayNameAndTheExtensionAsGiven) 
   ASSERT_EQ(MakePageImageFileNames(lesson.document.get(), QStringLiteral(".PNG"), CFolderPath(folder), &names,
                                    &anyExists, QString()),
             S_OK);
-  EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("kept"), folder + QStringLiteral("/Lesson_1.PNG"),
-                                         folder + QStringLiteral("/Lesson_2.PNG"),
-                                         folder + QStringLiteral("/Lesson_3.PNG")}));
+  EXPECT_EQ(names,
+            (std::vector<QString>{QStringLiteral("kept"), folder + QStringLiteral("/Lesson_1.PNG"),
+                                  folder + QStringLiteral("/Lesson_2.PNG"), folder + QStringLiteral("/Lesson_3.PNG")}));
   EXPECT_FALSE(anyExists);
 
   // A given base name wins; percent signs in it stay as they are.
@@ -88,11 +88,11 @@ TEST(PageImageExport, PicturesHaveTheWidthAndThePagesProportionForAnOutsideReade
                                    &anyExists, QString()),
             S_OK);
   ASSERT_EQ(ExportPagesAsImages(lesson.document.get(), names, 1024), S_OK);
-  EXPECT_EQ(testing_support::RunOutsideReader(QStringLiteral("identify"), {QStringLiteral("-format"),
-                                                                           QStringLiteral("%m %w %h"), names[0]}),
+  EXPECT_EQ(testing_support::RunOutsideReader(QStringLiteral("identify"),
+                                              {QStringLiteral("-format"), QStringLiteral("%m %w %h"), names[0]}),
             QStringLiteral("PNG 1024 768"));
-  EXPECT_EQ(testing_support::RunOutsideReader(QStringLiteral("identify"), {QStringLiteral("-format"),
-                                                                           QStringLiteral("%m %w %h"), names[1]}),
+  EXPECT_EQ(testing_support::RunOutsideReader(QStringLiteral("identify"),
+                                              {QStringLiteral("-format"), QStringLiteral("%m %w %h"), names[1]}),
             QStringLiteral("PNG 1024 1280"));
 }
 
