@@ -17,9 +17,8 @@ QString CFileSaveAsDialog::FilterList() {
 }
 
 CFileSaveAsDialog::CFileSaveAsDialog(const QString& initialFileName, CWnd* parent)
-    // Every system this runs on has the long form of the dialog's record (88 bytes).
-    : CFileDialog(FALSE, u"pagora", platform::WStr(initialFileName), kSaveAsFlags, platform::WStr(FilterList()), parent,
-                  OPENFILENAME_SIZE) {}
+    : CKAVRAFileDialog(FALSE, u"pagora", platform::WStr(initialFileName), kSaveAsFlags, platform::WStr(FilterList()),
+                       parent, OpenFileNameSize()) {}
 
 void CFileSaveAsDialog::OnTypeChange() {
   const QString name = GetTypedFileName();

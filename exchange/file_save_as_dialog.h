@@ -4,16 +4,15 @@
 // Rules: filter 1 is the current format (".pagora"), 2 and 3 the older ones (".vqk"); a change
 // of format changes the extension of a typed name that has one and leaves a name without a "."
 // as it is. The caller sets the filter index before DoModal and reads it and the path after it.
-// It stands on the window layer's file dialog until the program's own file dialog exists.
 #pragma once
 
 #include <QString>
 
-#include "platform/ui/common_dialogs.h"
+#include "dialogs/kavra_file_dialog.h"
 
 inline constexpr DWORD kSaveAsFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN;
 
-class CFileSaveAsDialog : public CFileDialog {
+class CFileSaveAsDialog : public CKAVRAFileDialog {
  public:
   CFileSaveAsDialog(const QString& initialFileName, CWnd* parent = nullptr);
 
