@@ -55,6 +55,8 @@ struct IPagoraDocument {
   virtual void SetFileName(const QString& path) = 0;
   virtual HRESULT InitializeNew() = 0;
   virtual ITempFileManager* GetTempFileManager() = 0;
+  // Null until the document is initialised or loaded.
+  virtual IAttachmentsModel* GetAttachmentsModel() = 0;
   virtual void GetFileName(QString* name) = 0;
   virtual bool IsConvertedFromLegacy() = 0;
   virtual int GetSaveFormat() = 0;
@@ -157,7 +159,7 @@ class CPagoraDocument final : public IPagoraDocument,
                          std::vector<std::unique_ptr<CPageSvgContent>>& pages);
   // The attachments model and controller, the working-folder manager and the UI state, made once.
   HRESULT CreateSubObjects();
-  CAttachmentsModel* GetAttachmentsModel() { return m_attachmentsModel.get(); }
+  CAttachmentsModel* GetAttachmentsModel() override { return m_attachmentsModel.get(); }
   CAttachmentsController* GetAttachmentsController() { return m_attachmentsController.get(); }
   // What the user sees of the document; null until the document is initialised or loaded.
   IDocumentUIState* GetUIState() { return m_uiState.get(); }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 #include "platform/capture/capture_files.h"
 #include "platform/print/printing.h"
@@ -46,6 +47,14 @@ void CPrintCaptureSimulator::InstallPrinter() const {
   printer.name = QString::fromUtf16(kCapturePrinterName);
   printer.pdfPath = m_folder + QStringLiteral("/printed.pdf");
   printer.driver = QString::fromUtf16(kCaptureDriverName);
+  printer.comment = QStringLiteral("Prints into the program");
+  printer.driverVersion = kCaptureDriverVersion;
+  printer.dataTypes << QString::fromUtf16(kCaptureDataType);
+  // The driver's block, empty but for the name of its registered message.
+  printer.driverBlock.assign(kCaptureDriverBlockBytes, 0);
+  const QString message = QString::fromUtf16(kCaptureDriverMessage);
+  std::memcpy(printer.driverBlock.data() + kCaptureMessageNameOffset - sizeof(DEVMODEW), message.utf16(),
+              static_cast<size_t>(message.size()) * sizeof(char16_t));
   AddTestPrinter(printer);
 }
 

@@ -21,6 +21,13 @@ constexpr const char16_t* kCapturePrinterName = u"Pagora Print Capture";
 constexpr const char16_t* kCaptureDriverName = u"KAVRA Print Capture Driver";
 constexpr const char16_t* kCaptureDriverMessage = u"KAVRA Print Capture Driver Message";
 constexpr const char16_t* kColorMessage = u"BI_COLOR message";
+// The driver's own data type, which a program names to change the printer's defaults.
+constexpr const char16_t* kCaptureDataType = u"KVCAPTR";
+// The driver's version in its device mode, and the size of its block after the public 220
+// bytes; the block holds its registered message's name at byte 1850 of the device mode.
+constexpr WORD kCaptureDriverVersion = 0x600;
+constexpr size_t kCaptureDriverBlockBytes = 7170 - 220;
+constexpr size_t kCaptureMessageNameOffset = 1850;
 
 // The capture folder, created when missing; empty when it cannot be the user's own.
 QString CaptureFolder();

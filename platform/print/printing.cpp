@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -18,6 +20,10 @@
 namespace platform {
 namespace {
 
+// DocumentPropertiesW's answers (the dialog results of the same meaning).
+constexpr LONG kDocumentPropertiesOk = 1;
+constexpr LONG kDocumentPropertiesCancel = 2;
+
 // The margins of a test printer's sheet: the printable area starts this far from the edge.
 constexpr double kTestMarginMm = 6.35;
 constexpr int kColourDepth = 24;
@@ -27,6 +33,26 @@ std::vector<TestPrinter>& TestPrinters() {
   return *printers;
 }
 bool g_systemHidden = false;
+
+// The device modes test printers keep, by name without case.
+std::map<QString, std::vector<BYTE>>& StoredModes() {
+  static auto* modes = new std::map<QString, std::vector<BYTE>>;
+  return *modes;
+}
+std::map<QString, int>& ModeWrites() {
+  static auto* writes = new std::map<QString, int>;
+  return *writes;
+}
+
+// An open printer handle: the printer's name and the access it was opened with.
+struct CPrinterHandle {
+  QString name;
+  DWORD access = 0;
+};
+std::map<HANDLE, CPrinterHandle>& Handles() {
+  static auto* handles = new std::map<HANDLE, CPrinterHandle>;
+  return *handles;
+}
 
 struct PrinterEntry {
   QString name;
@@ -44,13 +70,8 @@ std::vector<PrinterEntry> Printers() {
   for (const TestPrinter& t : TestPrinters()) {
     const bool isDefault = t.isDefault && !haveDefault;
     haveDefault = haveDefault || isDefault;
-    list.push_back({t.name,
-                    QStringLiteral("PDF:"),
-                    t.driver.isEmpty() ? t.name : t.driver,
-                    QStringLiteral("Test printer"),
-                    {},
-                    isDefault,
-                    &t});
+    list.push_back(
+        {t.name, QStringLiteral("PDF:"), t.driver.isEmpty() ? t.name : t.driver, t.comment, {}, isDefault, &t});
   }
   if (g_systemHidden) return list;
   for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
@@ -160,7 +181,7 @@ int JobNumber() {
   return ++next;
 }
 
-int DeviceCaps(const QPrinter& printer, int index) {
+int DeviceCaps(const QPrinter& printer, int bitsPerPixel, int index) {
   const int dpi = printer.resolution();
   const QPageLayout layout = printer.pageLayout();
   const QRect paint = layout.paintRectPixels(dpi);
@@ -177,7 +198,7 @@ int DeviceCaps(const QPrinter& printer, int index) {
     case PHYSICALOFFSETY: return paint.top();
     case HORZSIZE: return static_cast<int>(paintMm.width());
     case VERTSIZE: return static_cast<int>(paintMm.height());
-    case BITSPIXEL: return kColourDepth;
+    case BITSPIXEL: return bitsPerPixel;
     default: return -1;
   }
 }
@@ -185,12 +206,67 @@ int DeviceCaps(const QPrinter& printer, int index) {
 }  // namespace
 
 void AddTestPrinter(const TestPrinter& printer) {
+  StoredModes().erase(printer.name.toLower());
+  ModeWrites().erase(printer.name.toLower());
   auto& list = TestPrinters();
   std::erase_if(list, [&](const TestPrinter& t) { return t.name.compare(printer.name, Qt::CaseInsensitive) == 0; });
   list.push_back(printer);
 }
 
-void RemoveTestPrinters() { TestPrinters().clear(); }
+void RemoveTestPrinters() {
+  TestPrinters().clear();
+  StoredModes().clear();
+  ModeWrites().clear();
+}
+
+int TestPrinterDevModeWrites(const QString& name) {
+  auto it = ModeWrites().find(name.toLower());
+  return it == ModeWrites().end() ? 0 : it->second;
+}
+
+namespace {
+
+// The device mode a printer starts with: its orientation, one copy, A4, its resolution and
+// colour, followed by the driver's block.
+std::vector<BYTE> InitialDevMode(const PrinterEntry& entry) {
+  DEVMODEW mode;
+  const size_t chars = std::min<size_t>(static_cast<size_t>(entry.name.size()), CCHDEVICENAME - 1);
+  std::memcpy(mode.dmDeviceName, entry.name.utf16(), chars * sizeof(WCHAR));
+  mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_PRINTQUALITY | DM_YRESOLUTION;
+  mode.dmPaperSize = DMPAPER_A4;
+  const int resolution = entry.test ? entry.test->resolution : 300;
+  mode.dmPrintQuality = mode.dmYResolution = static_cast<short>(resolution);
+  const int bits = entry.test ? entry.test->bitsPerPixel : kColourDepth;
+  mode.dmBitsPerPel = static_cast<DWORD>(bits);
+  if (!entry.test || entry.test->colorField) {
+    mode.dmFields |= DM_COLOR;
+    mode.dmColor = bits > 1 ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+  }
+  std::vector<BYTE> block;
+  if (entry.test) {
+    mode.dmOrientation = entry.test->landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    mode.dmDriverVersion = entry.test->driverVersion;
+    block = entry.test->driverBlock;
+  }
+  mode.dmDriverExtra = static_cast<WORD>(block.size());
+  std::vector<BYTE> bytes(sizeof(DEVMODEW) + block.size());
+  std::memcpy(bytes.data(), &mode, sizeof(DEVMODEW));
+  if (!block.empty()) std::memcpy(bytes.data() + sizeof(DEVMODEW), block.data(), block.size());
+  return bytes;
+}
+
+std::vector<BYTE> CurrentDevMode(const PrinterEntry& entry) {
+  auto it = StoredModes().find(entry.name.toLower());
+  return it != StoredModes().end() ? it->second : InitialDevMode(entry);
+}
+
+}  // namespace
+
+std::vector<BYTE> TestPrinterDevMode(const QString& name) {
+  const std::vector<PrinterEntry> list = Printers();
+  const PrinterEntry* entry = FindPrinter(list, name);
+  return entry && entry->test ? CurrentDevMode(*entry) : std::vector<BYTE>();
+}
 void SetSystemPrintersHidden(bool hidden) { g_systemHidden = hidden; }
 
 }  // namespace platform
@@ -279,12 +355,15 @@ HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* mode) {
   }
   if (mode && (mode->dmFields & DM_ORIENTATION)) landscape = mode->dmOrientation == DMORIENT_LANDSCAPE;
   if (mode && (mode->dmFields & DM_COPIES) && mode->dmCopies > 0) job->printer->setCopyCount(mode->dmCopies);
+  if (mode && (mode->dmFields & DM_COLOR))
+    job->printer->setColorMode(mode->dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+  const int bits = job->isTest ? job->test.bitsPerPixel : platform::kColourDepth;
   job->printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 
   QPrinter* printer = job->printer.get();
   const QSize area = printer->pageLayout().paintRectPixels(printer->resolution()).size();
   HDC hdc = platform::CreateDeviceDC(
-      &job->painter, area, [printer](int index) { return platform::DeviceCaps(*printer, index); }, job);
+      &job->painter, area, [printer, bits](int index) { return platform::DeviceCaps(*printer, bits, index); }, job);
   job->hdc = hdc;
   platform::Jobs()[hdc] = job.get();
   return hdc;
@@ -356,4 +435,86 @@ int AbortDoc(HDC hdc) {
   if (!job->partPath.isEmpty()) QFile::remove(job->partPath);
   job->partPath.clear();
   return 1;
+}
+
+BOOL OpenPrinterW(LPCWSTR name, HANDLE* printer, PRINTER_DEFAULTSW* defaults) {
+  if (!printer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *printer = nullptr;
+  const std::vector<PrinterEntry> list = platform::Printers();
+  const PrinterEntry* entry = name && *name ? platform::FindPrinter(list, platform::QStr(name)) : nullptr;
+  if (!entry || (entry->test && entry->test->openFails)) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return FALSE;
+  }
+  if (defaults && defaults->pDatatype && *defaults->pDatatype) {
+    const QStringList types = entry->test ? entry->test->dataTypes : QStringList{QStringLiteral("RAW")};
+    if (!types.contains(platform::QStr(defaults->pDatatype), Qt::CaseInsensitive)) {
+      SetLastError(ERROR_INVALID_DATATYPE);
+      return FALSE;
+    }
+  }
+  static std::uintptr_t next = 0x1000;
+  HANDLE handle = reinterpret_cast<HANDLE>(next += 4);
+  platform::Handles()[handle] = {entry->name, defaults ? defaults->DesiredAccess : PRINTER_ACCESS_USE};
+  *printer = handle;
+  return TRUE;
+}
+
+BOOL ClosePrinter(HANDLE printer) {
+  if (platform::Handles().erase(printer) == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+LONG DocumentPropertiesW(HWND, HANDLE printer, LPCWSTR, DEVMODEW* output, const DEVMODEW* input, DWORD mode) {
+  auto handle = platform::Handles().find(printer);
+  if (handle == platform::Handles().end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  const std::vector<PrinterEntry> list = platform::Printers();
+  const PrinterEntry* entry = platform::FindPrinter(list, handle->second.name);
+  if (!entry) {
+    SetLastError(ERROR_INVALID_PRINTER_NAME);
+    return -1;
+  }
+  std::vector<BYTE> current = platform::CurrentDevMode(*entry);
+  const LONG reported =
+      entry->test && entry->test->devModeSize != 0 ? entry->test->devModeSize : static_cast<LONG>(current.size());
+  if (mode == 0) return reported;
+  if (reported <= 0 || (entry->test && entry->test->readFails)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return -1;
+  }
+  // The caller's buffers hold the size reported; never more is read or written.
+  const size_t size = std::min(current.size(), static_cast<size_t>(reported));
+  if ((mode & DM_IN_BUFFER) && input) std::memcpy(current.data(), input, size);
+  LONG result = platform::kDocumentPropertiesOk;
+  if (mode & DM_IN_PROMPT) {
+    const auto& sheet = entry->test ? entry->test->propertySheet : std::function<bool(DEVMODEW*)>();
+    std::vector<BYTE> edited = current;
+    edited.resize(std::max(edited.size(), sizeof(DEVMODEW)));
+    if (sheet && sheet(reinterpret_cast<DEVMODEW*>(edited.data()))) {
+      std::memcpy(current.data(), edited.data(), current.size());
+    } else {
+      result = platform::kDocumentPropertiesCancel;
+    }
+  }
+  if ((mode & DM_OUT_BUFFER) && output) std::memcpy(output, current.data(), size);
+  if ((mode & DM_UPDATE) && result == platform::kDocumentPropertiesOk) {
+    if ((handle->second.access & PRINTER_ALL_ACCESS) != PRINTER_ALL_ACCESS) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return -1;
+    }
+    if (entry->test) {
+      platform::StoredModes()[entry->name.toLower()] = current;
+      ++platform::ModeWrites()[entry->name.toLower()];
+    }
+  }
+  return result;
 }

@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/ui/resources.h"
 #include "platform/win/resources.h"
@@ -107,6 +108,12 @@ std::vector<CArtworkEntry> MakeTable() {
   t.push_back(Icon(772, G::Lock, {16, 32}));
   t.push_back(Icon(773, G::Cloner, {16, 32}));
   t.push_back(Icon(783, G::Notes, {16, 32}));
+  // The print dialog's layouts: pages per sheet, portrait and landscape (shown at 64 x 64).
+  const std::tuple<WORD, WORD, int> layouts[] = {{5909, 5915, 1}, {5910, 5914, 2}, {5911, 5913, 4}, {739, 5912, 6}};
+  for (const auto& [portrait, landscape, pages] : layouts) {
+    t.push_back(Icon(portrait, G::PrintLayout, {32, 64}, pages));
+    t.push_back(Icon(landscape, G::PrintLayout, {32, 64}, pages + 100));
+  }
   // Cursors (32 x 32) of the cursor types, with the three chosen by colour depth.
   t.push_back(Cursor(775, G::CursorSizeNS, {15, 15}));
   t.push_back(Cursor(154, G::CursorHand, {10, 2}));
@@ -251,6 +258,26 @@ void Badge(QPainter& p, const QString& text, QColor c) {
   p.setBrush(c);
   p.drawEllipse(QRectF(12, 12, 12, 12));
   Letter(p, text, QRectF(12, 12, 12, 12), true, false, Qt::white, 9);
+}
+
+// A sheet of paper with its pages laid out on it, in the 24-unit square.
+void PrintLayoutGlyph(QPainter& p, int variant) {
+  const bool landscape = variant >= 100;
+  const int pages = variant % 100;
+  const QRectF sheet = landscape ? QRectF(1, 4, 22, 16) : QRectF(4, 1, 16, 22);
+  Sheet(p, sheet);
+  const int columns = pages == 1 ? 1 : 2;
+  const int rows = (pages + columns - 1) / columns;
+  // Landscape sheets turn the grid: the pages stand side by side.
+  const int across = landscape ? rows : columns;
+  const int down = landscape ? columns : rows;
+  const double w = (sheet.width() - 4) / across, h = (sheet.height() - 4) / down;
+  p.setPen(Line(kBlue, 0.8));
+  p.setBrush(QColor(0xDD, 0xE8, 0xF8));
+  for (int i = 0; i < pages; ++i) {
+    const int x = i % across, y = i / across;
+    p.drawRect(QRectF(sheet.left() + 2 + x * w + 0.6, sheet.top() + 2 + y * h + 0.6, w - 1.2, h - 1.2));
+  }
 }
 
 void Glyph(QPainter& p, const CArtworkEntry& e) {
@@ -538,6 +565,7 @@ void Glyph(QPainter& p, const CArtworkEntry& e) {
                    QPointF(12 + 10 * std::cos(a), 12 + 10 * std::sin(a)));
       }
       break;
+    case G::PrintLayout: PrintLayoutGlyph(p, e.variant); break;
     default: break;
   }
 }

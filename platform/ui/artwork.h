@@ -89,6 +89,7 @@ enum class CGlyph {
   CursorRotate,
   CursorClone,
   CursorPicker,
+  PrintLayout,  // a sheet with its pages; variant: pages per sheet, plus 100 for landscape
 };
 
 struct CArtworkEntry {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -76,7 +77,8 @@ bool Deliver(LPOPENFILENAMEW ofn, const QStringList& chosen) {
   return true;
 }
 
-BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool open, const std::function<void(DWORD)>& onTypeChange = nullptr) {
+BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool open, const std::function<void(DWORD)>& onTypeChange = nullptr,
+                   QFileDialog** live = nullptr) {
   t_commDlgError = 0;
   if (!ofn) return FALSE;
   platform::ui::CUiRequest request;
@@ -113,7 +115,10 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool open, const std::function<void(DWOR
       ofn->nFilterIndex = static_cast<DWORD>(filters.indexOf(f) + 1);
       if (onTypeChange) onTypeChange(ofn->nFilterIndex);
     });
-    if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles();
+    if (live) *live = &dialog;
+    const int result = dialog.exec();
+    if (live) *live = nullptr;
+    if (result == QDialog::Accepted) chosen = dialog.selectedFiles();
     ofn->nFilterIndex = static_cast<DWORD>(filters.indexOf(dialog.selectedNameFilter()) + 1);
   }
   if (chosen.isEmpty()) return FALSE;
@@ -161,7 +166,8 @@ INT_PTR CFileDialog::DoModal() {
     m_ofn.nMaxFile = static_cast<DWORD>(m_file.size());
   }
   m_paths.clear();
-  BOOL ok = RunFileDialog(&m_ofn, m_open != FALSE, [this](DWORD) { OnTypeChange(); });
+  BOOL ok = RunFileDialog(
+      &m_ofn, m_open != FALSE, [this](DWORD) { OnTypeChange(); }, &m_live);
   if (!ok) return IDCANCEL;
   LPCWSTR p = m_ofn.lpstrFile;
   QString first = platform::QStr(p);
@@ -172,6 +178,30 @@ INT_PTR CFileDialog::DoModal() {
     m_paths << first;
   }
   return IDOK;
+}
+
+QString CFileDialog::GetTypedFileName() const {
+  if (m_live) {
+    if (auto* edit = m_live->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) return edit->text();
+    const QStringList selected = m_live->selectedFiles();
+    return selected.isEmpty() ? QString() : QFileInfo(selected.front()).fileName();
+  }
+  return QFileInfo(platform::QStr(m_ofn.lpstrFile)).fileName();
+}
+
+void CFileDialog::SetControlText(int id, const QString& text) {
+  if (id != kFileNameBox) return;
+  if (m_live) {
+    m_live->selectFile(text);
+    return;
+  }
+  // Not on screen: the name goes where the dialog starts from, in the caller's folder.
+  const QString current = platform::QStr(m_ofn.lpstrFile);
+  const qsizetype slash = current.lastIndexOf(u'/');
+  const std::u16string name = platform::U16(slash >= 0 ? current.left(slash + 1) + text : text);
+  if (!m_ofn.lpstrFile || name.size() + 1 > m_ofn.nMaxFile) return;
+  std::copy(name.begin(), name.end(), m_ofn.lpstrFile);
+  m_ofn.lpstrFile[name.size()] = 0;
 }
 
 QString CFileDialog::GetPathName() const { return m_paths.isEmpty() ? platform::QStr(m_ofn.lpstrFile) : m_paths.front(); }

@@ -61,6 +61,9 @@ BOOL GetOpenFileNameW(LPOPENFILENAMEW ofn);
 BOOL GetSaveFileNameW(LPOPENFILENAMEW ofn);
 DWORD CommDlgExtendedError();
 
+// The file-name box of the system's file dialogs.
+constexpr int kFileNameBox = 1148;
+
 // MFC's file dialog: the filter is "description|pattern|...||".
 class CFileDialog {
  public:
@@ -81,6 +84,10 @@ class CFileDialog {
   INT_PTR GetStartPosition() const;
   QString GetNextPathName(INT_PTR& position) const;
   OPENFILENAMEW& GetOFN() { return m_ofn; }
+  // While the dialog runs: the file name typed in it; otherwise the one it starts or ended with.
+  QString GetTypedFileName() const;
+  // Sets the text of a control of the dialog; the file-name box (kFileNameBox) is the one kept.
+  void SetControlText(int id, const QString& text);
 
   OPENFILENAMEW m_ofn;
 
@@ -95,6 +102,7 @@ class CFileDialog {
   std::u16string m_defExt;
   std::u16string m_title;
   QStringList m_paths;
+  class QFileDialog* m_live = nullptr;  // the dialog on screen while DoModal runs
 };
 
 // The colour dialog.

@@ -861,6 +861,15 @@ BOOL ShowWindow(HWND window, int command) {
   CWindow* w = Find(window);
   if (!w || !w->widget) return FALSE;
   BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
+  if (command != SW_HIDE && !wasVisible) {
+    // The window may refuse to be shown.
+    WINDOWPOS position;
+    position.hwnd = window;
+    position.flags = SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+    SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    if (!Find(window) || !(position.flags & SWP_SHOWWINDOW)) return FALSE;
+    w = Find(window);
+  }
   QWidget* widget = w->widget;
   switch (command) {
     case SW_HIDE:

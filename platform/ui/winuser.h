@@ -18,6 +18,15 @@ using PDWORD_PTR = DWORD_PTR*;
 using LPINT = int*;
 
 // Scroll bars.
+// What WM_WINDOWPOSCHANGING carries: a window about to be shown (SWP_SHOWWINDOW) stays hidden
+// when its procedure takes that flag away.
+struct WINDOWPOS {
+  HWND hwnd = nullptr;
+  HWND hwndInsertAfter = nullptr;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  UINT flags = 0;
+};
+
 struct SCROLLINFO {
   UINT cbSize = sizeof(SCROLLINFO);
   UINT fMask = 0;

@@ -177,4 +177,46 @@ TEST_F(Printing, AnAbortedOrFailedJobLeavesNoPages) {
   DeleteDC(hdc);
 }
 
+TEST_F(Printing, PrinterHandlesReadAndWriteTheDeviceMode) {
+  platform::TestPrinter driver = Printer("Driver", m_dir + "/driver.pdf");
+  driver.driverBlock.assign(16, 0x5A);
+  driver.driverVersion = 0x321;
+  driver.dataTypes << "OWNTYPE";
+  platform::AddTestPrinter(driver);
+
+  HANDLE printer = nullptr;
+  EXPECT_FALSE(OpenPrinterW(u"Missing", &printer, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  PRINTER_DEFAULTSW wrongType{const_cast<LPWSTR>(u"OTHER"), nullptr, PRINTER_ALL_ACCESS};
+  EXPECT_FALSE(OpenPrinterW(u"driver", &printer, &wrongType));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+
+  // Read access: the size, the settings with the driver's block; no write back.
+  ASSERT_TRUE(OpenPrinterW(u"driver", &printer, nullptr));
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, nullptr, nullptr, 0), 220 + 16);
+  std::vector<BYTE> mode(236);
+  auto* dm = reinterpret_cast<DEVMODEW*>(mode.data());
+  ASSERT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, dm, nullptr, DM_OUT_BUFFER), 1);
+  EXPECT_EQ(dm->dmDriverVersion, 0x321);
+  EXPECT_EQ(dm->dmDriverExtra, 16);
+  EXPECT_EQ(mode[220], 0x5A);
+  EXPECT_EQ(QStr(dm->dmDeviceName), QString("Driver"));
+  dm->dmOrientation = DMORIENT_LANDSCAPE;
+  EXPECT_LT(DocumentPropertiesW(nullptr, printer, nullptr, nullptr, dm, DM_IN_BUFFER | DM_UPDATE), 0);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  // No property sheet: cancelled, nothing changed.
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, dm, dm, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER), 2);
+  EXPECT_TRUE(ClosePrinter(printer));
+  EXPECT_FALSE(ClosePrinter(printer));
+
+  // Full access with the printer's data type: the settings become the printer's own.
+  PRINTER_DEFAULTSW own{const_cast<LPWSTR>(u"OWNTYPE"), nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(u"Driver", &printer, &own));
+  EXPECT_EQ(DocumentPropertiesW(nullptr, printer, nullptr, nullptr, dm, DM_IN_BUFFER | DM_UPDATE), 1);
+  ClosePrinter(printer);
+  EXPECT_EQ(platform::TestPrinterDevModeWrites("Driver"), 1);
+  EXPECT_EQ(reinterpret_cast<const DEVMODEW*>(platform::TestPrinterDevMode("Driver").data())->dmOrientation,
+            DMORIENT_LANDSCAPE);
+}
+
 }  // namespace
