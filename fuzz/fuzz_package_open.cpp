@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CPackageCache cache;
   if (ReadPackageCache(file, cache)) {
     for (const CStoredEntry& entry : cache) {
-      fuzz::Check(entry.method != 0 || entry.data.size() == entry.size, "a stored entry's size differs from its bytes");
+      const uint64_t bytes = entry.origin ? entry.storedSize : entry.data.size();
+      fuzz::Check(entry.method != 0 || bytes == entry.size, "a stored entry's size differs from its bytes");
     }
   }
   fuzz::ClearFolder(root);
