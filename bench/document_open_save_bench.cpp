@@ -178,23 +178,33 @@ void SavePackage(benchmark::State& state) {
 }
 BENCHMARK(SavePackage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One page rewritten between saves, the stored bytes of the others reused.
-void SaveAfterOnePageChanged(benchmark::State& state) {
+// Saves the bench document once a round, a page rewritten before each (outside the timing), with
+// the cache that prepare() hands over for the round.
+template <class Prepare>
+void SaveAfterOnePageChangedEachRound(benchmark::State& state, Prepare prepare) {
   Fixture& f = Documents();
-  CPackageCache cache;
-  CPackageWriteOptions options;
-  options.cache = &cache;
   const auto entries = ListPackageEntries(f.work, f.files, {});
-  WritePackageFile(f.target, entries, options);
   const CFilePath page = f.work.Combine(f.pages[7]);
   const std::vector<BenchPage> pages = MakeBenchPages(9);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     WriteBenchPageFile(pages[static_cast<size_t>(++round % 9)], page);
+    CPackageWriteOptions options;
+    options.cache = prepare();
     state.ResumeTiming();
     if (!WritePackageFile(f.target, entries, options)) state.SkipWithError("write failed");
   }
+}
+
+// One page rewritten between saves, the stored bytes of the others reused.
+void SaveAfterOnePageChanged(benchmark::State& state) {
+  Fixture& f = Documents();
+  CPackageCache cache;
+  CPackageWriteOptions options;
+  options.cache = &cache;
+  WritePackageFile(f.target, ListPackageEntries(f.work, f.files, {}), options);
+  SaveAfterOnePageChangedEachRound(state, [&] { return &cache; });
 }
 BENCHMARK(SaveAfterOnePageChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -202,24 +212,15 @@ BENCHMARK(SaveAfterOnePageChanged)->Unit(benchmark::kMillisecond)->UseRealTime()
 // from the opened package (which had settled long before it was opened), not kept in memory.
 void FirstSaveAfterOpen(benchmark::State& state) {
   Fixture& f = Documents();
-  const auto entries = ListPackageEntries(f.work, f.files, {});
   const CFilePath opened(f.target.ToString() + QStringLiteral(".opened"));
-  if (!WritePackageFile(opened, entries)) state.SkipWithError("write failed");
+  if (!WritePackageFile(opened, ListPackageEntries(f.work, f.files, {}))) state.SkipWithError("write failed");
   platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
   platform::CClockScope scope(later);
-  const CFilePath page = f.work.Combine(f.pages[7]);
-  const std::vector<BenchPage> pages = MakeBenchPages(9);
-  int round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    WriteBenchPageFile(pages[static_cast<size_t>(++round % 9)], page);
-    CPackageCache cache;
+  CPackageCache cache;
+  SaveAfterOnePageChangedEachRound(state, [&] {
     ReadPackageCache(opened, cache);
-    CPackageWriteOptions options;
-    options.cache = &cache;
-    state.ResumeTiming();
-    if (!WritePackageFile(f.target, entries, options)) state.SkipWithError("write failed");
-  }
+    return &cache;
+  });
   DeleteFileForced(opened);
 }
 BENCHMARK(FirstSaveAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime();

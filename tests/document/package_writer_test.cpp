@@ -278,8 +278,10 @@ TEST(PackageWriter, EntriesOfASettledPackageAreReadFromItAtTheSave) {
     const char* what;
     std::function<void()> meanwhile;
     const std::string& expected;
+    bool saveOverIt = false;  // saved in the package's own place, as a plain save does
   } cases[] = {
       {"left alone", [] {}, reused},
+      {"left alone, saved over itself", [] {}, reused, true},
       {"replaced by a package of other files with the same names and lengths", replaceByOther, fresh},
       {"written to in place", overwriteInPlace, fresh},
       {"deleted", [&] { std::filesystem::remove(package.FsPath()); }, fresh},
@@ -296,8 +298,9 @@ TEST(PackageWriter, EntriesOfASettledPackageAreReadFromItAtTheSave) {
     c.meanwhile();
     CPackageWriteOptions options;
     options.cache = &cache;
-    ASSERT_TRUE(WritePackageFile(target, entries, options));
-    EXPECT_EQ(ReadFile(target.FsPath()), c.expected);
+    const CFilePath& saved = c.saveOverIt ? package : target;
+    ASSERT_TRUE(WritePackageFile(saved, entries, options));
+    EXPECT_EQ(ReadFile(saved.FsPath()), c.expected);
     // The save keeps what it wrote in memory: the package it read from is no longer needed.
     std::filesystem::remove(package.FsPath());
     ASSERT_TRUE(WritePackageFile(target, entries, options));
