@@ -90,8 +90,9 @@ constexpr size_t kCentralRecordSize = 46;
 constexpr size_t kEndRecordSize = 22;
 constexpr uint16_t kDataDescriptorFlag = 0x0008;
 
+// Offsets stay below the classic format's 4 GB, which a long holds here.
 bool ReadAt(FILE* file, uint64_t offset, void* bytes, size_t count) {
-  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && fread(bytes, 1, count, file) == count;
+  return fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && fread(bytes, 1, count, file) == count;
 }
 
 // The stored bytes of an entry that stayed in its package, while the package is as it was when
