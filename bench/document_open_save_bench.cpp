@@ -1,7 +1,8 @@
 // Opening and saving the 100-page bench document (bench/document_files.h): the page files read
 // (parsed and built on worker threads) and the package written (entries compressed on worker
 // threads), each also on one thread for the ratio, and a save after one page changed, which
-// reuses the stored bytes of the other 99. The stages on one thread show where the time goes:
+// reuses the stored bytes of the other 99 (kept from the last save, or read from the opened
+// package for the first save after an open). The stages on one thread show where the time goes:
 // parsing alone, building records from parsed trees, writing the page text. Reports the peak
 // memory per page of an open document beyond its page text, counted over every thread (all C++
 // allocations of the process pass through the counter below). PAGORA_BENCH_SHAPE="SEED MIN MAX"
@@ -23,6 +24,7 @@
 #include "core/xml/xml_writer.h"
 #include "document/document_open.h"
 #include "document/package_writer.h"
+#include "platform/win/clock.h"
 
 namespace {
 
@@ -176,25 +178,52 @@ void SavePackage(benchmark::State& state) {
 }
 BENCHMARK(SavePackage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One page rewritten between saves, the stored bytes of the others reused.
-void SaveAfterOnePageChanged(benchmark::State& state) {
+// Saves the bench document once a round, a page rewritten before each (outside the timing), with
+// the cache that prepare() hands over for the round.
+template <class Prepare>
+void SaveAfterOnePageChangedEachRound(benchmark::State& state, Prepare prepare) {
   Fixture& f = Documents();
-  CPackageCache cache;
-  CPackageWriteOptions options;
-  options.cache = &cache;
   const auto entries = ListPackageEntries(f.work, f.files, {});
-  WritePackageFile(f.target, entries, options);
   const CFilePath page = f.work.Combine(f.pages[7]);
   const std::vector<BenchPage> pages = MakeBenchPages(9);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     WriteBenchPageFile(pages[static_cast<size_t>(++round % 9)], page);
+    CPackageWriteOptions options;
+    options.cache = prepare();
     state.ResumeTiming();
     if (!WritePackageFile(f.target, entries, options)) state.SkipWithError("write failed");
   }
 }
+
+// One page rewritten between saves, the stored bytes of the others reused.
+void SaveAfterOnePageChanged(benchmark::State& state) {
+  Fixture& f = Documents();
+  CPackageCache cache;
+  CPackageWriteOptions options;
+  options.cache = &cache;
+  WritePackageFile(f.target, ListPackageEntries(f.work, f.files, {}), options);
+  SaveAfterOnePageChangedEachRound(state, [&] { return &cache; });
+}
 BENCHMARK(SaveAfterOnePageChanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first save after an open, one page changed: the stored bytes of the other 99 are read back
+// from the opened package (which had settled long before it was opened), not kept in memory.
+void FirstSaveAfterOpen(benchmark::State& state) {
+  Fixture& f = Documents();
+  const CFilePath opened(f.target.ToString() + QStringLiteral(".opened"));
+  if (!WritePackageFile(opened, ListPackageEntries(f.work, f.files, {}))) state.SkipWithError("write failed");
+  platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
+  platform::CClockScope scope(later);
+  CPackageCache cache;
+  SaveAfterOnePageChangedEachRound(state, [&] {
+    ReadPackageCache(opened, cache);
+    return &cache;
+  });
+  DeleteFileForced(opened);
+}
+BENCHMARK(FirstSaveAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/files/file_system.h"
 #include "document/ordered_work.h"
@@ -78,6 +79,57 @@ bool Deflate(const std::string& input, std::string& output) {
 
 uint32_t Crc32(const std::string& bytes) { return libdeflate_crc32(0, bytes.data(), bytes.size()); }
 
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const unsigned char* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
+
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralRecordSize = 46;
+constexpr size_t kEndRecordSize = 22;
+constexpr uint16_t kDataDescriptorFlag = 0x0008;
+
+// Offsets stay below the classic format's 4 GB, which a long holds here.
+bool ReadAt(FILE* file, uint64_t offset, void* bytes, size_t count) {
+  return fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && fread(bytes, 1, count, file) == count;
+}
+
+// The stored bytes of an entry that stayed in its package, while the package is as it was when
+// read and the local header still matches what the directory said of the entry.
+bool ReadOriginBytes(const CStoredEntry& known, std::string& bytes) {
+  CFileStamp now;
+  if (!GetFileStamp(known.origin->file, &now) || now != known.origin->stamp) return false;
+  FILE* file = OpenFilePath(known.origin->file, "rb");
+  if (!file) return false;
+  unsigned char header[kLocalHeaderSize];
+  bool ok = ReadAt(file, known.headerOffset, header, sizeof header) && Get32(header) == kLocalHeaderSignature &&
+            Get16(header + 8) == known.method;
+  // Without a data descriptor the local header carries the checksum and size itself.
+  if (ok && !(Get16(header + 6) & kDataDescriptorFlag))
+    ok = Get32(header + 14) == known.crc && Get32(header + 18) == known.storedSize;
+  if (ok) {
+    bytes.resize(static_cast<size_t>(known.storedSize));
+    const uint64_t at = known.headerOffset + kLocalHeaderSize + Get16(header + 26) + Get16(header + 28);
+    ok = ReadAt(file, at, bytes.data(), bytes.size());
+  }
+  fclose(file);
+  // Still the same package: it was not replaced while it was opened and read.
+  ok = ok && GetFileStamp(known.origin->file, &now) && now == known.origin->stamp;
+  if (!ok) std::string().swap(bytes);
+  return ok;
+}
+
+// The known entry's bytes for this write: pointed at while they are in memory, read from the
+// package they stayed in otherwise; false when they are no longer to be had.
+bool TakeKnownBytes(const CStoredEntry& known, CCompressedEntry& entry) {
+  if (!known.origin) {
+    entry.reused = &known;
+    return true;
+  }
+  return ReadOriginBytes(known, entry.data);
+}
+
 // Reads and compresses one file entry, or takes the stored bytes of the same content from the
 // cache (read only while workers run); folders need nothing.
 void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache, CCompressedEntry& entry) {
@@ -89,16 +141,18 @@ void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache
   CFileStamp before;
   if (!GetFileStamp(source.file, &before)) return;
   const auto known = cache ? cache->constFind(source.name) : CPackageCache::const_iterator();
-  const bool isKnown = cache && known != cache->constEnd();
+  bool isKnown = cache && known != cache->constEnd();
   if (isKnown && known->stamped && known->stamp == before) {
-    entry.method = known->method;
-    entry.crc = known->crc;
-    entry.size = known->size;
-    entry.stamped = true;
-    entry.stamp = before;
-    entry.reused = &*known;
-    entry.ok = true;
-    return;
+    if (TakeKnownBytes(*known, entry)) {
+      entry.method = known->method;
+      entry.crc = known->crc;
+      entry.size = known->size;
+      entry.stamped = true;
+      entry.stamp = before;
+      entry.ok = true;
+      return;
+    }
+    isKnown = false;  // its bytes are gone: the file is packed afresh
   }
   const long long readAt = platform::Clock().UnixTimeMilliseconds();
   std::string raw;
@@ -111,9 +165,8 @@ void CompressEntry(const CPackageEntrySource& source, const CPackageCache* cache
   entry.stamped = GetFileStamp(source.file, &after) && after == before && after.size == raw.size() &&
                   after.changedNs / 1'000'000 < readAt - kSettledMs;
   entry.stamp = before;
-  if (isKnown && known->size == entry.size && known->crc == entry.crc) {
+  if (isKnown && known->size == entry.size && known->crc == entry.crc && TakeKnownBytes(*known, entry)) {
     entry.method = known->method;
-    entry.reused = &*known;
     return;
   }
   std::string packed;
@@ -237,6 +290,61 @@ void ListFolderTree(const CFolderPath& root, const CFolderPath& folder, std::vec
   }
 }
 
+// Adds the local header offset of each record of a central directory by name; records with ZIP64
+// fields are left out, and the walk stops at the first record that does not read whole.
+void AddHeaderOffsets(const std::vector<unsigned char>& directory, QHash<QString, uint64_t>& offsets) {
+  for (size_t at = 0; at + kCentralRecordSize <= directory.size();) {
+    const unsigned char* record = directory.data() + at;
+    if (Get32(record) != kCentralSignature) return;
+    const size_t nameLength = Get16(record + 28);
+    const size_t next = at + kCentralRecordSize + nameLength + Get16(record + 30) + Get16(record + 32);
+    if (next > directory.size()) return;
+    const uint32_t offset = Get32(record + 42);
+    if (offset != 0xFFFFFFFFu && Get32(record + 20) != 0xFFFFFFFFu)
+      offsets.insert(QString::fromUtf8(reinterpret_cast<const char*>(record + kCentralRecordSize),
+                                       static_cast<qsizetype>(nameLength)),
+                     offset);
+    at = next;
+  }
+}
+
+// The local header offset of each entry of a classic archive by name, from its central directory
+// (none when the end record is not found); ReadOriginBytes checks every header it is sent to.
+QHash<QString, uint64_t> ReadHeaderOffsets(const CFilePath& package, uint64_t fileSize) {
+  QHash<QString, uint64_t> offsets;
+  FILE* file = OpenFilePath(package, "rb");
+  if (!file) return offsets;
+  const auto tailSize = static_cast<size_t>(std::min<uint64_t>(fileSize, kEndRecordSize + 0xFFFF));
+  std::vector<unsigned char> tail(tailSize);
+  const uint64_t tailStart = fileSize - tailSize;
+  if (tailSize >= kEndRecordSize && ReadAt(file, tailStart, tail.data(), tailSize)) {
+    // The end record is the one whose comment runs exactly to the end of the file.
+    for (size_t i = tailSize - kEndRecordSize + 1; i-- > 0;) {
+      const unsigned char* end = tail.data() + i;
+      if (Get32(end) != kEndSignature || i + kEndRecordSize + Get16(end + 20) != tailSize) continue;
+      const uint64_t size = Get32(end + 12), offset = Get32(end + 16);
+      if (offset + size <= tailStart + i) {
+        std::vector<unsigned char> directory(static_cast<size_t>(size));
+        if (ReadAt(file, offset, directory.data(), directory.size())) AddHeaderOffsets(directory, offsets);
+      }
+      break;
+    }
+  }
+  fclose(file);
+  return offsets;
+}
+
+// Where the entries of the package may stay: the package as it is now, when it has settled (see
+// the header) and its directory reads; null otherwise, and every entry's bytes are then read.
+std::shared_ptr<const CPackageOrigin> SettledOrigin(const CFilePath& package, QHash<QString, uint64_t>& offsets) {
+  const long long readAt = platform::Clock().UnixTimeMilliseconds();
+  CFileStamp stamp;
+  if (!GetFileStamp(package, &stamp) || stamp.changedNs / 1'000'000 >= readAt - kSettledMs) return nullptr;
+  offsets = ReadHeaderOffsets(package, stamp.size);
+  if (offsets.isEmpty()) return nullptr;
+  return std::make_shared<const CPackageOrigin>(CPackageOrigin{package, stamp});
+}
+
 }  // namespace
 
 std::vector<CPackageEntrySource> ListPackageEntries(const CFolderPath& root, const std::vector<CFilePath>& files,
@@ -294,6 +402,8 @@ bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
   zip_t* archive = zip_open(package.FsPath().c_str(), ZIP_RDONLY, &error);
   if (!archive) return false;
   cache.clear();
+  QHash<QString, uint64_t> offsets;
+  const std::shared_ptr<const CPackageOrigin> origin = SettledOrigin(package, offsets);
   // An entry holds no more compressed bytes than the whole package: a directory claiming more
   // would make the read below allocate what it says.
   const auto packageSize = static_cast<zip_uint64_t>(QFileInfo(package.ToString()).size());
@@ -310,12 +420,20 @@ bool ReadPackageCache(const CFilePath& package, CPackageCache& cache) {
                         // A stored entry whose bytes are not its size would be copied into the next save as it is.
                         (stat.comp_method != ZIP_CM_STORE || stat.comp_size == stat.size);
     if (!usable) continue;
-    zip_file_t* entry = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
-    if (!entry) continue;
     CStoredEntry stored;
     stored.method = static_cast<uint16_t>(stat.comp_method);
     stored.crc = stat.crc;
     stored.size = stat.size;
+    const auto offset = origin ? offsets.constFind(name) : offsets.constEnd();
+    if (offset != offsets.constEnd()) {
+      stored.origin = origin;
+      stored.headerOffset = *offset;
+      stored.storedSize = stat.comp_size;
+      cache.insert(name, std::move(stored));
+      continue;
+    }
+    zip_file_t* entry = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+    if (!entry) continue;
     stored.data.resize(stat.comp_size);
     const zip_int64_t read = zip_fread(entry, stored.data.data(), stored.data.size());
     zip_fclose(entry);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,15 @@ std::vector<CPackageEntrySource> ListPackageEntries(const CFolderPath& root, con
 // (changed more than kSettledMs before it was read, by the program's clock), so that a later
 // write within the file system's time step cannot leave the same stamp. Every write refreshes
 // the cache with what it wrote.
+//
+// The entries read from a package that had settled keep no bytes in memory, only where they lie
+// in it: a save reads them from there while the package still has the stamp it had when read, and
+// packs the file afresh otherwise (the package was replaced or written to meanwhile).
 inline constexpr long long kSettledMs = 2000;
+struct CPackageOrigin {
+  CFilePath file;
+  CFileStamp stamp;
+};
 struct CStoredEntry {
   uint16_t method = 0;  // 0 stored, 8 deflated
   uint32_t crc = 0;
@@ -47,6 +56,11 @@ struct CStoredEntry {
   std::string data;
   bool stamped = false;  // the stamp below is of the very bytes recorded here
   CFileStamp stamp;
+  // Set when the bytes stay in the package: data is then empty, and the entry's local header
+  // lies at headerOffset with storedSize bytes after its name and extra field.
+  std::shared_ptr<const CPackageOrigin> origin;
+  uint64_t headerOffset = 0;
+  uint64_t storedSize = 0;
 };
 using CPackageCache = QHash<QString, CStoredEntry>;
 

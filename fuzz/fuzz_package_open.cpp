@@ -4,12 +4,12 @@
 //
 // Checks that a failed extraction leaves the working folder empty, that extraction writes nothing
 // outside the working folder, that every listed page lies inside it, and that every stored entry
-// read holds exactly its stored size. A package that extracted round-trips: the working folder
-// packed again and extracted into a second folder gives the same files with the same bytes (when
-// all its names are UTF-8). A
-// document opening the package (its pages read beside the unpacking) opens exactly when the
-// unpacked folder has a page that reads (an empty file opens as a new document), and a failed
-// open leaves its working folder empty.
+// read holds exactly its stored size, and that a read of the package once it has settled (its
+// entries left in it) has each of those entries, with as many bytes. A package that extracted
+// round-trips: the working folder packed again and extracted into a second folder gives the same
+// files with the same bytes (when all its names are UTF-8). A document opening the package (its
+// pages read beside the unpacking) opens exactly when the unpacked folder has a page that reads
+// (an empty file opens as a new document), and a failed open leaves its working folder empty.
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/win/clock.h"
 
 namespace {
 
@@ -115,6 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ReadPackageCache(file, cache)) {
     for (const CStoredEntry& entry : cache) {
       fuzz::Check(entry.method != 0 || entry.data.size() == entry.size, "a stored entry's size differs from its bytes");
+    }
+    // Read again once the package has settled (the clock an hour on), the entries stay in it:
+    // each one read above is there, pointing at as many bytes. (It may keep more: an entry whose
+    // bytes do not read is found out at the save, which then packs the file afresh.)
+    platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
+    platform::CClockScope scope(later);
+    CPackageCache kept;
+    fuzz::Check(ReadPackageCache(file, kept), "a package read once does not read when settled");
+    for (auto read = cache.cbegin(); read != cache.cend(); ++read) {
+      const auto entry = kept.constFind(read.key());
+      fuzz::Check(entry != kept.cend() && read->method == entry->method && read->crc == entry->crc &&
+                      read->size == entry->size &&
+                      (entry->origin ? entry->storedSize : entry->data.size()) == read->data.size(),
+                  "a settled package's entry differs from the one read into memory");
     }
   }
   fuzz::ClearFolder(root);

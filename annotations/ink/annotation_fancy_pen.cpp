@@ -409,7 +409,7 @@ void CoAnnotationFancyPen::DrawLiveSegment(ZDGraphicsContext* context, float) {
 HRESULT CoAnnotationFancyPen::SetPoints(const std::vector<PointF>& points) {
   MutablePoints().clear();
   for (const PointF& p : points) AddPoint(p.X, p.Y);
-  if (!Points().empty()) MutablePoints().back().connected = 0;
+  if (!Points().empty()) MutablePoints().SetConnected(Points().size() - 1, false);
   return S_OK;
 }
 
@@ -424,7 +424,7 @@ void CoAnnotationFancyPen::AddStampPoint(float x, float y) {
   CInkPointList& points = MutablePoints();
   if (points.empty()) {
     AddPoint(x, y);
-    MutablePoints().back().connected = 0;
+    points.SetConnected(points.size() - 1, false);
     return;
   }
   PointF last(points.back().x, points.back().y);
@@ -439,10 +439,10 @@ void CoAnnotationFancyPen::AddStampPoint(float x, float y) {
   }
   const PointF step(s * (dx < 0 ? -1.0f : 1.0f) * cosA, s * (dy < 0 ? -1.0f : 1.0f) * sinA);
   while (dist >= s) {
-    MutablePoints().back().connected = 1;
+    points.SetConnected(points.size() - 1, true);
     last = PointF(last.X + step.X, last.Y + step.Y);
     AddPoint(last.X, last.Y);
-    MutablePoints().back().connected = 0;
+    points.SetConnected(points.size() - 1, false);
     dist -= s;
   }
 }
@@ -464,7 +464,7 @@ HRESULT CoAnnotationFancyPen::BeginCreate(ZDGraphicsContext* context, float x, f
   Smoother().Reset(PointF(x, y));
   AddPoint(x, y);
   if (context) DrawLiveSegment(context, ZoomOfPercent(zoomPercent));
-  MutablePoints().front().connected = 0;
+  MutablePoints().SetConnected(0, false);
   return S_OK;
 }
 
@@ -513,8 +513,8 @@ IAnnotation4Base* CoAnnotationFancyPen::MakeStrokeFromPoints(const std::vector<P
 void CoAnnotationFancyPen::RemoveStampPoint(size_t i, RECT* changed) {
   UnionPointRect(i, changed);
   CInkPointList& points = MutablePoints();
-  points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
-  if (i > 0) points[i - 1].connected = 0;
+  points.erase(i);
+  if (i > 0) points.SetConnected(i - 1, false);
 }
 
 template <class Inside>
@@ -535,7 +535,7 @@ void CoAnnotationFancyPen::JoinLonePoints() {
     const bool startsRun = i == 0 || !points[i - 1].connected;
     const bool endsRun = !points[i].connected || i + 1 == points.size();
     if (!startsRun || !endsRun) continue;
-    points.insert(points.begin() + static_cast<std::ptrdiff_t>(i), CInkPoint{points[i].x, points[i].y, 1});
+    points.insert(i, CInkPoint{points[i].x, points[i].y, 1});
     ++i;
   }
 }

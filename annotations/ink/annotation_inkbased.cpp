@@ -18,7 +18,7 @@ using Gdiplus::RectF;
 
 namespace {
 
-// The points reserved when a stroke is begun (12 bytes each), about fifteen seconds of unbroken
+// The points reserved when a stroke is begun (8 bytes each), about fifteen seconds of unbroken
 // writing at three points a pointer move.
 constexpr size_t kLivePointReserve = 4096;
 
@@ -477,24 +477,22 @@ void CAnnotationInkbased::BackupPoints() {
 void CAnnotationInkbased::RemovePoint(size_t i) {
   if (i == 0) m_startErased = true;
   if (i + 1 == m_points.size()) m_endErased = true;
-  m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+  m_points.erase(i);
 }
 
 void CAnnotationInkbased::MovePoint(size_t i, const PointF& k) {
-  m_points[i] = CInkPoint{k.X, k.Y, 1};
+  m_points.Set(i, CInkPoint{k.X, k.Y, 1});
   if (i == 0)
     m_startErased = true;
   else
-    m_points[i - 1].connected = 0;
+    m_points.SetConnected(i - 1, false);
 }
 
-void CAnnotationInkbased::InsertBreakPoint(size_t i, const PointF& k) {
-  m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(i), CInkPoint{k.X, k.Y, 0});
-}
+void CAnnotationInkbased::InsertBreakPoint(size_t i, const PointF& k) { m_points.insert(i, CInkPoint{k.X, k.Y, 0}); }
 
 void CAnnotationInkbased::InsertGap(size_t i, const PointF& k1, const PointF& k2) {
-  m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(i) + 1, CInkPoint{k1.X, k1.Y, 0});
-  m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(i) + 2, CInkPoint{k2.X, k2.Y, 1});
+  m_points.insert(i + 1, CInkPoint{k1.X, k1.Y, 0});
+  m_points.insert(i + 2, CInkPoint{k2.X, k2.Y, 1});
 }
 
 void CAnnotationInkbased::UnionPointRect(size_t i, RECT* rect) const {
@@ -504,10 +502,10 @@ void CAnnotationInkbased::UnionPointRect(size_t i, RECT* rect) const {
 }
 
 void CAnnotationInkbased::RemoveStrayPoints() {
-  while (!m_points.empty() && !m_points.front().connected) m_points.erase(m_points.begin());
+  while (!m_points.empty() && !m_points.front().connected) m_points.erase(0);
   for (size_t i = 1; i < m_points.size();) {
     if (!m_points[i].connected && !m_points[i - 1].connected) {
-      m_points.erase(m_points.begin() + static_cast<std::ptrdiff_t>(i));
+      m_points.erase(i);
     } else {
       ++i;
     }
@@ -638,7 +636,7 @@ HRESULT CAnnotationInkbased::EraseInRegion(const ZDRegion& region, RECT* changed
       // The point inside goes; the stroke breaks where it was, so no segment is drawn across the
       // erased area.
       RemovePoint(i + 1);
-      m_points[i].connected = 0;
+      m_points.SetConnected(i, false);
     }
   }
   if (!RectIsEmpty(*changed)) RemoveStrayPoints();

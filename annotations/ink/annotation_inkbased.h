@@ -24,13 +24,7 @@
 #include <vector>
 
 #include "annotations/ink/annotation_linebased.h"
-
-struct CInkPoint {
-  float x = 0;
-  float y = 0;
-  BYTE connected = 1;
-};
-using CInkPointList = std::vector<CInkPoint>;
+#include "annotations/ink/ink_point_list.h"
 
 // The smoothing of pointer positions: each raw position yields three output points that trail the
 // pen by about one input step.

@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -214,6 +215,97 @@ TEST(PackageWriter, SettledFilesAreKnownByTheirStamps) {
   const std::string out = MakeTempFolder("out");
   ASSERT_TRUE(UnzipAll(target, CFolderPath(QString::fromStdString(out))));
   EXPECT_EQ(ReadTree(out), ReadTree(folder));
+}
+
+// The entries of a package that had settled stay in it, not in memory, until the next save reads
+// them from there; whatever happened to the package meanwhile, the save writes what the files
+// hold, as a save without any cache would.
+TEST(PackageWriter, EntriesOfASettledPackageAreReadFromItAtTheSave) {
+  const std::string folder = MakeTempFolder("src"), other = MakeTempFolder("other");
+  for (const std::string& root : {folder, other}) {
+    const char seed = root == folder ? 'a' : 'z';
+    WriteFile(root + "/page0.svg", Compressible(60000, seed));
+    WriteFile(root + "/page1.svg", Compressible(30000, seed));
+    WriteFile(root + "/preview.png", Noise(5000, static_cast<unsigned>(seed)));
+  }
+  const CFolderPath root(QString::fromStdString(folder));
+  const auto entries = ListPackageEntries(root, FilesOf(folder), {});
+  const std::string dst = MakeTempFolder("dst");
+  // A package compressed by another deflater than ours, so that a save shows whether it took
+  // the package's bytes or deflated afresh.
+  const CFilePath reference(QString::fromStdString(dst + "/reference.pagora"));
+  ASSERT_TRUE(ZipFolder(root, reference));
+  const CFilePath target(QString::fromStdString(dst + "/saved.pagora"));
+  ASSERT_TRUE(WritePackageFile(target, entries));
+  const std::string fresh = ReadFile(target.FsPath());
+  // Read just after it was written, the package has not settled: its bytes are kept in memory.
+  CPackageCache inMemory;
+  ASSERT_TRUE(ReadPackageCache(reference, inMemory));
+  for (const CStoredEntry& entry : inMemory) EXPECT_TRUE(!entry.origin && !entry.data.empty());
+  CPackageWriteOptions reuse;
+  reuse.cache = &inMemory;
+  ASSERT_TRUE(WritePackageFile(target, entries, reuse));
+  const std::string reused = ReadFile(target.FsPath());
+  ASSERT_NE(reused, fresh);
+  // The program's clock an hour on: the package has settled when it is read.
+  platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
+  platform::CClockScope scope(later);
+
+  const CFilePath package(QString::fromStdString(dst + "/doc.pagora"));
+  const auto replaceByOther = [&] {
+    const CFilePath scratch(QString::fromStdString(dst + "/scratch.pagora"));
+    ASSERT_TRUE(
+        WritePackageFile(scratch, ListPackageEntries(CFolderPath(QString::fromStdString(other)), FilesOf(other), {})));
+    std::filesystem::rename(scratch.FsPath(), package.FsPath());
+  };
+  // Bytes of the first entry's data changed in place, its write time put back (the change time
+  // still shows it; written again until the file system's time step has passed).
+  const auto overwriteInPlace = [&] {
+    CFileStamp old, now;
+    ASSERT_TRUE(GetFileStamp(package, &old));
+    const auto modified = std::filesystem::last_write_time(package.FsPath());
+    do {
+      FILE* file = fopen(package.FsPath().c_str(), "r+b");
+      ASSERT_NE(file, nullptr);
+      fseek(file, 60, SEEK_SET);
+      fputs("changed", file);
+      fclose(file);
+      std::filesystem::last_write_time(package.FsPath(), modified);
+      ASSERT_TRUE(GetFileStamp(package, &now));
+    } while (now.changedNs == old.changedNs);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    const std::string& expected;
+    bool saveOverIt = false;  // saved in the package's own place, as a plain save does
+  } cases[] = {
+      {"left alone", [] {}, reused},
+      {"left alone, saved over itself", [] {}, reused, true},
+      {"replaced by a package of other files with the same names and lengths", replaceByOther, fresh},
+      {"written to in place", overwriteInPlace, fresh},
+      {"deleted", [&] { std::filesystem::remove(package.FsPath()); }, fresh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(reference.FsPath(), package.FsPath(), std::filesystem::copy_options::overwrite_existing);
+    CPackageCache cache;
+    ASSERT_TRUE(ReadPackageCache(package, cache));
+    ASSERT_EQ(cache.size(), 3);
+    for (const CStoredEntry& entry : cache) {
+      EXPECT_TRUE(entry.origin && entry.data.empty());
+    }
+    c.meanwhile();
+    CPackageWriteOptions options;
+    options.cache = &cache;
+    const CFilePath& saved = c.saveOverIt ? package : target;
+    ASSERT_TRUE(WritePackageFile(saved, entries, options));
+    EXPECT_EQ(ReadFile(saved.FsPath()), c.expected);
+    // The save keeps what it wrote in memory: the package it read from is no longer needed.
+    std::filesystem::remove(package.FsPath());
+    ASSERT_TRUE(WritePackageFile(target, entries, options));
+    EXPECT_EQ(ReadFile(target.FsPath()), c.expected);
+  }
 }
 
 TEST(PackageWriter, AFailureLeavesTheTargetAsItWas) {
