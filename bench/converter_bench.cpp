@@ -1,5 +1,7 @@
 // Converting a legacy XML document of 100 pages (ink, legacy text, an inline picture each) into a
-// package file: the time of one conversion and the peak memory of the process.
+// package file: the wall time of one conversion beside the processor time of the whole process
+// (every thread; the goal is a wall time at most twice it, so waiting on the disk does not
+// dominate), and the peak memory of the process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -48,7 +50,7 @@ void ConvertHundredPages(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak MB"] = double(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(ConvertHundredPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertHundredPages)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

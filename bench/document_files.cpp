@@ -18,8 +18,8 @@
 namespace {
 
 // A wandering line inside the page, as handwriting makes them.
-BenchStroke MakeStroke(std::mt19937& random) {
-  std::uniform_int_distribution<int> length(50, 400);
+BenchStroke MakeStroke(std::mt19937& random, const BenchShape& shape) {
+  std::uniform_int_distribution<int> length(shape.minPoints, shape.maxPoints);
   std::uniform_real_distribution<float> start(20, 580), step(-3, 3);
   BenchStroke stroke(static_cast<size_t>(length(random)));
   float x = start(random) + 100, y = start(random);
@@ -33,13 +33,21 @@ BenchStroke MakeStroke(std::mt19937& random) {
 
 }  // namespace
 
-std::vector<BenchPage> MakeBenchPages(int count) {
-  std::mt19937 random(kSeed);
+std::vector<BenchPage> MakeBenchPages(int count, const BenchShape& shape) {
+  std::mt19937 random(shape.seed);
   std::vector<BenchPage> pages(static_cast<size_t>(count));
   for (BenchPage& page : pages) {
-    for (int i = 0; i < kBenchStrokesPerPage; ++i) page.push_back(MakeStroke(random));
+    for (int i = 0; i < kBenchStrokesPerPage; ++i) page.push_back(MakeStroke(random, shape));
   }
   return pages;
+}
+
+size_t CountPoints(const std::vector<BenchPage>& pages) {
+  size_t points = 0;
+  for (const BenchPage& page : pages) {
+    for (const BenchStroke& stroke : page) points += stroke.size();
+  }
+  return points;
 }
 
 bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path) {

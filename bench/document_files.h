@@ -1,6 +1,8 @@
 // The bench documents of the open and save measurements: pages of pen strokes made from a fixed
 // seed, written as a working folder, as our package, and as the other notes program's
-// gzip-compressed XML holding the same strokes (numbers in "." form whatever the locale).
+// gzip-compressed XML holding the same strokes (numbers in "." form whatever the locale). The
+// benchmark's own document is kBenchShape; another seed and stroke length checks that a figure
+// does not hold for that one document only.
 #pragma once
 
 #include <string>
@@ -16,8 +18,17 @@ inline constexpr unsigned kSeed = 20261216;
 using BenchStroke = std::vector<Gdiplus::PointF>;
 using BenchPage = std::vector<BenchStroke>;
 
-// The same pages for the same count, every run.
-std::vector<BenchPage> MakeBenchPages(int count);
+// The seed and the range of points a stroke has (inclusive).
+struct BenchShape {
+  unsigned seed = kSeed;
+  int minPoints = 50;
+  int maxPoints = 400;
+};
+inline constexpr BenchShape kBenchShape{};
+
+// The same pages for the same count and shape, every run.
+std::vector<BenchPage> MakeBenchPages(int count, const BenchShape& shape = kBenchShape);
+size_t CountPoints(const std::vector<BenchPage>& pages);
 bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path);
 // The page files, manifest and metadata in a fresh folder; files lists what a package holds.
 bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& work, std::vector<CFilePath>* files);

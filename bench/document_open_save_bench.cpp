@@ -4,14 +4,17 @@
 // reuses the stored bytes of the other 99. The stages on one thread show where the time goes:
 // parsing alone, building records from parsed trees, writing the page text. Reports the peak
 // memory per page of an open document beyond its page text, counted over every thread (all C++
-// allocations of the process pass through the counter below).
+// allocations of the process pass through the counter below). PAGORA_BENCH_SHAPE="SEED MIN MAX"
+// gives the pages another seed and stroke length (bench/document_open_save passes its own).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <tinyxml.h>
 
 #include <QGuiApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "bench/document_files.h"
 #include "core/files/file_system.h"
@@ -48,18 +51,29 @@ void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
+BenchShape ShapeFromEnvironment() {
+  BenchShape shape;
+  const char* text = std::getenv("PAGORA_BENCH_SHAPE");
+  BenchShape given;
+  // A failed read zeroes what it reads: the benchmark's own pages unless all three read.
+  if (text && std::istringstream(text) >> given.seed >> given.minPoints >> given.maxPoints) shape = given;
+  return shape;
+}
+
 struct Fixture {
   Fixture() {
+    // Of this process alone: other runs of the bench on the machine share the temporary folder.
+    const QString own = QStringLiteral("document-bench-%1").arg(QCoreApplication::applicationPid());
     work = GetSystemTempFolder();
-    work.Append(QStringLiteral("document-bench"));
-    WriteBenchFolder(MakeBenchPages(kBenchPages), work, &files);
+    work.Append(own);
+    WriteBenchFolder(MakeBenchPages(kBenchPages, ShapeFromEnvironment()), work, &files);
     for (const CFilePath& file : files) {
       if (file.GetName().startsWith(QLatin1String("page"))) {
         pages.push_back(file.GetName());
         textBytes += static_cast<size_t>(std::filesystem::file_size(file.FsPath()));
       }
     }
-    target = GetSystemTempFolder().Combine(QStringLiteral("document-bench.pagora"));
+    target = GetSystemTempFolder().Combine(own + QStringLiteral(".pagora"));
   }
   ~Fixture() {
     DeleteFolderTree(work);

@@ -2,13 +2,18 @@
 // page with 300 pen strokes of 50 to 400 points (widths 2 to 8, with their screen halo) and 20
 // translucent highlighter strokes of width 20.
 //   - FullRepaint: the whole page, every object;
-//   - DamagedRepaint: only the rectangle of a newly finished stroke (the clip), every object asked;
+//   - DamagedRepaint/0: only the rectangle of a newly finished stroke (the clip, 589 x 589 here),
+//     every object asked; DamagedRepaint/200: a 200 x 200 rectangle at its centre, the damage of a
+//     short stroke or an eraser touch, where the cost of asking every object weighs most;
 //   - LiveInk/N: one pointer move while writing (three smoothed points added and their segments
 //     drawn) with N points already on the page; the cost must not grow with N.
 // Cairo draws single-threaded into an image surface of the same size. Qt's raster engine hands
 // large fills to its global thread pool; the "_OneThread" runs paint from inside that pool, where
 // Qt fills inline, for the single-threaded comparison (the plain runs are what the UI thread sees);
 // they report the pool thread's processor time as thread_cpu_ms.
+// The sides run in random interleaving, five repetitions each unless the command line says
+// otherwise, so that a machine whose speed drifts during the run slows both sides alike; compare
+// the medians.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -25,48 +30,13 @@
 #include "annotations/ink/annotation_pen.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
+#include "ink_page.h"
 
 using Gdiplus::PointF;
 
 namespace {
 
-constexpr int kWidth = 1600;
-constexpr int kHeight = 1200;
-
-struct Stroke {
-  std::vector<PointF> points;
-  int width;
-  bool highlighter;
-  LONG colour;
-};
-
-// The same strokes in every run: wandering lines that turn back at the page's edges.
-std::vector<Stroke> PageStrokes() {
-  unsigned seed = 4711;
-  auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-  };
-  std::vector<Stroke> strokes;
-  for (int s = 0; s < 320; ++s) {
-    const bool highlighter = s >= 300;
-    Stroke stroke{{},
-                  highlighter ? 20 : 2 + static_cast<int>(next() * 6.99f),
-                  highlighter,
-                  highlighter ? 0x00FFFF : static_cast<LONG>(next() * 0xFFFFFF)};
-    const int count = highlighter ? 120 : 50 + static_cast<int>(next() * 350);
-    float x = next() * kWidth, y = next() * kHeight, angle = next() * 6.2832f;
-    for (int i = 0; i < count; ++i) {
-      angle += (next() - 0.5f) * 0.5f;
-      x = std::clamp(x + std::cos(angle) * 4, 0.0f, static_cast<float>(kWidth));
-      y = std::clamp(y + std::sin(angle) * 4, 0.0f, static_cast<float>(kHeight));
-      if (x <= 0 || x >= kWidth || y <= 0 || y >= kHeight) angle += 3.14159265f;
-      stroke.points.emplace_back(x, y);
-    }
-    strokes.push_back(std::move(stroke));
-  }
-  return strokes;
-}
+using namespace ink_page;
 
 struct Released {
   void operator()(IAnnotation4Base* a) const { a->Release(); }
@@ -94,46 +64,20 @@ Gdiplus::RectF DamagedRect(const Stroke& s) {
   return Gdiplus::RectF(std::floor(l) - 10, std::floor(t) - 10, std::ceil(r - l) + 20, std::ceil(b - t) + 20);
 }
 
+// The benchmark's damaged rectangle: the stroke's own (side 0), else a square of that side at its
+// centre.
+Gdiplus::RectF DamagedRect(const Stroke& s, int64_t side) {
+  const Gdiplus::RectF stroke = DamagedRect(s);
+  if (side == 0) return stroke;
+  const float half = static_cast<float>(side) / 2;
+  return Gdiplus::RectF(std::floor(stroke.X + stroke.Width / 2 - half), std::floor(stroke.Y + stroke.Height / 2 - half),
+                        static_cast<float>(side), static_cast<float>(side));
+}
+
 void PaintOurs(ZDGraphicsContext& context, const std::vector<Object>& objects, const Gdiplus::RectF& area) {
   ZDSolidBrush white(0xFFFFFFFF);
   context.FillRectangleRect(&white, area);
   for (const Object& o : objects) o->Draw(&context, area.X, area.Y, area.Width, area.Height, false, 1);
-}
-
-void StrokeCairo(cairo_t* cr, const std::vector<PointF>& points) {
-  cairo_move_to(cr, points[0].X, points[0].Y);
-  for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].X, points[i].Y);
-  cairo_stroke(cr);
-}
-
-void PaintCairo(cairo_t* cr, const std::vector<Stroke>& strokes, const Gdiplus::RectF& area) {
-  cairo_save(cr);
-  cairo_rectangle(cr, area.X, area.Y, area.Width, area.Height);
-  cairo_clip(cr);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  for (const Stroke& s : strokes) {
-    const double r = (s.colour & 0xFF) / 255.0, g = ((s.colour >> 8) & 0xFF) / 255.0,
-                 b = ((s.colour >> 16) & 0xFF) / 255.0;
-    if (s.highlighter) {
-      // Darkens what lies beneath, as the mask pen does.
-      cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
-      cairo_set_source_rgba(cr, r, g, b, 1);
-      cairo_set_line_width(cr, s.width);
-      StrokeCairo(cr, s.points);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      continue;
-    }
-    cairo_set_source_rgba(cr, r, g, b, 0.5);  // the halo
-    cairo_set_line_width(cr, s.width + 1);
-    StrokeCairo(cr, s.points);
-    cairo_set_source_rgba(cr, r, g, b, 1);
-    cairo_set_line_width(cr, std::max(s.width - 1, 1));
-    StrokeCairo(cr, s.points);
-  }
-  cairo_restore(cr);
 }
 
 struct OurPage {
@@ -204,7 +148,7 @@ BENCHMARK(FullRepaint_Cairo)->Unit(benchmark::kMillisecond);
 
 void DamagedRepaint_Ours(benchmark::State& state) {
   OurPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   for (auto _ : state) {
     page.context.SetClipRect(area);
     PaintOurs(page.context, page.objects, area);
@@ -212,11 +156,11 @@ void DamagedRepaint_Ours(benchmark::State& state) {
   }
   state.counters["area_px"] = area.Width * area.Height;
 }
-BENCHMARK(DamagedRepaint_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(DamagedRepaint_Ours)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void DamagedRepaint_OursOneThread(benchmark::State& state) {
   OurPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   double cpu = 0;
   for (auto _ : state) {
     cpu += OnPoolThread([&] {
@@ -227,17 +171,17 @@ void DamagedRepaint_OursOneThread(benchmark::State& state) {
   }
   state.counters["thread_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(DamagedRepaint_OursOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DamagedRepaint_OursOneThread)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void DamagedRepaint_Cairo(benchmark::State& state) {
   CairoPage page;
-  const Gdiplus::RectF area = DamagedRect(page.strokes[0]);
+  const Gdiplus::RectF area = DamagedRect(page.strokes[0], state.range(0));
   for (auto _ : state) {
     PaintCairo(page.cr, page.strokes, area);
     cairo_surface_flush(page.surface);
   }
 }
-BENCHMARK(DamagedRepaint_Cairo)->Unit(benchmark::kMillisecond);
+BENCHMARK(DamagedRepaint_Cairo)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 
 // One pointer move while writing, with N points already on the page (here all in the stroke
 // being written, the worst case for anything that walks the stroke). The stroke is begun anew,
@@ -300,10 +244,26 @@ BENCHMARK(LiveInk)->Arg(100)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrose
 
 }  // namespace
 
+namespace {
+
+// The command line with the interleaving and repetitions put first, so that flags given later win.
+std::vector<char*> WithInterleaving(int argc, char** argv) {
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=5";
+  std::vector<char*> args{argv[0], interleave, repetitions};
+  args.insert(args.end(), argv + 1, argv + argc);
+  args.push_back(nullptr);
+  return args;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  std::vector<char*> args = WithInterleaving(argc, argv);
+  int count = static_cast<int>(args.size()) - 1;
+  benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -34,6 +34,8 @@ struct CUnpackedPackage {
   std::vector<QString> attachmentDescriptions;
 };
 CUnpackedPackage ListUnpackedPackage(const CFolderPath& folder);
+// The manifest's page names that are plain file names inside the folder, in order.
+std::vector<QString> ConfinedPages(const CFolderPath& folder, const std::vector<QString>& listed);
 
 // Reads the named page files of the folder in order; a page that fails to read is null. After each
 // page that reads, onPageRead gets the number of pages handled so far, counting from 1.

@@ -158,11 +158,11 @@ HRESULT CPagoraDocument::WriteLegacyDocument(const CFilePath& target, int mode, 
   return S_OK;
 }
 
-void CPagoraDocument::LockFile(const QString& path) {
-  if (m_changedByLoad) return;
+bool CPagoraDocument::LockFile(const QString& path) {
+  if (m_changedByLoad) return true;
   m_fileLock.reset(CreateFileLock());
   // A lock that failed to take the file stays, holding nothing.
-  m_fileLock->Lock(path, kFileLockShareDenyWrite);
+  return m_fileLock->Lock(path, kFileLockShareDenyWrite);
 }
 
 void CPagoraDocument::UnlockFile() {

@@ -33,6 +33,9 @@ namespace {
 
 const QString kPageEntry = QStringLiteral("page0.svg");
 const QString kPreviewEntry = QStringLiteral("preview.png");
+// A gallery item's preview is a small picture; one of more bytes than this is not shown (as the
+// thumbnails do not show a document's).
+constexpr LONGLONG kMaxPreviewEntryBytes = 16LL << 20;
 constexpr int kMaxScratchFolders = 1000;
 constexpr size_t kProbeBytes = 1000;
 
@@ -115,7 +118,7 @@ int ProbeAttribute(const char* bytes, size_t count, size_t from, const char* nam
 
 HRESULT ReadPageObjects(const CFilePath& package, CAnnotationArray* objects) {
   TiXmlDocument document;
-  HRESULT hr = LoadXmlDocumentFromPackageEntry(package, kPageEntry, document);
+  HRESULT hr = LoadXmlDocumentFromPackageEntry(package, kPageEntry, kMaxPageEntryBytes, document);
   if (FAILED(hr)) return hr;
   const TiXmlElement* root = GetXmlRootElement(&document);
   if (!root) return E_FAIL;
@@ -307,7 +310,7 @@ bool ProbePageSize(const CFilePath& package, int* width, int* height) {
 ZDImage* LoadPackagePreviewImage(const CFilePath& package, bool fitToPage, float scale) {
   const CFilePath scratch = MakeUniqueTempPath(QStringLiteral(".png"), QStringLiteral("pgrdroppreviewimage"));
   ZDImage* image = nullptr;
-  const bool extracted = ExtractZipEntryToFile(package, kPreviewEntry, scratch, -1, false);
+  const bool extracted = ExtractZipEntryToFile(package, kPreviewEntry, scratch, kMaxPreviewEntryBytes, false);
   if (extracted) LoadImageFile(&image, scratch);
   DeleteFileForced(scratch);  // the picture is in memory; the scratch copy is not left behind
   if (!image) return nullptr;

@@ -324,7 +324,7 @@ int GetPackageKindOfMetadata(const std::string& metadata) {
 
 int GetPackageKind(const CFilePath& package) {
   QByteArray bytes;
-  if (!ReadZipEntry(package, QStringLiteral("metadata.xml"), bytes)) return PACKAGE_KIND_NONE;
+  if (!ReadZipEntry(package, QStringLiteral("metadata.xml"), bytes, kMaxMetadataEntryBytes)) return PACKAGE_KIND_NONE;
   return GetPackageKindOfMetadata(bytes.toStdString());
 }
 
@@ -363,9 +363,10 @@ void GetAnnotationMimeType(IAnnotation4Base* annotation, QString* text) {
   *text = QString::fromStdString(mime);
 }
 
-HRESULT LoadXmlDocumentFromPackageEntry(const CFilePath& package, const QString& entryName, TiXmlDocument& document) {
+HRESULT LoadXmlDocumentFromPackageEntry(const CFilePath& package, const QString& entryName, LONGLONG maxBytes,
+                                        TiXmlDocument& document) {
   QByteArray bytes;
-  if (!ReadZipEntry(package, entryName, bytes)) return E_FAIL;
+  if (!ReadZipEntry(package, entryName, bytes, maxBytes)) return E_FAIL;
   return ParseXmlString(document, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 

@@ -78,9 +78,15 @@ int GetPackageKind(const CFilePath& package);
 int GetPackageKindOfMetadata(const std::string& metadata);
 void GetAnnotationMimeType(IAnnotation4Base* annotation, QString* text);
 
-// Reads the entry into memory and parses it through the guarded reader; E_FAIL when the entry
-// cannot be read.
-HRESULT LoadXmlDocumentFromPackageEntry(const CFilePath& package, const QString& entryName, TiXmlDocument& document);
+// The most that a package's metadata entry, and a gallery item's page entry, are read into memory
+// with: far beyond what either holds in a real package, far below what a hostile one may claim.
+inline constexpr LONGLONG kMaxMetadataEntryBytes = 16LL << 20;
+inline constexpr LONGLONG kMaxPageEntryBytes = 256LL << 20;
+
+// Reads the entry (at most maxBytes) into memory and parses it through the guarded reader; E_FAIL
+// when the entry cannot be read or is larger.
+HRESULT LoadXmlDocumentFromPackageEntry(const CFilePath& package, const QString& entryName, LONGLONG maxBytes,
+                                        TiXmlDocument& document);
 
 // The resource lists of a working folder's manifest, by the first folder of a file's path
 // relative to the working folder.

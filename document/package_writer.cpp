@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -134,18 +135,28 @@ void Put32(std::string& out, uint32_t value) {
   Put16(out, static_cast<uint16_t>(value >> 16));
 }
 
+// The UTF-8 flag for a name, which is always UTF-8 here. Readers of the flag (libzip, which the
+// program opens packages with) refuse a name marked so that holds a control character other than
+// tab, CR or LF, and the whole archive with it: such a name goes unmarked, its bytes as they are.
+uint16_t NameFlags(const std::string& name) {
+  const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+  });
+  return control ? 0 : kUtf8NameFlag;
+}
+
 // The fields the local header and the central record share, from "version needed" to the name
 // length.
-void PutCommonFields(std::string& out, const CCompressedEntry& entry, size_t nameLength) {
+void PutCommonFields(std::string& out, const CCompressedEntry& entry, const std::string& name) {
   Put16(out, kVersionNeeded);
-  Put16(out, kUtf8NameFlag);
+  Put16(out, NameFlags(name));
   Put16(out, entry.method);
   Put16(out, kEntryTime);
   Put16(out, kEntryDate);
   Put32(out, entry.crc);
   Put32(out, static_cast<uint32_t>(entry.Bytes().size()));
   Put32(out, static_cast<uint32_t>(entry.size));
-  Put16(out, static_cast<uint16_t>(nameLength));
+  Put16(out, static_cast<uint16_t>(name.size()));
 }
 
 class CArchiveOutput {
@@ -163,13 +174,13 @@ class CArchiveOutput {
     const uint64_t offset = m_offset;
     std::string header;
     Put32(header, 0x04034b50);
-    PutCommonFields(header, entry, name.size());
+    PutCommonFields(header, entry, name);
     Put16(header, 0);  // no extra field
     header += name;
     if (!Write(header) || !Write(entry.Bytes())) return false;
     Put32(m_directory, 0x02014b50);
     Put16(m_directory, kVersionMadeBy);
-    PutCommonFields(m_directory, entry, name.size());
+    PutCommonFields(m_directory, entry, name);
     Put16(m_directory, 0);  // extra field
     Put16(m_directory, 0);  // comment
     Put16(m_directory, 0);  // disk

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
@@ -91,9 +92,31 @@ int GridCount(int canvas, int cell) {
   return std::max(1, static_cast<int>(static_cast<double>(canvas) / cell + 0.5));
 }
 
+// Copies of a repeating background written or composed for one page at most. The patterns that
+// pages use (lines, squares, pictures) need a few thousand copies at the most; a tiny cell would
+// need one per pixel.
+constexpr long long kMaxPatternCopies = 16384;
+// Copies composed into the background group at most: each one added recomputes the group's frame
+// over all before it. A lined page of the greatest height needs a hundred.
+constexpr long long kMaxComposedCopies = 1024;
+
+// The repeating background made `factor` cells large in the directions it is repeated in, as a
+// copy of its own: a cell too small to be repeated one by one is repeated in steps of several
+// cells, each copy stretched over them, so the area keeps its look without a copy per pixel.
+CComPtr<IAnnotation4Base> CoarseCell(IAnnotation4Base* repeating, ITempFileManager* files, float factorX,
+                                     float factorY) {
+  CComPtr<IAnnotation4Base> cell;
+  cell.Attach(CloneAnnotation(repeating, files));
+  if (!cell) return cell;
+  const CFloatRect r = RectOf(cell);
+  cell->SetRect(r.left, r.top, r.left + (r.right - r.left) * factorX, r.top + (r.bottom - r.top) * factorY);
+  return cell;
+}
+
 // The HTML export has no patterns: the repeating background is written as a grid of copies over
-// the pattern canvas, and put back afterwards.
-void WriteRepeatingGrid(IKAVRAXMLWriter* writer, IAnnotation4Base* repeating, int mode) {
+// the pattern canvas, and put back afterwards. A grid of more than kMaxPatternCopies copies is
+// written in steps of several cells.
+void WriteRepeatingGrid(IKAVRAXMLWriter* writer, IAnnotation4Base* repeating, ITempFileManager* files, int mode) {
   int width = 0, height = 0;
   PatternCell(repeating, &width, &height);
   if (width == 0 && height == 0) {
@@ -102,17 +125,26 @@ void WriteRepeatingGrid(IKAVRAXMLWriter* writer, IAnnotation4Base* repeating, in
   }
   int canvasWidth = 0, canvasHeight = 0;
   GetPatternCanvasSize(&canvasWidth, &canvasHeight);
+  int factor = 1;
+  while (static_cast<long long>(GridCount(canvasWidth, width * factor)) * GridCount(canvasHeight, height * factor) >
+         kMaxPatternCopies)
+    ++factor;
+  CComPtr<IAnnotation4Base> coarse;
+  if (factor > 1) coarse = CoarseCell(repeating, files, static_cast<float>(factor), static_cast<float>(factor));
+  IAnnotation4Base* cell = coarse ? coarse.Get() : repeating;
+  width *= factor;
+  height *= factor;
   const int columns = GridCount(canvasWidth, width);
   const int rows = GridCount(canvasHeight, height);
-  const CFloatRect home = RectOf(repeating);
+  const CFloatRect home = RectOf(cell);
   for (int c = 0; c < columns; ++c) {
     for (int r = 0; r < rows; ++r) {
       const float dx = static_cast<float>(c * width), dy = static_cast<float>(r * height);
-      repeating->SetRect(home.left + dx, home.top + dy, home.right + dx, home.bottom + dy);
-      repeating->WriteSvg(mode, writer, 0);
+      cell->SetRect(home.left + dx, home.top + dy, home.right + dx, home.bottom + dy);
+      cell->WriteSvg(mode, writer, 0);
     }
   }
-  repeating->SetRect(home.left, home.top, home.right, home.bottom);
+  cell->SetRect(home.left, home.top, home.right, home.bottom);
 }
 
 void WriteRoot(IKAVRAXMLWriter* writer, const CPageSvgContent& record, int mode, int pageIndex) {
@@ -253,10 +285,20 @@ HRESULT CPageSvgContent::ComposeBackground() {
       y = top.bottom - top.top;
     }
     CFloatRect cell = RectOf(repeatingBackground);
-    const float step = cell.bottom - cell.top;
+    float step = cell.bottom - cell.top;
     if (step >= 1) {
+      // At most kMaxComposedCopies copies down the page: a cell too low for that is repeated in
+      // steps of several cells.
+      CComPtr<IAnnotation4Base> coarse;
+      const double rows = std::ceil((static_cast<double>(height) - y) / step);
+      if (rows > kMaxComposedCopies) {
+        const float factor = static_cast<float>(std::ceil(rows / kMaxComposedCopies));
+        coarse = CoarseCell(repeatingBackground, files, 1.0f, factor);
+        step *= factor;
+      }
+      IAnnotation4Base* original = coarse ? coarse.Get() : repeatingBackground;
       while (y < static_cast<float>(height)) {
-        if (IAnnotation4Base* copy = CloneAnnotation(repeatingBackground, files)) {
+        if (IAnnotation4Base* copy = CloneAnnotation(original, files)) {
           copy->Offset(0, y);
           group->InsertAt(copy, -1);
           copy->Release();
@@ -438,7 +480,7 @@ HRESULT WriteBackgroundGroup(IKAVRAXMLWriter* writer, CPageSvgContent& record, i
   writer->WriteAttribute("class", "protected");
   if (html) {
     if (top) top->WriteSvg(mode, writer, 0);
-    if (main) WriteRepeatingGrid(writer, main, mode);
+    if (main) WriteRepeatingGrid(writer, main, record.files, mode);
   } else {
     writer->StartElement("defs");
     if (top) WritePatternElement(writer, "TopLeftPattern", 0, 0, 0, top, mode);

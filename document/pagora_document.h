@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "core/files/path.h"
 #include "document/attachments.h"
@@ -25,6 +26,8 @@
 
 struct IDocumentParent;
 class CTempFileManager;
+class CPageSvgContent;
+struct CUnpackedPackage;
 struct ILoadSaveProgressNotify;
 
 // What a question answers when no parent can ask it.
@@ -144,6 +147,14 @@ class CPagoraDocument final : public IPagoraDocument,
   HRESULT ImportLegacyFile(const QString& path, ILoadSaveProgressNotify* progress);
   // The pages, attachments and settings of the unpacked folder; E_FAIL when no page reads.
   HRESULT LoadFromFolder(const CFolderPath& folder, ILoadSaveProgressNotify* progress);
+  // The package unpacked into the working folder with the manifest's pages extracted and read on
+  // worker threads beside the rest; S_FALSE, before anything is unpacked, when they cannot be
+  // (the caller unpacks and loads the folder instead).
+  HRESULT UnpackAndReadPages(const CFilePath& package, const std::vector<QString>& names,
+                             ILoadSaveProgressNotify* progress, std::vector<std::unique_ptr<CPageSvgContent>>& pages);
+  // LoadFromFolder's end: the pages read (in the package's order) added, then attachments and settings.
+  HRESULT AddLoadedPages(const CFolderPath& folder, const CUnpackedPackage& package,
+                         std::vector<std::unique_ptr<CPageSvgContent>>& pages);
   // The attachments model and controller, the working-folder manager and the UI state, made once.
   HRESULT CreateSubObjects();
   CAttachmentsModel* GetAttachmentsModel() { return m_attachmentsModel.get(); }
@@ -152,7 +163,8 @@ class CPagoraDocument final : public IPagoraDocument,
   IDocumentUIState* GetUIState() { return m_uiState.get(); }
 
   // Holds the document file so that other instances do not write it (kept until UnlockFile).
-  void LockFile(const QString& path);
+  // False when another holder has the file.
+  bool LockFile(const QString& path);
   void UnlockFile();
   bool HoldsFileLock() const { return m_fileLock != nullptr; }
 

@@ -274,6 +274,8 @@ HRESULT CTempFileManager::ImportVideo(const QString& videoToken, CFilePath* play
                                       const QString& currentProperties) {
   const CFilePath video = ResolveFileLink(videoToken);
   if (video.IsEmpty()) return E_INVALIDARG;
+  // Without a player there is nothing to play with, and no folder to keep its properties in.
+  if (m_playerFolder.IsEmpty()) return E_FAIL;
   const CFolderPath folder = CreateUniqueNumberedFolder(m_playingVideos, QStringLiteral("video"));
   if (folder.IsEmpty()) return E_FAIL;
 

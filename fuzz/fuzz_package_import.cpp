@@ -4,13 +4,19 @@
 // and a gallery item's one object made by its extension.
 //
 // Checks that every imported page has a plain file name that no other page of the document or
-// the import shares, and that nothing appears beside the working folder.
+// the import shares, that nothing is written outside the document's working folder and the
+// temporary root, and that every imported page round-trips: its record writes a page that reads
+// back and writes the same bytes.
+#include <tinyxml.h>
+
 #include <QSet>
 #include <QString>
 #include <algorithm>
 #include <filesystem>
 
 #include "annotations/annotation.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/page_svg_file.h"
 #include "document/pagora_document.h"
@@ -36,14 +42,38 @@ void CheckPageNames(const CPageRecordList& records) {
   }
 }
 
+std::string PageText(CPageSvgContent& page) {
+  CComPtr<IKAVRAXMLWriter> writer;
+  CreateXmlStringWriter(&writer);
+  page.Write(writer, 0, 1);
+  return writer->GetString();
+}
+
+// The page as written reads back, and the page read from that text writes it again.
+void CheckPageRoundTrip(CPageSvgContent& record) {
+  const std::string written = PageText(record);
+  TiXmlDocument document;
+  fuzz::Check(ParseXmlString(document, written) == S_OK, "an imported page writes no well-formed page");
+  CPageSvgContent again(nullptr);
+  fuzz::Check(again.ReadRoot(GetXmlRootElement(&document)) == S_OK, "an imported page does not read back");
+  const std::string rewritten = PageText(again);
+  TiXmlDocument second;
+  fuzz::Check(ParseXmlString(second, rewritten) == S_OK, "an imported page writes no well-formed page");
+  CPageSvgContent third(nullptr);
+  fuzz::Check(third.ReadRoot(GetXmlRootElement(&second)) == S_OK, "an imported page does not read back");
+  fuzz::Check(PageText(third) == rewritten, "an imported page read from its own text writes other bytes");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartGui();
   const std::filesystem::path root = fuzz::ScratchSubfolder("import");
   fuzz::ClearFolder(root);
-  const std::filesystem::path package = root / "input.pagora";
-  const std::filesystem::path item = root / "input.galleryitem";
+  // Inserting a file consumes it (callers insert copies): the inputs lie in a folder of their own.
+  const std::filesystem::path inputs = fuzz::ScratchSubfolder("import/inputs");
+  const std::filesystem::path package = inputs / "input.pagora";
+  const std::filesystem::path item = inputs / "input.galleryitem";
   fuzz::WriteFile(package, data, size);
   fuzz::WriteFile(item, data, size);
   {
@@ -55,10 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ITempFileManager* files = document.GetTempFileManager();
 
     CPageRecordList records;
-    files->ImportPackageFile({CFilePath(QString::fromStdString(package.string()))}, &records);
-    CheckPageNames(records);
     CAnnotationArray objects;
-    files->InsertFileByExtension({CFilePath(QString::fromStdString(item.string()))}, &objects);
+    // The import may write only inside the working folder and the temporary root.
+    fuzz::CheckConfined({work, fuzz::ScratchSubfolder("temp"), inputs}, [&] {
+      files->ImportPackageFile({CFilePath(QString::fromStdString(package.string()))}, &records);
+      files->InsertFileByExtension({CFilePath(QString::fromStdString(item.string()))}, &objects);
+    });
+    CheckPageNames(records);
+    for (const auto& record : records) CheckPageRoundTrip(*record);
     for (IAnnotation4Base* object : objects) object->Release();
     fuzz::Check(CountEntries(beside) == before, "an import wrote beside the working folder");
   }

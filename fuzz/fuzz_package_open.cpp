@@ -2,27 +2,97 @@
 // the extraction into a working folder, the listing of its pages, the reading of the page files on
 // worker threads, and the reading of the stored entries a later save reuses.
 //
-// Checks that a failed extraction leaves the working folder empty, that every listed page lies
-// inside the working folder, and that every stored entry read holds exactly its stored size.
+// Checks that a failed extraction leaves the working folder empty, that extraction writes nothing
+// outside the working folder, that every listed page lies inside it, and that every stored entry
+// read holds exactly its stored size. A package that extracted round-trips: the working folder
+// packed again and extracted into a second folder gives the same files with the same bytes (when
+// all its names are UTF-8). A
+// document opening the package (its pages read beside the unpacking) opens exactly when the
+// unpacked folder has a page that reads (an empty file opens as a new document), and a failed
+// open leaves its working folder empty.
 #include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "core/files/file_system.h"
 #include "document/document_open.h"
 #include "document/package_writer.h"
+#include "document/pagora_document.h"
 #include "fuzz/fuzz_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Whether every name in the folder is UTF-8, as the program's paths are: a file whose name is
+// other bytes (an entry stored so) cannot be named to the writer, and is left out of the round trip.
+bool AllNamesAreUtf8(const fs::path& work) {
+  for (const std::string& name : fuzz::ListTree(work)) {
+    if (QString::fromUtf8(name.data(), qsizetype(name.size())).toStdString() != name) return false;
+  }
+  return true;
+}
+
+void CheckRoundTrip(const fs::path& root, const fs::path& work) {
+  if (!AllNamesAreUtf8(work)) return;
+  const CFolderPath folder(QString::fromStdString(work.string()));
+  std::vector<CFilePath> files;
+  std::vector<CFolderPath> folders;
+  for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+    const QString path = QString::fromStdString(entry.path().string());
+    if (entry.is_symlink()) continue;
+    if (entry.is_directory()) folders.emplace_back(path);
+    if (entry.is_regular_file()) files.emplace_back(path);
+  }
+  const fs::path again = root / "again.pagora";
+  const CFilePath packed(QString::fromStdString(again.string()));
+  // What the working folder held, told when a check fails.
+  const auto checkTold = [&work](bool condition, const char* message) {
+    if (!condition) {
+      for (const std::string& name : fuzz::ListTree(work)) std::fprintf(stderr, "working folder: %s\n", name.c_str());
+    }
+    fuzz::Check(condition, message);
+  };
+  checkTold(WritePackageFile(packed, ListPackageEntries(folder, files, folders)),
+            "an extracted working folder does not pack again");
+  const fs::path copy = fuzz::ScratchSubfolder("package/copy");
+  checkTold(SUCCEEDED(ExtractDocumentPackage(packed, CFolderPath(QString::fromStdString(copy.string())))),
+            "a package packed from a working folder does not extract");
+  const std::vector<std::string> listed = fuzz::ListTree(work);
+  fuzz::Check(fuzz::ListTree(copy) == listed, "packed again, the working folder gives other files");
+  for (const std::string& name : listed) {
+    if (!name.empty() && name.back() == '/') continue;
+    fuzz::Check(Bytes(work / name) == Bytes(copy / name), "packed again, a file gives other bytes");
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartGui();
-  const std::filesystem::path root = fuzz::ScratchSubfolder("package");
+  const fs::path root = fuzz::ScratchSubfolder("package");
   fuzz::ClearFolder(root);
-  const std::filesystem::path package = root / "input.pagora";
+  const fs::path package = root / "input.pagora";
   fuzz::WriteFile(package, data, size);
-  const std::filesystem::path work = fuzz::ScratchSubfolder("package/work");
+  const fs::path work = fuzz::ScratchSubfolder("package/work");
   const CFolderPath folder(QString::fromStdString(work.string()));
   const CFilePath file(QString::fromStdString(package.string()));
 
-  if (FAILED(ExtractDocumentPackage(file, folder))) {
-    fuzz::Check(std::filesystem::is_empty(work), "a failed extraction left files behind");
+  HRESULT extracted = E_FAIL;
+  bool opens = false;
+  fuzz::CheckConfined({work}, [&] { extracted = ExtractDocumentPackage(file, folder); });
+  if (FAILED(extracted)) {
+    fuzz::Check(fs::is_empty(work), "a failed extraction left files behind");
   } else {
     const CUnpackedPackage listed = ListUnpackedPackage(folder);
     for (const QString& page : listed.pages) {
@@ -30,7 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       page != QLatin1String("..") && page != QLatin1String("."),
                   "a listed page lies outside the working folder");
     }
-    ReadPageFiles(folder, listed.pages, nullptr, {}, 2);
+    const auto pages = ReadPageFiles(folder, listed.pages, nullptr, {}, 2);
+    opens = std::any_of(pages.begin(), pages.end(), [](const auto& page) { return page != nullptr; });
+    CheckRoundTrip(root, work);
+  }
+  // An empty file opens as a new document under its name.
+  if (size > 0) {
+    CPagoraDocument document(QStringLiteral("Untitled"), nullptr, QString(), QString());
+    const HRESULT opened = document.Open(QString::fromStdString(package.string()), nullptr, false);
+    fuzz::Check(SUCCEEDED(opened) == opens, "a document opens other than its unpacked folder reads");
+    if (FAILED(opened)) fuzz::Check(fs::is_empty(document.GetWorkingFolder().FsPath()), "a failed open left files");
   }
   CPackageCache cache;
   if (ReadPackageCache(file, cache)) {

@@ -2,11 +2,12 @@
 // that is expanded within its limit) through CPageSvgContent::ReadFile, and as text through
 // ReadRoot; then composes the background and writes the page in every mode.
 //
-// Checks that a page read from anything writes in mode 0 to a text that parses and reads again
-// (the objects' own byte stability is the element target's check). What one input leaves in the
-// scratch folder is removed before the next.
+// Checks that a page read from anything writes in mode 0 to a text that parses and reads again,
+// and that the page read from its own text writes those bytes again (write, read, write stable).
+// What one input leaves in the scratch folder is removed before the next.
 #include <tinyxml.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/xml/xml_reader.h"
@@ -33,7 +34,11 @@ std::string Reread(const std::string& text) {
 }
 
 void Exercise(CPageSvgContent& page) {
-  Reread(Write(page, 0));
+  // The first write may normalise what the input said; from then on the page is its own text.
+  const std::string written = Reread(Write(page, 0));
+  const std::string again = Reread(written);
+  if (again != written) std::fprintf(stderr, "written:\n%s\nwritten again:\n%s\n", written.c_str(), again.c_str());
+  fuzz::Check(again == written, "a page read from its own text writes other bytes");
   for (int mode : {1, 2, 4, 5}) Write(page, mode);
   page.ComposeBackground();
   Write(page, 0);

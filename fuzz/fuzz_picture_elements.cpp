@@ -2,33 +2,26 @@
 // working-folder tokens or refused paths) and the animated-picture groups, each as the root and as
 // children of a page, through ParseAnnotationFromSvgText and ReadAnnotationElement.
 //
-// Checks that an object that was made also writes (mode 0) and that the written text parses again.
-// Decoding an embedded picture writes a private copy into the temporary root; what one input left
-// there is removed before the next one runs.
+// Checks that an object that was made round-trips (fuzz_round_trip.h: it writes, the text parses
+// again, and the second and third writes agree) and that nothing is written anywhere but the
+// temporary root: decoding an embedded picture writes a private copy there, and a reference to a
+// path outside must never make or change a file. What one input left there is removed before the
+// next one runs.
 #include <tinyxml.h>
 
 #include <string>
 
 #include "annotations/annotation_factory.h"
 #include "core/xml/xml_reader.h"
+#include "fuzz/fuzz_round_trip.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
-void CheckWrites(IAnnotation4Base* annotation) {
-  std::string text;
-  fuzz::Check(WriteAnnotationToSvgString(annotation, &text, SVGMODE_DOCUMENT) == S_OK,
-              "a picture that was read does not write");
-  IAnnotation4Base* again = nullptr;
-  fuzz::Check(ParseAnnotationFromSvgText(text, nullptr, &again) == S_OK && again,
-              "a written picture does not parse again");
-  again->Release();
-}
-
 void Read(const std::string& text) {
   IAnnotation4Base* annotation = nullptr;
   if (ParseAnnotationFromSvgText(text, nullptr, &annotation) == S_OK && annotation) {
-    CheckWrites(annotation);
+    fuzz::CheckAnnotationRoundTrip(annotation);
     annotation->Release();
   }
   TiXmlDocument document;
@@ -52,7 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Read(std::string(reinterpret_cast<const char*>(data), size));
-  fuzz::ClearFolder(fuzz::ScratchSubfolder("temp"));
+  const auto temp = fuzz::ScratchSubfolder("temp");
+  fuzz::CheckConfined({temp}, [&] { Read(std::string(reinterpret_cast<const char*>(data), size)); });
+  fuzz::ClearFolder(temp);
   return 0;
 }

@@ -1,5 +1,6 @@
-// Feeds texts to the rich-text readers: ReadRtf, a hidden rich edit control's StreamInRtf, and,
-// for a text that parses as XML, the tspan reader (CTextProperties::ReadSvg) on its root element.
+// Feeds texts to the rich-text readers: ReadRtf, a hidden rich edit control's StreamInRtf, its
+// pasting of what was read (InsertContent), and, for a text that parses as XML, the tspan reader
+// (CTextProperties::ReadSvg) on its root element.
 //
 // Checks that content that reads writes RTF that reads again and settles to the same bytes by
 // the second write, that a failed reading leaves the content as it was, that a
@@ -9,11 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include "annotations/text/rich_edit_control.h"
-#include "annotations/text/rtf.h"
 #include "annotations/text/text_properties.h"
 #include "core/xml/xml_reader.h"
 #include "fuzz/fuzz_support.h"
+#include "platform/win/rich_edit_control.h"
+#include "platform/win/rtf.h"
 
 namespace {
 
@@ -53,6 +54,25 @@ void CheckControl(std::string_view text) {
   fuzz::Check(ReadRtf(control.StreamOutRtf(), again) == S_OK, "a control's RTF does not read");
 }
 
+// Pasted into the middle of a paragraph of other text, as a rich edit control pastes RTF.
+void CheckPaste(std::string_view text) {
+  CRichTextContent pasted;
+  if (ReadRtf(text, pasted) != S_OK) return;
+  CRichEditControl control(400, 300, kRichEditStyleWrap);
+  control.InsertText(0, QStringLiteral("one\rtwo"));
+  control.InsertContent(2, pasted);
+  const CRichTextContent& content = control.Content();
+  fuzz::Check(content.formats.size() == static_cast<size_t>(content.text.size()),
+              "pasted content has another number of formats than characters");
+  fuzz::Check(content.paragraphs.size() == static_cast<size_t>(content.text.count(u'\r')) + 1,
+              "pasted content has another number of paragraphs than breaks");
+  const CRichTextContent back = control.ContentRange(2, 2 + static_cast<int>(pasted.text.size()));
+  fuzz::Check(back.text == pasted.text && back.formats == pasted.formats, "pasted content does not read back");
+  control.GetRangeCharFormat(0, control.GetTextLength());
+  control.GetRangeParaFormat(0, control.GetTextLength());
+  control.GetLineCount();
+}
+
 void CheckTspans(const std::string& text) {
   TiXmlDocument document;
   if (ParseXmlString(document, text) != S_OK) return;
@@ -76,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   CheckReader(text);
   CheckControl(text);
+  CheckPaste(text);
   CheckTspans(text);
   return 0;
 }

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 
 #include "core/files/temp_files.h"
 
@@ -18,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void RemoveScratchAtExit();
-
 fs::path MakeScratchFolder() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pagora-fuzz-XXXXXX";
@@ -27,12 +28,27 @@ fs::path MakeScratchFolder() {
     std::perror("pagora fuzz: cannot make a scratch folder");
     std::abort();
   }
-  fs::path folder(pattern);
-  std::atexit(RemoveScratchAtExit);
-  return folder;
+  return fs::path(pattern);
 }
 
-// Every place a reader may look for settings or write scratch files lies inside the folder.
+// Removes the folder's contents without following links, opening up folders a reader left
+// without search or write permission first; answers whether the folder is empty afterwards.
+bool RemoveContents(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+      RemoveContents(it->path());
+    }
+    fs::remove(it->path(), ignored);
+  }
+  return fs::is_empty(folder, error) && !error;
+}
+
+// Every place a reader may look for settings or write scratch files lies inside the folder:
+// TMPDIR as well, since the per-user temporary folder, the product's folders below it and the
+// crash-recovery tree are all made there, whatever temporary root a target sets.
 void PointEnvironmentInto(const fs::path& folder) {
   auto sub = [&](const char* name) {
     fs::path p = folder / name;
@@ -48,21 +64,32 @@ void PointEnvironmentInto(const fs::path& folder) {
   ::setenv("PAGORA_USER_REGISTRY", sub("registry-user").c_str(), 1);
   ::setenv("PAGORA_MACHINE_REGISTRY", sub("registry-machine").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::setenv("TMPDIR", sub("tmp").c_str(), 1);
   SetTempRootFolder(CFolderPath(QString::fromStdString(sub("temp"))));
 }
 
-const fs::path& Scratch() {
-  static const fs::path folder = [] {
-    fs::path f = MakeScratchFolder();
-    PointEnvironmentInto(f);
-    return f;
-  }();
-  return folder;
-}
+// Never destroyed: the exit handler reads it after every static of the process is gone.
+const fs::path* g_scratch = nullptr;
 
 void RemoveScratchAtExit() {
+  if (!g_scratch) return;
+  RemoveContents(*g_scratch);
   std::error_code ignored;
-  fs::remove_all(Scratch(), ignored);
+  fs::remove(*g_scratch, ignored);
+}
+
+const fs::path& Scratch() {
+  static const bool made = [] {
+    g_scratch = new fs::path(MakeScratchFolder());
+    PointEnvironmentInto(*g_scratch);
+    return true;
+  }();
+  (void)made;
+  // Registered once the path exists and outside any static's initializer, so it runs at exit
+  // before anything it needs is destroyed.
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(RemoveScratchAtExit); });
+  return *g_scratch;
 }
 
 }  // namespace
@@ -82,16 +109,48 @@ void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
 }
 
 void ClearFolder(const fs::path& folder) {
+  // Entries are removed without following symbolic links, so a link a reader made never leads
+  // the cleanup out of the folder.
+  Check(RemoveContents(folder), "the scratch folder could not be emptied");
+}
+
+namespace {
+
+// The path in the form directory iteration gives it: no "." or ".." parts, no separator at the end.
+fs::path Plain(const fs::path& path) {
+  fs::path plain = path.lexically_normal();
+  return plain.has_filename() ? plain : plain.parent_path();
+}
+
+}  // namespace
+
+std::vector<std::string> ListTree(const fs::path& folder, const std::vector<fs::path>& skip) {
+  std::vector<fs::path> skipped;
+  for (const fs::path& path : skip) skipped.push_back(Plain(path));
+  std::vector<std::string> entries;
   std::error_code error;
-  // Entries are removed without following symbolic links, so a link a reader made never
-  // leads the cleanup out of the folder.
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (std::find(skipped.begin(), skipped.end(), Plain(it->path())) != skipped.end()) {
+      it.disable_recursion_pending();
+      continue;
+    }
     std::error_code ignored;
-    // Folders left without search or write permission are opened up first.
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ignored);
-    fs::remove_all(it->path(), ignored);
+    const bool directory = it->is_directory(ignored) && !it->is_symlink(ignored);
+    entries.push_back(it->path().lexically_relative(folder).string() + (directory ? "/" : ""));
   }
-  Check(fs::is_empty(folder, error) && !error, "the scratch folder could not be emptied");
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+void CheckConfined(const std::vector<fs::path>& allowed, const std::function<void()>& call) {
+  const std::vector<std::string> before = ListTree(ScratchFolder(), allowed);
+  call();
+  const std::vector<std::string> after = ListTree(ScratchFolder(), allowed);
+  if (after == before) return;
+  std::vector<std::string> changed;
+  std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(), std::back_inserter(changed));
+  for (const std::string& entry : changed) std::fprintf(stderr, "outside the given folders: %s\n", entry.c_str());
+  Check(false, "a reader wrote outside the folder it was given");
 }
 
 void StartGui() {

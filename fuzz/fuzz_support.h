@@ -3,21 +3,24 @@
 // offscreen QtGui for the readers that draw, and a check that stops the run with a message.
 //
 // Rules: a target never touches files outside its scratch folder; what one input leaves there is
-// removed before the next one runs (ClearFolder), and the folder itself goes at exit. A failed
+// removed before the next one runs (ClearFolder), and the folder itself goes at exit (a normal
+// exit: fuzz/run-smoke fails a run that leaves anything in the temporary folder it gives). A failed
 // check aborts, which libFuzzer records as a crash with the input that caused it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fuzz {
 
 // The process's own scratch folder, made on first use below $TMPDIR (else /tmp) and removed at
-// exit. The first call also points the temporary root, the key stores, HOME and the XDG folders
-// into it, so no reader reaches the user's real files.
+// exit. The first call also points TMPDIR, the temporary root, the key stores, HOME and the XDG
+// folders into it, so no reader reaches the user's real files or the real temporary folder.
 const std::filesystem::path& ScratchFolder();
 
 // A folder below the scratch folder, made when missing.
@@ -28,6 +31,15 @@ void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t si
 
 // Removes everything inside the folder, keeping the folder; checks that it is empty afterwards.
 void ClearFolder(const std::filesystem::path& folder);
+
+// Every entry below the folder as a path relative to it (folders end in "/", links are never
+// followed), sorted; the folders in `skip` (inside it) and what they hold are left out.
+std::vector<std::string> ListTree(const std::filesystem::path& folder,
+                                  const std::vector<std::filesystem::path>& skip = {});
+
+// Checks that nothing below the scratch folder outside the `allowed` folders changed while the
+// call ran: what a reader writes must stay inside the folders it was given.
+void CheckConfined(const std::vector<std::filesystem::path>& allowed, const std::function<void()>& call);
 
 // Makes the process's QGuiApplication on Qt's offscreen platform (once).
 void StartGui();

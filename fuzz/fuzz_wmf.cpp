@@ -1,10 +1,13 @@
 // Feeds Windows metafiles to the WMF reader, with and without a placeable header in front. Checks
 // that the reader answers one of its three codes, and that what it reads scales and writes as an
-// SVG group that parses back.
+// SVG group that reads back as a page object which writes, reads and writes the same again
+// (fuzz_round_trip.h), as an imported metafile is kept on its page.
+#include "annotations/annotation_factory.h"
 #include "annotations/wmf/wmf_reader.h"
 #include "annotations/wmf/wmf_svg.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
+#include "fuzz/fuzz_round_trip.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/com/com_ptr.h"
 
@@ -21,6 +24,11 @@ void ReadAndWrite(const QByteArray& bytes) {
   fuzz::Check(SUCCEEDED(WriteWmfSvgGroup(reader, writer, 0)), "a read picture does not write");
   TiXmlDocument document;
   fuzz::Check(ParseXmlString(document, writer->GetString()) == S_OK, "the written group does not parse");
+  IAnnotation4Base* group = nullptr;
+  if (ParseAnnotationFromSvgText(writer->GetString(), nullptr, &group) == S_OK && group) {
+    fuzz::CheckAnnotationRoundTrip(group);
+    group->Release();
+  }
 }
 
 }  // namespace

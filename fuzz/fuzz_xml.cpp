@@ -2,7 +2,8 @@
 // as a file, then every element of the document walked with the element and typed attribute
 // readers, the path selection, and the Base64 decoders (into memory and into a file).
 //
-// Checks that the file and the text parse alike, that a decoded Base64 value is three bytes for
+// Checks that the file and the text parse alike, that the quick reader of plain XML gives the
+// parser's result and document (printed in full), that a decoded Base64 value is three bytes for
 // every four characters at most, and that a failed decoding into a file leaves no file.
 #include <tinyxml.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/xml/plain_xml.h"
 #include "core/xml/xml_reader.h"
 #include "fuzz/fuzz_support.h"
 
@@ -67,6 +69,14 @@ void Walk(TiXmlElement* element, int depth, const fs::path& folder) {
   for (TiXmlElement* child : children) Walk(child, depth + 1, folder);
 }
 
+// The whole document as text, every node, attribute and white space included.
+std::string Printed(const TiXmlDocument& document) {
+  TiXmlPrinter printer;
+  printer.SetStreamPrinting();
+  document.Accept(&printer);
+  return printer.Str();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -79,6 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   TiXmlDocument document;
   const HRESULT parsed = ParseXmlString(document, text);
+  TiXmlDocument plain;
+  fuzz::Check(ParsePlainXmlString(plain, text) == parsed, "the quick reader and the parser disagree on a text");
+  if (parsed == S_OK) fuzz::Check(Printed(plain) == Printed(document), "the quick reader builds another document");
 
   // The file reader reads up to the first zero byte, so it parses what the text reader sees.
   const fs::path file = folder / "input.xml";

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "annotations/annotation_props.h"
-#include "annotations/text/rich_edit_formats.h"
+#include "platform/win/rich_edit_formats.h"
 #include "platform/win/types.h"
 
 // Bold, italic, underline, strike-out, subscript, superscript, character set, face, colour, size.

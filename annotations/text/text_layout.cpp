@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
-#include "annotations/text/rich_edit_control.h"
 #include "core/win/font_helpers.h"
+#include "platform/win/rich_edit_control.h"
 
 namespace {
 

@@ -275,7 +275,7 @@ bool DeleteFileForced(const CFilePath& path) {
   return ::unlink(path.FsPath().c_str()) == 0;
 }
 
-bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfExists) {
+bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfExists, bool sync) {
   int in = source.IsEmpty() ? -1 : ::open(source.FsPath().c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st;
@@ -292,7 +292,7 @@ bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfE
     ok = out.Write(buffer, static_cast<size_t>(n));
   }
   ::close(in);
-  return ok && out.Commit(static_cast<int>(st.st_mode & 07777), ModifiedMs(st));
+  return ok && out.Commit(static_cast<int>(st.st_mode & 07777), ModifiedMs(st), sync);
 }
 
 bool MoveFilePath(const CFilePath& source, const CFilePath& target) {
@@ -336,10 +336,10 @@ HRESULT ReadFileToString(const CFilePath& path, std::string& text, const char* p
   return read < static_cast<size_t>(size) ? E_UNEXPECTED : S_OK;
 }
 
-HRESULT WriteBufferToFile(const CFilePath& path, const void* bytes, DWORD count) {
+HRESULT WriteBufferToFile(const CFilePath& path, const void* bytes, DWORD count, bool sync) {
   if (!bytes || count == 0 || path.IsEmpty()) return E_INVALIDARG;
   CFileReplacement out;
-  return out.Begin(path) && out.Write(bytes, count) && out.Commit() ? S_OK : E_INVALIDARG;
+  return out.Begin(path) && out.Write(bytes, count) && out.Commit(-1, -1, sync) ? S_OK : E_INVALIDARG;
 }
 
 DWORD GetFileCheckSum(const CFilePath& path) {
@@ -405,7 +405,7 @@ bool DeleteFolderTree(const CFolderPath& folder) {
   return RemoveFolder(folder);
 }
 
-HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move) {
+HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move, bool sync) {
   if (!source.IsExistingAbsolutePath()) return E_FAIL;
   CreateFolderTree(target);
   std::vector<CFilePath> files;
@@ -415,7 +415,7 @@ HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, boo
     if (move) {
       MoveFilePath(file, to);
     } else {
-      CopyFilePath(file, to, false);
+      CopyFilePath(file, to, false, sync);
     }
   }
   std::vector<CFolderPath> subfolders;
@@ -424,7 +424,7 @@ HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, boo
     if (IsSymbolicLink(sub)) continue;
     CFolderPath to = target.Combine(CFilePath(sub).GetFileNamePart());
     CreateFolderTree(to);
-    HRESULT hr = CopyFolderTree(sub, to, move);
+    HRESULT hr = CopyFolderTree(sub, to, move, sync);
     if (FAILED(hr)) return hr;
   }
   return S_OK;

@@ -41,8 +41,10 @@ FILE* OpenFilePath(const CFilePath& path, const char* mode);
 // link itself, never its target).
 bool DeleteFileForced(const CFilePath& path);
 // Copies a file's bytes, permissions and modification time. An existing target is replaced in one
-// step (never truncated first); a read-only target makes the copy fail.
-bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfExists);
+// step (never truncated first); a read-only target makes the copy fail. The writes below that take
+// `sync` reach the disk before they return (CFileReplacement::Commit); a scratch file that is
+// packed or thrown away later gives false and is left to the system's own writing.
+bool CopyFilePath(const CFilePath& source, const CFilePath& target, bool failIfExists, bool sync = true);
 // Renames a file or folder; fails when the target exists. Files move across file systems.
 bool MoveFilePath(const CFilePath& source, const CFilePath& target);
 bool CopyFileToFolder(const CFilePath& file, const CFolderPath& folder, bool failIfExists);
@@ -56,7 +58,7 @@ DWORD ReadWholeFile(const CFilePath& path, QByteArray& bytes);
 HRESULT ReadFileToString(const CFilePath& path, std::string& text, const char* prefix);
 // Writes the bytes as the file's new content (saved in one step). E_INVALIDARG for null bytes, a
 // count of 0, an empty path, or a file that cannot be written.
-HRESULT WriteBufferToFile(const CFilePath& path, const void* bytes, DWORD count);
+HRESULT WriteBufferToFile(const CFilePath& path, const void* bytes, DWORD count, bool sync = true);
 // The image checksum of the file's bytes (the 16-bit folded word sum plus the length, leaving out
 // the checksum field of a program image), used as a quick fingerprint; 0 when there is none.
 DWORD GetFileCheckSum(const CFilePath& path);
@@ -78,7 +80,7 @@ bool DeleteFolderTree(const CFolderPath& folder);
 // Copies (or with move set, moves) every file of the source into the target, created as needed,
 // and recurses into the subfolders (not through symbolic links). E_FAIL for an empty, relative or
 // missing source; a failed copy or move of one file is passed over.
-HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move);
+HRESULT CopyFolderTree(const CFolderPath& source, const CFolderPath& target, bool move, bool sync = true);
 
 // Writes a file the way a save must, through the platform's one way of replacing a file
 // (platform::CFileReplacer): an existing target keeps its content until Commit has flushed a

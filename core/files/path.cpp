@@ -15,8 +15,10 @@ QStringView NamePart(const QString& text) {
   return QStringView(text).mid(LastSeparator(text) + 1);
 }
 
-// Joins a folder and a name with one separator (the root "/" already ends in one).
+// Joins a folder and a name with one separator (the root "/" already ends in one). No folder
+// gives no path: an unset folder joined as text would name the file system's root.
 QString Join(const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return QString();
   return folder == QStringView(u"/") ? folder + name : folder + kPathSeparator + name;
 }
 

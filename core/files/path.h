@@ -88,9 +88,9 @@ class CFolderPath : public CPath {
   CFolderPath(const char16_t* text) : CPath(QString::fromUtf16(text)) {}
   CFolderPath(const CFilePath& path);
 
-  // The folder joined with a name.
+  // The folder joined with a name; empty for an empty folder, so that nothing is written in the root.
   CFilePath Combine(const QString& name) const;
-  // Appends a component; nothing for an empty one.
+  // Appends a component; nothing for an empty one, nor to an empty folder.
   void Append(const QString& component);
   // One level up; false (and unchanged) when there is no separator to cut at.
   bool GoUp();

@@ -160,6 +160,26 @@ namespace {
 // How reading an entry ended.
 enum class EntryRead { kWhole, kStopped, kFailed };
 
+// The most that stored bytes may inflate to (kExpansionFloor, kMaxExpansionRatio).
+LONGLONG ExpansionBound(ULONGLONG stored) {
+  const ULONGLONG most = static_cast<ULONGLONG>(LLONG_MAX / kMaxExpansionRatio);
+  return std::max(kExpansionFloor, static_cast<LONGLONG>(std::min(stored, most)) * kMaxExpansionRatio);
+}
+
+// The bound of what an archive file inflates to in all; the floor for a file that cannot be examined.
+LONGLONG ArchiveExpansionBound(const CFilePath& archive) {
+  CFileStamp stamp;
+  return ExpansionBound(GetFileStamp(archive, &stamp) ? stamp.size : 0);
+}
+
+// The entry's stored (compressed) size as its directory gives it; 0 when it gives none.
+ULONGLONG StoredSize(zip_t* archive, zip_uint64_t index) {
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_COMP_SIZE)) return 0;
+  return stat.comp_size;
+}
+
 // Streams an entry's bytes to the sink piece by piece until the sink answers false (stop) or the
 // entry ends. The budget is what may still come out (shared by the calls that pass it on); an
 // entry that would exceed it fails. Damage, a wrong checksum included, fails too.
@@ -169,14 +189,18 @@ EntryRead ReadEntry(zip_t* archive, zip_uint64_t index, LONGLONG& budget,
   if (!file) return EntryRead::kFailed;
   std::vector<char> buffer(kChunk);
   EntryRead end = EntryRead::kWhole;
+  // Beyond both its ratio and the floor an entry is a bomb, refused on its own; the stored size
+  // may lie upwards, which the callers' archive-wide bound catches.
+  LONGLONG entryBound = ExpansionBound(StoredSize(archive, index));
   for (;;) {
     zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
     // The stored sizes may lie: the budget counts the bytes that come out of the entry, and is
     // spent (negative) when an entry would exceed it.
     if (n > budget) budget = -1;
-    if (n < 0 || budget < 0) end = EntryRead::kFailed;
+    if (n < 0 || budget < 0 || n > entryBound) end = EntryRead::kFailed;
     if (n <= 0 || end == EntryRead::kFailed) break;
     budget -= n;
+    entryBound -= n;
     if (!sink(buffer.data(), static_cast<size_t>(n))) {
       end = EntryRead::kStopped;
       break;
@@ -507,6 +531,24 @@ bool ZipSingleFile(const CFilePath& file, const CFilePath& archive) {
   return zip && AddFile(zip.Get(), file.FsPath(), file.GetFileNamePart().toStdString()) && zip.Close();
 }
 
+bool ZipEntriesFromMemory(const CFilePath& archive, const std::vector<std::pair<QString, QByteArray>>& entries) {
+  CZipArchive zip(archive, ZIP_CREATE | ZIP_TRUNCATE);
+  if (!zip) return false;
+  for (const auto& [entryName, bytes] : entries) {
+    const std::string name = entryName.toStdString();
+    // The bytes stay alive in the caller's list until the archive is closed below.
+    zip_source_t* source = zip_source_buffer(zip.Get(), bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    if (!source) return false;
+    const zip_int64_t index = zip_file_add(zip.Get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    if (!FinishEntry(zip.Get(), index, false)) return false;
+  }
+  return CloseArchive(zip, archive);
+}
+
 bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFilePath& file) {
   CZipArchive zip(archive, 0);
   if (!zip) return false;
@@ -515,7 +557,8 @@ bool AddFileToZip(const CFilePath& archive, const QString& entryName, const CFil
   return AddFile(zip.Get(), file.FsPath(), name.toStdString(), FindEntry(zip.Get(), name)) && zip.Close();
 }
 
-bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes) {
+bool UnzipAllExcept(const CFilePath& archive, const CFolderPath& folder,
+                    const std::function<bool(const QString& name)>& leave, LONGLONG maxBytes) {
   CZipArchive zip(archive, ZIP_RDONLY);
   if (!zip || !CreateFolderTree(folder)) return false;
   zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
@@ -525,24 +568,39 @@ bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxB
   int rootFd = ::open(folder.FsPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (rootFd < 0) return false;
   bool whole = true;
-  LONGLONG budget = std::max<LONGLONG>(maxBytes, 0);
+  LONGLONG budget = std::clamp<LONGLONG>(maxBytes, 0, ArchiveExpansionBound(archive));
   // An entry cut off by the bound ends the extraction: nothing more may be written.
   for (zip_int64_t i = 0; i < count && budget >= 0; ++i) {
-    if (overlapping[static_cast<size_t>(i)] ||
-        !ExtractEntryBelow(zip.Get(), static_cast<zip_uint64_t>(i), rootFd, budget))
-      whole = false;
+    const auto index = static_cast<zip_uint64_t>(i);
+    bool extracted = false;
+    if (overlapping[static_cast<size_t>(i)]) {
+      extracted = false;
+    } else if (leave && leave(EntryName(zip.Get(), index))) {
+      const char* raw = zip_get_name(zip.Get(), index, ZIP_FL_ENC_RAW);
+      std::vector<std::string> components;
+      extracted = !IsSymbolicLinkEntry(zip.Get(), index) && SafeComponents(raw ? raw : "", components);
+    } else {
+      extracted = ExtractEntryBelow(zip.Get(), index, rootFd, budget);
+    }
+    whole = whole && extracted;
   }
   ::close(rootFd);
   return whole;
 }
 
+bool UnzipAll(const CFilePath& archive, const CFolderPath& folder, LONGLONG maxBytes) {
+  return UnzipAllExcept(archive, folder, nullptr, maxBytes);
+}
+
 bool ExtractZipEntryToFile(const CFilePath& archive, const QString& entryName, const CFilePath& target,
                            LONGLONG maxBytes, bool sync) {
   CZipArchive zip(archive, ZIP_RDONLY);
-  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target, maxBytes, sync);
+  const LONGLONG bound = ArchiveExpansionBound(archive);
+  return zip && ExtractEntryToFile(zip.Get(), FindEntry(zip.Get(), entryName), target,
+                                   maxBytes >= 0 ? std::min(maxBytes, bound) : bound, sync);
 }
 
-bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target) {
+bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target, LONGLONG maxBytes) {
   CZipArchive zip(archive, ZIP_RDONLY);
   if (!zip) return false;
   zip_int64_t count = zip_get_num_entries(zip.Get(), 0);
@@ -550,17 +608,19 @@ bool ExtractFirstSoundEntry(const CFilePath& archive, const CFilePath& target) {
     const char* raw = zip_get_name(zip.Get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     std::string_view name = raw ? raw : "";
     bool sound = name.size() > 7 && (name.starts_with("sounds\\") || name.starts_with("sounds/"));
-    if (sound && ExtractEntryToFile(zip.Get(), i, target)) return true;
+    if (sound &&
+        ExtractEntryToFile(zip.Get(), i, target, std::clamp<LONGLONG>(maxBytes, 0, ArchiveExpansionBound(archive))))
+      return true;
   }
   return false;
 }
 
-bool ReadZipEntry(const CFilePath& archive, const QString& entryName, QByteArray& bytes) {
+bool ReadZipEntry(const CFilePath& archive, const QString& entryName, QByteArray& bytes, LONGLONG maxBytes) {
   bytes.clear();
   CZipArchive zip(archive, ZIP_RDONLY);
   zip_int64_t index = zip ? FindEntry(zip.Get(), entryName) : -1;
   if (index < 0) return false;
-  LONGLONG budget = Unbounded();
+  LONGLONG budget = std::clamp<LONGLONG>(maxBytes, 0, ArchiveExpansionBound(archive));
   EntryRead end = ReadEntry(zip.Get(), static_cast<zip_uint64_t>(index), budget, [&bytes](const char* data, size_t n) {
     bytes.append(data, static_cast<qsizetype>(n));
     return true;

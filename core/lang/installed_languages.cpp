@@ -50,7 +50,8 @@ QString BoardDirectory() {
 QString GetInstalledLanguageName(LANGID language, const QString& attribute) {
   TiXmlDocument document;
   const QString board = BoardDirectory();
-  if (!LoadXml(GetLanguagesFolder() + u'/' + kLanguagesFile, document) &&
+  const QString languages = GetLanguagesFolder();
+  if ((languages.isEmpty() || !LoadXml(languages + u'/' + kLanguagesFile, document)) &&
       (board.isEmpty() || !LoadXml(board + QStringLiteral("/Languages/") + kLanguagesFile, document)))
     return QString::fromStdString(platform::CFormat("%.4X", static_cast<unsigned>(language)));
   const std::string name = attribute.toStdString();

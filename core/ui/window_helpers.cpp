@@ -8,8 +8,8 @@
 #include "core/win/font_helpers.h"
 #include "core/win/registry_values.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/controls/rich_edit.h"
 #include "platform/ui/imm.h"
-#include "platform/ui/richedit.h"
 #include "platform/win/clock.h"
 #include "platform/win/text.h"
 

@@ -1,6 +1,7 @@
 #include "core/xml/xml_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "core/files/file_system.h"
@@ -60,49 +61,203 @@ Element* FirstChildNamed(Element* element, const char* name) {
 // Room for the longest UTF-8 sequence behind the last byte, and its terminator.
 constexpr size_t kParsePadding = 8;
 
-// The position just past the first occurrence of the closing text, or the end.
-size_t SkipPast(std::string_view text, size_t from, std::string_view closing) {
-  size_t at = text.find(closing, from);
-  return at == std::string_view::npos ? text.size() : at + closing.size();
-}
+// The nesting depth that TinyXML's parser reaches on a text and the attributes it compares, found
+// by reading the text step by step as that parser does (TinyXML 2.6.2 with UTF-8 and white space
+// kept): an element's start tag, its attributes and content, text, entities, UTF-8 sequences,
+// comments, CDATA sections, declarations and other "<" sections each end where the parser ends
+// them. A guard that read them otherwise
+// could be led to count levels the parser does not build, or miss levels it does: the parser ends
+// "<?x" at its first ">", steps over a UTF-8 sequence whole (a "<" inside it included) and over a
+// numeric entity up to its ";". Where the parser meets an error it stops descending, so the scan
+// may stop there too.
+class CParseCostScan {
+ public:
+  explicit CParseCostScan(std::string_view text) : m_text(text) {}
 
-// The end of a start tag beginning at from: the position of its ">" (quoted values may hold one),
-// or the end of the text.
-size_t StartTagEnd(std::string_view text, size_t from) {
-  for (size_t i = from; i < text.size(); ++i) {
-    if (text[i] == '"' || text[i] == '\'') {
-      i = text.find(text[i], i + 1);
-      if (i == std::string_view::npos) return text.size();
-    } else if (text[i] == '>') {
-      return i;
+  CXmlParseCost Cost() {
+    while (At() != 0 && Node()) {
+    }
+    return m_cost;
+  }
+
+ private:
+  char At(size_t offset = 0) const { return m_at + offset < m_text.size() ? m_text[m_at + offset] : '\0'; }
+  bool StartsWith(std::string_view prefix) const {
+    return m_text.substr(std::min(m_at, m_text.size())).starts_with(prefix);
+  }
+  bool StartsWithNoCase(std::string_view prefix) const {
+    for (size_t i = 0; i < prefix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(At(i))) != prefix[i]) return false;
+    }
+    return true;
+  }
+  static bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+  // The parser takes every byte from 127 up for a letter.
+  static bool IsNameStart(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 127 || std::isalpha(byte) || c == '_';
+  }
+  static bool IsNameChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 127 || std::isalnum(byte) || c == '_' || c == '-' || c == '.' || c == ':';
+  }
+
+  // White space, and the byte-order marks the parser passes over with it.
+  void SkipSpace() {
+    while (At() != 0) {
+      if (At() == '\xEF' &&
+          ((At(1) == '\xBB' && At(2) == '\xBF') || (At(1) == '\xBF' && (At(2) == '\xBE' || At(2) == '\xBF')))) {
+        m_at += 3;
+      } else if (IsSpace(At())) {
+        ++m_at;
+      } else {
+        break;
+      }
     }
   }
-  return text.size();
-}
+  // Past the first occurrence of the closing text, byte by byte; false when there is none.
+  bool SkipPast(std::string_view closing) {
+    const size_t found = m_text.find(closing, m_at);
+    m_at = found == std::string_view::npos ? m_text.size() : found + closing.size();
+    return found != std::string_view::npos;
+  }
+  // One character of text as the parser steps over it: a whole UTF-8 sequence by its first byte,
+  // an entity, or one byte. False where the parser fails (a malformed numeric entity).
+  bool StepCharacter() {
+    const auto lead = static_cast<unsigned char>(At());
+    if (lead >= 0xC0 && lead <= 0xF4) {
+      m_at += lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      return true;
+    }
+    if (At() == '&' && At(1) == '#' && At(2) != 0) return StepNumericEntity();
+    ++m_at;
+    return true;
+  }
+  // "&#digits;" or "&#xhex;": the parser finds the first ";" and reads the digits back from it to
+  // the nearest "#" (or "x"), whatever lies between the start and there.
+  bool StepNumericEntity() {
+    const bool hex = At(2) == 'x';
+    if (hex && At(3) == 0) return false;
+    const size_t semicolon = m_text.find(';', m_at + (hex ? 3 : 2));
+    if (semicolon == std::string_view::npos) return false;
+    for (size_t q = semicolon - 1; m_text[q] != (hex ? 'x' : '#'); --q) {
+      if (!(hex ? std::isxdigit(static_cast<unsigned char>(m_text[q]))
+                : std::isdigit(static_cast<unsigned char>(m_text[q]))))
+        return false;
+    }
+    m_at = semicolon + 1;
+    return true;
+  }
+  // Text up to the closing text (a quote, or the "<" that ends a text); false at the end or on a failure.
+  bool ReadTextUntil(char closing) {
+    while (At() != 0 && At() != closing) {
+      if (!StepCharacter()) return false;
+    }
+    return At() != 0;
+  }
+  bool ReadName() {
+    if (!IsNameStart(At())) return false;
+    while (IsNameChar(At())) ++m_at;
+    return true;
+  }
+  // name = "value", 'value' or a bare value.
+  bool Attribute() {
+    SkipSpace();
+    if (!ReadName()) return false;
+    SkipSpace();
+    if (At() != '=') return false;
+    ++m_at;
+    SkipSpace();
+    if (At() == '"' || At() == '\'') {
+      const char quote = At();
+      ++m_at;
+      if (!ReadTextUntil(quote)) return false;
+      ++m_at;
+      return At() != 0;
+    }
+    while (At() != 0 && !IsSpace(At()) && At() != '/' && At() != '>') {
+      if (At() == '"' || At() == '\'') return false;
+      ++m_at;
+    }
+    return true;
+  }
+  // "<?xml": reads its three known attributes with their quotes, passes over anything else up to
+  // white space, and ends at a ">".
+  bool Declaration() {
+    m_at += 5;
+    while (At() != 0) {
+      if (At() == '>') {
+        ++m_at;
+        return true;
+      }
+      SkipSpace();
+      if (StartsWithNoCase("version") || StartsWithNoCase("encoding") || StartsWithNoCase("standalone")) {
+        if (!Attribute()) return false;
+      } else {
+        while (At() != 0 && At() != '>' && !IsSpace(At())) ++m_at;
+      }
+    }
+    return false;
+  }
+  // A start tag: its name, attributes, and "/>" or ">", which opens a level.
+  bool StartTag() {
+    ++m_at;
+    SkipSpace();
+    if (!ReadName()) return false;
+    for (long long attributes = 0;; ++attributes) {
+      SkipSpace();
+      if (At() == 0) return false;
+      if (At() == '/') {
+        if (At(1) != '>') return false;
+        m_at += 2;
+        return true;
+      }
+      if (At() == '>') {
+        ++m_at;
+        m_cost.depth = std::max(m_cost.depth, ++m_depth);
+        return true;
+      }
+      if (!Attribute()) return false;
+      ++m_cost.attributes;
+      m_cost.attributeComparisons += attributes;
+    }
+  }
+  // One node where the parser looks for one: within an element, text or an end tag too. False
+  // where the parser stops.
+  bool Node() {
+    const size_t spaceStart = m_at;
+    SkipSpace();
+    if (At() == 0) return false;
+    if (At() != '<') {
+      if (m_depth == 0) return false;  // text outside the root ends the parse
+      m_at = spaceStart;
+      return ReadTextUntil('<');
+    }
+    if (m_depth > 0 && At(1) == '/') {
+      // The end tag; one that does not match its element fails the parse, which then goes no deeper.
+      --m_depth;
+      return SkipPast(">");
+    }
+    if (StartsWithNoCase("<?xml")) return Declaration();
+    if (StartsWith("<!--")) return SkipPast("-->");
+    if (StartsWith("<![CDATA[")) return SkipPast("]]>");
+    if (At(1) != '!' && IsNameStart(At(1))) return StartTag();
+    // "<!DOCTYPE", "<?name" and every other "<": up to the first ">", quotes or not.
+    SkipPast(">");
+    return true;
+  }
+
+  std::string_view m_text;
+  size_t m_at = 0;
+  int m_depth = 0;
+  CXmlParseCost m_cost;
+};
 
 }  // namespace
 
-int XmlNestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  for (size_t i = text.find('<'); i < text.size(); i = text.find('<', i)) {
-    std::string_view rest = text.substr(i);
-    if (rest.starts_with("<!--")) {
-      i = SkipPast(text, i + 4, "-->");
-    } else if (rest.starts_with("<![CDATA[")) {
-      i = SkipPast(text, i + 9, "]]>");
-    } else if (rest.starts_with("<?")) {
-      i = SkipPast(text, i + 2, "?>");
-    } else if (rest.starts_with("<!") || rest.starts_with("</")) {
-      if (rest[1] == '/' && depth > 0) --depth;
-      i = SkipPast(text, i + 2, ">");
-    } else {
-      size_t end = StartTagEnd(text, i + 1);
-      if (end < text.size() && text[end - 1] != '/') deepest = std::max(deepest, ++depth);
-      i = end;
-    }
-  }
-  return deepest;
-}
+CXmlParseCost XmlParseCost(std::string_view text) { return CParseCostScan(text).Cost(); }
+
+int XmlNestingDepth(std::string_view text) { return XmlParseCost(text).depth; }
 
 namespace {
 
@@ -119,7 +274,11 @@ HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text) {
   document.Clear();
   document.ClearError();
   text = text.substr(0, text.find('\0'));
-  if (XmlNestingDepth(text) > kMaxXmlNestingDepth) return E_INVALIDARG;
+  const CXmlParseCost cost = XmlParseCost(text);
+  if (cost.depth > kMaxXmlNestingDepth ||
+      cost.attributeComparisons >
+          kXmlAttributeComparisonAllowance + kXmlAttributeComparisonsPerAttribute * cost.attributes)
+    return E_INVALIDARG;
   // The parser steps over a whole UTF-8 sequence at once, also over the end of a text cut off
   // inside one: the zero bytes behind the copy keep every such step inside it.
   std::string padded;
@@ -319,7 +478,7 @@ bool Base64Decode(std::string_view text, QByteArray& bytes) {
 
 namespace {
 
-bool DecodeInto(CFileReplacement& file, std::string_view text) {
+bool DecodeInto(CFileReplacement& file, std::string_view text, bool sync) {
   text = SkipPlusBlank(text);
   BYTE buffer[4000];
   size_t used = 0;
@@ -332,18 +491,18 @@ bool DecodeInto(CFileReplacement& file, std::string_view text) {
       used = 0;
     }
   }
-  return file.Write(buffer, used) && file.Commit();
+  return file.Write(buffer, used) && file.Commit(-1, -1, sync);
 }
 
 }  // namespace
 
-HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text) {
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text, bool sync) {
   // An empty file in place is a name reserved for this content (a fresh scratch name): it goes
   // when the content cannot be made. A file with content keeps it.
   const bool reserved = FileExists(path) && path.GetSize() == 0;
   CFileReplacement file;
   if (!file.Begin(path)) return E_INVALIDARG;
-  if (DecodeInto(file, text)) return S_OK;
+  if (DecodeInto(file, text, sync)) return S_OK;
   file.Abandon();
   if (reserved) DeleteFileForced(path);
   return E_FAIL;

@@ -18,16 +18,28 @@
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
 
-// The deepest nesting of elements that a parse of the text would build (a quick scan that
-// knows comments, CDATA sections, declarations and quoted attribute values).
+// What a parse of the text would cost, found by a scan that reads the text as the parser does:
+// the deepest nesting of elements it builds, its attributes, and the comparisons of their names
+// (the parser compares each attribute of an element with every one before it).
+struct CXmlParseCost {
+  int depth = 0;
+  long long attributes = 0, attributeComparisons = 0;
+};
+CXmlParseCost XmlParseCost(std::string_view text);
 int XmlNestingDepth(std::string_view text);
 // Deeper texts are refused before parsing: the parser descends once per level, and no document
 // of ours comes near this.
 constexpr int kMaxXmlNestingDepth = 1000;
+// Texts whose attribute comparisons pass this allowance plus a number for each attribute are
+// refused too, so a parse stays near linear: elements of ours hold a few dozen attributes, one of
+// 100,000 would take the parser a minute.
+constexpr long long kXmlAttributeComparisonAllowance = 1LL << 24;
+constexpr long long kXmlAttributeComparisonsPerAttribute = 64;
 
 // Parses UTF-8 text (up to its first zero byte) into the document (emptied first); E_INVALIDARG
-// on a parse error and for a text nested deeper than kMaxXmlNestingDepth. Every XML text from
-// outside goes through here (or LoadXmlFile), never to TinyXML directly.
+// on a parse error and for a text nested deeper than kMaxXmlNestingDepth or with more attribute
+// comparisons than allowed. Every XML text from outside goes through here (or LoadXmlFile),
+// never to TinyXML directly.
 HRESULT ParseXmlString(TiXmlDocument& document, std::string_view text);
 // Reads the file (up to its first zero byte) and parses it; E_INVALIDARG when it cannot be read
 // or parsed.
@@ -80,5 +92,6 @@ int Base64DecodeChar(char c);
 bool Base64Decode(std::string_view text, QByteArray& bytes);
 // Decodes into the file (saved in one step). E_INVALIDARG when it cannot be created; E_FAIL on a
 // bad character or a failed write, leaving no new file behind: a file that held content keeps
-// it, and an empty one (a scratch name made for this content) is removed.
-HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text);
+// it, and an empty one (a scratch name made for this content) is removed. A scratch file gives
+// sync false (see CopyFilePath).
+HRESULT Base64DecodeToFile(const CFilePath& path, std::string_view text, bool sync = true);

@@ -1,7 +1,10 @@
 #include "platform/com/data_object.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#include "platform/com/stream.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ void ReleaseStgMedium(STGMEDIUM* medium) {
     medium->pUnkForRelease->Release();
   } else if (medium->tymed == TYMED_HGLOBAL && medium->hGlobal) {
     GlobalFree(medium->hGlobal);
+  } else if (medium->tymed == TYMED_ISTREAM && medium->pstm) {
+    medium->pstm->Release();
   }
   *medium = STGMEDIUM{};
 }
@@ -50,6 +55,17 @@ UINT RegisterClipboardFormat(const QString& name) {
   if (registry.names.size() >= 0x3FFF) return 0;
   registry.names.push_back(name);
   return static_cast<UINT>(0xC000 + registry.names.size() - 1);
+}
+
+UINT RegisterClipboardFormatW(LPCWSTR name) { return name ? RegisterClipboardFormat(QString::fromUtf16(name)) : 0; }
+
+int GetClipboardFormatNameW(UINT format, LPWSTR name, int size) {
+  const QString text = GetClipboardFormatName(format);
+  if (!name || size <= 0 || text.isEmpty()) return 0;
+  const int n = std::min(static_cast<int>(text.size()), size - 1);
+  std::copy(text.utf16(), text.utf16() + n, name);
+  name[n] = 0;
+  return n;
 }
 
 QString GetClipboardFormatName(UINT format) {
@@ -148,6 +164,19 @@ HRESULT CGlobalDataObject::SetData(const FORMATETC* format, STGMEDIUM* medium, B
   return S_OK;
 }
 
+HRESULT CGlobalDataObject::EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) {
+  if (!formats) return E_POINTER;
+  *formats = nullptr;
+  if (direction != DATADIR_GET) return E_NOTIMPL;
+  std::vector<FORMATETC> offered;
+  for (const auto& entry : m_blocks) {
+    FORMATETC etc;
+    etc.cfFormat = entry.first;
+    offered.push_back(etc);
+  }
+  return CreateFormatEnumerator(static_cast<UINT>(offered.size()), offered.data(), formats);
+}
+
 HRESULT CGlobalDataObject::SetBytes(CLIPFORMAT format, const void* bytes, size_t count) {
   STGMEDIUM medium{TYMED_HGLOBAL, CopyToGlobal(bytes, count), nullptr};
   if (!medium.hGlobal) return E_OUTOFMEMORY;
@@ -172,4 +201,58 @@ bool GetDataObjectBytes(IDataObject* object, CLIPFORMAT format, std::vector<BYTE
   }
   ReleaseStgMedium(&medium);
   return ok;
+}
+
+namespace {
+
+class CFormatEnumerator final : public CUnknownImpl<IEnumFORMATETC> {
+ public:
+  CFormatEnumerator(std::vector<FORMATETC> formats, size_t at) : m_formats(std::move(formats)), m_at(at) {}
+  HRESULT Next(ULONG count, FORMATETC* formats, ULONG* fetched) override {
+    if (!formats && count) return E_POINTER;
+    ULONG n = 0;
+    for (; n < count && m_at < m_formats.size(); ++n) formats[n] = m_formats[m_at++];
+    if (fetched) *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+  }
+  HRESULT Skip(ULONG count) override {
+    const size_t left = m_formats.size() - m_at;
+    m_at += std::min<size_t>(count, left);
+    return count <= left ? S_OK : S_FALSE;
+  }
+  HRESULT Reset() override {
+    m_at = 0;
+    return S_OK;
+  }
+  HRESULT Clone(IEnumFORMATETC** copy) override {
+    if (!copy) return E_POINTER;
+    *copy = new CFormatEnumerator(m_formats, m_at);
+    return S_OK;
+  }
+
+ private:
+  ~CFormatEnumerator() override = default;
+  std::vector<FORMATETC> m_formats;
+  size_t m_at;
+};
+
+}  // namespace
+
+HRESULT CreateFormatEnumerator(UINT count, const FORMATETC* formats, IEnumFORMATETC** enumerator) {
+  if (!enumerator || (count && !formats)) return E_INVALIDARG;
+  *enumerator = new CFormatEnumerator(std::vector<FORMATETC>(formats, formats + count), 0);
+  return S_OK;
+}
+
+std::vector<FORMATETC> OfferedFormats(IDataObject* object) {
+  std::vector<FORMATETC> formats;
+  IEnumFORMATETC* enumerator = nullptr;
+  if (!object || FAILED(object->EnumFormatEtc(DATADIR_GET, &enumerator)) || !enumerator) return formats;
+  FORMATETC etc;
+  ULONG fetched = 0;
+  // A broken enumerator that never ends stops at the most formats a clipboard can name.
+  while (formats.size() < 0x10000 && enumerator->Next(1, &etc, &fetched) == S_OK && fetched == 1)
+    formats.push_back(etc);
+  enumerator->Release();
+  return formats;
 }

@@ -99,6 +99,7 @@ void RegisterBuiltins() {
                         {u"msctls_progress32", Builtin::Control, 0, &MakeProgress},
                         {u"tooltips_class32", Builtin::Control, 0, &MakeToolTip},
                         {u"SysTabControl32", Builtin::Control, CS_DBLCLKS, &MakeTabControl},
+                        {u"RichEdit20W", Builtin::Edit, CS_DBLCLKS, &MakeRichEdit},
                         {u"PagoraWnd", Builtin::None, CS_DBLCLKS, nullptr}};
   for (const B& b : builtins) {
     auto c = std::make_unique<CWindowClass>();

@@ -75,16 +75,18 @@ Line ParseLine(std::u16string raw) {
   return line;
 }
 
-// The path an INI file name stands for.
+// The path an INI file name stands for. A bare name with neither $XDG_CONFIG_HOME nor $HOME set
+// stands for no file (reads find nothing, writes fail) rather than one below the root.
 std::string ResolveFile(LPCWSTR file) {
   std::u16string name = file ? file : u"";
   if (name.find(u'/') == std::u16string::npos && !name.empty()) {
     std::string folder;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
       folder = std::string(xdg) + "/pagora";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+      folder = std::string(home) + "/.config/pagora";
     } else {
-      const char* home = std::getenv("HOME");
-      folder = std::string(home ? home : "") + "/.config/pagora";
+      return {};
     }
     return folder + "/" + platform::FsPath(name);
   }
@@ -126,6 +128,10 @@ class CIniFile {
   }
 
   bool Save() {
+    if (m_path.empty()) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return false;
+    }
     std::u16string text;
     const char16_t* eol = Eol();
     for (const Line& l : m_lines) {

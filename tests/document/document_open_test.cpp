@@ -289,6 +289,93 @@ TEST(DocumentOpen, PackagesThatDoNotOpenWholeChangeNothing) {
   }
 }
 
+// Pages are extracted and read on workers while the rest of the package is unpacked: a package
+// whose page entries are not one plain entry each is unpacked first, and either way the document
+// is what the unpacked folder holds.
+TEST(DocumentOpen, PagesReadBesideTheUnpackingAreThoseOfTheUnpackedFolder) {
+  const std::string source = MakeTempFolder("beside");
+  const std::string two = WritePage(source + "/two.svg", 2);
+  WritePage(source + "/five.svg", 5);
+  WritePage(source + "/one.svg", 1);
+  WriteFile(source + "/imsmanifest.xml",
+            "<manifest><resources><resource identifier=\"pages\" href=\"page0.svg\"><file href=\"page0.svg\"/>"
+            "<file href=\"page1.svg\"/></resource></resources></manifest>");
+  const CFolderPath root = Folder(source);
+  const auto entry = [&](const char* name, const char* file) {
+    return CPackageEntrySource{QString::fromLatin1(name), root.Combine(QString::fromLatin1(file))};
+  };
+  // A flipped byte inside the first entry's compressed bytes: its checksum fails.
+  const auto damaged = [](std::string bytes) {
+    const auto word = [&](size_t at) { return size_t(uint8_t(bytes[at])) | size_t(uint8_t(bytes[at + 1])) << 8; };
+    const size_t compressed = word(18) | word(20) << 16;
+    bytes[30 + word(26) + word(28) + compressed / 2] ^= 0x55;
+    return WriteFile(MakeTempFolder("damaged") + "/doc.pagora", bytes);
+  };
+  struct Case {
+    const char* what;
+    std::string package;
+    HRESULT result;
+    int pages;
+  };
+  const Case cases[] = {
+      {"one entry a page",
+       Package(source, {entry("page0.svg", "two.svg"), entry("page1.svg", "one.svg"),
+                        entry("imsmanifest.xml", "imsmanifest.xml")}),
+       S_OK, 2},
+      {"a page stored twice, in two cases",
+       Package(source, {entry("page0.svg", "two.svg"), entry("PAGE0.svg", "five.svg"), entry("page1.svg", "one.svg"),
+                        entry("imsmanifest.xml", "imsmanifest.xml")}),
+       S_OK, 2},
+      {"a page the package lacks",
+       Package(source, {entry("page0.svg", "two.svg"), entry("imsmanifest.xml", "imsmanifest.xml")}), S_OK, 1},
+      {"a damaged page entry",
+       damaged(ReadFile(Package(source, {entry("page0.svg", "two.svg"), entry("page1.svg", "one.svg"),
+                                         entry("imsmanifest.xml", "imsmanifest.xml")}))),
+       E_INVALIDARG, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDocumentParentFake parent;
+    CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+    EXPECT_EQ(document.Open(QString::fromStdString(c.package), nullptr, false), c.result);
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), c.pages);
+    const std::string folder = document.GetWorkingFolder().ToString().toStdString();
+    if (SUCCEEDED(c.result)) {
+      EXPECT_EQ(ReadFile(folder + "/page0.svg"), two);  // the entry of that very name
+    } else {
+      const auto inside = std::filesystem::directory_iterator(document.GetWorkingFolder().FsPath());
+      EXPECT_EQ(std::distance(begin(inside), end(inside)), 0);
+      EXPECT_EQ(parent.reports, 1);
+    }
+  }
+}
+
+// A package that another holder has open opens with all its pages, read-only, whether the open
+// probed the lock or took it and was refused; so no save can put a blank page in its place.
+TEST(DocumentOpen, HeldPackageOpensWithItsPages) {
+  const std::string source = MakeTempFolder("held-src");
+  const CFolderPath root = Folder(source);
+  std::vector<CFilePath> pages;
+  for (int i = 0; i < 3; ++i) {
+    WritePage(source + "/page" + std::to_string(i) + ".svg", i + 1);
+    pages.push_back(root.Combine(QStringLiteral("page%1.svg").arg(i)));
+  }
+  const std::string package = Package(source, ListPackageEntries(root, pages, {}));
+  std::unique_ptr<IFileLock> other(CreateFileLock());
+  ASSERT_TRUE(other->Lock(QString::fromStdString(package), kFileLockShareDenyWrite));
+  struct Case {
+    bool withParent, probe;
+  } const cases[] = {{true, true}, {true, false}, {false, false}, {false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "parent " << c.withParent << ", probe " << c.probe);
+    CDocumentParentFake parent;
+    CPagoraDocument document(u"Untitled"_qs, c.withParent ? &parent : nullptr, QString(), QString());
+    ASSERT_EQ(document.Open(QString::fromStdString(package), nullptr, c.probe), S_OK);
+    EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 3);
+    EXPECT_TRUE(document.IsReadOnly());
+  }
+}
+
 TEST(DocumentOpen, LocksPathsAndEmptyFiles) {
   const std::string folder = MakeTempFolder("locks");
   const std::string page = MakeTempFolder("locks-src");

@@ -3,6 +3,7 @@
 #include "document/manifest.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <QDir>
 #include <QFile>
@@ -271,4 +272,23 @@ TEST(Manifest, PackageFilesOfAWorkingFolder) {
             std::string::npos)
       << metadata;
   EXPECT_FALSE(QFile::exists(root + "/preview.png"));
+}
+
+// Single entries are read into memory within a budget for what they hold: a gallery item whose
+// metadata is larger than any real one has no kind, and its page is not read.
+TEST(Manifest, OversizedEntriesAreNotReadIntoMemory) {
+  QTemporaryDir folder;
+  const QString content = folder.filePath(QStringLiteral("content"));
+  ASSERT_TRUE(QDir().mkpath(content));
+  const std::string format = std::string("<lom:format>") + kTemplatePageMimeType + "</lom:format>";
+  const std::string metadata = format + std::string(static_cast<size_t>(kMaxMetadataEntryBytes), ' ');
+  ASSERT_EQ(WriteBufferToFile(CFilePath(content + "/metadata.xml"), metadata.data(), DWORD(metadata.size())), S_OK);
+  const CFilePath package(folder.filePath(QStringLiteral("item.galleryitem")));
+  ASSERT_TRUE(ZipFolder(CFolderPath(content), package));
+  EXPECT_EQ(GetPackageKind(package), PACKAGE_KIND_NONE);
+  TiXmlDocument document;
+  EXPECT_EQ(LoadXmlDocumentFromPackageEntry(package, QStringLiteral("metadata.xml"), kMaxMetadataEntryBytes, document),
+            E_FAIL);
+  EXPECT_EQ(LoadXmlDocumentFromPackageEntry(package, QStringLiteral("metadata.xml"), kMaxPageEntryBytes, document),
+            S_OK);  // within a larger budget the same entry reads
 }

@@ -81,6 +81,9 @@ TEST(PackageWriter, WhatIsPackedUnpacksAsItWasWhateverTheThreads) {
   WriteFile(folder + "/preview.png", Noise(5000, 1));
   WriteFile(folder + "/empty.xml", "");
   WriteFile(folder + "/Übung.svg", Compressible(10, 'b'));
+  // Names with a control character: a package marking them UTF-8 did not open again.
+  WriteFile(folder + "/prev\x12.png", "c");
+  WriteFile(folder + "/Ü\x01.svg", "d");
   std::filesystem::create_directories(folder + "/flash/flash1/data");
   WriteFile(folder + "/flash/flash1/movie.swf", Noise(3000, 2));
   WriteFile(folder + "/flash/flash1/data/a.txt", "x");

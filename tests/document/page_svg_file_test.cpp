@@ -15,6 +15,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_group.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
@@ -242,6 +243,32 @@ TEST(PageSvgFile, RepeatingPatternNamesAndTheHtmlGrid) {
   EXPECT_EQ(Count(html, "<path"), 16u);
   EXPECT_EQ(Count(html, "<pattern"), 0u);
   EXPECT_FLOAT_EQ(RectOf(page.repeatingBackground).left, 0);
+}
+
+// A tiny repeating cell is written (at most 16,384 copies) and composed (at most 1,024) in steps of
+// several cells, each copy stretched over them: copies that still cover the whole page, the page's
+// own cell kept.
+TEST(PageSvgFile, TinyRepeatingCellsAreRepeatedInBoundedSteps) {
+  CPageSvgContent page(nullptr);
+  ASSERT_EQ(ReadPage(page, R"(<svg height="20000"><g class="protected"><defs><pattern id="RepeatingPattern">)"
+                           R"(<rect x="0" y="0" width="1" height="1" fill="#00ff00"/></pattern></defs></g></svg>)"),
+            S_OK);
+  ASSERT_NE(page.repeatingBackground, nullptr);
+  const std::string html = WritePage(page, 4);
+  EXPECT_GT(Count(html, "<path"), 1000u);
+  EXPECT_LE(Count(html, "<path"), 16384u);
+  EXPECT_FLOAT_EQ(RectOf(page.repeatingBackground).right, 1);
+  EXPECT_FLOAT_EQ(RectOf(page.repeatingBackground).bottom, 1);
+
+  page.height = 20000;
+  ASSERT_EQ(page.ComposeBackground(), S_OK);
+  CComQIPtr<IAnnotation4List> composed(page.nonRepeatingBackground);
+  ASSERT_TRUE(composed);
+  EXPECT_GT(composed->GetCount(), 500);
+  EXPECT_LE(composed->GetCount(), 1024);
+  const CRect covered = RectOf(page.nonRepeatingBackground);
+  EXPECT_FLOAT_EQ(covered.top, 0);
+  EXPECT_GE(covered.bottom, 20000);
 }
 
 TEST(PageSvgFile, CompressedPagesAreReadAndWhiteWritesNoRect) {

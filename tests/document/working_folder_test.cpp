@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -176,6 +178,29 @@ TEST_F(WorkingFolderTest, ImportVideoWritesTheBuiltInPropertiesAndAFolderPerCall
                                      "<skin>videoplayerskin.swf</skin><contentPath>")))
       << text.toStdString();
   EXPECT_EQ(files->ImportVideo(QStringLiteral("videos/none.flv"), &movie, &text, QString()), E_INVALIDARG);
+}
+
+// Nothing is written in the root, nor beside the program: such a file (left there by another
+// program, say) stays as it was.
+TEST_F(WorkingFolderTest, ImportVideoWithoutAPlayerFolderWritesNothing) {
+  const auto stamp = [](const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+  };
+  const qint64 rootBefore = stamp(QStringLiteral("/videoplayer.properties"));
+  const qint64 hereBefore = stamp(QStringLiteral("videoplayer.properties"));
+  const QString clip = Source(QStringLiteral("clip.flv"), "FLV1");
+  for (const QString& movie : {QString(), QStringLiteral("videoplayer.swf")}) {  // none, or a bare name
+    SCOPED_TRACE(movie.toStdString());
+    CTempFileManager playerless(nullptr, CFolderPath(dir.filePath(QStringLiteral("playerless"))), movie, QString());
+    QString video;
+    ASSERT_EQ(playerless.AddFile(CFilePath(clip), QStringLiteral("clip"), &video, true), S_OK);
+    CFilePath playerMovie;
+    QString text;
+    EXPECT_EQ(playerless.ImportVideo(video, &playerMovie, &text, QString()), E_FAIL);
+    EXPECT_EQ(stamp(QStringLiteral("/videoplayer.properties")), rootBefore);
+    EXPECT_EQ(stamp(QStringLiteral("videoplayer.properties")), hereBefore);
+  }
 }
 
 TEST_F(WorkingFolderTest, TrimmingUnloadsIdlePicturesSoonerWhenManyAreLoaded) {

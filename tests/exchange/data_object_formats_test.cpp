@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/win/dib.h"
-#include "exchange/mime_data_object.h"
+#include "platform/com/mime_data_object.h"
 #include "platform/win/gdi.h"
 
 namespace {

@@ -38,6 +38,7 @@ class CPlatformServicesFake : public IPlatformServices {
   void DrawClonerIcon(ZDGraphicsContext*, const Gdiplus::RectF&) override { m_calls.push_back("cloner icon"); }
   ZDImage* GetFlashPlaceholderImage() override { return nullptr; }
   void PromptFlashPlayerUpdate() override { m_calls.push_back("player update"); }
+  void SetCursorType(int type) override { m_calls.push_back("cursor " + std::to_string(type)); }
   // Answers the page set for the link, or E_FAIL.
   HRESULT GetLinkTargetPage(const QString& link, int currentPage, int* pageNumber) override {
     m_calls.push_back("page of " + link.toStdString() + " from " + std::to_string(currentPage));

@@ -62,7 +62,7 @@ void ConvertUtf16FileToUtf8(const CFilePath& source, const CFilePath& target) {
   std::string narrow = QString::fromStdU16String(units).toStdString();
   for (size_t at = narrow.find("UTF-16"); at != std::string::npos; at = narrow.find("UTF-16", at + 5))
     narrow.replace(at, 6, "UTF-8");
-  WriteBufferToFile(target, narrow.data(), DWORD(narrow.size()));
+  WriteBufferToFile(target, narrow.data(), DWORD(narrow.size()), kSyncScratchFiles);
 }
 
 bool IsLegacyBinaryDocument(const CFilePath& path) { return ExtensionIs(path, ".pgr"); }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "core/files/file_system.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
@@ -58,7 +59,7 @@ HRESULT ReadSwf(const CFolderPath& package, const CFolderPath& objectFolder, con
   std::string data;
   if (FAILED(GetXmlFlashDataAttribute(swf, "xlink:href", data))) return E_INVALIDARG;
   file = folder.Combine(name);
-  const HRESULT hr = Base64DecodeToFile(file, data);
+  const HRESULT hr = Base64DecodeToFile(file, data, kSyncScratchFiles);
   if (FAILED(hr)) return hr;
   const QString preview = ConfinedFileName(QString::fromUtf8(Attribute(swf, "thumbnail")));
   if (isDefault && !preview.isEmpty()) thumbnail = package.Combine(preview);
@@ -85,8 +86,8 @@ HRESULT ReadResource(const TiXmlElement* resource, const CFolderPath& package, c
       return E_INVALIDARG;
     target = folder.Combine(name + u'.' + extension);
   }
-  if (base64) return Base64DecodeToFile(target, content);
-  return WriteBufferToFile(target, content.data(), DWORD(content.size()));
+  if (base64) return Base64DecodeToFile(target, content, kSyncScratchFiles);
+  return WriteBufferToFile(target, content.data(), DWORD(content.size()), kSyncScratchFiles);
 }
 
 HRESULT ReadResources(const TiXmlElement* resources, const CFolderPath& package, const CFolderPath& objectFolder) {

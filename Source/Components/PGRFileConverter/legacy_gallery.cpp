@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "core/files/file_system.h"
@@ -76,7 +77,7 @@ bool SizeVideoItem(TiXmlElement* page, TiXmlElement* video) {
       FAILED(GetXmlFlashDataAttribute(movies[0], "xlink:href", data)))
     return false;
   const CFilePath scratch = MakeUniqueTempPath(QStringLiteral(".flv"), QStringLiteral("myVideo"));
-  const bool written = SUCCEEDED(Base64DecodeToFile(scratch, data));
+  const bool written = SUCCEEDED(Base64DecodeToFile(scratch, data, kSyncScratchFiles));
   const SIZE size = written ? GetFlvVideoSize(scratch) : SIZE{};
   DeleteFileForced(scratch);
   if (!written) return false;
@@ -146,7 +147,7 @@ void WriteVqkSkeleton(const CFilePath& document, const std::string& page, const 
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><vqk><FileSource/>";
   text += defs.empty() ? std::string("<defs></defs>") : defs;
   text += "<Whiteboard>" + page + "</Whiteboard><files/></vqk>";
-  WriteBufferToFile(document, text.data(), DWORD(text.size()));
+  WriteBufferToFile(document, text.data(), DWORD(text.size()), kSyncScratchFiles);
 }
 
 void CopySoundAttributes(const TiXmlElement* from, TiXmlElement* to) {

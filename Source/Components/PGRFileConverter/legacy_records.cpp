@@ -89,9 +89,14 @@ class CGroupRecord final : public CLegacyRecord {
   using CLegacyRecord::CLegacyRecord;
   HRESULT Read(CLegacyValueReader& stream, int depth) override {
     ReadBase(stream);
-    if (depth >= kMaxGroupDepth) return E_UNEXPECTED;
-    ReadAnnotationList(stream, children, depth + 1);
-    return S_OK;
+    if (depth >= kMaxGroupDepth) {
+      WriteConsole(QStringLiteral("Groups nested more than %1 deep cannot be converted.\n").arg(kMaxGroupDepth));
+      return kGroupsNestedTooDeep;
+    }
+    // A damaged child list leaves the group with what it read; too deep a nesting fails the whole
+    // conversion, so that nothing of it is lost without a word.
+    const HRESULT hr = ReadAnnotationList(stream, children, depth + 1);
+    return hr == kGroupsNestedTooDeep ? hr : S_OK;
   }
   HRESULT Write(IKAVRAXMLWriter* writer) override {
     writer->StartElement("g");
@@ -561,6 +566,7 @@ HRESULT ReadAnnotationList(CLegacyValueReader& stream, CLegacyRecordList& record
     const HRESULT hr = AnnotationListLoader(stream, records[i], depth);
     if (hr == S_OK) continue;
     if (hr == STG_E_MEDIUMFULL) return E_OUTOFMEMORY;
+    if (hr == kGroupsNestedTooDeep) return hr;
     if (hr != REGDB_E_CLASSNOTREG || i >= sizes.size() || sizes[i] < 0) return E_UNEXPECTED;
     try {
       stream.SetPosition(start);

@@ -3,8 +3,10 @@
 //
 // Rules: every count and size in a record is checked against what its stream holds, so a damaged
 // record fails its list (and with it the conversion) rather than reading past its end; groups nest
-// at most kMaxGroupDepth deep. Pictures are turned into PNG in memory: no scratch file is left.
-// Ink whose source rectangle has no width or height keeps its points as unscaled offsets.
+// at most kMaxGroupDepth deep, and a deeper one fails the conversion with a message
+// (kGroupsNestedTooDeep) rather than dropping what it holds. Pictures are turned into PNG in
+// memory: no scratch file is left. Ink whose source rectangle has no width or height keeps its
+// points as unscaled offsets.
 #pragma once
 
 #include <QString>
@@ -14,6 +16,7 @@
 
 #include "Source/Components/PGRFileConverter/legacy_values.h"
 #include "platform/com/guid.h"
+#include "platform/win/errors.h"
 
 struct IKAVRAXMLWriter;
 
@@ -21,6 +24,9 @@ class CLegacyRecord;
 using CLegacyRecordList = std::vector<std::unique_ptr<CLegacyRecord>>;
 
 constexpr int kMaxGroupDepth = 64;
+// The failure of a group nested deeper: it passes through every enclosing list and group, whose
+// other failures a group ignores.
+constexpr HRESULT kGroupsNestedTooDeep = HRESULT_FROM_WIN32(ERROR_STACK_OVERFLOW);
 
 class CLegacyRecord {
  public:
@@ -42,7 +48,7 @@ class CLegacyRecord {
   GUID m_classId;
 };
 
-// Reads one annotation list into records; 0, E_OUTOFMEMORY or E_UNEXPECTED. Messages go to
+// Reads one annotation list into records; 0, E_OUTOFMEMORY, kGroupsNestedTooDeep or E_UNEXPECTED. Messages go to
 // standard output.
 HRESULT ReadAnnotationList(CLegacyValueReader& stream, CLegacyRecordList& records, int depth = 0);
 // Reads the class identifier and the record it names; 0 with the record, E_FAIL for a refused

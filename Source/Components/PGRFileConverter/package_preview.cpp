@@ -104,7 +104,7 @@ void GatherLooseObjects(const CFolderPath& copy, const std::vector<CFilePath>& p
 HRESULT SaveDocumentPreview(const CFolderPath& package, const CFilePath& preview, bool looseObjects,
                             const std::vector<CFilePath>& pages) {
   const CWorkFolder copy(QStringLiteral("VQKconversionThumbnail"));
-  if (FAILED(CopyFolderTree(package, copy.Path(), false))) return S_OK;
+  if (FAILED(CopyFolderTree(package, copy.Path(), false, kSyncScratchFiles))) return S_OK;
   if (looseObjects) GatherLooseObjects(copy.Path(), pages);
   // The host outlives the document, which asks it until it is deleted.
   CNullDocumentHost host;

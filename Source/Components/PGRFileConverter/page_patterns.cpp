@@ -53,14 +53,22 @@ void RepeatPatternLines(TiXmlElement* pattern) {
   if (!id || QString::fromUtf8(id).compare(QLatin1String("MainPattern"), Qt::CaseInsensitive) != 0 || !tile ||
       FAILED(GetXmlIntAttribute(pattern, "width", width)) || width <= 1 || width >= kLegacyPageWidth)
     return;
-  std::vector<TiXmlElement*> lines;
-  for (TiXmlElement* child = tile->FirstChildElement(); child; child = child->NextSiblingElement())
-    lines.push_back(child);
-  for (TiXmlElement* line : lines) {
+  struct CLine {
+    TiXmlElement* element;
+    double x1, x2;
+  };
+  std::vector<CLine> lines;
+  for (TiXmlElement* child = tile->FirstChildElement(); child; child = child->NextSiblingElement()) {
     double x1 = 0, x2 = 0;
-    if (!NumberAttribute(line, "x1", &x1) || !NumberAttribute(line, "x2", &x2) || std::fabs(x1) > 1e6 ||
-        std::fabs(x2) > 1e6)
-      continue;
+    if (NumberAttribute(child, "x1", &x1) && NumberAttribute(child, "x2", &x2) && std::fabs(x1) <= 1e6 &&
+        std::fabs(x2) <= 1e6)
+      lines.push_back({child, x1, x2});
+  }
+  // A tile of more lines than real paper has, narrower than real paper is, would be repeated into
+  // millions of lines: such a tile stays as it is.
+  const long long repeats = (kLegacyPageWidth - 1) / width;
+  if (static_cast<long long>(lines.size()) * repeats > kMaxRepeatedPatternLines) return;
+  for (const auto& [line, x1, x2] : lines) {
     const int start = int(x1 + 0.5);
     const int extent = int(x2 - x1 + 0.5);
     for (int offset = width; offset < kLegacyPageWidth; offset += width) {

@@ -8,6 +8,7 @@
 #include "Source/Components/PGRFileConverter/legacy_text.h"
 #include "Source/Components/PGRFileConverter/package_services.h"
 #include "Source/Components/PGRFileConverter/page_patterns.h"
+#include "Source/Components/PGRFileConverter/work_folder.h"
 #include "core/files/file_system.h"
 #include "core/files/streams.h"
 #include "core/xml/xml_reader.h"
@@ -132,12 +133,14 @@ HRESULT CVqkPackageConverter::DecodeInline(const std::string& value, const CFold
   CreateFolderTree(folder);
   file = folder.Combine(name);
   const size_t at = value.find("base64,");
-  return Base64DecodeToFile(file, std::string_view(value).substr(at + 7));
+  return Base64DecodeToFile(file, std::string_view(value).substr(at + 7), kSyncScratchFiles);
 }
 
 HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::string>& names,
                                            std::vector<std::string>& values) {
   bool soundDecoded = false;
+  // Whether the element shows a picture, known once rather than looked up for every sound.
+  bool hasHref = Has(names, "xlink:href") || Has(names, "href");
   for (size_t i = 0; i < names.size(); ++i) {
     std::string& name = names[i];
     std::string& value = values[i];
@@ -167,7 +170,8 @@ HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::
           DecodeInline(value, m_sounds, QString::fromLatin1(CFormat("sound%i.mp3", m_soundCount).c_str()), file);
       if (FAILED(hr)) return hr;
       // An element that shows a picture keeps its href for it; the sound gets an href of its own.
-      name = Has(names, "xlink:href") || Has(names, "href") ? "soundhref" : "xlink:href";
+      name = hasHref ? "soundhref" : "xlink:href";
+      hasHref = true;
       value = "sounds/" + WideToUtf8(file.GetFileNamePart());
       m_ids[value] = value;
       m_contentType = QStringLiteral("audio/mp3;x-kavratech-pagora-sound=yes");
@@ -177,6 +181,7 @@ HRESULT CVqkPackageConverter::RewriteMedia(const std::string&, std::vector<std::
       if (found == m_ids.end() || found->second.empty()) return E_INVALIDARG;
       value = found->second;
       name = name == "managedfiletoken" ? "xlink:href" : "soundhref";
+      if (name == "xlink:href") hasHref = true;
       m_contentType += QStringLiteral(";x-kavratech-pagora-sound=yes");
     }
   }
@@ -197,11 +202,18 @@ void CVqkPackageConverter::RewriteFlash(const std::string& element, std::vector<
     const auto found = m_ids.find(values[i]);
     values[i] = found == m_ids.end() ? std::string() : found->second;
   }
-  for (size_t i = names.size(); i-- > 0;)
-    if (names[i] == "comment" || names[i] == "filename" || names[i] == "restoredata" || names[i] == "id") {
-      names.erase(names.begin() + long(i));
-      values.erase(values.begin() + long(i));
+  // The attributes that the movie's own id replaces, taken out in one pass.
+  size_t kept = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == "comment" || names[i] == "filename" || names[i] == "restoredata" || names[i] == "id") continue;
+    if (kept != i) {
+      names[kept] = std::move(names[i]);
+      values[kept] = std::move(values[i]);
     }
+    ++kept;
+  }
+  names.resize(kept);
+  values.resize(kept);
   names.push_back("id");
   values.push_back(id);
   if (element == "video") {
@@ -363,7 +375,7 @@ HRESULT CVqkPackageConverter::WritePage() {
   m_block = nullptr;
   const CFilePath file = m_package.Combine(QString::fromLatin1(CFormat("page%i.svg", m_pageCount++).c_str()));
   // A page that cannot be written fails the conversion rather than leave the package without it.
-  const HRESULT hr = WriteBufferToFile(file, text.data(), DWORD(text.size()));
+  const HRESULT hr = WriteBufferToFile(file, text.data(), DWORD(text.size()), kSyncScratchFiles);
   if (FAILED(hr)) return hr;
   m_pages.push_back(file);
   return S_OK;
@@ -407,8 +419,9 @@ HRESULT CVqkPackageConverter::OnDataFile(const CFilePath& file, CStreamingXmlPar
     }
     const CFilePath plain(wanted);
     CFilePath target = m_attachmentsFolder.Combine(wanted);
-    for (int i = 1; FileExists(target); ++i)
-      target = m_attachmentsFolder.Combine(plain.GetTitle() + QString::fromLatin1(CFormat("(%i)", i).c_str()) +
+    int& next = m_nextAttachmentNumber.try_emplace(wanted, 1).first->second;
+    for (; FileExists(target); ++next)
+      target = m_attachmentsFolder.Combine(plain.GetTitle() + QString::fromLatin1(CFormat("(%i)", next).c_str()) +
                                            plain.GetExtension());
     if (!MoveFilePath(file, target)) return E_FAIL;
     // The list of attachments names the stored file, even when another one had its name first.

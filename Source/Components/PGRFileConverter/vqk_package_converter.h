@@ -75,6 +75,9 @@ class CVqkPackageConverter final : public IStreamingXmlHandler {
   std::vector<CFilePath> m_pages;
   std::vector<std::pair<std::string, QString>> m_attachments;
   std::map<std::string, std::vector<QString>> m_storedAttachments;  // Name as written -> stored files, in order
+  // The number to try next for the "(n)" name of an attachment name that is taken, so that many
+  // attachments of one name do not try every number from 1 again.
+  std::map<QString, int> m_nextAttachmentNumber;
 };
 
 // The file-name component of a name from a document ("a\b\c.txt" gives "c.txt"); empty when no

@@ -11,6 +11,13 @@
 #include "core/files/path.h"
 #include "core/files/temp_files.h"
 
+// Whether the converter's own files reach the disk as each is written: they do not. Everything a
+// conversion writes before its result (page files, media, converted texts, the preview's copy of
+// the package) is packed and deleted, or thrown away; only the finished package (or the result
+// folder moved in place) must survive a power loss, and it is synced as it is written. Syncing
+// every scratch file made half of a conversion's wall time.
+inline constexpr bool kSyncScratchFiles = false;
+
 class CWorkFolder {
  public:
   explicit CWorkFolder(const QString& name) : CWorkFolder(SubfolderOfRoot(name)) {}

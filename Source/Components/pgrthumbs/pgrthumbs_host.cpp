@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,21 +63,69 @@ std::string TempFolder() {
   return path;
 }
 
-// Folders of runs that were killed: ours (same owner), not links, and named for a process that
-// no longer runs.
+bool IsDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The six characters that a temporary-name template's "XXXXXX" becomes: letters and digits.
+bool IsTemplateTail(std::string_view text) {
+  return text.size() == 6 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// The process id in a name of exactly our run-folder form ("pgrthumbs-<pid>-XXXXXX"); empty for
+// any other name, which may be a folder of the user's own.
+std::string_view RunFolderPid(std::string_view name) {
+  const std::string_view prefix = pgrthumbs::kRunFolderPrefix;
+  if (!name.starts_with(prefix)) return {};
+  name.remove_prefix(prefix.size());
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !IsDigits(name.substr(0, dash)) || !IsTemplateTail(name.substr(dash + 1)))
+    return {};
+  return name.substr(0, dash);
+}
+
+// What a run makes at the top of its folder (drawing_host.cpp): Qt's runtime folder, the link to an
+// input whose name is not UTF-8, and the server's scratch folder ("pagora-<uid>", or its fallback
+// "pagora-<uid>-XXXXXX").
+bool IsRunEntry(const fs::directory_entry& entry) {
+  std::error_code error;
+  const std::string name = entry.path().filename().string();
+  if (name == "document.pagora") return entry.is_symlink(error);
+  if (entry.is_symlink(error) || !entry.is_directory(error)) return false;
+  if (name == "runtime") return true;
+  std::string_view rest = name;
+  if (!rest.starts_with("pagora-")) return false;
+  rest.remove_prefix(7);
+  const size_t dash = rest.find('-');
+  return IsDigits(rest.substr(0, dash)) && (dash == std::string_view::npos || IsTemplateTail(rest.substr(dash + 1)));
+}
+
+// Whether the folder holds nothing but what a run makes; a folder that cannot be read does not.
+bool HoldsOnlyRunEntries(const fs::path& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; it != end; it.increment(error)) {
+    if (error || !IsRunEntry(*it)) return false;
+  }
+  return !error;
+}
+
+// Folders of runs that were killed: of exactly our run-folder form, ours (same owner), not links,
+// named for a process that no longer runs, untouched for a while, and holding only what a run
+// makes. A user's folder that merely shares the prefix is never touched.
 void RemoveLeftovers() {
   struct stat info {};
   if (::stat("/proc/self", &info) != 0) return;  // no way to tell who still runs
-  const std::string_view prefix = pgrthumbs::kRunFolderPrefix;
   const std::time_t now = std::time(nullptr);
   std::error_code error;
   for (fs::directory_iterator it(TempFolder(), error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
-    if (!name.starts_with(prefix)) continue;
+    const std::string_view pid = RunFolderPid(name);
+    if (pid.empty()) continue;
     if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
-    const std::string pid = name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
-    if (::access(("/proc/" + pid).c_str(), F_OK) == 0) continue;
+    if (::access(("/proc/" + std::string(pid)).c_str(), F_OK) == 0) continue;
     if (now - info.st_mtime < kLeftoverAgeSeconds) continue;
+    if (!HoldsOnlyRunEntries(it->path())) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }

@@ -42,6 +42,10 @@ struct IAnnotationResource {
 };
 
 struct IPlatformServices : IAnnotationResource {
+  // The mouse cursor: 0 the arrow, 3 the no-entry cursor, 17 none; the others are the program's
+  // own. The page engine's layers set it; without a shell (the converter) nothing happens.
+  virtual void SetCursorType(int type) { (void)type; }
+
  protected:
   ~IPlatformServices() = default;
 };

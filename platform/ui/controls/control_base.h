@@ -80,5 +80,6 @@ std::unique_ptr<CControlBase> MakeTreeView(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeProgress(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeToolTip(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeTabControl(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeRichEdit(CWindow* window, QWidget* parent);
 
 }  // namespace platform::ui::detail

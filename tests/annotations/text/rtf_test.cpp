@@ -1,11 +1,11 @@
 // RTF: our own text written, read and written again; RTF as word processors put it on the
 // clipboard; and malformed RTF from outside.
-#include "annotations/text/rtf.h"
+#include "platform/win/rtf.h"
 
 #include <gtest/gtest.h>
 
-#include "annotations/text/rich_edit_control.h"
 #include "annotations/text/text_layout.h"
+#include "platform/win/rich_edit_control.h"
 #include "tests/annotations/text/text_test_support.h"
 
 namespace {

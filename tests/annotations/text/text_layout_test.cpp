@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "annotations/text/rich_edit_control.h"
+#include "platform/win/rich_edit_control.h"
 #include "tests/annotations/text/text_test_support.h"
 
 namespace {

@@ -145,6 +145,12 @@ TEST(PathValues, FolderJoining) {
   CFolderPath folder(u"/work/doc");
   EXPECT_EQ(folder.Combine(u"images\\a.png"_qs).ToString(), u"/work/doc/images/a.png"_qs);
   EXPECT_EQ(CFolderPath(u"/").Combine(u"tmp"_qs).ToString(), u"/tmp"_qs);
+  // No folder is no path, never one in the root.
+  EXPECT_TRUE(CFolderPath().Combine(u"videoplayer.properties"_qs).IsEmpty());
+  EXPECT_TRUE(MakeUniqueNumberedFolder(CFolderPath(), u"video"_qs).IsEmpty());
+  CFolderPath none;
+  none.Append(u"media"_qs);
+  EXPECT_TRUE(none.IsEmpty());
   folder.Append(QString());
   EXPECT_EQ(folder.ToString(), u"/work/doc"_qs);
   folder.Append(u"media/"_qs);

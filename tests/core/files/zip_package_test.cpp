@@ -69,63 +69,83 @@ void Put(std::string& bytes, uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// The ZIP records written by hand, for archives that libzip would not make: an entry's local
+// header, its central record (method 0 stored, 8 deflated), and the end of the directory.
+struct RawRecord {
+  std::string name;
+  uint16_t method;
+  uint32_t crc;
+  uint64_t stored, size, offset;
+};
+
+void PutLocalHeader(std::string& bytes, const RawRecord& r) {
+  bytes += "PK\3\4";
+  for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                      {0, 2},
+                      {r.method, 2},
+                      {0, 2},
+                      {0x21, 2},
+                      {r.crc, 4},
+                      {r.stored, 4},
+                      {r.size, 4},
+                      {r.name.size(), 2},
+                      {0, 2}})
+    Put(bytes, v, w);
+  bytes += r.name;
+}
+
+void PutCentralRecord(std::string& bytes, const RawRecord& r) {
+  bytes += "PK\1\2";
+  for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
+                      {20, 2},
+                      {0, 2},
+                      {r.method, 2},
+                      {0, 2},
+                      {0x21, 2},
+                      {r.crc, 4},
+                      {r.stored, 4},
+                      {r.size, 4},
+                      {r.name.size(), 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 2},
+                      {0, 4},
+                      {r.offset, 4}})
+    Put(bytes, v, w);
+  bytes += r.name;
+}
+
+void PutDirectoryEnd(std::string& bytes, uint64_t entries, uint64_t directory) {
+  const uint64_t size = bytes.size() - directory;
+  bytes += "PK\5\6";
+  for (auto [v, w] :
+       {std::pair<uint64_t, int>{0, 2}, {0, 2}, {entries, 2}, {entries, 2}, {size, 4}, {directory, 4}, {0, 2}})
+    Put(bytes, v, w);
+}
+
 // One stored entry's bytes behind many names: every central record points at the same local
 // header (the way a few kilobytes of archive can make gigabytes of files), followed by one entry
 // of its own.
 std::string MakeSharedDataArchive(const std::string& path, int names) {
-  struct Local {
-    std::string name, data;
-    uint64_t offset;
-  };
   std::string bytes;
-  std::vector<Local> locals{{"f0.bin", std::string(5000, 'z'), 0}, {"page.svg", "<svg/>", 0}};
-  for (Local& l : locals) {
-    l.offset = bytes.size();
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
-    bytes += "PK\3\4";
-    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0x21, 2},
-                        {crc, 4},
-                        {l.data.size(), 4},
-                        {l.data.size(), 4},
-                        {l.name.size(), 2},
-                        {0, 2}})
-      Put(bytes, v, w);
-    bytes += l.name + l.data;
+  std::vector<std::pair<RawRecord, std::string>> locals;
+  for (const std::string& data : {std::string(5000, 'z'), std::string("<svg/>")}) {
+    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    const RawRecord record{
+        locals.empty() ? "f0.bin" : "page.svg", 0, static_cast<uint32_t>(crc), data.size(), data.size(), bytes.size()};
+    PutLocalHeader(bytes, record);
+    bytes += data;
+    locals.emplace_back(record, data);
   }
   const uint64_t directory = bytes.size();
-  auto central = [&](const std::string& name, const Local& l) {
-    const auto crc = crc32(0, reinterpret_cast<const Bytef*>(l.data.data()), static_cast<uInt>(l.data.size()));
-    bytes += "PK\1\2";
-    for (auto [v, w] : {std::pair<uint64_t, int>{20, 2},
-                        {20, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0x21, 2},
-                        {crc, 4},
-                        {l.data.size(), 4},
-                        {l.data.size(), 4},
-                        {name.size(), 2},
-                        {0, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0, 2},
-                        {0, 4},
-                        {l.offset, 4}})
-      Put(bytes, v, w);
-    bytes += name;
-  };
-  for (int i = 0; i < names; ++i) central("f" + std::to_string(i) + ".bin", locals[0]);
-  central("page.svg", locals[1]);
-  const uint64_t size = bytes.size() - directory;
-  bytes += "PK\5\6";
-  for (auto [v, w] :
-       {std::pair<uint64_t, int>{0, 2}, {0, 2}, {names + 1, 2}, {names + 1, 2}, {size, 4}, {directory, 4}, {0, 2}})
-    Put(bytes, v, w);
+  for (int i = 0; i < names; ++i) {
+    RawRecord shared = locals[0].first;
+    shared.name = "f" + std::to_string(i) + ".bin";
+    PutCentralRecord(bytes, shared);
+  }
+  PutCentralRecord(bytes, locals[1].first);
+  PutDirectoryEnd(bytes, names + 1, directory);
   return WriteFile(path, bytes);
 }
 
@@ -284,6 +304,64 @@ TEST(ZipPackages, ExtractionIsBounded) {
   target = MakeTempFolder("exact");
   EXPECT_TRUE(UnzipAll(P(archive), F(target), 80000));
   EXPECT_EQ(Tree(target).size(), 2u);
+}
+
+// One deflated entry of that many zero bytes, written without holding them: the way a package of
+// a few hundred kilobytes comes out as gigabytes.
+std::string MakeZerosArchive(const std::string& path, const std::string& name, uint64_t zeros) {
+  const std::string chunk(1 << 20, '\0');
+  z_stream stream{};
+  deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw deflate, as ZIP stores it
+  std::string data;
+  uLong crc = crc32(0, nullptr, 0);
+  char out[1 << 16];
+  for (uint64_t left = zeros;;) {
+    const uInt take = static_cast<uInt>(std::min<uint64_t>(left, chunk.size()));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), take);
+    left -= take;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(chunk.data()));
+    stream.avail_in = take;
+    const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      stream.next_out = reinterpret_cast<Bytef*>(out);
+      stream.avail_out = sizeof out;
+      deflate(&stream, flush);
+      data.append(out, sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+    if (left == 0) break;
+  }
+  deflateEnd(&stream);
+  const RawRecord record{name, 8, static_cast<uint32_t>(crc), data.size(), zeros, 0};
+  std::string bytes;
+  PutLocalHeader(bytes, record);
+  bytes += data;
+  const uint64_t directory = bytes.size();
+  PutCentralRecord(bytes, record);
+  PutDirectoryEnd(bytes, 1, directory);
+  return WriteFile(path, bytes);
+}
+
+// An entry beyond both the expansion ratio and the floor is refused by every read, whatever the
+// caller's limit; one beyond only its ratio (small) comes out whole.
+TEST(ZipPackages, CompressionBombsAreRefused) {
+  const std::string dir = MakeTempFolder();
+  const std::string bomb = MakeZerosArchive(dir + "/bomb.pagora", "page0.svg", kExpansionFloor + (1 << 20));
+  ASSERT_LT(std::filesystem::file_size(bomb) * kMaxExpansionRatio, static_cast<uint64_t>(kExpansionFloor));
+  const std::string target = MakeTempFolder("bomb");
+  EXPECT_FALSE(UnzipAll(P(bomb), F(target)));
+  EXPECT_EQ(Tree(target), (std::map<std::string, std::string>{}));
+  EXPECT_FALSE(ExtractZipEntryToFile(P(bomb), u"page0.svg"_qs, P(dir + "/page0.svg")));
+  EXPECT_FALSE(FileExists(P(dir + "/page0.svg")));
+  QByteArray bytes;
+  EXPECT_FALSE(ReadZipEntry(P(bomb), u"page0.svg"_qs, bytes, kDefaultUnzipLimit));
+  EXPECT_TRUE(bytes.isEmpty());
+
+  const std::string dense = MakeZerosArchive(dir + "/dense.pagora", "page0.svg", 10 << 20);
+  EXPECT_TRUE(UnzipAll(P(dense), F(MakeTempFolder("dense"))));
+  EXPECT_TRUE(ReadZipEntry(P(dense), u"page0.svg"_qs, bytes, 10 << 20));
+  EXPECT_EQ(bytes.size(), 10 << 20);
+  EXPECT_FALSE(ReadZipEntry(P(dense), u"page0.svg"_qs, bytes, (10 << 20) - 1));  // the caller's own limit
+  EXPECT_TRUE(bytes.isEmpty());
 }
 
 TEST(ZipPackages, NamesThatAreNotUtf8AreKeptAsTheyAre) {

@@ -1,3 +1,5 @@
+#include "core/ui/window_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -7,11 +9,10 @@
 
 #include "core/settings/isolated_settings.h"
 #include "core/ui/ui_test_support.h"
-#include "core/ui/window_helpers.h"
 #include "core/win/font_helpers.h"
 #include "core/win/registry_values.h"
+#include "platform/ui/controls/rich_edit.h"
 #include "platform/ui/imm.h"
-#include "platform/ui/richedit.h"
 #include "platform/win/clock.h"
 
 namespace {

@@ -1,11 +1,15 @@
+#include "core/xml/xml_reader.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <utility>
+#include <vector>
 
 #include "core/files/file_system.h"
-#include "core/xml/xml_reader.h"
-#include "tests/core/files/file_helpers.h"
 #include "support/environment.h"
+#include "tests/core/files/file_helpers.h"
 
 namespace {
 
@@ -279,11 +283,99 @@ TEST(XmlReading, HostileTexts) {
     TiXmlDocument document;
     EXPECT_EQ(ParseXmlString(document, c.text), c.expected) << c.what;
   }
+  // Each level opens an element that the parser builds and hides an end tag from a scan that reads
+  // the text otherwise: behind a processing instruction, inside a UTF-8 sequence, a numeric entity,
+  // or a declaration's quoted value (where ending the declaration at its first ">" would not do).
+  const struct {
+    const char* what;
+    std::string before, level, after;
+  } levels[] = {
+      {"a processing instruction", "<?x ", "<a>", "?>"},
+      {"inside a UTF-8 sequence in text", "", "<a>\xE0</a>", ""},
+      {"inside a UTF-8 sequence in a value", "", "<a b=\"\xE0\"></a>\">", ""},
+      {"inside a decimal entity", "", "<a>&#</a>#1;", ""},
+      {"inside a hexadecimal entity", "", "<a>&#x</a>x1;", ""},
+      {"inside a declaration's value", "", "<a><?xml version=\"x></a>\"?>", ""},
+  };
+  for (const auto& l : levels) {
+    std::string text = l.before;
+    for (int i = 0; i < 50000; ++i) text += l.level;
+    text += l.after;
+    EXPECT_GT(XmlNestingDepth(text), kMaxXmlNestingDepth) << l.what;
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlString(document, text), E_INVALIDARG) << l.what;
+  }
   std::string siblings = "<r>";
   for (int i = 0; i < 5000; ++i) siblings += "<a x='>'/><!-- <b> --><![CDATA[<c>]]><?p <d>?>";
   siblings += "</r>";
   EXPECT_EQ(XmlNestingDepth(siblings), 1);
   EXPECT_EQ(XmlNestingDepth("<a><b/><c></c><d x=\"/\"><e>"), 3);
+}
+
+// The parser compares each attribute with every one before it on its element: texts that would
+// make that quadratic are refused, texts of many elements with their usual attributes are not.
+TEST(XmlReading, AttributeComparisonsAreBounded) {
+  const auto element = [](int attributes) {
+    std::string text = "<a";
+    for (int i = 0; i < attributes; ++i) text += " n" + std::to_string(i) + "='1'";
+    return text + "/>";
+  };
+  std::string many = "<r>";
+  for (int i = 0; i < 20000; ++i) many += element(40);
+  many += "</r>";
+  const struct {
+    const char* what;
+    std::string text;
+    HRESULT expected;
+  } cases[] = {
+      {"100,000 attributes on one element", element(100000), E_INVALIDARG},
+      {"4,000 on one element", element(4000), S_OK},
+      {"20,000 elements of 40", many, S_OK},
+  };
+  for (const auto& c : cases) {
+    TiXmlDocument document;
+    EXPECT_EQ(ParseXmlString(document, c.text), c.expected) << c.what;
+  }
+  const CXmlParseCost cost = XmlParseCost("<a x='1' y=\"2\"><?xml version='1'?><b z='3' w='4' v='5'/></a>");
+  EXPECT_EQ(cost.depth, 1);
+  EXPECT_EQ(cost.attributes, 5);
+  EXPECT_EQ(cost.attributeComparisons, 1 + 3);
+}
+
+// The deepest element of a parsed document, counted without recursion.
+int ParsedDepth(const TiXmlNode* root) {
+  int deepest = 0;
+  std::vector<std::pair<const TiXmlNode*, int>> open{{root, 0}};
+  while (!open.empty()) {
+    const auto [node, depth] = open.back();
+    open.pop_back();
+    deepest = std::max(deepest, depth);
+    for (const TiXmlElement* child = node->FirstChildElement(); child; child = child->NextSiblingElement())
+      open.emplace_back(child, depth + 1);
+  }
+  return deepest;
+}
+
+// On texts that parse, the scan finds the depth that the parser builds (an empty element such as
+// "<b/>" opens no level, so these texts write their deepest elements open): the sections that
+// hide a "<" from one reading and not from the other are read alike.
+TEST(XmlReading, NestingIsCountedAsTheParserReads) {
+  const char* texts[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a><b><c></c></b></a>",
+      "<?XML version='a>b' standalone=\"yes\"?><a><b></b></a>",
+      "<!DOCTYPE a><a><?pi <b> ?><b></b></a>",
+      "<a><!-- <b> --><![CDATA[<b>]]><b x='<c>' y=\"&#60;\">&#x3C;&amp;&lt;</b>\xE2\x82\xAC</a>",
+      "<a>\xE0<b>x</a>",
+      "<a>&#<b>#6;</a>",
+      "<a><b c=\"\xE0\"<d>\"></b></a>",
+      "<a>< b='<c>'><d></d></a>",
+      "<a  b = 'c' d=e><_f/><\xC3\xA9></\xC3\xA9></a >",
+  };
+  for (const char* text : texts) {
+    TiXmlDocument document;
+    ASSERT_EQ(ParseXmlString(document, text), S_OK) << text;
+    EXPECT_EQ(XmlNestingDepth(text), ParsedDepth(&document)) << text;
+  }
 }
 
 }  // namespace

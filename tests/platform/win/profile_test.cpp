@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -236,6 +237,16 @@ TEST_F(Profile, MissingFilesGiveDefaultsAndUnwritableOnesFail) {
   EXPECT_EQ(GetPrivateProfileIntW(u"S", u"k", -1, m_file.c_str()), static_cast<UINT>(-1));
   std::u16string nowhere = platform::Utf8ToUtf16(testing_support::TestRoot() + "/no/such/folder/x.ini");
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", nowhere.c_str()));
+
+  // A bare name without a home stands for no file: not one below the root, nor beside the program.
+  const std::string home = std::getenv("HOME"), config = std::getenv("XDG_CONFIG_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", "", 1);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", u"homeless.ini"));
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  EXPECT_FALSE(std::filesystem::exists("/.config/pagora/homeless.ini"));
+  EXPECT_FALSE(std::filesystem::exists("homeless.ini"));
 }
 
 // How a Windows program that shares the file reads it: UTF-16LE after its byte-order mark, UTF-8

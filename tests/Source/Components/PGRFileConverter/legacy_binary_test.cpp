@@ -80,6 +80,28 @@ TEST(LegacyRecords, DamagedListsFailAsAWhole) {
   }
 }
 
+// A line inside groups nested the given number of levels deep.
+std::string NestedGroups(int levels) {
+  std::string record = LineRecord(1, 13);
+  for (int i = 0; i < levels; ++i) {
+    record =
+        Bytes().Guid("{6780BF83-6740-11D1-8FC0-006097C2B190}").Base(0, 0, 10, 10).Raw(AnnotationList({record})).data;
+  }
+  return record;
+}
+
+TEST(LegacyRecords, GroupsNestedTooDeepFailTheListNotDropTheirContent) {
+  EXPECT_NE(Written(NestedGroups(kMaxGroupDepth)).find("<line"), std::string::npos);
+  for (const int levels : {kMaxGroupDepth + 1, kMaxGroupDepth + 40}) {
+    SCOPED_TRACE(levels);
+    CLegacyValueReader stream(AnnotationList({LineRecord(1, 13), NestedGroups(levels)}));
+    CLegacyRecordList records;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadAnnotationList(stream, records), kGroupsNestedTooDeep);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("nested more than 64 deep"), std::string::npos);
+  }
+}
+
 class LegacyDocuments : public ::testing::Test {
  protected:
   std::string Convert(const Streams& streams, HRESULT* result) {
@@ -105,6 +127,8 @@ TEST_F(LegacyDocuments, VersionsPagesAndMissingStorages) {
 
   Convert(LegacyDocument({}, 5), &hr);
   EXPECT_EQ(hr, E_FAIL);
+  Convert(LegacyDocument({{3, "Deep", {LineRecord(1, 13), NestedGroups(kMaxGroupDepth + 1)}, {}}}), &hr);
+  EXPECT_EQ(hr, kGroupsNestedTooDeep);
   Streams withoutVersion = LegacyDocument({});
   withoutVersion.erase("KAVRAPAGORA");
   Convert(withoutVersion, &hr);

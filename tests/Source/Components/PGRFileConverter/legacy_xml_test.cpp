@@ -187,6 +187,20 @@ TEST(VqkPackageConverter, AttachmentsStayInTheirFolderUnderTheirStoredNames) {
   EXPECT_EQ(refused.result, E_INVALIDARG);
 }
 
+// Many attachments of one name each take the next free number, without trying every number from
+// 1 again; a name that is already taken in "(n)" form is passed over.
+TEST(VqkPackageConverter, ManyAttachmentsOfOneNameAreNumberedInTurn) {
+  std::string files = "<att Name=\"a(2).txt\" data=\"data:;base64,eA==\"/>";
+  for (int i = 0; i < 300; ++i) files += "<att Name=\"a.txt\" data=\"data:;base64,eQ==\"/>";
+  const Converted c = ConvertDocument("<Whiteboard><svg/></Whiteboard><files>" + files + "</files>");
+  ASSERT_EQ(c.result, S_OK);
+  const std::string attachments = c.folder + "/attachments/";
+  EXPECT_EQ(ReadFile(attachments + "a(2).txt"), "x");
+  EXPECT_EQ(ReadFile(attachments + "a(300).txt"), "y");
+  EXPECT_FALSE(fs::exists(attachments + "a(301).txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(attachments), fs::directory_iterator()), 301);
+}
+
 TEST(VqkPackageConverter, FailuresEndTheConversion) {
   const struct {
     const char* name;
@@ -205,12 +219,23 @@ TEST(VqkPackageConverter, FailuresEndTheConversion) {
   for (const auto& c : cases) EXPECT_EQ(ConvertDocument(c.body).result, c.result) << c.name;
 }
 
+// A tile of many lines in a narrow pattern would be repeated into millions: it stays as it is.
+std::string NarrowPattern(int lines) {
+  std::string text = "<pattern id=\"MainPattern\" width=\"2\" height=\"30\"><g>";
+  for (int i = 0; i < lines; ++i) text += "<line x1=\"0\" x2=\"1\" y1=\"" + std::to_string(i) + "\" y2=\"0\"/>";
+  return text + "</g></pattern>";
+}
+
 TEST(PagePatterns, MainPatternLinesRepeatAcrossThePage) {
   const struct {
-    const char* pattern;
+    std::string pattern;
     int lines;
     bool padded;
   } cases[] = {
+      {NarrowPattern(1), 400, false},
+      {NarrowPattern(50), 50 * 400, false},
+      {NarrowPattern(51), 51, false},
+      {NarrowPattern(5000), 5000, false},
       {"<pattern id=\"MainPattern\" width=\"200\" height=\"30\"><g><line x1=\"10\" x2=\"10\" y1=\"0\" "
        "y2=\"30\"/></g></pattern>",
        4, false},

@@ -236,8 +236,8 @@ TEST_F(ConverterProgram, DamagedInputFailsCleanlyAndWritesNoDestination) {
       {binary("lying-raster", lyingRaster.data), false},
       {binary("bad-lzw", badLzw.data), false},
       {binary("unknown", Bytes().Guid("{01234567-89AB-CDEF-0123-456789ABCDEF}").data), false},
-      // Groups nested past the limit lose their innermost lists; the rest converts.
-      {binary("deep-groups", deepGroups.data), true},
+      // Groups nested past the limit fail the conversion rather than lose their innermost lists.
+      {binary("deep-groups", deepGroups.data), false},
       {WriteFile(folder + "/unclosed.vqk", "<?xml version=\"1.0\"?><vqk><Whiteboard><svg>"), false},
       {WriteFile(folder + "/no-declaration.vqk", "<vqk/>"), false},
       {WriteFile(folder + "/bad-base64.vqk",

@@ -280,23 +280,39 @@ TEST_F(ThumbnailHost, TheFolderOfAKilledRunIsRemovedByALaterRun) {
   const std::string alive = std::to_string(::getpid());
   struct Leftover {
     std::string name;
-    int age;  // seconds since it was last changed
+    std::string file;  // what it holds
+    int age;           // seconds since it was last changed
     bool removed;
   };
+  const std::string scratch = "pagora-0/ShellThumbnail.png";
   const Leftover leftovers[] = {
-      {"pgrthumbs-" + gone + "-Ab12Cd", 120, true},    // killed
-      {"pgrthumbs-" + gone + "-Ef34Gh", 0, false},     // too fresh to judge
-      {"pgrthumbs-" + alive + "-Ij56Kl", 120, false},  // still running
-      {"other-" + gone + "-Mn78Op", 120, false},       // not ours
+      {"pgrthumbs-" + gone + "-Ab12Cd", scratch, 120, true},                           // killed
+      {"pgrthumbs-" + gone + "-Qr90St", "pagora-1000-x1Y2z3/scratch.png", 120, true},  // killed, fallback scratch
+      {"pgrthumbs-" + gone + "-Uv12Wx", "runtime/.keep", 120, true},                   // killed in Qt's start-up
+      {"pgrthumbs-" + gone + "-Ef34Gh", scratch, 0, false},                            // too fresh to judge
+      {"pgrthumbs-" + alive + "-Ij56Kl", scratch, 120, false},                         // still running
+      {"other-" + gone + "-Mn78Op", scratch, 120, false},                              // not ours
+      // A user's folders that share the prefix: not of the run form, or holding what no run makes.
+      {"pgrthumbs-notes", "notes.txt", 120, false},
+      {"pgrthumbs-" + gone, scratch, 120, false},
+      {"pgrthumbs-" + gone + "-Ab12C", scratch, 120, false},
+      {"pgrthumbs-" + gone + "-Ab12Cd-old", scratch, 120, false},
+      {"pgrthumbs-x" + gone + "-Ab12Ce", scratch, 120, false},
+      {"pgrthumbs-" + gone + "-Yz34Ab", "notes.txt", 120, false},
+      {"pgrthumbs-" + gone + "-Cd56Ef", "runtime.txt", 120, false},
+      {"pgrthumbs-" + gone + "-Gh78Ij", "pagora-notes/a.txt", 120, false},
+      {"pgrthumbs-" + gone + "-Kl90Mn", "document.pagora", 120, false},  // a run links it, never writes it
   };
   for (const Leftover& l : leftovers) {
-    WriteFile(temp + "/" + l.name + "/pagora-0/ShellThumbnail.png", std::string(1 << 20, 'x'));
+    WriteFile(temp + "/" + l.name + "/" + l.file, std::string(1 << 20, 'x'));
     Backdate(temp + "/" + l.name, l.age);
   }
   const std::string package = MakeDocument(folder + "/doc.pagora", TwoColourPicture(40, 30));
   const CRun run = RunHost({"-s", "32", package, folder + "/thumbnail.png"}, {{"TMPDIR", temp}});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
-  for (const Leftover& l : leftovers) EXPECT_EQ(std::filesystem::exists(temp + "/" + l.name), !l.removed) << l.name;
+  for (const Leftover& l : leftovers) {
+    EXPECT_EQ(std::filesystem::exists(temp + "/" + l.name + "/" + l.file), !l.removed) << l.name << "/" << l.file;
+  }
 }
 
 TEST_F(ThumbnailHost, FileNamesAreTakenAsBytes) {

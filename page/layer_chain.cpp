@@ -1,0 +1,60 @@
+// The thirteen layers of a page, from the head down. Each is made with the one below it as its
+// next layer, so the table is built from its end; reordering or replacing a layer is one line.
+// Layers still to come pass everything on (CPageLayer's defaults) and keep their place.
+#include "page/layer_chain.h"
+
+#include <array>
+
+#include "page/layers/annotation_creation_layer.h"
+#include "page/layers/foreground_layer.h"
+#include "page/layers/lens_layer.h"
+#include "page/layers/template_layer.h"
+
+namespace {
+
+using MakeLayer = CPageLayer* (*)(const CLayerHosts& hosts, CPageLayer* next, CLayerChain* chain);
+
+struct LayerEntry {
+  const char* name;
+  MakeLayer make;
+};
+
+CPageLayer* PassThrough(const CLayerHosts&, CPageLayer* next, CLayerChain*) { return new CPageLayer(next); }
+
+constexpr std::array<LayerEntry, 13> kLayers{{
+    {"CLensLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->lens = new CLensLayer(h.uiState, h.page, next);
+     }},
+    {"CScreenShadeLayer", &PassThrough},
+    {"CTextEditingLayer", &PassThrough},
+    {"CEnhancedFlashLayer", &PassThrough},
+    {"CAnnotationCreationLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
+     }},
+    {"CEraserLayer", &PassThrough},
+    {"CDragAndDropLayer", &PassThrough},
+    {"CSelectedAnnotationLayer", &PassThrough},
+    {"CDOMEventLayer", &PassThrough},
+    {"CShowLinksLayer", &PassThrough},
+    {"CForegroundLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->foreground = new CForegroundLayer(h.windowInfo, h.tools, h.page, next);
+     }},
+    {"CRectangleSelectionLayer", &PassThrough},
+    {"CTemplateLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->sheet = new CTemplateLayer(h.page, next);
+     }},
+}};
+
+}  // namespace
+
+CLayerChain BuildLayerChain(const CLayerHosts& hosts) {
+  CLayerChain chain;
+  CPageLayer* next = nullptr;
+  for (auto entry = kLayers.rbegin(); entry != kLayers.rend(); ++entry) next = entry->make(hosts, next, &chain);
+  chain.head = next;
+  return chain;
+}

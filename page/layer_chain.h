@@ -1,0 +1,36 @@
+// The layer chain of a single page: its thirteen layers made innermost first from one table, and
+// the handles the page keeps into it.
+//
+// Rules: the head owns the chain (deleting it deletes every layer once); the other handles are
+// plain pointers into it, null for layers that are still pass-through. The hosts outlive it.
+#pragma once
+
+#include "platform/win/types.h"
+
+class CAnnotationCreationLayer;
+class CForegroundLayer;
+class CLensLayer;
+class CPageLayer;
+class CTemplateLayer;
+struct IDocumentUIState;
+struct ISelectedAnnotations;
+struct IToolManager;
+struct IWhiteboardPageUtilities;
+
+struct CLayerHosts {
+  HWND windowInfo = nullptr;
+  IToolManager* tools = nullptr;
+  IDocumentUIState* uiState = nullptr;
+  IWhiteboardPageUtilities* page = nullptr;
+};
+
+struct CLayerChain {
+  CPageLayer* head = nullptr;  // owning
+  CLensLayer* lens = nullptr;
+  CAnnotationCreationLayer* creation = nullptr;
+  CForegroundLayer* foreground = nullptr;
+  CTemplateLayer* sheet = nullptr;
+  ISelectedAnnotations* selection = nullptr;
+};
+
+CLayerChain BuildLayerChain(const CLayerHosts& hosts);

@@ -1,0 +1,65 @@
+// CForegroundLayer: paints the page's objects with their link and sound icons, lets a single press
+// on an object act on it (follow its link, toggle its sound, press its movie, select it), finds the
+// object under a drag of sound files so a dropped sound becomes that object's sound, answers the
+// select-all requests, and, as the objects' IRedrawAdvise, repaints objects with live content.
+//
+// Rules: objects are painted in the page model's order (index 0 first, later ones on top), only
+// where they meet the clip; every painted object is entered once in the advised map, whose live
+// objects are stopped when the layer ends. The hover drop target is held with a reference from a
+// drag-over of sound files above it until the drag leaves, drops or moves elsewhere. A fully
+// locked object is never a drop target; objects with any lock bit are not selected by a click
+// here. UI thread only; live objects call back from timers of the UI thread.
+#pragma once
+
+#include <unordered_map>
+
+#include "page/interfaces/redraw_advise.h"
+#include "page/layers/page_layer.h"
+#include "platform/com/com_ptr.h"
+
+struct IAnnotation4Base;
+struct IToolManager;
+struct IWhiteboardPageUtilities;
+
+class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
+ public:
+  CForegroundLayer(HWND windowInfo, IToolManager* tools, IWhiteboardPageUtilities* page, CPageLayer* next);
+  ~CForegroundLayer() override;
+
+  bool CanDragOut(LONG x, LONG y) override;
+  HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  void Paint(ZDGraphicsContext* context, const RECT& clip) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
+  HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
+  HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;
+  HRESULT OnDrop(LONG dropKind, LONG x, LONG y, const std::vector<CFilePath>& files) override;
+  bool CanAcceptDrop(LONG dropKind, LONG x, LONG y) override;
+  void OnDragLeave() override;
+  bool OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) override;
+  HRESULT SelectAll() override;
+  HRESULT SelectAllLocked() override;
+  HRESULT OnAppActivate(BYTE active) override;
+
+  // IRedrawAdvise
+  void RedrawObject(LONG objectId) override;
+
+  // Stops the object's live content before the selection deletes it, and forgets it.
+  void ForgetAnnotation(LONG objectId);
+
+ private:
+  // The top-most object hit with the mask (a reference held), and its hit code.
+  CComPtr<IAnnotation4Base> HitTest(LONG x, LONG y, DWORD mask, LONG* code, const std::vector<LONG>* skip = nullptr);
+  bool IsDraggable(LONG x, LONG y);
+  CComPtr<IAnnotation4Base> DropTargetAt(LONG x, LONG y);
+  void AdviseRedraw(IAnnotation4Base* annotation);
+  void ToggleSound(IAnnotation4Base* annotation, LONG x, LONG y);
+  void RepaintHover();
+  HRESULT SelectAllWhere(bool locked);
+
+  HWND m_windowInfo;
+  IWhiteboardPageUtilities* m_page;
+  IToolManager* m_tools;
+  std::unordered_map<LONG, bool> m_advised;
+  CComPtr<IAnnotation4Base> m_hoverTarget;
+};

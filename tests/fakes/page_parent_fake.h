@@ -1,0 +1,86 @@
+// A page parent (the view's side of a whiteboard page) that records the page's requests, with
+// sound players that only record what they are told; menus and the colour chooser answer what the
+// test sets.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dialogs/interfaces/sound_player.h"
+#include "view/interfaces/page_parent.h"
+#include "view/interfaces/rich_edit_wrapper.h"
+
+// A player that only records: "play a.wav", "pause a.wav"; it plays until paused.
+class CFakeSoundPlayer final : public ISoundPlayer {
+ public:
+  CFakeSoundPlayer(CFilePath file, std::vector<std::string>* log) : m_file(std::move(file)), m_log(log) {}
+  ~CFakeSoundPlayer() override { m_log->push_back("end " + Name()); }
+  bool PollPlaying() override { return m_playing; }
+  bool IsPaused() override { return m_paused; }
+  void Play() override {
+    m_playing = true;
+    m_paused = false;
+    m_log->push_back("play " + Name());
+  }
+  void Pause() override {
+    m_playing = false;
+    m_paused = true;
+    m_log->push_back("pause " + Name());
+  }
+  bool IsFile(const CFilePath& path) override { return path.ToString() == m_file.ToString(); }
+
+ private:
+  std::string Name() const { return m_file.ToString().toStdString(); }
+  CFilePath m_file;
+  std::vector<std::string>* m_log;
+  bool m_playing = false, m_paused = false;
+};
+
+// Records the page's requests; menus answer what the test sets.
+class CRecordingPageParent final : public IPageParent {
+ public:
+  int ShowLockedObjectMenu(float, float) override { return 0; }
+  int ShowClonerMenu(float, float) override { return 0; }
+  int ShowPageMenu(float x, float y) override {
+    log.push_back("page menu " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    return pageMenuAnswer;
+  }
+  int ShowAnnotationMenu(const AnnotationMenuState&, float, float) override { return 0; }
+  void ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) override {}
+  void EditLinkOfSelection() override {}
+  void AddSound() override {}
+  bool StartDragOut(const std::vector<IAnnotation4Base*>&) override { return false; }
+  void Reserved9() override {}
+  void SetStoredIndex(LONG) override {}
+  void Reserved11() override {}
+  bool GetStoredIndex(LONG*) override { return false; }
+  void InvalidatePageRect(const RECT& rect) override { invalidated.push_back(rect); }
+  void SetDisplayFlag(const RECT&, const RECT&, bool) override {}
+  bool HasFocus() override { return true; }
+  bool ChooseColorAtCursor(BYTE, LONG, LONG* chosen) override {
+    if (chosenColour < 0) return false;
+    *chosen = chosenColour;
+    return true;
+  }
+  bool ChooseTransparentColor(const CFilePath&, CFilePath*) override { return false; }
+  void Reserved18() override {}
+  void FollowLink(const QString& target) override { log.push_back("follow " + target.toStdString()); }
+  void DeferLinkClick(const QString& target) override { log.push_back("defer " + target.toStdString()); }
+  ISoundPlayer* CreateSoundPlayer(const CFilePath& soundFile) override {
+    return new CFakeSoundPlayer(soundFile, &sounds);
+  }
+  IRichEditWrapper* CreateTextEditor(IAnnotation4Base*) override { return nullptr; }
+  void GetPageNavigationText(int, QString*) override {}
+  ZDImage* GetCloseBoxImage() override { return nullptr; }
+  float GetScrollFraction(int) override { return 0; }
+  void SetScrollInfoFraction(float, float, const RECT&, int) override {}
+  void OnPageDisplayed(const QString&) override {}
+  void CheckSpelling(const std::vector<LONG>&) override {}
+
+  std::vector<RECT> invalidated;
+  std::vector<std::string> log;
+  std::vector<std::string> sounds;
+  int pageMenuAnswer = 0;
+  LONG chosenColour = -1;
+};

@@ -1,0 +1,108 @@
+// The OLE clipboard as another program reads it: puts files and a picture on the clipboard of a
+// real X display through OleSetClipboard and has xclip read them back, as text/uri-list and as
+// image/png, while this program answers the requests. Needs a display: CTest runs it under
+// xvfb-run. Exits 0 when everything read back is what was put there.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/com/com_ptr.h"
+#include "platform/com/mime_data_object.h"
+#include "platform/ui/ole.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const char* what) {
+  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+  if (!ok) ++g_failures;
+}
+
+// What xclip reads of the clipboard in the MIME type; the event loop runs meanwhile, since this
+// program owns the clipboard and must answer.
+QByteArray ReadWithXclip(QApplication& app, const QString& type) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                        type, QStringLiteral("-o")});
+  if (!xclip.waitForStarted(5000)) {
+    std::printf("xclip does not start (tools/install-deps installs it)\n");
+    return QByteArray();
+  }
+  for (int i = 0; i < 1000 && !xclip.waitForFinished(10); ++i) app.processEvents();
+  return xclip.readAllStandardOutput();
+}
+
+// A picture whose every pixel differs, so that a flipped or shifted copy shows.
+QImage Picture() {
+  QImage picture(3, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) picture.setPixel(x, y, qRgb(40 * x, 100 * y, 200));
+  return picture;
+}
+
+int Run(int argc, char** argv);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "xcb");
+  // A runtime folder of its own (0700), so that Qt makes no fallback folder that stays behind.
+  char runtime[] = "/tmp/pagora-clipboard-XXXXXX";
+  if (!mkdtemp(runtime)) return 2;
+  setenv("XDG_RUNTIME_DIR", runtime, 1);
+  const int result = Run(argc, argv);
+  QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+  return result;
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
+  QApplication app(argc, argv);
+
+  // The picture as the program's data objects carry it: a packed DIB.
+  QMimeData picture;
+  picture.setImageData(Picture());
+  CComPtr<IDataObject> reader;
+  reader.Attach(new CMimeDataObject(&picture));
+  std::vector<BYTE> dib;
+  Check(GetDataObjectBytes(reader, CF_DIB, &dib), "the picture becomes a DIB");
+
+  CComPtr<CGlobalDataObject> data;
+  data.Attach(new CGlobalDataObject());
+  data->SetBytes(CF_DIB, dib.data(), dib.size());
+  HGLOBAL files = CreateDropFilesBlock({QStringLiteral("/tmp/two words.txt"), QStringLiteral("/tmp/\u00fc.png")});
+  STGMEDIUM medium{TYMED_HGLOBAL, files, nullptr};
+  FORMATETC etc;
+  etc.cfFormat = CF_HDROP;
+  data->SetData(&etc, &medium, TRUE);
+  Check(OleSetClipboard(data) == S_OK, "OleSetClipboard");
+  app.processEvents();
+
+  const QByteArray targets = ReadWithXclip(app, QStringLiteral("TARGETS"));
+  Check(targets.contains("text/uri-list"), "files are offered as text/uri-list");
+  Check(targets.contains("image/png"), "the picture is offered as image/png");
+
+  const QByteArray uris = ReadWithXclip(app, QStringLiteral("text/uri-list"));
+  std::printf("text/uri-list: %s\n", uris.constData());
+  Check(uris == "file:///tmp/two%20words.txt\r\nfile:///tmp/%C3%BC.png\r\n", "xclip reads the files");
+
+  const QByteArray png = ReadWithXclip(app, QStringLiteral("image/png"));
+  Check(png.startsWith("\x89PNG"), "xclip reads a PNG");
+  const QImage read = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+  Check(read == Picture(), "the PNG has the picture's pixels");
+
+  // Flushed, the content stays without the data object.
+  Check(OleFlushClipboard() == S_OK, "OleFlushClipboard");
+  data = nullptr;
+  Check(ReadWithXclip(app, QStringLiteral("text/uri-list")) == uris, "the flushed files stay");
+  return g_failures == 0 ? 0 : 1;
+}
+
+}  // namespace
