@@ -6,5 +6,8 @@
 
 struct IResizeNotify {
   virtual ~IResizeNotify() = default;
+  // The toolbar moved between the top and the bottom.
   virtual void OnResizeDone() = 0;
+  // The side bar changed its width, side or state; 1 also gives the focus back to the view.
+  virtual void OnResize(int focusView) = 0;
 };

@@ -36,6 +36,7 @@ TEST(MoveableToolbar, DragMovesOnlyWithin200PixelsOfTheOtherEdge) {
 struct CCountingOwner : IResizeNotify {
   int layouts = 0;
   void OnResizeDone() override { ++layouts; }
+  void OnResize(int) override {}
 };
 
 class MoveableToolbarTest : public testing_support::UiTest {
