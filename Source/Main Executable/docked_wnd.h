@@ -1,0 +1,92 @@
+// CDockedWnd: the side bar of the main window, docked against its left or right edge below or
+// above the toolbar. It holds the page sorter and the attachments pane, one shown at a time and
+// chosen with the tabs of a 30-pixel strip along its outer edge; it can be collapsed to the
+// strip in auto-hide mode (the expanded bar then lies over the view), and it switches tabs while
+// something is dragged over it. The gallery pane's tab is kept for the gallery: until the gallery
+// exists the bar shows no third tab and hands no gallery file on.
+//
+// Rules:
+// - The panes are the caller's windows (ISideBarPanes); the bar shows, hides and places them.
+// - Each tab keeps its own width (AppSettings().pageSorterWidth, attachmentsWidth), snapped and
+//   clamped by the rules of docked_wnd_geometry.h; the side and auto-hide live in AppSettings().
+// - The bar collapses only in auto-hide mode, when the whiteboard is activated.
+// - UI thread only.
+#pragma once
+
+#include <QString>
+
+#include "Source/Main Executable/docked_drop_helper.h"
+#include "Source/Main Executable/resize_notify.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/wnd.h"
+
+// What the bar asks of its two panes.
+struct ISideBarPanes {
+  virtual ~ISideBarPanes() = default;
+  virtual HWND GetPageSorterWindow() = 0;
+  virtual HWND GetAttachmentsWindow() = 0;
+  // Before the Attachments tab is shown: its rows by name, ascending.
+  virtual void SortAttachmentsByName() = 0;
+};
+
+// The Attachments tab's icon for a number of attachments: 1131 none, 1134 up to 4, 1133 more.
+UINT AttachmentsTabIcon(int count);
+
+class CDockedWnd : public CWnd, public IDockedTabs {
+ public:
+  static constexpr UINT kControlId = 759;
+  static constexpr UINT kAutoHideId = 1125;
+  static constexpr UINT kPageSorterCommand = 563;
+  static constexpr UINT kAttachmentsCommand = 30111;
+  static constexpr UINT kAutoHideCommand = 30459;
+
+  CDockedWnd();
+  ~CDockedWnd() override;
+
+  // 0 without a parent, a resize notify or panes.
+  int Create(CWnd* parent, IResizeNotify* notify, ISideBarPanes* panes);
+  // Places the bar in the frame's rectangle and takes its part off it (nothing for an empty one;
+  // hidden: the bar is hidden and the rectangle stays).
+  void PlaceInFrame(RECT& rect, bool hidden);
+  void ShowPageSorter() override;
+  void ShowAttachments() override;
+  bool IsAttachmentsTabCurrent() const { return m_attachmentsCurrent; }
+  void ToggleAutoHide();
+  bool IsAutoHide() const;
+  void CollapseIfAutoHide();
+  bool IsExpanded() const { return m_expanded != 0; }
+  // The width a drag of the inner edge to the screen x gives.
+  void SetWidthFromScreenX(int x);
+  void OnAttachmentCountChanged(int count);
+  UINT AttachmentsIcon() const { return m_attachmentsIcon; }
+  // The gallery's files: no gallery pane yet, so not handled (0).
+  int OpenGalleryFile(const QString&) { return 0; }
+  // The bar's width now.
+  int Width() const;
+  int CurrentPaneWidth() const { return m_attachmentsCurrent ? m_attachmentsPaneWidth : m_sorterPaneWidth; }
+
+  // IDockedTabs
+  HWND GetBarWindow() override { return m_hWnd; }
+  int TabAt(POINT client) override;
+
+ protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnDestroy() override;
+
+ private:
+  void ActivateTab(bool attachments);
+  void ShowTab(bool attachments);
+  void LayoutChildren();
+  HWND CurrentPane() const;
+
+  IResizeNotify* m_notify = nullptr;
+  ISideBarPanes* m_panes = nullptr;
+  CButton m_autoHide;
+  int m_expanded = 1;
+  bool m_attachmentsCurrent = false;
+  int m_sorterPaneWidth;
+  int m_attachmentsPaneWidth;
+  UINT m_attachmentsIcon = 1131;
+  CDockedDropHelper* m_dropHelper = nullptr;
+};

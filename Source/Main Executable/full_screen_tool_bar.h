@@ -1,0 +1,80 @@
+// CFullScreenToolBar: the small floating tool window of full-screen mode, with Previous Page, Next
+// Page, More Options and Exit Full Screen and the caption "<page> of <count>". The main window
+// makes it on entering full screen at the remembered position and deletes it on leaving.
+//
+// Rules:
+// - The window is kept on the frame's monitor: at least its left 77 pixels and a 20-pixel strip
+//   stay on it (ClampFullScreenToolBarPosition).
+// - Caption and page buttons are refreshed only by timer 0 (200 ms); the caption is set only when
+//   its text changed.
+// - The host (the main window) answers the command states and shows the More Options menu; the
+//   document gives the page number and count. Neither is owned. UI thread only.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <memory>
+
+#include "dialogs/xp_toolbar_button_od.h"
+#include "platform/ui/wnd.h"
+
+struct IPagoraDocument;
+
+// What the tool window asks of the main window.
+struct IFullScreenToolBarHost {
+  virtual ~IFullScreenToolBarHost() = default;
+  // The whiteboard's state of an internal command: 0 enabled, 1 checked, 2 radio, 3 disabled.
+  virtual int GetCommandState(int code) = 0;
+  // Shows the full-screen menu with its corner at the screen point.
+  virtual void ShowFullScreenMenu(POINT screenPoint) = 0;
+};
+
+// The requested position pulled onto the monitor rectangle.
+POINT ClampFullScreenToolBarPosition(POINT requested, const RECT& monitor);
+// Where the More Options menu opens for the button's screen rectangle: below it, or above it when
+// its bottom edge is at 400 or more.
+POINT MoreOptionsMenuPoint(const RECT& buttonOnScreen);
+
+class CFullScreenToolBar : public CWnd {
+ public:
+  static constexpr UINT kNextPageId = 30055;
+  static constexpr UINT kPreviousPageId = 30056;
+  static constexpr UINT kMoreOptionsId = 30121;
+  static constexpr UINT kExitFullScreenId = 30120;
+  static constexpr UINT_PTR kRefreshTimer = 0;
+  static constexpr UINT kRefreshInterval = 200;
+  // The internal commands whose state enables the page buttons.
+  static constexpr int kPreviousPageCommand = 8;
+  static constexpr int kNextPageCommand = 7;
+
+  // Builds and shows the window at (x, y), clamped to the frame's monitor.
+  CFullScreenToolBar(CWnd* frame, int x, int y, IFullScreenToolBarHost* host, IPagoraDocument* document);
+  ~CFullScreenToolBar() override;
+  CFullScreenToolBar(const CFullScreenToolBar&) = delete;
+  CFullScreenToolBar& operator=(const CFullScreenToolBar&) = delete;
+
+  // One refresh of the page buttons and the caption (what the timer does).
+  void Refresh();
+  const QString& Caption() const { return m_caption; }
+  CXPToolbarButtonOD& Button(UINT id);
+
+ protected:
+  void OnTimer(UINT_PTR id) override;
+  void OnPaint() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+
+ private:
+  struct CButtonRow {
+    UINT id;
+    RECT rect;
+  };
+  // The buttons in their member order: Next Page, Previous Page, More Options, Exit Full Screen.
+  static const std::array<CButtonRow, 4> kButtons;
+  void CreateButtons();
+
+  IFullScreenToolBarHost* m_host;
+  IPagoraDocument* m_document;
+  QString m_caption;
+  std::array<CXPToolbarButtonOD, 4> m_buttons;
+};
