@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "annotations/annotation_props.h"
+#include "annotations/text/font_info.h"
+#include "dialogs/line_property_panel.h"
+#include "dialogs/transparency_panel.h"
+#include "support/ui_test.h"
+
+namespace {
+
+using testing_support::Click;
+using testing_support::CRecordingWnd;
+using testing_support::UiTest;
+using testing_support::WidgetOf;
+
+// Keeps a copy of every reported value.
+class CRecordingNotifier : public IChangeNotifier {
+ public:
+  void OnChange(const CAnnProp& value, bool redraw) override {
+    values.emplace_back(value.Clone());
+    redraws.push_back(redraw);
+  }
+  template <class T>
+  const T* Last() const {
+    return values.empty() ? nullptr : dynamic_cast<const T*>(values.back().get());
+  }
+  std::vector<std::unique_ptr<CAnnProp>> values;
+  std::vector<bool> redraws;
+};
+
+QPoint Q(CPoint p) { return QPoint(p.x, p.y); }
+
+constexpr int kThicknesses[] = {1, 3, 6, 10, 15, 21, 28};
+constexpr int kSteps[] = {255, 214, 170, 130, 89, 51};
+
+class PropertyPanelTest : public UiTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_parent.CreateTopLevel(RECT{0, 0, 700, 500})); }
+  void TearDown() override {
+    m_parent.DestroyWindow();
+    UiTest::TearDown();
+  }
+  std::unique_ptr<CLinePropertyPanel> MakeLinePanel(CLinePanelOptions options) {
+    auto panel = std::make_unique<CLinePropertyPanel>(options, &m_notifier, u"Line Properties"_qs, 36, 50, 7);
+    panel->SetLabelsAndWidths(u"Start:"_qs, u"End:"_qs, u"Line Style:"_qs, u"Line Thickness"_qs, 300, kThicknesses,
+                              7);
+    panel->CreatePanel(m_parent, CRect(10, 10, 310, 60), u"linewidth"_qs, 0, 0, 0, false);
+    return panel;
+  }
+  CRecordingWnd m_parent;
+  CRecordingNotifier m_notifier;
+};
+
+TEST_F(PropertyPanelTest, CellFromPointDividesTowardZero) {
+  CTransparencyPanel panel(255, &m_notifier, u"Transparency"_qs, 42, 42, kSteps, 6, nullptr);
+  const int e = GetSystemMetrics(SM_CXEDGE);
+  struct Case {
+    CPoint point;
+    int cell;
+  } cases[] = {
+      {{e + 10, e + 15}, 0},          {{e + 10 + 41, e + 15 + 41}, 0}, {{e + 10 + 42, e + 15}, 1},
+      {{e + 10 + 5 * 42, e + 20}, 5}, {{e + 10 + 6 * 42, e + 20}, -1}, {{e + 10 + 7 * 42, e + 20}, -1},
+      {{e + 10, e + 15 + 42}, -1},    {{e + 10 - 30, e + 20}, 0},     // less than a cell left: column 0
+      {{e + 10, e + 15 - 30}, 0},     {{e + 10 - 50, e + 20}, -1},    // a whole cell left: none
+  };
+  for (const Case& c : cases) EXPECT_EQ(panel.CellFromPoint(c.point), c.cell) << c.point.x << "," << c.point.y;
+  CRect first = panel.CellRect(0), sixth = panel.CellRect(5);
+  EXPECT_EQ(first, CRect(e + 10, e + 15, e + 52, e + 57));
+  EXPECT_EQ(sixth.left, e + 10 + 5 * 42);
+}
+
+TEST_F(PropertyPanelTest, ThicknessCellsSelectWithoutReportingAndReportClicks) {
+  CLinePanelOptions options;
+  options.thickness = 2;  // not one of the cells
+  std::unique_ptr<CLinePropertyPanel> panel = MakeLinePanel(options);
+  EXPECT_EQ(panel->GetSelectedCell(), -1);
+  EXPECT_EQ(panel->CellRect(0).top, GetSystemMetrics(SM_CXEDGE) + 15 + 21);
+  QWidget* widget = WidgetOf(*panel);
+  ASSERT_NE(widget, nullptr);
+  Click(widget, Q(panel->CellRect(1).CenterPoint()));
+  ASSERT_EQ(m_notifier.values.size(), 1u);
+  ASSERT_NE(m_notifier.Last<CLongProp>(), nullptr);
+  EXPECT_EQ(m_notifier.Last<CLongProp>()->GetId(), ANNPROP_LINE_WIDTH);
+  EXPECT_EQ(m_notifier.Last<CLongProp>()->Value(), 3);
+  EXPECT_TRUE(m_notifier.redraws.back());
+  // The selected cell again, and a double click on it, report nothing more.
+  Click(widget, Q(panel->CellRect(1).CenterPoint()));
+  testing_support::DoubleClick(widget, Q(panel->CellRect(1).CenterPoint()));
+  EXPECT_EQ(m_notifier.values.size(), 1u);
+  panel->SetWidth(28);
+  EXPECT_EQ(panel->GetSelectedCell(), 6);
+  panel->SetWidth(4);
+  EXPECT_EQ(panel->GetSelectedCell(), 6);
+  EXPECT_EQ(m_notifier.values.size(), 1u);
+  // Below the cells nothing is picked.
+  Click(widget, QPoint(panel->CellRect(0).left + 2, panel->CellRect(0).bottom + 2));
+  EXPECT_EQ(m_notifier.values.size(), 1u);
+}
+
+TEST_F(PropertyPanelTest, LineEndAndStyleListsMapCodesToEntries) {
+  CLinePanelOptions options;
+  options.startCap = 16;
+  options.endCap = 20;
+  options.dashStyle = 5;  // a group that disagrees
+  std::unique_ptr<CLinePropertyPanel> panel = MakeLinePanel(options);
+  ASSERT_TRUE(panel->StartList().m_hWnd && panel->EndList().m_hWnd && panel->StyleList().m_hWnd);
+  EXPECT_EQ(panel->StartList().GetDlgCtrlID(), 102);
+  EXPECT_EQ(panel->StartList().GetStyle() & 0xFFFF, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED);
+  EXPECT_EQ(panel->StartList().GetCount(), 5);
+  EXPECT_EQ(panel->StartList().GetCurSel(), 0);
+  EXPECT_EQ(panel->EndList().GetCurSel(), 4);
+  EXPECT_EQ(panel->StyleList().GetCurSel(), -1);
+  panel->SetStartCap(255);
+  EXPECT_EQ(panel->StartList().GetCurSel(), -1);
+  panel->SetDashStyle(3);
+  EXPECT_EQ(panel->StyleList().GetCurSel(), 3);
+  EXPECT_TRUE(m_notifier.values.empty());
+  // Three equal columns: start, style, end.
+  const int x0 = GetSystemMetrics(SM_CXEDGE) + 10;
+  EXPECT_EQ(panel->StartX(), x0);
+  EXPECT_EQ(panel->StyleX(), x0 + 100);
+  EXPECT_EQ(panel->EndX(), x0 + 200);
+
+  struct Case {
+    CComboBox* list;
+    int entry;
+    LONG id;
+    LONG value;
+  } cases[] = {{&panel->StartList(), 2, ANNPROP_START_CAP, 18},
+               {&panel->EndList(), 0, ANNPROP_END_CAP, 16},
+               {&panel->StyleList(), 4, ANNPROP_DASH_STYLE, 4}};
+  for (const Case& c : cases) {
+    c.list->SetCurSel(c.entry);
+    ::SendMessageW(*panel, WM_COMMAND, MAKEWPARAM(c.list->GetDlgCtrlID(), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(c.list->m_hWnd));
+    ASSERT_FALSE(m_notifier.values.empty());
+    const CAnnProp& value = *m_notifier.values.back();
+    EXPECT_EQ(value.GetId(), c.id);
+    if (c.id == ANNPROP_DASH_STYLE) {
+      ASSERT_NE(dynamic_cast<const CDashStyleProp*>(&value), nullptr);
+      EXPECT_EQ(dynamic_cast<const CDashStyleProp&>(value).Value(), c.value);
+    } else {
+      ASSERT_NE(dynamic_cast<const CLineCapProp*>(&value), nullptr);
+      EXPECT_EQ(dynamic_cast<const CLineCapProp&>(value).Value(), c.value);
+    }
+  }
+  EXPECT_EQ(m_notifier.values.size(), 3u);
+
+  // Hiding the line ends keeps the style list in its column.
+  panel->ShowControl(CLinePropertyPanel::kStartList, true);
+  panel->ShowControl(CLinePropertyPanel::kEndList, true);
+  EXPECT_FALSE(panel->StartList().IsWindowVisible());
+  EXPECT_FALSE(panel->EndList().IsWindowVisible());
+  EXPECT_FALSE(panel->Options().showLineEnds);
+  CRect style;
+  panel->StyleList().GetWindowRect(&style);
+  panel->ScreenToClient(&style);
+  EXPECT_EQ(style.left, x0 + 100);
+}
+
+TEST_F(PropertyPanelTest, TransparencyStepsSelectReportAndPaintEllipses) {
+  CTransparencyPanel panel(214, &m_notifier, u"Transparency"_qs, 42, 42, kSteps, 6, nullptr);
+  EXPECT_EQ(panel.GetSelectedCell(), 1);
+  EXPECT_EQ(panel.GetValue(), 214);
+  panel.SetValue(100);
+  EXPECT_EQ(panel.GetSelectedCell(), -1);
+  EXPECT_TRUE(m_notifier.values.empty());
+  panel.CreatePanel(m_parent, CRect(10, 10, 300, 60), u"transparency"_qs, 0, 0, 0, false);
+  Click(WidgetOf(panel), Q(panel.CellRect(4).CenterPoint()));
+  ASSERT_NE(m_notifier.Last<CLongProp>(), nullptr);
+  EXPECT_EQ(m_notifier.Last<CLongProp>()->GetId(), ANNPROP_OPACITY);
+  EXPECT_EQ(m_notifier.Last<CLongProp>()->Value(), 89);
+
+  // Each cell shows the ellipses, fainter with each step: the yellow one's centre holds less of
+  // its colour against the face behind it.
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 60);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  std::vector<int> blues;
+  for (int i = 0; i < 6; ++i) {
+    const CRect cell = panel.CellRect(i);
+    panel.DrawCell(dc, cell, false, i);
+    // The blue ellipse covers the lower right of the content area.
+    const COLORREF pixel = GetPixel(dc, cell.right - 12, cell.bottom - 12);
+    blues.push_back(GetBValue(pixel) - GetRValue(pixel));
+  }
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  for (int i = 1; i < 6; ++i) EXPECT_LT(blues[i], blues[i - 1]) << i;
+  EXPECT_GT(blues[0], 100);
+}
+
+}  // namespace
