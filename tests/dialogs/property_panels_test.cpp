@@ -5,8 +5,11 @@
 
 #include "annotations/annotation_props.h"
 #include "annotations/text/font_info.h"
+#include "core/win/standard_colors.h"
+#include "dialogs/colour_panel.h"
 #include "dialogs/line_property_panel.h"
 #include "dialogs/transparency_panel.h"
+#include "platform/ui/script.h"
 #include "support/ui_test.h"
 
 namespace {
@@ -194,6 +197,130 @@ TEST_F(PropertyPanelTest, TransparencyStepsSelectReportAndPaintEllipses) {
   DeleteDC(dc);
   for (int i = 1; i < 6; ++i) EXPECT_LT(blues[i], blues[i - 1]) << i;
   EXPECT_GT(blues[0], 100);
+}
+
+class ColourPanelTest : public PropertyPanelTest {
+ protected:
+  std::unique_ptr<CColourPanel> MakePanel(DWORD flags, COLORREF outline, COLORREF fill) {
+    auto panel = std::make_unique<CColourPanel>(&m_notifier, u"Outline Color"_qs, 18, 18, flags);
+    panel->SetColours(outline, u"More..."_qs, u"No Fill"_qs, u"Outline Color"_qs, u"Fill Color"_qs, fill, m_custom);
+    panel->CreatePanel(m_parent, CRect(10, 10, 200, 60), u"outline"_qs, 0, 0, 0, false);
+    return panel;
+  }
+  void MoveAndClick(CColourPanel& panel, CPoint at) {
+    QWidget* widget = WidgetOf(panel);
+    testing_support::SendMouse(widget, QEvent::MouseMove, Q(at), Qt::NoButton, Qt::NoButton);
+    Click(widget, Q(at));
+  }
+  COLORREF m_custom[16] = {};
+};
+
+TEST_F(ColourPanelTest, TwoGridsOnlyWithBothColours) {
+  std::unique_ptr<CColourPanel> both = MakePanel(3, GetStandardColor(0), static_cast<COLORREF>(-1));
+  EXPECT_TRUE(both->HasTwoGrids());
+  EXPECT_FALSE(both->GridCellRect(CColourPanel::kFill, CColourPanel::kMoreCell).IsRectEmpty());
+  EXPECT_FALSE(both->GridCellRect(CColourPanel::kFill, CColourPanel::kNoFillCell).IsRectEmpty());
+  EXPECT_TRUE(both->GridCellRect(CColourPanel::kOutline, CColourPanel::kNoFillCell).IsRectEmpty());
+  const int e = GetSystemMetrics(SM_CXEDGE);
+  EXPECT_EQ(both->PanelSize(), CSize(2 * (144 + e) + 20, 90 + 2 * e + 35));
+  EXPECT_EQ(both->GridCellRect(CColourPanel::kFill, 0).left, e + 10 + 164);
+  CRect window;
+  both->GetWindowRect(&window);
+  EXPECT_EQ(window.Height(), 90 + 2 * e + 35);
+  EXPECT_GE(window.Width(), both->PanelSize().cx);
+
+  std::unique_ptr<CColourPanel> one = MakePanel(1, GetStandardColor(0), static_cast<COLORREF>(-2));
+  EXPECT_FALSE(one->HasTwoGrids());
+  EXPECT_TRUE(one->GridCellRect(CColourPanel::kFill, CColourPanel::kMoreCell).IsRectEmpty());
+  EXPECT_TRUE(one->GridCellRect(CColourPanel::kFill, CColourPanel::kNoFillCell).IsRectEmpty());
+  EXPECT_EQ(one->PanelSize(), CSize(144 + 2 * e, 90 + 2 * e + 35));
+}
+
+TEST_F(ColourPanelTest, IndexOfColour) {
+  std::unique_ptr<CColourPanel> both = MakePanel(3, 0, 0);
+  std::unique_ptr<CColourPanel> one = MakePanel(1, 0, 0);
+  CColourPanel noMore(&m_notifier, u"Outline Color"_qs, 18, 18, 1);
+  noMore.SetColours(0, QString(), QString(), QString(), QString(), 0, m_custom);
+  const COLORREF odd = RGB(1, 2, 3);  // in no table
+  ASSERT_EQ(FindStandardColor(odd), -1);
+  struct Case {
+    CColourPanel* panel;
+    COLORREF colour;
+    int code;
+  } cases[] = {
+      {both.get(), static_cast<COLORREF>(-1), -3}, {one.get(), static_cast<COLORREF>(-1), -2},
+      {&noMore, static_cast<COLORREF>(-1), -1},    {both.get(), static_cast<COLORREF>(-2), -1},
+      {both.get(), GetStandardColor(7), 7},        {both.get(), GetStandardColor(39), 39},
+      {both.get(), odd, -2},                       {&noMore, odd, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.panel->IndexOfColour(c.colour), c.code) << std::hex << c.colour;
+}
+
+TEST_F(ColourPanelTest, SettersSelectWithoutReporting) {
+  std::unique_ptr<CColourPanel> panel = MakePanel(3, static_cast<COLORREF>(-2), static_cast<COLORREF>(-1));
+  EXPECT_EQ(panel->PointedCell(CColourPanel::kOutline), -1);  // a group of differing colours
+  EXPECT_EQ(panel->PointedCell(CColourPanel::kFill), -3);
+  panel->SetOutlineColor(RGB(1, 2, 3));
+  EXPECT_EQ(panel->PointedCell(CColourPanel::kOutline), -2);
+  // Outside the table the grid shows the shared custom colour.
+  EXPECT_EQ(panel->CurrentColour(CColourPanel::kOutline), panel->CustomColour());
+  panel->SetFillColor(GetStandardColor(5));
+  EXPECT_EQ(panel->PointedCell(CColourPanel::kFill), 5);
+  panel->SetOutlineColor(static_cast<COLORREF>(-2));
+  EXPECT_EQ(panel->PointedCell(CColourPanel::kOutline), -1);
+  EXPECT_EQ(panel->IndexOfColour(panel->CurrentColour(CColourPanel::kOutline)), -1);
+  EXPECT_TRUE(m_notifier.values.empty());
+}
+
+TEST_F(ColourPanelTest, ClicksReportTheGridsColour) {
+  std::unique_ptr<CColourPanel> panel = MakePanel(3, GetStandardColor(0), GetStandardColor(0));
+  struct Case {
+    int grid;
+    int code;
+    LONG id;
+    LONG colour;
+  } cases[] = {
+      {CColourPanel::kOutline, 12, ANNPROP_COLOR, static_cast<LONG>(GetStandardColor(12))},
+      {CColourPanel::kFill, 30, ANNPROP_FILL_COLOR, static_cast<LONG>(GetStandardColor(30))},
+      {CColourPanel::kFill, CColourPanel::kNoFillCell, ANNPROP_FILL_COLOR, -1},
+  };
+  for (const Case& c : cases) {
+    m_notifier.values.clear();
+    MoveAndClick(*panel, panel->GridCellRect(c.grid, c.code).CenterPoint());
+    ASSERT_EQ(m_notifier.values.size(), 1u) << c.code;
+    const auto* value = m_notifier.Last<CColorProp>();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->GetId(), c.id);
+    EXPECT_EQ(value->Value(), c.colour);
+    EXPECT_EQ(panel->ActiveGrid(), c.grid);
+  }
+  // Outside the grids and cells nothing is reported.
+  m_notifier.values.clear();
+  MoveAndClick(*panel, CPoint(2, 2));
+  EXPECT_TRUE(m_notifier.values.empty());
+
+  // A fill-only object has one grid, which reports the fill colour.
+  std::unique_ptr<CColourPanel> fillOnly = MakePanel(2, GetStandardColor(0), GetStandardColor(0));
+  MoveAndClick(*fillOnly, fillOnly->GridCellRect(CColourPanel::kOutline, 3).CenterPoint());
+  ASSERT_NE(m_notifier.Last<CColorProp>(), nullptr);
+  EXPECT_EQ(m_notifier.Last<CColorProp>()->GetId(), ANNPROP_FILL_COLOR);
+}
+
+TEST_F(ColourPanelTest, MoreOpensTheChooserAndCancelChangesNothing) {
+  std::unique_ptr<CColourPanel> panel = MakePanel(3, GetStandardColor(0), GetStandardColor(1));
+  platform::ui::CUiScript script;
+  script.Color(RGB(1, 2, 3)).Color(std::nullopt);
+  MoveAndClick(*panel, panel->GridCellRect(CColourPanel::kFill, CColourPanel::kMoreCell).CenterPoint());
+  ASSERT_EQ(m_notifier.values.size(), 1u);
+  EXPECT_EQ(m_notifier.Last<CColorProp>()->GetId(), ANNPROP_FILL_COLOR);
+  EXPECT_EQ(m_notifier.Last<CColorProp>()->Value(), static_cast<LONG>(RGB(1, 2, 3)));
+  EXPECT_EQ(panel->CustomColour(), RGB(1, 2, 3));
+  ASSERT_EQ(script.Requests().size(), 1u);
+  EXPECT_EQ(script.Requests()[0].kind, platform::ui::CUiRequest::Kind::Color);
+
+  MoveAndClick(*panel, panel->GridCellRect(CColourPanel::kOutline, CColourPanel::kMoreCell).CenterPoint());
+  EXPECT_EQ(m_notifier.values.size(), 1u);
+  EXPECT_EQ(panel->CurrentColour(CColourPanel::kOutline), GetStandardColor(0));
 }
 
 }  // namespace
