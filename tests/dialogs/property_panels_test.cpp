@@ -8,6 +8,7 @@
 #include "core/win/standard_colors.h"
 #include "dialogs/colour_panel.h"
 #include "dialogs/line_property_panel.h"
+#include "dialogs/text_property_panel.h"
 #include "dialogs/transparency_panel.h"
 #include "platform/ui/script.h"
 #include "support/ui_test.h"
@@ -321,6 +322,136 @@ TEST_F(ColourPanelTest, MoreOpensTheChooserAndCancelChangesNothing) {
   MoveAndClick(*panel, panel->GridCellRect(CColourPanel::kOutline, CColourPanel::kMoreCell).CenterPoint());
   EXPECT_EQ(m_notifier.values.size(), 1u);
   EXPECT_EQ(panel->CurrentColour(CColourPanel::kOutline), GetStandardColor(0));
+}
+
+class TextPanelTest : public PropertyPanelTest {
+ protected:
+  static CFontInfo Font(float size, DWORD mask = FONTINFO_MASK_ALL) {
+    CFontInfo font(u"Liberation Sans"_qs, 0, size, true, false, false, RGB(255, 0, 0));
+    font.mask = mask;
+    return font;
+  }
+  std::unique_ptr<CTextPropertyPanel> MakePanel(const CFontInfo& font) {
+    auto panel = std::make_unique<CTextPropertyPanel>(font, 1.0f, &m_notifier, u"Font"_qs);
+    panel->SetLabels(u"Font Name:"_qs, u"Font Size:"_qs, u"Underline"_qs, u"Bold"_qs, u"Italic"_qs, u"Font Style"_qs,
+                     330);
+    panel->CreatePanel(m_parent, CRect(10, 10, 340, 60), u"transparency"_qs, 0, 0, 0, false);
+    return panel;
+  }
+  void Command(CTextPropertyPanel& panel, CWnd& control, WORD code) {
+    ::SendMessageW(panel, WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.m_hWnd));
+  }
+  const CFontInfo& Reported() const { return m_notifier.Last<CFontInfoProp>()->Value(); }
+};
+
+TEST_F(TextPanelTest, ControlsAndTheirPlaces) {
+  std::unique_ptr<CTextPropertyPanel> panel = MakePanel(Font(12));
+  const int e = GetSystemMetrics(SM_CXEDGE);
+  CRect window;
+  panel->GetWindowRect(&window);
+  EXPECT_EQ(window.Height(), 2 * e + 15 + 95);
+  struct Case {
+    CWnd* control;
+    UINT id;
+    DWORD style;
+    int left, top;
+  } cases[] = {
+      {&panel->FaceList(), 105, 0x50200303, 10, 42}, {&panel->SizeList(), 106, 0x50200203, 10 + 198, 42},
+      {&panel->BoldBox(), 107, WS_CHILD | WS_VISIBLE | BS_3STATE, 20, 85},
+      {&panel->StyleGroup(), 110, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 72},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.control->m_hWnd) << c.id;
+    EXPECT_EQ(static_cast<UINT>(c.control->GetDlgCtrlID()), c.id);
+    EXPECT_EQ(c.control->GetStyle() & ~WS_TABSTOP, c.style) << c.id;
+    CRect r;
+    c.control->GetWindowRect(&r);
+    panel->ScreenToClient(&r);
+    EXPECT_EQ(r.TopLeft(), CPoint(c.left, c.top)) << c.id;
+  }
+  EXPECT_EQ(panel->SizeList().GetCount(), 16);
+  EXPECT_GT(panel->FaceList().GetCount(), 0);
+}
+
+TEST_F(TextPanelTest, RefreshSelectsByPrefixAndFollowsTheMask) {
+  std::unique_ptr<CTextPropertyPanel> panel = MakePanel(Font(12));
+  struct Case {
+    float size;
+    DWORD mask;
+    QString sizeShown;  // empty: no entry
+    bool boldTicked;
+  } cases[] = {
+      {13, FONTINFO_MASK_ALL, QString(), true},
+      {72, FONTINFO_MASK_ALL, u"72"_qs, true},
+      {7, FONTINFO_MASK_ALL, u"72"_qs, true},  // the first entry that begins with "7"
+      {12.7f, FONTINFO_MASK_ALL, u"12"_qs, true},
+      {12, FONTINFO_MASK_ALL & ~CTextPropertyPanel::kMaskSize, QString(), true},
+      {12, FONTINFO_MASK_ALL & ~CTextPropertyPanel::kMaskBold, u"12"_qs, false},
+  };
+  for (const Case& c : cases) {
+    panel->SetFont(Font(c.size, c.mask));
+    const int entry = panel->SizeList().GetCurSel();
+    EXPECT_EQ(entry < 0 ? QString() : panel->SizeList().GetLBText(entry), c.sizeShown) << c.size;
+    EXPECT_EQ(panel->BoldBox().GetCheck(), c.boldTicked ? BST_CHECKED : BST_UNCHECKED) << c.size;
+    // Taking a font drops the colour and the two further style members.
+    EXPECT_EQ(panel->Font().mask & (CTextPropertyPanel::kMaskColor | 0x30000u), 0u);
+  }
+  EXPECT_TRUE(m_notifier.values.empty());
+
+  // A face that begins several faces selects the first of them in sorted order.
+  CFontInfo prefix = Font(12);
+  prefix.faceName = u"Liberation"_qs;
+  panel->SetFont(prefix);
+  const int first = panel->FaceList().FindString(-1, u"Liberation"_qs);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(panel->FaceList().GetCurSel(), first);
+  EXPECT_TRUE(panel->FaceList().GetLBText(first).startsWith(u"Liberation"_qs));
+  prefix.faceName = u"No Such Face"_qs;
+  panel->SetFont(prefix);
+  EXPECT_EQ(panel->FaceList().GetCurSel(), -1);
+  EXPECT_EQ(panel->Font().faceName, u"No Such Face"_qs);
+}
+
+TEST_F(TextPanelTest, ChangesReportTheWholeFont) {
+  std::unique_ptr<CTextPropertyPanel> panel = MakePanel(Font(24, FONTINFO_MASK_ALL & ~CTextPropertyPanel::kMaskBold));
+  EXPECT_EQ(panel->BoldBox().GetCheck(), BST_UNCHECKED);
+  // A real click on the box ticks it and reports bold with its bit.
+  Click(WidgetOf(panel->BoldBox()), QPoint(5, 5));
+  ASSERT_EQ(m_notifier.values.size(), 1u);
+  EXPECT_EQ(panel->BoldBox().GetCheck(), BST_CHECKED);
+  EXPECT_TRUE(Reported().mask & CTextPropertyPanel::kMaskBold);
+  EXPECT_EQ(Reported().bold, 1);
+  EXPECT_EQ(m_notifier.values.back()->GetId(), ANNPROP_FONT_INFO);
+  // Clicking the ticked box clears it and reports the style off.
+  Click(WidgetOf(panel->BoldBox()), QPoint(5, 5));
+  ASSERT_EQ(m_notifier.values.size(), 2u);
+  EXPECT_EQ(panel->BoldBox().GetCheck(), BST_UNCHECKED);
+  EXPECT_EQ(Reported().bold, 0);
+  // An indeterminate box becomes ticked.
+  panel->ItalicBox().SetCheck(BST_INDETERMINATE);
+  Command(*panel, panel->ItalicBox(), BN_CLICKED);
+  EXPECT_EQ(panel->ItalicBox().GetCheck(), BST_CHECKED);
+  EXPECT_EQ(Reported().italic, 1);
+
+  // Choosing a face keeps the size and the styles.
+  const int face = panel->FaceList().FindString(-1, u"DejaVu"_qs) >= 0 ? panel->FaceList().FindString(-1, u"DejaVu"_qs) : 0;
+  panel->FaceList().SetCurSel(face);
+  Command(*panel, panel->FaceList(), CBN_SELCHANGE);
+  EXPECT_EQ(Reported().faceName, panel->FaceList().GetLBText(face));
+  EXPECT_EQ(Reported().size, 24.0f);
+  EXPECT_EQ(Reported().italic, 1);
+  EXPECT_EQ(Reported().mask & (CTextPropertyPanel::kMaskFace | CTextPropertyPanel::kMaskCharSet),
+            CTextPropertyPanel::kMaskFace | CTextPropertyPanel::kMaskCharSet);
+  EXPECT_EQ(Reported().mask & CTextPropertyPanel::kMaskColor, 0u);
+
+  panel->SizeList().SetCurSel(panel->SizeList().FindString(-1, u"36"_qs));
+  Command(*panel, panel->SizeList(), CBN_SELCHANGE);
+  EXPECT_EQ(Reported().size, 36.0f);
+  const size_t reports = m_notifier.values.size();
+  // Other notifications report nothing.
+  Command(*panel, panel->SizeList(), CBN_DROPDOWN);
+  Command(*panel, panel->StyleGroup(), BN_CLICKED);
+  EXPECT_EQ(m_notifier.values.size(), reports);
 }
 
 }  // namespace
