@@ -1,7 +1,6 @@
 // The installed help launcher.
 #include "dialogs/help_launcher.h"
 
-
 namespace {
 IHelpLauncher* g_launcher = nullptr;
 }  // namespace

@@ -29,9 +29,9 @@ CLinePropertyPanel::CLinePropertyPanel(const CLinePanelOptions& options, IChange
   m_rows = 1;
 }
 
-void CLinePropertyPanel::SetLabelsAndWidths(const QString& startText, const QString& endText,
-                                            const QString& styleText, const QString& thicknessText, int panelWidth,
-                                            const int* thicknesses, int count) {
+void CLinePropertyPanel::SetLabelsAndWidths(const QString& startText, const QString& endText, const QString& styleText,
+                                            const QString& thicknessText, int panelWidth, const int* thicknesses,
+                                            int count) {
   m_startText = startText;
   m_endText = endText;
   m_styleText = styleText;
@@ -76,9 +76,7 @@ void CLinePropertyPanel::SetDashStyle(LONG style) {
 void CLinePropertyPanel::ShowControl(int which, bool hide) {
   const int show = hide ? SW_HIDE : SW_SHOW;
   switch (which) {
-    case kThicknessLabel:
-      m_options.showThicknessLabel = !hide;
-      break;
+    case kThicknessLabel: m_options.showThicknessLabel = !hide; break;
     case kStartList:
     case kEndList: {
       CComboBox& list = which == kStartList ? m_start : m_end;
@@ -90,8 +88,7 @@ void CLinePropertyPanel::ShowControl(int which, bool hide) {
       if (m_style.m_hWnd) m_style.ShowWindow(show);
       m_options.showLineStyle = !hide;
       break;
-    default:
-      return;
+    default: return;
   }
   if (m_hWnd) Invalidate();
 }
@@ -105,8 +102,8 @@ void CLinePropertyPanel::MakeList(CComboBox& list, UINT id, const wchar_t* text,
   list.SetCurSel(entry);
 }
 
-int CLinePropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD exStyle,
-                                    int, bool keepHeight) {
+int CLinePropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD exStyle, int,
+                                    bool keepHeight) {
   const bool anyShown = m_options.showLineEnds || m_options.showLineStyle || m_options.showThicknessLabel;
   const int height = CPropertyPanel::CreatePanel(parent, rect, text, style, exStyle, anyShown ? 85 : 0, keepHeight);
   if (!m_hWnd) return height;
@@ -153,9 +150,8 @@ void CLinePropertyPanel::DrawCell(HDC dc, const RECT& cell, bool selected, int i
 }
 
 void CLinePropertyPanel::OnCellSelected(int index) {
-  const LONG value = index >= 0 && index < m_columns && index < static_cast<int>(m_thicknesses.size())
-                         ? m_thicknesses[index]
-                         : 2;
+  const LONG value =
+      index >= 0 && index < m_columns && index < static_cast<int>(m_thicknesses.size()) ? m_thicknesses[index] : 2;
   if (m_notifier) m_notifier->OnChange(CLongProp(ANNPROP_LINE_WIDTH, value), true);
 }
 

@@ -37,8 +37,8 @@ class CLinePropertyPanel : public CPropertyPanel {
   // Which control ShowControl shows or hides.
   enum Control { kThicknessLabel = 0, kStartList = 1, kStyleList = 2, kEndList = 3 };
 
-  CLinePropertyPanel(const CLinePanelOptions& options, IChangeNotifier* notifier, const QString& title,
-                     int cellWidth, int cellHeight, int cellCount);
+  CLinePropertyPanel(const CLinePanelOptions& options, IChangeNotifier* notifier, const QString& title, int cellWidth,
+                     int cellHeight, int cellCount);
 
   void SetLabelsAndWidths(const QString& startText, const QString& endText, const QString& styleText,
                           const QString& thicknessText, int panelWidth, const int* thicknesses, int count);

@@ -157,9 +157,8 @@ BOOL CPropertiesDialog::OnInitDialog() {
   make(m_ok, IDOK, m_texts[CPropertyUiTexts::kOK]);
   const bool help = m_helpId >= 1;
   if (help) make(m_help, kHelpButtonId, m_texts[CPropertyUiTexts::kHelp]);
-  LayoutDialogButtons(false, m_hWnd, IDOK, m_texts[CPropertyUiTexts::kOK], IDCANCEL,
-                      m_texts[CPropertyUiTexts::kCancel], help ? static_cast<int>(kHelpButtonId) : 0,
-                      m_texts[CPropertyUiTexts::kHelp], 0, QString());
+  LayoutDialogButtons(false, m_hWnd, IDOK, m_texts[CPropertyUiTexts::kOK], IDCANCEL, m_texts[CPropertyUiTexts::kCancel],
+                      help ? static_cast<int>(kHelpButtonId) : 0, m_texts[CPropertyUiTexts::kHelp], 0, QString());
   return TRUE;
 }
 
@@ -206,13 +205,13 @@ int CPropertiesDialog::CreatePanels() {
     options.thickness = width.Value();
     options.dashStyle = dash.Value();
     m_line = std::make_unique<CLinePropertyPanel>(options, this, t[t.kLineProperties], m_twoColours ? 43 : 36, 50, 7);
-    m_line->SetLabelsAndWidths(t[t.kStart], t[t.kEnd], t[t.kLineStyle], t[t.kLineThickness], m_panelWidth,
-                               kThicknesses, 7);
+    m_line->SetLabelsAndWidths(t[t.kStart], t[t.kEnd], t[t.kLineStyle], t[t.kLineThickness], m_panelWidth, kThicknesses,
+                               7);
     top += m_line->CreatePanel(m_hWnd, slot(), u"linewidth"_qs, 0, 0, 0, false) + 10;
   }
   const int cell = m_twoColours ? 50 : 42;
-  m_transparency = std::make_unique<CTransparencyPanel>(-1, this, t[t.kTransparency], cell, cell, kOpacitySteps, 6,
-                                                        m_stepImages);
+  m_transparency =
+      std::make_unique<CTransparencyPanel>(-1, this, t[t.kTransparency], cell, cell, kOpacitySteps, 6, m_stepImages);
   top += m_transparency->CreatePanel(m_hWnd, slot(), u"transparency"_qs, 0, 0, 0, false) + 10;
   if (hasFont) {
     m_font = std::make_unique<CTextPropertyPanel>(fontValue.Value(), 1.0f, this, t[t.kFont]);
@@ -228,8 +227,8 @@ int CPropertiesDialog::CreatePanels() {
     m_list.SetCurSel(m_index);
   }
   m_stackHeight = top + 40;
-  m_preview = CRect(left + m_panelWidth + 10, 10, kClientWidth - 10,
-                    std::max(kMinimumClientHeight, m_stackHeight) - 53);
+  m_preview =
+      CRect(left + m_panelWidth + 10, 10, kClientWidth - 10, std::max(kMinimumClientHeight, m_stackHeight) - 53);
   return m_stackHeight;
 }
 
@@ -446,8 +445,8 @@ void CPropertiesDialog::DrawPreview(HDC hdc) {
       local.DeflateRect(w + 10, w + 25);
       RECT repaint{};
       (void)repaint;
-      AddSineWaveStroke(static_cast<float>(local.left), static_cast<float>(local.top),
-                        static_cast<float>(local.right), static_cast<float>(local.bottom), m_sample);
+      AddSineWaveStroke(static_cast<float>(local.left), static_cast<float>(local.top), static_cast<float>(local.right),
+                        static_cast<float>(local.bottom), m_sample);
     } else {
       const int shrink = kind == ANNKIND_LINE ? (w > 0 && w < 30 ? 2 * w : 0) : (w > 0 && w < 30 ? w : 10);
       local.DeflateRect(shrink, shrink);
@@ -466,12 +465,13 @@ void CPropertiesDialog::DrawPreview(HDC hdc) {
   const float boundsWidth = static_cast<float>(bounds.right - bounds.left);
   const float boundsHeight = static_cast<float>(bounds.bottom - bounds.top);
   if (boundsWidth <= 0 || boundsHeight <= 0) return;
-  const float scale = std::min({static_cast<float>(local.Height()) / boundsHeight,
-                                static_cast<float>(local.Width()) / boundsWidth, 1.0f});
+  const float scale = std::min(
+      {static_cast<float>(local.Height()) / boundsHeight, static_cast<float>(local.Width()) / boundsWidth, 1.0f});
   float left = 0, top = 0, right = 0, bottom = 0;
   m_sample->GetRect(&left, &top, &right, &bottom);
   const float width = (right - left) * scale, height = (bottom - top) * scale;
-  const float x = (static_cast<float>(local.Width()) - width) / 2, y = (static_cast<float>(local.Height()) - height) / 2;
+  const float x = (static_cast<float>(local.Width()) - width) / 2,
+              y = (static_cast<float>(local.Height()) - height) / 2;
   m_sample->SetRect(x, y, x + width, y + height);
   const RECT clip{0, 0, area.Width(), area.Height()};
   m_sample->DrawClipped(&context, &clip, true, 1.0f);
@@ -482,19 +482,18 @@ bool ShowPropertiesDialog(HWND owner, const RECT*, const QString& title,
                           const std::vector<IAnnotation4Base*>& selection, const CPropertyUiTexts& texts, DWORD helpId,
                           std::vector<CAnnProp*>& values, const std::vector<ZDImage*>* stepImages,
                           ITempFileManager* files, COLORREF* customColours) {
-  CPropertiesDialog dialog(title, selection, texts, helpId, stepImages, files, customColours,
-                           CWnd::FromHandle(owner));
+  CPropertiesDialog dialog(title, selection, texts, helpId, stepImages, files, customColours, CWnd::FromHandle(owner));
   if (FAILED(dialog.Status())) return false;
   if (dialog.DoModal() != IDOK) return false;
   dialog.AppendChanges(values);
   return true;
 }
 
-int ShowToolPropertiesDialog(HWND owner, const RECT*, const QString& title,
-                             const std::vector<IAnnotation4Base*>& tools, int index, const CPropertyUiTexts& texts,
-                             DWORD helpId, ZDImage* penImage, ZDImage* hilighterImage,
-                             std::vector<IAnnotation4Base*>& outTools, const std::vector<ZDImage*>* stepImages,
-                             ITempFileManager* files, COLORREF* customColours) {
+int ShowToolPropertiesDialog(HWND owner, const RECT*, const QString& title, const std::vector<IAnnotation4Base*>& tools,
+                             int index, const CPropertyUiTexts& texts, DWORD helpId, ZDImage* penImage,
+                             ZDImage* hilighterImage, std::vector<IAnnotation4Base*>& outTools,
+                             const std::vector<ZDImage*>* stepImages, ITempFileManager* files,
+                             COLORREF* customColours) {
   CPropertiesDialog dialog(title, tools, index, texts, helpId, penImage, hilighterImage, stepImages, files,
                            customColours, CWnd::FromHandle(owner));
   if (FAILED(dialog.Status())) return -1;

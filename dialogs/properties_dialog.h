@@ -109,7 +109,7 @@ class CPropertiesDialog : public CDialog, public IChangeNotifier {
   QString m_title;
   CPropertyUiTexts m_texts;
   DWORD m_helpId = 0;
-  IAnnotation4Base* m_sample = nullptr;  // one reference; in tools mode also in the list
+  IAnnotation4Base* m_sample = nullptr;    // one reference; in tools mode also in the list
   std::vector<IAnnotation4Base*> m_tools;  // one reference each
   int m_index = -1;
   int m_passedIndex = -1;

@@ -26,11 +26,10 @@ CPropertyPanel::~CPropertyPanel() {
   if (m_hWnd) DestroyWindow();
 }
 
-int CPropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD,
-                                int extraHeight, bool keepHeight) {
+int CPropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD, int extraHeight,
+                                bool keepHeight) {
   CRect place(rect);
-  const int height =
-      keepHeight ? place.Height() : m_cellHeight * m_rows + 2 * m_edge + kTitleHeight + extraHeight;
+  const int height = keepHeight ? place.Height() : m_cellHeight * m_rows + 2 * m_edge + kTitleHeight + extraHeight;
   place.bottom = place.top + height;
   const std::u16string title = text.toStdU16String();
   CreateEx(0, nullptr, title.c_str(), style ? style : kDefaultStyle, place, CWnd::FromHandle(parent), 0);

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/win/gdi_helpers.h"
 #include "core/ui/window_helpers.h"
+#include "core/win/gdi_helpers.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ void CTextPropertyPanel::SetFont(const CFontInfo& font) {
   RefreshControls();
 }
 
-int CTextPropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD exStyle,
-                                    int, bool keepHeight) {
+int CTextPropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString& text, DWORD style, DWORD exStyle, int,
+                                    bool keepHeight) {
   const int height = CPropertyPanel::CreatePanel(parent, rect, text, style, exStyle, 15 + 80, keepHeight);
   if (!m_hWnd) return height;
   const HFONT font = m_font;
@@ -79,7 +79,8 @@ int CTextPropertyPanel::CreatePanel(HWND parent, const RECT& rect, const QString
     CButton* box;
     const QString* text;
     UINT id;
-  } boxes[] = {{&m_bold, &m_boldText, kBoldId}, {&m_italic, &m_italicText, kItalicId},
+  } boxes[] = {{&m_bold, &m_boldText, kBoldId},
+               {&m_italic, &m_italicText, kItalicId},
                {&m_underline, &m_underlineText, kUnderlineId}};
   int x = m_x0 + 10;
   for (const auto& b : boxes) {

@@ -24,8 +24,8 @@ struct ITransparencyPanel {
 
 class CTransparencyPanel : public CPropertyPanel, public ITransparencyPanel {
  public:
-  CTransparencyPanel(int initialOpacity, IChangeNotifier* notifier, const QString& title, int cellWidth,
-                     int cellHeight, const int* steps, int stepCount, const std::vector<ZDImage*>* stepImages);
+  CTransparencyPanel(int initialOpacity, IChangeNotifier* notifier, const QString& title, int cellWidth, int cellHeight,
+                     const int* steps, int stepCount, const std::vector<ZDImage*>* stepImages);
 
   int GetValue() const override;
   void SetValue(int opacity) override;

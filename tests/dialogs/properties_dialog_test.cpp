@@ -171,8 +171,8 @@ TEST_F(PropertiesDialogTest, OkWithoutChangesAndCancelThroughTheEntry) {
     ::SendMessageW(dialog, WM_CLOSE, 0, 0);
     return static_cast<INT_PTR>(IDOK);
   });
-  EXPECT_TRUE(ShowPropertiesDialog(m_owner, nullptr, u"Selection Properties"_qs, {shape}, m_texts, 600, values,
-                                   nullptr, nullptr, m_custom));
+  EXPECT_TRUE(ShowPropertiesDialog(m_owner, nullptr, u"Selection Properties"_qs, {shape}, m_texts, 600, values, nullptr,
+                                   nullptr, m_custom));
   EXPECT_TRUE(values.empty());
   EXPECT_FALSE(ShowPropertiesDialog(m_owner, nullptr, u"Selection Properties"_qs, {shape}, m_texts, 600, values,
                                     nullptr, nullptr, m_custom));

@@ -49,8 +49,7 @@ class PropertyPanelTest : public UiTest {
   }
   std::unique_ptr<CLinePropertyPanel> MakeLinePanel(CLinePanelOptions options) {
     auto panel = std::make_unique<CLinePropertyPanel>(options, &m_notifier, u"Line Properties"_qs, 36, 50, 7);
-    panel->SetLabelsAndWidths(u"Start:"_qs, u"End:"_qs, u"Line Style:"_qs, u"Line Thickness"_qs, 300, kThicknesses,
-                              7);
+    panel->SetLabelsAndWidths(u"Start:"_qs, u"End:"_qs, u"Line Style:"_qs, u"Line Thickness"_qs, 300, kThicknesses, 7);
     panel->CreatePanel(m_parent, CRect(10, 10, 310, 60), u"linewidth"_qs, 0, 0, 0, false);
     return panel;
   }
@@ -67,8 +66,8 @@ TEST_F(PropertyPanelTest, CellFromPointDividesTowardZero) {
   } cases[] = {
       {{e + 10, e + 15}, 0},          {{e + 10 + 41, e + 15 + 41}, 0}, {{e + 10 + 42, e + 15}, 1},
       {{e + 10 + 5 * 42, e + 20}, 5}, {{e + 10 + 6 * 42, e + 20}, -1}, {{e + 10 + 7 * 42, e + 20}, -1},
-      {{e + 10, e + 15 + 42}, -1},    {{e + 10 - 30, e + 20}, 0},     // less than a cell left: column 0
-      {{e + 10, e + 15 - 30}, 0},     {{e + 10 - 50, e + 20}, -1},    // a whole cell left: none
+      {{e + 10, e + 15 + 42}, -1},    {{e + 10 - 30, e + 20}, 0},   // less than a cell left: column 0
+      {{e + 10, e + 15 - 30}, 0},     {{e + 10 - 50, e + 20}, -1},  // a whole cell left: none
   };
   for (const Case& c : cases) EXPECT_EQ(panel.CellFromPoint(c.point), c.cell) << c.point.x << "," << c.point.y;
   CRect first = panel.CellRect(0), sixth = panel.CellRect(5);
@@ -249,10 +248,14 @@ TEST_F(ColourPanelTest, IndexOfColour) {
     COLORREF colour;
     int code;
   } cases[] = {
-      {both.get(), static_cast<COLORREF>(-1), -3}, {one.get(), static_cast<COLORREF>(-1), -2},
-      {&noMore, static_cast<COLORREF>(-1), -1},    {both.get(), static_cast<COLORREF>(-2), -1},
-      {both.get(), GetStandardColor(7), 7},        {both.get(), GetStandardColor(39), 39},
-      {both.get(), odd, -2},                       {&noMore, odd, -1},
+      {both.get(), static_cast<COLORREF>(-1), -3},
+      {one.get(), static_cast<COLORREF>(-1), -2},
+      {&noMore, static_cast<COLORREF>(-1), -1},
+      {both.get(), static_cast<COLORREF>(-2), -1},
+      {both.get(), GetStandardColor(7), 7},
+      {both.get(), GetStandardColor(39), 39},
+      {both.get(), odd, -2},
+      {&noMore, odd, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.panel->IndexOfColour(c.colour), c.code) << std::hex << c.colour;
 }
@@ -339,7 +342,8 @@ class TextPanelTest : public PropertyPanelTest {
     return panel;
   }
   void Command(CTextPropertyPanel& panel, CWnd& control, WORD code) {
-    ::SendMessageW(panel, WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(control.m_hWnd));
+    ::SendMessageW(panel, WM_COMMAND, MAKEWPARAM(control.GetDlgCtrlID(), code),
+                   reinterpret_cast<LPARAM>(control.m_hWnd));
   }
   const CFontInfo& Reported() const { return m_notifier.Last<CFontInfoProp>()->Value(); }
 };
@@ -356,7 +360,8 @@ TEST_F(TextPanelTest, ControlsAndTheirPlaces) {
     DWORD style;
     int left, top;
   } cases[] = {
-      {&panel->FaceList(), 105, 0x50200303, 10, 42}, {&panel->SizeList(), 106, 0x50200203, 10 + 198, 42},
+      {&panel->FaceList(), 105, 0x50200303, 10, 42},
+      {&panel->SizeList(), 106, 0x50200203, 10 + 198, 42},
       {&panel->BoldBox(), 107, WS_CHILD | WS_VISIBLE | BS_3STATE, 20, 85},
       {&panel->StyleGroup(), 110, WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 72},
   };
@@ -434,7 +439,8 @@ TEST_F(TextPanelTest, ChangesReportTheWholeFont) {
   EXPECT_EQ(Reported().italic, 1);
 
   // Choosing a face keeps the size and the styles.
-  const int face = panel->FaceList().FindString(-1, u"DejaVu"_qs) >= 0 ? panel->FaceList().FindString(-1, u"DejaVu"_qs) : 0;
+  const int face =
+      panel->FaceList().FindString(-1, u"DejaVu"_qs) >= 0 ? panel->FaceList().FindString(-1, u"DejaVu"_qs) : 0;
   panel->FaceList().SetCurSel(face);
   Command(*panel, panel->FaceList(), CBN_SELCHANGE);
   EXPECT_EQ(Reported().faceName, panel->FaceList().GetLBText(face));
