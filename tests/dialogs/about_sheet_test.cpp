@@ -1,0 +1,88 @@
+#include "dialogs/about_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/shell/shell_execute.h"
+#include "platform/ui/controls/tab_control.h"
+#include "platform/ui/script.h"
+#include "support/environment.h"
+#include "support/ui_test.h"
+
+namespace {
+
+using testing_support::UiTest;
+using testing_support::WidgetOf;
+
+class AboutSheetTest : public UiTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_owner.CreateTopLevel());
+    m_texts.title = u"Pagora"_qs;
+    m_texts.description1 = u"Notes for whiteboards."_qs;
+    m_texts.ipText = u"Patents pending."_qs;
+    m_texts.tabCaptions[0] = u"Description"_qs;
+    m_texts.tabCaptions[1] = u"Intellectual Property"_qs;
+    m_texts.tabCaptions[2] = u"Technical Support"_qs;
+    m_texts.tabCaptions[3] = u"License"_qs;
+    m_texts.emailAddress = u"support@example.com"_qs;
+    m_texts.version = u"1.2.3.4"_qs;
+    m_dir = testing_support::MakeTempFolder("about");
+  }
+  void TearDown() override {
+    m_owner.DestroyWindow();
+    UiTest::TearDown();
+  }
+  static std::vector<QString> Tabs(CAboutSheet& sheet) {
+    std::vector<QString> tabs;
+    CTabCtrl* tab = sheet.GetTabControl();
+    for (int i = 0; tab && i < tab->GetItemCount(); ++i) {
+      char16_t buffer[128] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = reinterpret_cast<LPWSTR>(buffer);
+      item.cchTextMax = 128;
+      tab->GetItem(i, &item);
+      tabs.push_back(QString::fromUtf16(buffer));
+    }
+    return tabs;
+  }
+  testing_support::CRecordingWnd m_owner;
+  CAboutTexts m_texts;
+  std::string m_dir;
+};
+
+TEST_F(AboutSheetTest, WithoutALicenceThreePagesCarryTheFirstThreeCaptions) {
+  CAboutSheet sheet(u"About"_qs, &m_owner, 0, m_texts, QString::fromStdString(m_dir + "/missing.txt"), 1033, QString());
+  EXPECT_EQ(sheet.GetPageCount(), 3);
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND) {
+    EXPECT_EQ(Tabs(sheet),
+              (std::vector<QString>{u"Description"_qs, u"Intellectual Property"_qs, u"Technical Support"_qs}));
+    EXPECT_FALSE(sheet.GetDlgItem(IDCANCEL) && (sheet.GetDlgItem(IDCANCEL)->GetStyle() & WS_VISIBLE));
+    return static_cast<INT_PTR>(IDOK);
+  });
+  sheet.DoModal();
+}
+
+TEST_F(AboutSheetTest, ALicenceFileAddsItsPageAndTheSupportLinkMails) {
+  const std::string licence = testing_support::WriteFile(m_dir + "/license.txt", "Use it \x93well\x94.");
+  m_texts.description1.clear();  // no description page
+  CAboutSheet sheet(u"About"_qs, &m_owner, 0, m_texts, QString::fromStdString(licence), 1033, QString());
+  EXPECT_EQ(sheet.GetPageCount(), 3);  // licence, intellectual property, technical support
+  platform::ScopedShellRecorder shell;
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND) {
+    EXPECT_EQ(sheet.GetPage(0)->GetDlgItemText(CAboutPage::kLicenseTextId), u"Use it \u201cwell\u201d."_qs);
+    sheet.SetActivePage(2);
+    CAboutTechSupportPage& support = sheet.TechSupportPage();
+    EXPECT_EQ(support.GetDlgItemText(CAboutPage::kTitleId), u"Pagora"_qs);
+    EXPECT_TRUE(support.GetDlgItemText(CAboutPage::kVersionId).startsWith(u"Version 1.2.3.4 "_qs));
+    testing_support::Click(WidgetOf(support.EmailLink()), QPoint(3, 3));
+    return static_cast<INT_PTR>(IDOK);
+  });
+  sheet.DoModal();
+  ASSERT_EQ(shell.Requests().size(), 1u);
+  EXPECT_EQ(shell.Requests()[0].target, u"mailto:support@example.com"_qs);
+}
+
+}  // namespace
