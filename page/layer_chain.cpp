@@ -8,6 +8,7 @@
 #include "page/layers/annotation_creation_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
+#include "page/layers/selected_annotation_layer.h"
 #include "page/layers/template_layer.h"
 
 namespace {
@@ -35,7 +36,13 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      }},
     {"CEraserLayer", &PassThrough},
     {"CDragAndDropLayer", &PassThrough},
-    {"CSelectedAnnotationLayer", &PassThrough},
+    {"CSelectedAnnotationLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       auto* layer = new CSelectedAnnotationLayer(h.tools, h.uiState, h.page, chain->foreground, next);
+       chain->selectionLayer = layer;
+       chain->selection = layer;
+       return layer;
+     }},
     {"CDOMEventLayer", &PassThrough},
     {"CShowLinksLayer", &PassThrough},
     {"CForegroundLayer",

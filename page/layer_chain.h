@@ -11,6 +11,7 @@ class CAnnotationCreationLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
+class CSelectedAnnotationLayer;
 class CTemplateLayer;
 struct IDocumentUIState;
 struct ISelectedAnnotations;
@@ -30,6 +31,7 @@ struct CLayerChain {
   CAnnotationCreationLayer* creation = nullptr;
   CForegroundLayer* foreground = nullptr;
   CTemplateLayer* sheet = nullptr;
+  CSelectedAnnotationLayer* selectionLayer = nullptr;
   ISelectedAnnotations* selection = nullptr;
 };
 
