@@ -22,8 +22,8 @@ constexpr UINT kLeftButton = 1, kShift = 4, kCtrl = 8, kBoardPen = 128;
 constexpr LONG kLockMove = 2, kLockResize = 4, kLockRotate = 8, kLockBody = 16, kLockAny = 30;
 constexpr LONG kToolSelection = 1;
 // What a selected object is tested for; resize handles only while it is the one selected.
-constexpr DWORD kSelectionMask = HIT_BODY | HIT_ROTATE_HANDLE | HIT_MENU_HANDLE | HIT_LINK_ICON | HIT_SOUND_ICON |
-                                 HIT_LIVE_CONTENT;
+constexpr DWORD kSelectionMask =
+    HIT_BODY | HIT_ROTATE_HANDLE | HIT_MENU_HANDLE | HIT_LINK_ICON | HIT_SOUND_ICON | HIT_LIVE_CONTENT;
 // Decorations: rotate and menu handles always, resize handles for a single object.
 constexpr DWORD kFrameFlags = HIT_ROTATE_HANDLE | HIT_MENU_HANDLE;
 constexpr DWORD kStoredFrameFlags = kFrameFlags | HIT_RESIZE_HANDLE;
@@ -72,9 +72,7 @@ bool ActsOnClick(IAnnotation4Base* annotation, LONG textId, LONG modeId) {
 // Holds the page controller's thumbnail refresh while a handle is dragged.
 class CPageChangeHold {
  public:
-  explicit CPageChangeHold(INotePageController* controller) : m_controller(controller) {
-    m_controller->HoldChanges();
-  }
+  explicit CPageChangeHold(INotePageController* controller) : m_controller(controller) { m_controller->HoldChanges(); }
   ~CPageChangeHold() { m_controller->ReleaseChanges(); }
   CPageChangeHold(const CPageChangeHold&) = delete;
   CPageChangeHold& operator=(const CPageChangeHold&) = delete;
@@ -463,8 +461,8 @@ HRESULT CSelectedAnnotationLayer::OnSetCursor(IPlatformServices* cursors, LONG x
   return S_OK;
 }
 
-HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x,
-                                                LONG y, LONG* capture) {
+HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                                LONG* capture) {
   m_lastPress = POINT{x, y};
   m_flashTarget = nullptr;
   if (m_tools && m_tools->GetToolKind(m_tools->GetCurrentContact()) == kToolSelection) {
@@ -559,8 +557,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerMove(USHORT contact, ZDGraphicsContex
   }
 }
 
-HRESULT CSelectedAnnotationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x,
-                                              LONG y) {
+HRESULT CSelectedAnnotationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   // The thumbnail refreshes here, before the last step of the drag.
   m_changeHold.reset();
   m_pressedEmpty = false;
@@ -679,8 +676,7 @@ bool CSelectedAnnotationLayer::CanDragOut(LONG x, LONG y) {
   return false;
 }
 
-HRESULT CSelectedAnnotationLayer::BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x,
-                                               LONG y) {
+HRESULT CSelectedAnnotationLayer::BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   // Dragging the selection off needs the drag-and-drop layer, which the page does not have yet.
   return CPageLayer::BeginDragOut(contact, context, flags, x, y);
 }

@@ -50,6 +50,9 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool SelectionHasLockFlags(LONG mask, BYTE exact) override;
   bool SelectionIsInfiniteCloner() override;
   HRESULT GetSelectionProperty(CAnnProp& value) override;
+  HRESULT SetSelectionProperty(const CAnnProp& value) override;
+  HRESULT SetSelectionProperties(const std::vector<const CAnnProp*>& values) override;
+  HRESULT SetLink(const QString& target, LONG linkArea, LONG options) override;
   HRESULT DeleteSelection() override;
   bool Undo() override;
   bool Redo() override;
@@ -66,24 +69,24 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   void Remove(IAnnotation4Base* annotation) override;
   bool Contains(IAnnotation4Base* annotation) override;
   bool CanUngroup() override;
-  bool CanGroup() override { return false; }
+  bool CanGroup() override;
   bool HasSpellCheckText() override;
   bool CanRecognize() override;
   HRESULT RecognizeAs(int, const QString&) override { return E_NOTIMPL; }
   HRESULT Recognize() override { return E_NOTIMPL; }
-  HRESULT Flip(LONG) override { return E_NOTIMPL; }
-  HRESULT MoveForward() override { return E_NOTIMPL; }
-  HRESULT MoveBackward() override { return E_NOTIMPL; }
-  HRESULT MoveToFront() override { return E_NOTIMPL; }
-  HRESULT MoveToBack() override { return E_NOTIMPL; }
-  HRESULT Group() override { return E_NOTIMPL; }
-  HRESULT Ungroup() override { return E_NOTIMPL; }
+  HRESULT Flip(LONG propertyId) override;
+  HRESULT MoveForward() override;
+  HRESULT MoveBackward() override;
+  HRESULT MoveToFront() override;
+  HRESULT MoveToBack() override;
+  HRESULT Group() override;
+  HRESULT Ungroup() override;
   HRESULT Clone() override;
   HRESULT MakeBackgroundTransparent() override;
-  bool CanMoveToBack() override { return false; }
-  bool CanMoveForward() override { return false; }
-  bool CanMoveBackward() override { return false; }
-  bool CanMoveToFront() override { return false; }
+  bool CanMoveToBack() override { return CanMoveBackward(); }
+  bool CanMoveForward() override { return !m_ids.Empty() && ForwardStart() >= 0; }
+  bool CanMoveBackward() override { return !m_ids.Empty() && BackwardStart() >= 0; }
+  bool CanMoveToFront() override { return CanMoveForward(); }
   void InvalidateSelection() override;
   void GetSpellCheckObjects(std::vector<LONG>* ids) override;
   void GetAnnotations(std::vector<IAnnotation4Base*>* annotations) override;
@@ -106,6 +109,8 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   // The front-most selected object hit, with its hit code; no object and HIT_NONE otherwise.
   CComPtr<IAnnotation4Base> HitTestSelection(LONG x, LONG y, LONG* code);
   HRESULT NudgeSelection(LONG dx, LONG dy);
+  void SetSelectionLineWidth(LONG width);
+  void SetSelectionDashStyle(LONG style);
   void CheckSpelling();
   void EditLinkOfSelection();
   void AddSoundToSelection();
@@ -118,13 +123,20 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool IsDraggableSelectionAt(LONG x, LONG y);
   CComPtr<IFlashAnnotation> SingleMovie(bool videoToo);
   HRESULT PressHandle(LONG code, IAnnotation4Base* target, LONG x, LONG y, LONG* capture);
-  HRESULT PressBody(IAnnotation4Base* target, UINT flags, USHORT contact, ZDGraphicsContext* context, LONG x,
-                    LONG y, LONG* capture);
+  HRESULT PressBody(IAnnotation4Base* target, UINT flags, USHORT contact, ZDGraphicsContext* context, LONG x, LONG y,
+                    LONG* capture);
   HRESULT EndPress(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture);
   void ResizeStep(LONG x, LONG y, bool shift);
   void RotateStep(LONG x, LONG y);
   // The one path that ends a handle drag or a movie press.
   void EndDrag();
+  // The first selection index that can move one step up (down); -1 when all sit at the top
+  // (bottom) of the page already.
+  int ForwardStart();
+  int BackwardStart();
+  // Follows a replaced object with the selection.
+  void FollowReplacement(LONG oldId, LONG newId);
+  HRESULT AddLinkText(const QString& target, LONG linkArea);
 
   IWhiteboardPageUtilities* m_page;
   IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here

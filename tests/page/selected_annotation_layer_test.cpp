@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "annotations/annotation_group.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/test_kind.h"
@@ -124,7 +125,7 @@ TEST_F(SelectionTest, LockFlagsExactOrAnyBit) {
   struct Case {
     LONG flags, mask;
     bool exact, answer;
-  } cases[] = {{30, 30, true, true}, {28, 30, true, false}, {28, 30, false, true},
+  } cases[] = {{30, 30, true, true},  {28, 30, true, false}, {28, 30, false, true},
                {0, 30, false, false}, {2, 2, false, true},   {4, 2, false, false}};
   for (const Case& c : cases) {
     SetLock(a, c.flags);
@@ -292,6 +293,183 @@ TEST_F(SelectionTest, SelectByIdListSkipsUnknownIdsAndAToolChangeClears) {
   EXPECT_EQ(SelectedIds(), (std::vector<LONG>{a}));
   page->OnToolChanged(2, 0);
   EXPECT_EQ(Selection()->GetCount(), 0);
+}
+
+TEST_F(SelectionTest, GroupTwoFiveSevenTakesTheTopPlaceAndOneUndoRestores) {
+  std::vector<LONG> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(Place(10.0f + i * 50, 10, 50.0f + i * 50, 50));
+  Selection()->SelectByIdList({ids[2], ids[5], ids[7]});
+  EXPECT_TRUE(Selection()->CanGroup());
+  ASSERT_EQ(page->GroupSelection(), S_OK);
+  ASSERT_EQ(model->GetAnnotationCount(), 6);
+  CComPtr<IAnnotation4Base> group = TakeReference(model->GetAnnotationAt(5));
+  EXPECT_EQ(group->GetKind(), ANNKIND_GROUP);
+  EXPECT_EQ(SelectedIds(), (std::vector<LONG>{GetAnnotationId(group)}));
+  CComPtr<IAnnotation4List> list;
+  ASSERT_EQ(group.QueryInterface(&list), S_OK);
+  ASSERT_EQ(list->GetCount(), 3);
+  IAnnotation4Base* firstChild = nullptr;
+  list->GetAt(0, &firstChild);
+  EXPECT_EQ(GetAnnotationId(TakeReference(firstChild)), ids[2]);
+  EXPECT_EQ(UndoName(), "Group");
+  EXPECT_TRUE(Selection()->CanUngroup());
+
+  document->UndoManager().Undo();
+  EXPECT_EQ(model->GetAnnotationCount(), 8);
+  EXPECT_EQ(model->IndexOfAnnotation(ids[5]), 5);
+}
+
+TEST_F(SelectionTest, GroupOfOneIsRefusedWithoutAnUndoStep) {
+  const LONG a = Place(10, 10, 50, 50);
+  Selection()->Add(Object(a));
+  EXPECT_FALSE(Selection()->CanGroup());
+  EXPECT_EQ(page->GroupSelection(), E_INVALIDARG);
+  EXPECT_EQ(UndoCount(), 0);
+  EXPECT_EQ(SelectedIds(), (std::vector<LONG>{a}));
+}
+
+TEST_F(SelectionTest, UngroupSelectsTheChildrenAndTheOthers) {
+  const LONG a = Place(10, 10, 50, 50), b = Place(100, 10, 150, 50), c = Place(200, 10, 250, 50);
+  Selection()->SelectByIdList({a, b});
+  ASSERT_EQ(page->GroupSelection(), S_OK);
+  const LONG group = SelectedIds().front();
+  Selection()->Add(Object(c));
+  SetLock(group, 16);
+  EXPECT_FALSE(Selection()->CanUngroup());
+  EXPECT_EQ(page->UngroupSelection(), S_OK);
+  EXPECT_EQ(model->IndexOfAnnotation(group), 0) << "a locked group stays";
+  EXPECT_EQ(Selection()->GetCount(), 2);
+  SetLock(group, 0);
+  ASSERT_EQ(page->UngroupSelection(), S_OK);
+  EXPECT_EQ(model->GetAnnotationCount(), 3);
+  EXPECT_EQ(Selection()->GetCount(), 3);
+  EXPECT_EQ(UndoName(), "Ungroup");
+}
+
+// Positions on a page of five (0 bottom): what is selected, the enabler, where they end.
+TEST_F(SelectionTest, StackingOrderStepsAndEnablers) {
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    bool forward;  // else backward
+    bool enabled;
+    std::vector<int> order;  // page order afterwards, as the original positions
+  } cases[] = {
+      {"the two top-most", {4, 3}, true, false, {0, 1, 2, 3, 4}},
+      {"top-most and third from the top", {4, 2}, true, true, {0, 1, 3, 2, 4}},
+      {"one up", {1}, true, true, {0, 2, 1, 3, 4}},
+      {"bottom-most", {0}, false, false, {0, 1, 2, 3, 4}},
+      {"two down", {3, 1}, false, true, {1, 0, 3, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    controller->ClearPage();
+    std::vector<LONG> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(Place(10.0f + i * 50, 10, 50.0f + i * 50, 50));
+    std::vector<LONG> chosen;
+    for (int i : c.selected) chosen.push_back(ids[i]);
+    Selection()->SelectByIdList(chosen);
+    const int undo = UndoCount();
+    if (c.forward) {
+      EXPECT_EQ(page->CanMoveSelectionForward(), c.enabled);
+      EXPECT_EQ(page->CanMoveSelectionToFront(), c.enabled);
+      page->MoveSelectionForward();
+    } else {
+      EXPECT_EQ(page->CanMoveSelectionBackward(), c.enabled);
+      EXPECT_EQ(page->CanMoveSelectionToBack(), c.enabled);
+      page->MoveSelectionBackward();
+    }
+    EXPECT_EQ(UndoCount(), undo + 1);
+    std::vector<LONG> expected;
+    for (int i : c.order) expected.push_back(ids[i]);
+    std::vector<LONG> order;
+    for (int i = 0; i < model->GetAnnotationCount(); ++i)
+      order.push_back(GetAnnotationId(TakeReference(model->GetAnnotationAt(i))));
+    EXPECT_EQ(order, expected);
+    Selection()->Clear();
+  }
+  EXPECT_FALSE(page->CanMoveSelectionToFront());
+  EXPECT_FALSE(page->CanMoveSelectionToBack());
+}
+
+TEST_F(SelectionTest, ToFrontAndBackKeepTheSelectedOrder) {
+  std::vector<LONG> ids;
+  for (int i = 0; i < 4; ++i) ids.push_back(Place(10.0f + i * 50, 10, 50.0f + i * 50, 50));
+  Selection()->SelectByIdList({ids[0], ids[1]});
+  page->MoveSelectionToFront();
+  EXPECT_EQ(model->IndexOfAnnotation(ids[1]), 3);
+  EXPECT_EQ(model->IndexOfAnnotation(ids[0]), 2);
+  page->MoveSelectionToBack();
+  EXPECT_EQ(model->IndexOfAnnotation(ids[0]), 0);
+  EXPECT_EQ(model->IndexOfAnnotation(ids[1]), 1);
+  EXPECT_EQ(UndoName(), "Order Change");
+}
+
+TEST_F(SelectionTest, LinkOnThreeObjectsIsOneUndoStep) {
+  const LONG a = Place(10, 10, 50, 50), b = Place(100, 10, 150, 50), c = Place(200, 10, 250, 50);
+  Selection()->SelectByIdList({a, b, c});
+  const int undo = UndoCount();
+  EXPECT_EQ(page->SetLink(QStringLiteral("https://example.org"), 1, 0), S_OK);
+  EXPECT_EQ(UndoCount(), undo + 1);
+  EXPECT_EQ(model->GetAnnotationCount(), 3);
+  for (LONG id : {a, b, c}) {
+    CStringProp link(ANNPROP_LINK);
+    CLongProp area(ANNPROP_LINK_AREA);
+    Object(id)->GetProperty(link);
+    Object(id)->GetProperty(area);
+    EXPECT_EQ(link.Value(), QStringLiteral("https://example.org"));
+    EXPECT_EQ(area.Value(), 1);
+  }
+  document->UndoManager().Undo();
+  CStringProp link(ANNPROP_LINK);
+  Object(b)->GetProperty(link);
+  EXPECT_TRUE(link.Value().isEmpty());
+}
+
+TEST_F(SelectionTest, LinkWithNothingSelectedMakesALinkText) {
+  struct Case {
+    const char* target;
+    bool made;
+  } cases[] = {{"", false}, {"nextPage();", true}, {"file:///tmp/notes.txt", true}, {"no link", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const int count = model->GetAnnotationCount(), undo = UndoCount();
+    EXPECT_EQ(page->SetLink(QString::fromUtf8(c.target), 0, 0), S_OK);
+    EXPECT_EQ(model->GetAnnotationCount(), count + (c.made ? 1 : 0));
+    EXPECT_EQ(UndoCount(), undo + (c.made ? 1 : 0));
+    if (c.made) {
+      EXPECT_EQ(UndoName(), "Insert Link");
+      CComPtr<IAnnotation4Base> text = TakeReference(model->GetAnnotationAt(count));
+      CStringProp link(ANNPROP_LINK);
+      text->GetProperty(link);
+      EXPECT_EQ(link.Value(), QString::fromUtf8(c.target));
+    }
+    EXPECT_EQ(Selection()->GetCount(), 0);
+  }
+}
+
+TEST_F(SelectionTest, FlippingTwiceRestoresWithTwoUndoSteps) {
+  const LONG a = Place(10, 10, 50, 50);
+  Selection()->Add(Object(a));
+  for (bool expected : {true, false}) {
+    page->FlipSelection(ANNPROP_MIRROR_H);
+    CBoolProp mirrored(ANNPROP_MIRROR_H);
+    Object(a)->GetProperty(mirrored);
+    EXPECT_EQ(mirrored.Value(), expected);
+  }
+  EXPECT_EQ(UndoCount(), 2);
+}
+
+TEST_F(SelectionTest, APropertyChangeIsOneUndoAndRepaintsOnce) {
+  const LONG a = Place(10, 10, 50, 50), b = Place(300, 300, 350, 350);
+  Selection()->SelectByIdList({a, b});
+  documentParent.redraws.clear();
+  EXPECT_EQ(page->SetSelectionProperty(CColorProp(ANNPROP_COLOR, 0x00FF00)), S_OK);
+  EXPECT_EQ(UndoCount(), 1);
+  EXPECT_EQ(documentParent.redraws.size(), 1u);
+  CColorProp colour(ANNPROP_COLOR);
+  EXPECT_EQ(page->GetSelectionProperty(colour), S_OK);
+  EXPECT_EQ(colour.Value(), 0x00FF00);
 }
 
 }  // namespace
