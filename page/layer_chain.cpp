@@ -6,6 +6,7 @@
 #include <array>
 
 #include "page/layers/annotation_creation_layer.h"
+#include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
 #include "page/layers/selected_annotation_layer.h"
@@ -35,7 +36,12 @@ constexpr std::array<LayerEntry, 13> kLayers{{
        return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
      }},
     {"CEraserLayer", &PassThrough},
-    {"CDragAndDropLayer", &PassThrough},
+    {"CDragAndDropLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       chain->dragDrop = new CDragAndDropLayer(h.uiState, h.page, next);
+       if (chain->selectionLayer) chain->selectionLayer->SetDragDropLayer(chain->dragDrop);
+       return chain->dragDrop;
+     }},
     {"CSelectedAnnotationLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        auto* layer = new CSelectedAnnotationLayer(h.tools, h.uiState, h.page, chain->foreground, next);

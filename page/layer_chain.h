@@ -8,6 +8,7 @@
 #include "platform/win/types.h"
 
 class CAnnotationCreationLayer;
+class CDragAndDropLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
@@ -30,6 +31,7 @@ struct CLayerChain {
   CLensLayer* lens = nullptr;
   CAnnotationCreationLayer* creation = nullptr;
   CForegroundLayer* foreground = nullptr;
+  CDragAndDropLayer* dragDrop = nullptr;
   CTemplateLayer* sheet = nullptr;
   CSelectedAnnotationLayer* selectionLayer = nullptr;
   ISelectedAnnotations* selection = nullptr;

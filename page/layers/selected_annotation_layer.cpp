@@ -11,6 +11,7 @@
 #include "annotations/media/active_content.h"
 #include "annotations/media/flash_annotation.h"
 #include "document/page_model.h"
+#include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/whiteboard_page_utilities.h"
 #include "page/tools/tool_manager_interface.h"
@@ -65,6 +66,14 @@ bool ActsOnClick(IAnnotation4Base* annotation, LONG textId, LONG modeId) {
   CLongProp mode(modeId);
   return annotation->GetProperty(text) == S_OK && !text.Value().isEmpty() && annotation->GetProperty(mode) == S_OK &&
          mode.Value() == 1;
+}
+
+// The movie side of a Flash object or video.
+CComPtr<IFlashAnnotation> SingleMovieOf(IAnnotation4Base* annotation) {
+  if (!annotation) return nullptr;
+  const LONG kind = annotation->GetKind();
+  if (kind != ANNKIND_FLASH && kind != ANNKIND_FLASH_VIDEO) return nullptr;
+  return Query<IFlashAnnotation>(annotation);
 }
 
 }  // namespace
@@ -677,6 +686,14 @@ bool CSelectedAnnotationLayer::CanDragOut(LONG x, LONG y) {
 }
 
 HRESULT CSelectedAnnotationLayer::BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
-  // Dragging the selection off needs the drag-and-drop layer, which the page does not have yet.
-  return CPageLayer::BeginDragOut(contact, context, flags, x, y);
+  if (!m_dragDropLayer || !IsDraggableSelectionAt(x, y)) return CPageLayer::BeginDragOut(contact, context, flags, x, y);
+  std::vector<LONG> ids = m_ids.Ids();
+  for (LONG id : ids) {
+    if (CComPtr<IFlashAnnotation> movie = SingleMovieOf(Lookup(id))) {
+      m_flashTarget = movie;
+      m_flashTarget->SetFocus(false, 0, 0, m_page->GetZoom());
+    }
+  }
+  m_dragDropLayer->DragObjectsOff(&ids, x, y);
+  return S_OK;
 }

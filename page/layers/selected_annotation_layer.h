@@ -20,6 +20,7 @@
 #include "page/selection/selection_set.h"
 #include "platform/com/com_ptr.h"
 
+class CDragAndDropLayer;
 class CForegroundLayer;
 class CPageChangeHold;
 struct IAnnotation4Base;
@@ -99,6 +100,10 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool ContainsFlashVideo() override { return AnyKind({11}); }
   bool ContainsFlashObject() override { return AnyKind({8, 11}); }
 
+  // The page's drag-and-drop layer, which drags the selection off the page; set once, right
+  // after construction.
+  void SetDragDropLayer(CDragAndDropLayer* layer) { m_dragDropLayer = layer; }
+
   // What the other layers of the page use.
   RECT GetSelectionBounds();
   void GetSelectedIds(std::vector<LONG>* ids) const;
@@ -142,6 +147,7 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here
   IToolManager* m_tools;
   CForegroundLayer* m_foreground;
+  CDragAndDropLayer* m_dragDropLayer = nullptr;
   std::unique_ptr<CPageChangeHold> m_changeHold;
   CComPtr<IFlashAnnotation> m_flashTarget;
   CComPtr<IAnnotation4Base> m_dragTarget;

@@ -81,7 +81,9 @@ HRESULT CSelectedAnnotationLayer::SetSelectionProperties(const std::vector<const
   return S_OK;
 }
 
-void CSelectedAnnotationLayer::SetSelectionLineWidth(LONG width) { SetSelectionProperty(CLongProp(ANNPROP_LINE_WIDTH, width)); }
+void CSelectedAnnotationLayer::SetSelectionLineWidth(LONG width) {
+  SetSelectionProperty(CLongProp(ANNPROP_LINE_WIDTH, width));
+}
 
 void CSelectedAnnotationLayer::SetSelectionDashStyle(LONG style) {
   SetSelectionProperty(CDashStyleProp(ANNPROP_DASH_STYLE, style));

@@ -3,6 +3,7 @@
 // test sets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +51,11 @@ class CRecordingPageParent final : public IPageParent {
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) override {}
   void EditLinkOfSelection() override {}
   void AddSound() override {}
-  bool StartDragOut(const std::vector<IAnnotation4Base*>&) override { return false; }
+  // The drag runs the test's gestures, as the system's drag loop would; false: not moved elsewhere.
+  bool StartDragOut(const std::vector<IAnnotation4Base*>& objects) override {
+    draggedOut = objects.size();
+    return dragOut ? dragOut() : false;
+  }
   void Reserved9() override {}
   void SetStoredIndex(LONG) override {}
   void Reserved11() override {}
@@ -82,5 +87,7 @@ class CRecordingPageParent final : public IPageParent {
   std::vector<std::string> log;
   std::vector<std::string> sounds;
   int pageMenuAnswer = 0;
+  std::function<bool()> dragOut;
+  size_t draggedOut = 0;
   LONG chosenColour = -1;
 };
