@@ -9,6 +9,7 @@
 #include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
+#include "page/layers/screen_shade_layer.h"
 #include "page/layers/selected_annotation_layer.h"
 #include "page/layers/template_layer.h"
 
@@ -28,7 +29,10 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->lens = new CLensLayer(h.uiState, h.page, next);
      }},
-    {"CScreenShadeLayer", &PassThrough},
+    {"CScreenShadeLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->shade = new CScreenShadeLayer(h.tools, h.uiState, h.page, next);
+     }},
     {"CTextEditingLayer", &PassThrough},
     {"CEnhancedFlashLayer", &PassThrough},
     {"CAnnotationCreationLayer",

@@ -12,6 +12,7 @@ class CDragAndDropLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
+class CScreenShadeLayer;
 class CSelectedAnnotationLayer;
 class CTemplateLayer;
 struct IDocumentUIState;
@@ -29,6 +30,7 @@ struct CLayerHosts {
 struct CLayerChain {
   CPageLayer* head = nullptr;  // owning
   CLensLayer* lens = nullptr;
+  CScreenShadeLayer* shade = nullptr;
   CAnnotationCreationLayer* creation = nullptr;
   CForegroundLayer* foreground = nullptr;
   CDragAndDropLayer* dragDrop = nullptr;

@@ -9,8 +9,8 @@
 #include "annotations/annotation_utils.h"
 #include "core/zd/zd_geometry.h"
 #include "core/zd/zd_image.h"
-#include "document/ui_state.h"
 #include "document/page_model.h"
+#include "document/ui_state.h"
 #include "page/layers/whiteboard_page_utilities.h"
 #include "page/selection/selected_annotations.h"
 
@@ -89,9 +89,9 @@ void CDragAndDropLayer::MovePreview(LONG x, LONG y, bool copy) {
       m_movedLive = false;
     }
   }
-  m_hotSpot = (!m_preview || m_pageDrag) ? POINT{0, 0}
-                                         : POINT{static_cast<LONG>(m_preview->GetWidth() / 2),
-                                                 static_cast<LONG>(m_preview->GetHeight() / 2)};
+  m_hotSpot = (!m_preview || m_pageDrag)
+                  ? POINT{0, 0}
+                  : POINT{static_cast<LONG>(m_preview->GetWidth() / 2), static_cast<LONG>(m_preview->GetHeight() / 2)};
   if (m_pageDrag) {
     m_previewPoint = POINT{0, 0};
     return;
