@@ -12,6 +12,7 @@
 #include "page/layers/screen_shade_layer.h"
 #include "page/layers/selected_annotation_layer.h"
 #include "page/layers/template_layer.h"
+#include "page/layers/text_editing_layer.h"
 
 namespace {
 
@@ -33,7 +34,10 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->shade = new CScreenShadeLayer(h.tools, h.uiState, h.page, next);
      }},
-    {"CTextEditingLayer", &PassThrough},
+    {"CTextEditingLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->text = new CTextEditingLayer(h.tools, h.uiState, h.page, next);
+     }},
     {"CEnhancedFlashLayer", &PassThrough},
     {"CAnnotationCreationLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {

@@ -15,6 +15,7 @@ class CPageLayer;
 class CScreenShadeLayer;
 class CSelectedAnnotationLayer;
 class CTemplateLayer;
+class CTextEditingLayer;
 struct IDocumentUIState;
 struct ISelectedAnnotations;
 struct IToolManager;
@@ -31,6 +32,7 @@ struct CLayerChain {
   CPageLayer* head = nullptr;  // owning
   CLensLayer* lens = nullptr;
   CScreenShadeLayer* shade = nullptr;
+  CTextEditingLayer* text = nullptr;
   CAnnotationCreationLayer* creation = nullptr;
   CForegroundLayer* foreground = nullptr;
   CDragAndDropLayer* dragDrop = nullptr;

@@ -99,8 +99,8 @@ HRESULT CScreenShadeLayer::OnContextMenu(UINT flags, LONG x, LONG y) {
 }
 
 HRESULT CScreenShadeLayer::OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) {
-  static constexpr int kCursors[] = {-1, kCursorVertical, kCursorVertical, kCursorHorizontal, kCursorHorizontal,
-                                     kCursorBody, kCursorArrow};
+  static constexpr int kCursors[] = {
+      -1, kCursorVertical, kCursorVertical, kCursorHorizontal, kCursorHorizontal, kCursorBody, kCursorArrow};
   const int hit = HitTest(x, y);
   if (hit == kNone) return CPageLayer::OnSetCursor(cursors, x, y);
   if (cursors) cursors->SetCursorType(kCursors[hit]);

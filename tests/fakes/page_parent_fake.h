@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/interfaces/sound_player.h"
+#include "rich_edit_fake.h"
 #include "view/interfaces/page_parent.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
@@ -75,7 +76,12 @@ class CRecordingPageParent final : public IPageParent {
   ISoundPlayer* CreateSoundPlayer(const CFilePath& soundFile) override {
     return new CFakeSoundPlayer(soundFile, &sounds);
   }
-  IRichEditWrapper* CreateTextEditor(IAnnotation4Base*) override { return nullptr; }
+  // A recording editor while the test asks for editors (the page owns it), else none.
+  IRichEditWrapper* CreateTextEditor(IAnnotation4Base* object) override {
+    if (!makeEditors) return nullptr;
+    lastEditor = new CRecordingRichEdit(object, &editorLog);
+    return lastEditor;
+  }
   void GetPageNavigationText(int, QString*) override {}
   ZDImage* GetCloseBoxImage() override { return nullptr; }
   float GetScrollFraction(int) override { return 0; }
@@ -88,6 +94,9 @@ class CRecordingPageParent final : public IPageParent {
   std::vector<std::string> sounds;
   int pageMenuAnswer = 0;
   std::function<bool()> dragOut;
+  bool makeEditors = false;
+  CRecordingRichEdit* lastEditor = nullptr;
+  std::vector<std::string> editorLog;
   size_t draggedOut = 0;
   LONG chosenColour = -1;
 };
