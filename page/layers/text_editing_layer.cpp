@@ -7,6 +7,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/ink/annotation_shape.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/text/text_properties.h"
 #include "core/stats/stat_collector.h"
@@ -27,6 +28,11 @@ constexpr DWORD kObjectMask = 1412;
 constexpr float kJitter = 3.0f;
 constexpr float kNewTextWidth = 200, kNewTextHeight = 300;
 constexpr UINT kSpace = 32;
+constexpr LONG kToolSelection = 1;
+// What a shape hands on to the framed text made from it (each only when the shape has it).
+constexpr LONG kCarriedOver[] = {ANNPROP_FLAG_22,   ANNPROP_LOCK_FLAGS,  ANNPROP_SNAP_HINT, ANNPROP_LINK,
+                                 ANNPROP_LINK_AREA, ANNPROP_COMMENT,     ANNPROP_COLOR,     ANNPROP_OPACITY,
+                                 ANNPROP_SOUND,     ANNPROP_SOUND_LAUNCH};
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -234,11 +240,36 @@ HRESULT CTextEditingLayer::OnDoubleClick(LONG x, LONG y) {
   LONG code = HIT_NONE;
   CComPtr<IAnnotation4Base> hit =
       TakeReference(model->HitTestAnnotations(x, y, m_page->GetZoom(), kObjectMask | HIT_BODY, &code, nullptr));
-  if (!hit || !IsTextAnnotation(hit) || HasLockFlags(hit, kLockBody)) return CPageLayer::OnDoubleClick(x, y);
+  if (!hit || HasLockFlags(hit, kLockBody)) return CPageLayer::OnDoubleClick(x, y);
+  if (hit->GetKind() == ANNKIND_SHAPE && m_tools && m_tools->GetCurrentToolKind() == kToolSelection)
+    return FrameShapeText(hit);
+  if (!IsTextAnnotation(hit)) return CPageLayer::OnDoubleClick(x, y);
   CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(hit, m_page->GetTempFileManager()));
   if (!copy) return CPageLayer::OnDoubleClick(x, y);
   std::unique_ptr<IRichEditWrapper> editor = m_page->ReplaceWithTextObject(hit, copy);
   BeginEdit(std::move(editor), copy);
+  if (m_editor) m_editor->Show();
+  return S_OK;
+}
+
+// A shape becomes framed text that keeps the shape's look, locks, link and sound.
+HRESULT CTextEditingLayer::FrameShapeText(IAnnotation4Base* shape) {
+  CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(shape, m_page->GetTempFileManager()));
+  IAnnotation4Base* made = nullptr;
+  if (m_tools) m_tools->CreateDefaultTextAnnotation(&made, m_page->GetTempFileManager());
+  CComPtr<IAnnotation4Base> text = TakeReference(made);
+  if (!text || !copy) return E_UNEXPECTED;
+  Gdiplus::RectF area(0, 0, 1, 1);
+  ComputeShapeTextArea(copy, &area);
+  text->SetProperty(CTextShape(ANNPROP_TEXT_SHAPE, shape, area.X, area.Y, area.Width, area.Height));
+  float l = 0, t = 0, r = 0, b = 0;
+  copy->GetRect(&l, &t, &r, &b);
+  text->SetRect(l, t, r, b);
+  for (LONG id : kCarriedOver) {
+    std::unique_ptr<CAnnProp> value(NewPropertyValue(id));
+    if (value && copy->GetProperty(*value) == S_OK) text->SetProperty(*value);
+  }
+  BeginEdit(m_page->ReplaceWithTextObject(shape, text), text);
   if (m_editor) m_editor->Show();
   return S_OK;
 }

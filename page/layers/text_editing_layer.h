@@ -62,6 +62,7 @@ class CTextEditingLayer final : public CPageLayer {
   void RemoveEmptied(IAnnotation4Base* object);
   bool EditorClaims(LONG x, LONG y);
   void ClearSelection();
+  HRESULT FrameShapeText(IAnnotation4Base* shape);
   LONG ZoomPercent();
 
   IToolManager* m_tools;

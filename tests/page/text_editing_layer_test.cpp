@@ -129,4 +129,29 @@ TEST_F(TextTest, PropertiesGoToTheEditorWhileEditing) {
   EXPECT_EQ(model->GetAnnotationCount(), 1) << "no link text while editing";
 }
 
+TEST_F(TextTest, ADoubleClickOnAShapeMakesFramedTextThatKeepsItsLook) {
+  // A shape drawn with the shape tool, then the selection tool back.
+  tools->SetShapeTool(0, 0x336699, 3, -1, 255, "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\"/>", 0);
+  Stroke(0, {{200, 200}, {300, 250}, {400, 300}});
+  ASSERT_EQ(model->GetAnnotationCount(), 1);
+  ASSERT_EQ(At(0)->GetKind(), ANNKIND_SHAPE);
+  At(0)->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("https://example.org")));
+  tools->SetSelectionTool(0);
+  EXPECT_EQ(page->OnDoubleClick(300, 250), S_OK);
+  ASSERT_EQ(model->GetAnnotationCount(), 1);
+  CComPtr<IAnnotation4Base> text = At(0);
+  EXPECT_TRUE(IsTextAnnotation(text));
+  CTextShape frame(ANNPROP_TEXT_SHAPE);
+  EXPECT_EQ(text->GetProperty(frame), S_OK);
+  EXPECT_TRUE(frame.Shape());
+  CColorProp colour(ANNPROP_COLOR);
+  CStringProp link(ANNPROP_LINK);
+  text->GetProperty(colour);
+  text->GetProperty(link);
+  EXPECT_EQ(colour.Value(), 0x336699);
+  EXPECT_EQ(link.Value(), QStringLiteral("https://example.org"));
+  EXPECT_TRUE(page->IsEditingText());
+  EXPECT_EQ(UndoName(), "Text");
+}
+
 }  // namespace
