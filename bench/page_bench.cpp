@@ -8,6 +8,9 @@
 //     page (sheet and every object meeting it), for comparison.
 //   - HitTest/N: the object under a point on a page of N objects (the page model's hit test with
 //     the foreground's mask); must stay under 50 us at 5,000.
+//   - SelectAll/N, Nudge/N, MoveAndUndo/N: the selection of a page of N strokes: selecting all
+//     of them (and clearing again, not timed), moving the whole selection one unit with the
+//     arrow key, and dragging it one unit on its own page (one "Move" step) followed by undo.
 //   - FullRepaint: the realistic ink page of ink_bench drawn through the page object at 200 %
 //     (sheet, objects, decorations) beside cairo drawing the same strokes.
 #include <benchmark/benchmark.h>
@@ -28,6 +31,8 @@
 #include "fakes/page_parent_fake.h"
 #include "ink_page.h"
 #include "page/layers/annotation_creation_layer.h"
+#include "page/layers/drag_and_drop_layer.h"
+#include "page/selection/selected_annotations.h"
 #include "page/tools/tool_manager.h"
 #include "page/whiteboard_page.h"
 
@@ -239,6 +244,57 @@ void FullRepaint_Cairo(benchmark::State& state) {
   cairo_surface_destroy(surface);
 }
 BENCHMARK(FullRepaint_Cairo)->Unit(benchmark::kMillisecond);
+
+void SelectAll(benchmark::State& state) {
+  BenchPage page;
+  for (const auto& points : ScatteredStrokes(static_cast<int>(state.range(0)))) page.Place(points, 0x804020, 3);
+  for (auto _ : state) {
+    page.page->SelectAll();
+    state.PauseTiming();
+    page.page->GetSelection()->Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(SelectAll)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void Nudge(benchmark::State& state) {
+  BenchPage page;
+  for (const auto& points : ScatteredStrokes(static_cast<int>(state.range(0)))) page.Place(points, 0x804020, 3);
+  page.page->SelectAll();
+  UINT key = 39;  // right, then left, so the strokes stay on the page
+  for (auto _ : state) {
+    page.page->OnKeyUp(key, 0);
+    key = key == 39 ? 37 : 39;
+  }
+}
+BENCHMARK(Nudge)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void MoveAndUndo(benchmark::State& state) {
+  BenchPage page;
+  for (const auto& points : ScatteredStrokes(static_cast<int>(state.range(0)))) page.Place(points, 0x804020, 3);
+  page.page->SelectAll();
+  CDragAndDropLayer* dragDrop = page.page->Chain().dragDrop;
+  page.parent.dragOut = [&] {
+    dragDrop->OnDragEnter(4, nullptr, 0, 400, 300);
+    dragDrop->OnDragOver(4, 0, 401, 300);
+    dragDrop->OnDropMove(401, 300);
+    return false;
+  };
+  for (auto _ : state) {
+    std::vector<IAnnotation4Base*> selected;
+    std::vector<LONG> ids;
+    page.page->GetSelectedAnnotationList(&selected);
+    for (IAnnotation4Base* object : selected) {
+      CLongProp id(ANNPROP_OBJECT_ID);
+      object->GetProperty(id);
+      ids.push_back(id.Value());
+      object->Release();
+    }
+    dragDrop->DragObjectsOff(&ids, 400, 300);
+    page.document->UndoManager().Undo();
+  }
+}
+BENCHMARK(MoveAndUndo)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

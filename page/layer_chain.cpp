@@ -6,9 +6,13 @@
 #include <array>
 
 #include "page/layers/annotation_creation_layer.h"
+#include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
+#include "page/layers/screen_shade_layer.h"
+#include "page/layers/selected_annotation_layer.h"
 #include "page/layers/template_layer.h"
+#include "page/layers/text_editing_layer.h"
 
 namespace {
 
@@ -26,16 +30,33 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->lens = new CLensLayer(h.uiState, h.page, next);
      }},
-    {"CScreenShadeLayer", &PassThrough},
-    {"CTextEditingLayer", &PassThrough},
+    {"CScreenShadeLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->shade = new CScreenShadeLayer(h.tools, h.uiState, h.page, next);
+     }},
+    {"CTextEditingLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->text = new CTextEditingLayer(h.tools, h.uiState, h.page, next);
+     }},
     {"CEnhancedFlashLayer", &PassThrough},
     {"CAnnotationCreationLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
      }},
     {"CEraserLayer", &PassThrough},
-    {"CDragAndDropLayer", &PassThrough},
-    {"CSelectedAnnotationLayer", &PassThrough},
+    {"CDragAndDropLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       chain->dragDrop = new CDragAndDropLayer(h.uiState, h.page, next);
+       if (chain->selectionLayer) chain->selectionLayer->SetDragDropLayer(chain->dragDrop);
+       return chain->dragDrop;
+     }},
+    {"CSelectedAnnotationLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       auto* layer = new CSelectedAnnotationLayer(h.tools, h.uiState, h.page, chain->foreground, next);
+       chain->selectionLayer = layer;
+       chain->selection = layer;
+       return layer;
+     }},
     {"CDOMEventLayer", &PassThrough},
     {"CShowLinksLayer", &PassThrough},
     {"CForegroundLayer",

@@ -8,10 +8,14 @@
 #include "platform/win/types.h"
 
 class CAnnotationCreationLayer;
+class CDragAndDropLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
+class CScreenShadeLayer;
+class CSelectedAnnotationLayer;
 class CTemplateLayer;
+class CTextEditingLayer;
 struct IDocumentUIState;
 struct ISelectedAnnotations;
 struct IToolManager;
@@ -27,9 +31,13 @@ struct CLayerHosts {
 struct CLayerChain {
   CPageLayer* head = nullptr;  // owning
   CLensLayer* lens = nullptr;
+  CScreenShadeLayer* shade = nullptr;
+  CTextEditingLayer* text = nullptr;
   CAnnotationCreationLayer* creation = nullptr;
   CForegroundLayer* foreground = nullptr;
+  CDragAndDropLayer* dragDrop = nullptr;
   CTemplateLayer* sheet = nullptr;
+  CSelectedAnnotationLayer* selectionLayer = nullptr;
   ISelectedAnnotations* selection = nullptr;
 };
 

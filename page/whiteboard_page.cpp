@@ -19,6 +19,7 @@
 #include "document/undo_kinds.h"
 #include "page/layers/lens_layer.h"
 #include "page/layers/page_layer.h"
+#include "page/layers/text_editing_layer.h"
 #include "page/selection/selected_annotations.h"
 #include "platform/win/display_facts.h"
 #include "view/interfaces/page_parent.h"
@@ -450,8 +451,14 @@ void CWhiteboardPage::EditSelectedText() {
   CComPtr<IAnnotation4Base> object = TakeReference(m_model->GetAnnotationById(ids.front()));
   if (!object) return;
   CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(object, m_files));
-  if (copy) ReplaceWithTextObject(object, copy);
+  if (!copy) return;
+  std::unique_ptr<IRichEditWrapper> editor = ReplaceWithTextObject(object, copy);
+  if (m_chain.text) m_chain.text->BeginEdit(std::move(editor), copy);
 }
+
+bool CWhiteboardPage::FinishTextEditing() { return m_chain.text && m_chain.text->EndEdit() != nullptr; }
+
+bool CWhiteboardPage::IsEditingText() { return m_chain.text && m_chain.text->IsEditing(); }
 
 // --- links ---
 

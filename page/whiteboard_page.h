@@ -126,8 +126,8 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   HRESULT ShowSelectionProperties() override;
   int GetTextEditorState() override { return 0; }
   void EditSelectedText() override;
-  bool FinishTextEditing() override { return false; }
-  bool IsEditingText() override { return false; }
+  bool FinishTextEditing() override;
+  bool IsEditingText() override;
   void Relayout(bool shrink) override;
   HRESULT ExtendPage(LONG amount, bool scroll) override;
   HRESULT MakeSelectionBackgroundTransparent() override;

@@ -16,6 +16,7 @@
 #include "annotations/annotation.h"
 #include "core/files/path.h"
 #include "document/page_controller.h"
+#include "document/page_model.h"
 #include "platform/com/com_ptr.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
@@ -106,6 +107,13 @@ class CPageRedrawGuard {
   INotePageController* m_controller;
   bool m_flush;
 };
+
+// The whole page in page units, at the page's own height: what a layer repaints when it cannot
+// tell what it covered.
+inline RECT WholePageRect(IWhiteboardPageUtilities* page) {
+  INotePageModel* model = page->GetPageModel();
+  return RECT{0, 0, kPageWidth, model ? model->GetPageHeight() : 600};
+}
 
 // Holds a reference that a model call handed out (GetAnnotationAt, GetAnnotationById, hit tests).
 inline CComPtr<IAnnotation4Base> TakeReference(IAnnotation4Base* annotation) {

@@ -3,11 +3,13 @@
 // test sets.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dialogs/interfaces/sound_player.h"
+#include "rich_edit_fake.h"
 #include "view/interfaces/page_parent.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
@@ -50,7 +52,11 @@ class CRecordingPageParent final : public IPageParent {
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) override {}
   void EditLinkOfSelection() override {}
   void AddSound() override {}
-  bool StartDragOut(const std::vector<IAnnotation4Base*>&) override { return false; }
+  // The drag runs the test's gestures, as the system's drag loop would; false: not moved elsewhere.
+  bool StartDragOut(const std::vector<IAnnotation4Base*>& objects) override {
+    draggedOut = objects.size();
+    return dragOut ? dragOut() : false;
+  }
   void Reserved9() override {}
   void SetStoredIndex(LONG) override {}
   void Reserved11() override {}
@@ -70,7 +76,12 @@ class CRecordingPageParent final : public IPageParent {
   ISoundPlayer* CreateSoundPlayer(const CFilePath& soundFile) override {
     return new CFakeSoundPlayer(soundFile, &sounds);
   }
-  IRichEditWrapper* CreateTextEditor(IAnnotation4Base*) override { return nullptr; }
+  // A recording editor while the test asks for editors (the page owns it), else none.
+  IRichEditWrapper* CreateTextEditor(IAnnotation4Base* object) override {
+    if (!makeEditors) return nullptr;
+    lastEditor = new CRecordingRichEdit(object, &editorLog);
+    return lastEditor;
+  }
   void GetPageNavigationText(int, QString*) override {}
   ZDImage* GetCloseBoxImage() override { return nullptr; }
   float GetScrollFraction(int) override { return 0; }
@@ -82,5 +93,10 @@ class CRecordingPageParent final : public IPageParent {
   std::vector<std::string> log;
   std::vector<std::string> sounds;
   int pageMenuAnswer = 0;
+  std::function<bool()> dragOut;
+  bool makeEditors = false;
+  CRecordingRichEdit* lastEditor = nullptr;
+  std::vector<std::string> editorLog;
+  size_t draggedOut = 0;
   LONG chosenColour = -1;
 };

@@ -465,7 +465,8 @@ TEST_F(PageTest, AContextMenuCharacterDragOrToolChangeEndsTheInkGroup) {
   EXPECT_EQ(UndoCount(), 1);  // written close together: one group, one step
   const std::function<void()> breaks[] = {
       [&] { page->OnContextMenu(2, 700, 500); },
-      [&] { page->OnChar(10, 10, 'x'); },
+      // A control character: a letter would start a text, and the next press would only end its edit.
+      [&] { page->OnChar(10, 10, '\r'); },
       [&] { page->OnDragEnter(8, nullptr, 1, 10, 10); },
       [&] { page->OnToolChanged(2, 1); },
   };

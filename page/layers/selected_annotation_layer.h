@@ -1,0 +1,162 @@
+// CSelectedAnnotationLayer: the page layer that owns the selection of one page. It keeps the
+// selected ids (CSelectionSet), paints their frames and handles over the page, turns presses on
+// handles into resize and rotate drags and presses on a selected movie into live input for it,
+// nudges the selection with the arrow keys, deletes and clones it, and answers the questions the
+// menus, the view and the other layers ask of it through ISelectedAnnotations.
+//
+// Rules: objects are looked up by id whenever they are needed; an id whose object has gone is
+// skipped. A handle drag holds the page controller's thumbnail refresh (the change hold) and its
+// target from the press on the handle to the next pointer up, which is the one path that ends the
+// drag (it also ends a movie press); a newer handle press replaces both. Every undo step is a
+// page-state record pushed before the change. The foreground layer and the page outlive the
+// layer. UI thread only.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "page/layers/page_layer.h"
+#include "page/selection/selected_annotations.h"
+#include "page/selection/selection_set.h"
+#include "platform/com/com_ptr.h"
+
+class CDragAndDropLayer;
+class CForegroundLayer;
+class CPageChangeHold;
+struct IAnnotation4Base;
+struct IDocumentUIState;
+struct IFlashAnnotation;
+struct IToolManager;
+struct IWhiteboardPageUtilities;
+
+class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnotations {
+ public:
+  CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
+                           CForegroundLayer* foreground, CPageLayer* next);
+  ~CSelectedAnnotationLayer() override;
+
+  // CPageLayer
+  bool CanDragOut(LONG x, LONG y) override;
+  HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  void Paint(ZDGraphicsContext* context, const RECT& clip) override;
+  HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
+  HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
+  void OnToolChanged(LONG toolKind, LONG contact) override;
+  HRESULT OnKeyDown(UINT key, UINT repeatAndFlags) override;
+  HRESULT OnKeyUp(UINT key, UINT repeatAndFlags) override;
+  HRESULT OnChar(LONG x, LONG y, UINT character) override;
+  int GetSelectionCount() override { return GetCount(); }
+  bool SelectionHasLockFlags(LONG mask, BYTE exact) override;
+  bool SelectionIsInfiniteCloner() override;
+  HRESULT GetSelectionProperty(CAnnProp& value) override;
+  HRESULT SetSelectionProperty(const CAnnProp& value) override;
+  HRESULT SetSelectionProperties(const std::vector<const CAnnProp*>& values) override;
+  HRESULT SetLink(const QString& target, LONG linkArea, LONG options) override;
+  HRESULT DeleteSelection() override;
+  bool Undo() override;
+  bool Redo() override;
+
+  // ISelectedAnnotations
+  int GetCount() override { return m_ids.Count(); }
+  bool HasLockFlags(LONG mask, bool exact) override { return SelectionHasLockFlags(mask, exact); }
+  bool IsInfiniteCloner() override { return SelectionIsInfiniteCloner(); }
+  HRESULT GetAt(IAnnotation4Base** annotation, int index) override;
+  void Clear() override;
+  void SelectByIdList(const std::vector<LONG>& ids) override { SelectByIds(ids); }
+  void Add(IAnnotation4Base* annotation) override;
+  HRESULT SelectAndPressFlash(IAnnotation4Base* annotation, UINT flags, LONG x, LONG y) override;
+  void Remove(IAnnotation4Base* annotation) override;
+  bool Contains(IAnnotation4Base* annotation) override;
+  bool CanUngroup() override;
+  bool CanGroup() override;
+  bool HasSpellCheckText() override;
+  bool CanRecognize() override;
+  HRESULT RecognizeAs(int, const QString&) override { return E_NOTIMPL; }
+  HRESULT Recognize() override { return E_NOTIMPL; }
+  HRESULT Flip(LONG propertyId) override;
+  HRESULT MoveForward() override;
+  HRESULT MoveBackward() override;
+  HRESULT MoveToFront() override;
+  HRESULT MoveToBack() override;
+  HRESULT Group() override;
+  HRESULT Ungroup() override;
+  HRESULT Clone() override;
+  HRESULT MakeBackgroundTransparent() override;
+  bool CanMoveToBack() override { return CanMoveBackward(); }
+  bool CanMoveForward() override { return !m_ids.Empty() && ForwardStart() >= 0; }
+  bool CanMoveBackward() override { return !m_ids.Empty() && BackwardStart() >= 0; }
+  bool CanMoveToFront() override { return CanMoveForward(); }
+  void InvalidateSelection() override;
+  void GetSpellCheckObjects(std::vector<LONG>* ids) override;
+  void GetAnnotations(std::vector<IAnnotation4Base*>* annotations) override;
+  HRESULT ShowProperties() override;
+  void GetKinds(std::vector<LONG>* kinds) override;
+  bool HasNoEditableProperties() override;
+  bool HasSoundOnObjectClick() override;
+  bool HasLinkOnObjectClick() override;
+  bool ContainsFlash() override { return AnyKind({8}); }
+  bool ContainsFlashVideo() override { return AnyKind({11}); }
+  bool ContainsFlashObject() override { return AnyKind({8, 11}); }
+
+  // The page's drag-and-drop layer, which drags the selection off the page; set once, right
+  // after construction.
+  void SetDragDropLayer(CDragAndDropLayer* layer) { m_dragDropLayer = layer; }
+
+  // What the other layers of the page use.
+  RECT GetSelectionBounds();
+  void GetSelectedIds(std::vector<LONG>* ids) const;
+  void SelectByIds(const std::vector<LONG>& ids);
+  // The selected objects still on the page, bottom-most first, ahead of what the list held (a
+  // reference held each).
+  void GetSelectedAnnotationList(std::vector<CComPtr<IAnnotation4Base>>* objects);
+  // The front-most selected object hit, with its hit code; no object and HIT_NONE otherwise.
+  CComPtr<IAnnotation4Base> HitTestSelection(LONG x, LONG y, LONG* code);
+  HRESULT NudgeSelection(LONG dx, LONG dy);
+  void SetSelectionLineWidth(LONG width);
+  void SetSelectionDashStyle(LONG style);
+  void CheckSpelling();
+  void EditLinkOfSelection();
+  void AddSoundToSelection();
+
+ private:
+  CComPtr<IAnnotation4Base> Lookup(LONG id);
+  int PositionOf(LONG id);
+  bool AnyKind(std::initializer_list<LONG> kinds);
+  void DeactivateMovie(IAnnotation4Base* annotation);
+  bool IsDraggableSelectionAt(LONG x, LONG y);
+  CComPtr<IFlashAnnotation> SingleMovie(bool videoToo);
+  HRESULT PressHandle(LONG code, IAnnotation4Base* target, LONG x, LONG y, LONG* capture);
+  HRESULT PressBody(IAnnotation4Base* target, UINT flags, USHORT contact, ZDGraphicsContext* context, LONG x, LONG y,
+                    LONG* capture);
+  HRESULT EndPress(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture);
+  void ResizeStep(LONG x, LONG y, bool shift);
+  void RotateStep(LONG x, LONG y);
+  // The one path that ends a handle drag or a movie press.
+  void EndDrag();
+  // The first selection index that can move one step up (down); -1 when all sit at the top
+  // (bottom) of the page already.
+  int ForwardStart();
+  int BackwardStart();
+  // Follows a replaced object with the selection.
+  void FollowReplacement(LONG oldId, LONG newId);
+  HRESULT AddLinkText(const QString& target, LONG linkArea);
+
+  IWhiteboardPageUtilities* m_page;
+  IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here
+  IToolManager* m_tools;
+  CForegroundLayer* m_foreground;
+  CDragAndDropLayer* m_dragDropLayer = nullptr;
+  std::unique_ptr<CPageChangeHold> m_changeHold;
+  CComPtr<IFlashAnnotation> m_flashTarget;
+  CComPtr<IAnnotation4Base> m_dragTarget;
+  LONG m_dragMode;
+  POINT m_lastDragPoint{};
+  POINT m_pressPoint{};
+  POINT m_lastPress{};
+  bool m_aspectReleased = false;
+  bool m_keepAspect = false;
+  bool m_pressedEmpty = false;
+  CSelectionSet m_ids;
+};

@@ -1,0 +1,67 @@
+// A recording stand-in for the view's in-place rich-text editor: it logs the calls the page makes,
+// keeps the typed text, claims clicks inside its object's frame and, when it ends, gives back the
+// object's frame and, unless its text was emptied, a copy of the object's rich text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "annotations/annotation.h"
+#include "annotations/annotation_props.h"
+#include "view/interfaces/rich_edit_wrapper.h"
+
+class CRecordingRichEdit final : public IRichEditWrapper {
+ public:
+  CRecordingRichEdit(IAnnotation4Base* object, std::vector<std::string>* log) : m_object(object), m_log(log) {}
+
+  bool HandleMouseDown(float x, float y, int flag, RECT* rect) override {
+    const RECT frame = Frame();
+    const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+    if (inside && flag == 1 && rect) *rect = frame;
+    if (flag == 1) m_log->push_back(inside ? "click inside" : "click outside");
+    return inside;
+  }
+  HRESULT GetCharFormatProperty(CAnnProp&) override { return E_NOTIMPL; }
+  HRESULT ApplyProperty(const CAnnProp& value) override {
+    m_log->push_back("apply " + std::to_string(value.GetId()));
+    return S_OK;
+  }
+  void SelectAll() override { m_log->push_back("select all"); }
+  bool CanUndo() override { return undoSteps > 0; }
+  bool CanRedo() override { return false; }
+  void Undo() override {
+    --undoSteps;
+    m_log->push_back("undo");
+  }
+  void Redo() override {}
+  void DeleteSelection() override { m_log->push_back("delete"); }
+  void TypeChar(char16_t character) override {
+    text = character ? std::u16string(1, character) : std::u16string();
+    undoSteps = 0;
+    m_log->push_back("type " + std::to_string(int(character)));
+  }
+  void EndEdit(RECT* rect, float* zoom, CTextProperties** rich) override {
+    m_log->push_back("end");
+    *rect = Frame();
+    *zoom = 1.0f;
+    *rich = nullptr;
+    CTextPropertiesPtr current;
+    if (!text.empty() && m_object->GetProperty(current) == S_OK) *rich = current.Value();
+  }
+  int UpdateCursor() override { return 0; }
+  void ShowToolbarHint() override {}
+  void SetFocus() override {}
+  void Show() override { m_log->push_back("show"); }
+
+  std::u16string text = u"x";
+  int undoSteps = 0;
+
+ private:
+  RECT Frame() {
+    float l = 0, t = 0, r = 0, b = 0;
+    m_object->GetRect(&l, &t, &r, &b);
+    return RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
+  }
+  IAnnotation4Base* m_object;
+  std::vector<std::string>* m_log;
+};
