@@ -1,0 +1,295 @@
+// The whiteboard view as a window on the offscreen platform, over a real document: rebuilding
+// under the page-change lock, the page object's initialisation, board scripts through the
+// simulated board, mouse and key rules with a recording page, the deferred link on a manual
+// clock, and a stroke drawn with real Qt mouse events onto a real page and into its pixels.
+#include "view/whiteboard_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/pagora_document.h"
+#include "fakes/document_parent_fake.h"
+#include "fakes/platform_services_fake.h"
+#include "page/interfaces/whiteboard_page3.h"
+#include "page/tools/application_tool_manager.h"
+#include "page/tools/tool_manager.h"
+#include "platform/board/board_simulator.h"
+#include "platform/ui/pump.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/winuser.h"
+#include "platform/win/clock.h"
+#include "platform/win/display_facts.h"
+#include "platform/win/gdi.h"
+#include "tests/support/environment.h"
+#include "view/recording_page.h"
+#include "view/view_page_parent.h"
+
+namespace {
+
+using platform::board::PointerId;
+
+class CCommandHelperFake final : public IWhiteboardCommandHelper {
+ public:
+  void SetWhiteboard(IWhiteboardPage3* page) override { bound = page; }
+  IWhiteboardPage3* bound = nullptr;
+};
+
+class CHostFake final : public IWhiteboardViewHost {
+ public:
+  bool FollowLink(const QString& target) override {
+    followed.push_back(target.toStdString());
+    return true;
+  }
+  std::vector<std::string> followed;
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    document = std::make_unique<CPagoraDocument>(QStringLiteral("Untitled"), &documentParent, QString(), QString());
+    ASSERT_EQ(document->InitializeNew(), S_OK);
+    document->GetNotePageListModel()->GetPageNameAt(0, &documentParent.currentPage);
+    document->GetUIState()->SetCurrentPage(documentParent.currentPage, false);
+    std::vector<std::unique_ptr<ZDImage>> erasers;
+    for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
+    const std::string folder = testing_support::MakeTempFolder("view");
+    tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
+                                           std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
+                                           &hilighterImage, std::move(erasers));
+    SetApplicationToolManager(tools.get());
+    document->GetUIState()->SetZoom(100);
+    document->GetUIState()->SetFullScreen(true);
+  }
+  void TearDown() override {
+    view.reset();
+    platform::board::ResetSimulatedBoards();
+    SetApplicationToolManager(nullptr);
+    tools.reset();
+    document.reset();
+  }
+
+  // A view over the document; with a recording page unless the real page is asked for.
+  void MakeView(bool realPage = false) {
+    CViewServices services;
+    services.platform = &platform;
+    services.tools = tools.get();
+    services.host = &host;
+    if (!realPage)
+      services.createPage = [this](const CPageTexts&) {
+        page = new CRecordingPage(&log);
+        return page;
+      };
+    view = std::make_unique<CWhiteboardView>(std::move(services));
+    ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 800, 600}, 0));
+    view->ShowWindow(SW_SHOW);
+    view->SetDocument(document.get(), &commands);
+    view->RebuildWhiteboard();
+  }
+  QWidget* Widget() { return platform::ui::detail::Find(view->m_hWnd)->widget.data(); }
+  INotePageModel* Model() { return document->GetPageListModel()->GetPageModel(documentParent.currentPage); }
+  size_t Count(const std::string& entry) { return std::count(log.begin(), log.end(), entry); }
+  void Board(const std::vector<platform::board::CBoardEvent>& script) {
+    platform::board::SimulateBoardEvents(script);
+    platform::ui::PumpWaitingMessages();
+  }
+  std::vector<std::string> PointerCalls() {
+    std::vector<std::string> calls;
+    for (const std::string& e : log)
+      if (e.rfind("down", 0) == 0 || e.rfind("move", 0) == 0 || e.rfind("up", 0) == 0) calls.push_back(e);
+    return calls;
+  }
+
+  CDocumentParentFake documentParent;
+  std::unique_ptr<CPagoraDocument> document;
+  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  std::unique_ptr<CToolManager> tools;
+  CPlatformServicesFake platform;
+  CHostFake host;
+  CCommandHelperFake commands;
+  std::vector<std::string> log;
+  CRecordingPage* page = nullptr;
+  std::unique_ptr<CWhiteboardView> view;
+};
+
+TEST_F(ViewTest, RebuildsAskedUnderThePageLockRunOnceAtTheLastUnlock) {
+  MakeView();
+  log.clear();
+  view->Lock();
+  view->Lock();
+  view->RebuildWhiteboard();
+  view->RebuildWhiteboard();
+  view->Unlock();
+  EXPECT_EQ(Count("initialize"), 0u);
+  view->Unlock();
+  EXPECT_EQ(Count("initialize"), 1u);
+  EXPECT_EQ(Count("destroy"), 1u) << "the old page went before the new one came";
+}
+
+TEST_F(ViewTest, ThePageIsInitialisedWithTheViewsHostObjectsAndBoundToTheCommands) {
+  MakeView();
+  ASSERT_NE(page, nullptr);
+  const CRecordingPage::CInit& init = page->init;
+  EXPECT_FALSE(init.multiPage);
+  EXPECT_EQ(init.window, view->m_hWnd);
+  EXPECT_EQ(init.platform, &platform);
+  EXPECT_EQ(init.parent, view->PageParent());
+  EXPECT_EQ(init.tools, tools.get());
+  EXPECT_EQ(init.uiState, document->GetUIState());
+  EXPECT_EQ(init.model, Model());
+  EXPECT_EQ(init.controller, document->GetPageListController()->GetPageController(documentParent.currentPage));
+  EXPECT_EQ(init.files, document->GetTempFileManager());
+  EXPECT_EQ(commands.bound, view->GetWhiteboard());
+
+  // Another document: editing ends, then the page goes, unbound first.
+  log.clear();
+  view->SetDocument(document.get(), &commands);
+  EXPECT_EQ(log, (std::vector<std::string>{"end text editing", "destroy"}));
+  EXPECT_EQ(commands.bound, nullptr);
+  EXPECT_EQ(view->GetWhiteboard(), nullptr);
+}
+
+TEST_F(ViewTest, NoPageMadeLeavesTheViewEmpty) {
+  CViewServices services;
+  services.tools = tools.get();
+  services.createPage = [](const CPageTexts&) { return nullptr; };
+  view = std::make_unique<CWhiteboardView>(std::move(services));
+  ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 400, 300}, 0));
+  view->SetDocument(document.get(), &commands);
+  view->RebuildWhiteboard();
+  EXPECT_EQ(view->GetWhiteboard(), nullptr);
+  EXPECT_EQ(commands.bound, nullptr);
+}
+
+TEST_F(ViewTest, BoardPensReachThePageInOrderWithTheirFlags) {
+  MakeView();
+  const int pen = PointerId(1, 1);
+  log.clear();
+  // A tool chosen while the pen writes waits for the lift.
+  Board({platform::board::PenDown(pen, 10, 20), platform::board::PenMove(pen, 30, 40),
+         platform::board::ToolChange(pen, QStringLiteral(R"(<polyline stroke="#00ff00" stroke-width="4"/>)")),
+         platform::board::PenUp(pen, 50, 60)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 257 128 10,20", "move 257 128 30,40", "up 257 128 50,60"}));
+  EXPECT_EQ(tools->GetToolKind(pen), TOOLKIND_PEN) << "applied at the lift";
+  EXPECT_FALSE(tools->GetContactFlag(pen));
+
+  // The selection tool's pen sends no moves.
+  tools->SetSelectionTool(pen);
+  log.clear();
+  Board({platform::board::PenDown(pen, 1, 1), platform::board::PenMove(pen, 2, 2), platform::board::PenUp(pen, 3, 3)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 257 128 1,1", "up 257 128 3,3"}));
+}
+
+TEST_F(ViewTest, NonProjectedBoardPointsMapOntoThePage) {
+  MakeView();
+  const int pen = PointerId(1, 2);
+  log.clear();
+  Board({platform::board::PenDown(pen, 4096, 4096, false), platform::board::PenMove(pen, 2048, 0, false),
+         platform::board::PenUp(pen, 0, 0, false)});
+  EXPECT_EQ(PointerCalls(),
+            (std::vector<std::string>{"down 258 32896 800,600", "move 258 32896 400,0", "up 258 32896 0,0"}));
+}
+
+TEST_F(ViewTest, ABoardEraseIsReplayedAsAnEraserStroke) {
+  MakeView();
+  POINT origin{0, 0};
+  view->ClientToScreen(&origin);
+  auto at = [&](int x, int y) { return std::to_string(x + origin.x) + "," + std::to_string(y + origin.y); };
+  const QString record = QStringLiteral(R"(<erase stroke-width="12" points="%1 %2 %3" /><board-number "2" />)")
+                             .arg(QString::fromStdString(at(10, 10)), QString::fromStdString(at(20, 25)),
+                                  QString::fromStdString(at(30, 40)));
+  log.clear();
+  Board({platform::board::BoardObjects(record)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 2 0 10,10", "move 2 0 20,25", "up 2 0 30,40"}));
+  EXPECT_EQ(tools->GetToolKind(2), TOOLKIND_SELECTION) << "<no_tool /> ends the replay";
+}
+
+TEST_F(ViewTest, MouseRulesDoubleClickRightClickAndCharacters) {
+  MakeView();
+  QWidget* w = Widget();
+  log.clear();
+  view->SendMessage(WM_CHAR, 'a', 1);
+  EXPECT_EQ(log.back(), "char 97 at 0,0") << "typed before any press";
+
+  // A double click the page does not handle is a further press; one it handles is not.
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  log.clear();
+  page->doubleClickAnswer = E_NOTIMPL;
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 50));
+  EXPECT_EQ(log, (std::vector<std::string>{"double click", "down 0 1 40,50"}));
+  log.clear();
+  page->doubleClickAnswer = S_OK;
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 50));
+  EXPECT_EQ(log, (std::vector<std::string>{"double click"}));
+  view->SendMessage(WM_CHAR, 'b', 1);
+  EXPECT_EQ(log.back(), "char 98 at 40,50") << "typed at the last press";
+
+  log.clear();
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(5, 6));
+  EXPECT_TRUE(log.empty()) << "a right click with the left button held does nothing";
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 6));
+  EXPECT_EQ(log, (std::vector<std::string>{"context menu 5,6"}));
+}
+
+TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
+  document->GetUIState()->SetFullScreen(false);
+  document->GetPageListController()->GetPageController(documentParent.currentPage)->SetPageHeight(1000);
+  MakeView();
+  document->GetUIState()->SetVisibleRect(RECT{0, 100, 800, 700});
+  view->UpdateScrollBars();
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  RECT visible;
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 80);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 80) << "half a notch does nothing";
+}
+
+TEST_F(ViewTest, ALinkClickedOnceIsFollowedAfterTheDoubleClickTimeUnlessDoubleClicked) {
+  platform::CManualClock clock;
+  platform::CClockScope scope(clock);
+  MakeView();
+  view->PageParent()->DeferLinkClick(QStringLiteral("https://example.org/a"));
+  clock.Advance(GetDoubleClickTime() + 99);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_TRUE(host.followed.empty());
+  clock.Advance(1);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(host.followed, (std::vector<std::string>{"https://example.org/a"}));
+
+  view->PageParent()->DeferLinkClick(QStringLiteral("https://example.org/b"));
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+  clock.Advance(GetDoubleClickTime() + 100);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(host.followed.size(), 1u) << "a double click dropped the link";
+}
+
+TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
+  MakeView(true);
+  tools->SetPenTool(0, 0x0000FF, 6, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
+  QWidget* w = Widget();
+  const int before = Model()->GetAnnotationCount();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(100 + 20 * i, 100 + 10 * i));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+
+  view->Invalidate(FALSE);
+  view->UpdateWindow();
+  HDC dc = ::GetDC(view->m_hWnd);
+  const COLORREF onStroke = ::GetPixel(dc, 200, 150);
+  const COLORREF beside = ::GetPixel(dc, 200, 300);
+  ::ReleaseDC(view->m_hWnd, dc);
+  EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
+  EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+}  // namespace
