@@ -1,17 +1,102 @@
 // The view's host services for its page.
 #include "view/view_page_parent.h"
 
+#include "annotations/annotation.h"
+#include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/display_facts.h"
+#include "view/view_menus.h"
 #include "view/whiteboard_view.h"
 
-int CViewPageParent::ShowLockedObjectMenu(float, float) { return 0; }
-int CViewPageParent::ShowClonerMenu(float, float) { return 0; }
-int CViewPageParent::ShowPageMenu(float, float) { return 0; }
-int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState&, float, float) { return 0; }
+namespace {
+
+constexpr UINT kInfiniteCloner = 20027;
+constexpr UINT kLockCommands[] = {20023, 20021, 20020, 20019};
+constexpr UINT kGroup = 30040, kUngroup = 30041;
+
+bool ReadsRightToLeft() { return IsGUILangRightToLeft(); }
+
+}  // namespace
+
+POINT CViewPageParent::ScreenPointOf(float x, float y) const {
+  POINT at = m_view->PageToClient(static_cast<LONG>(x), static_cast<LONG>(y));
+  if (m_view->m_hWnd) m_view->ClientToScreen(&at);
+  return at;
+}
+
+CommandStateQuery CViewPageParent::CommandStates() const {
+  IWhiteboardCommandHelper* commands = m_view->m_commands;
+  return [commands](int code) { return commands ? commands->GetCommandState(code) : 3; };
+}
+
+// Choices carried out by the view itself: the application command of the same id, once.
+bool CViewPageParent::RunOwnChoice(UINT id) {
+  for (UINT lock : kLockCommands)
+    if (id == lock) return m_view->Host()->RunCommand(id), true;
+  if (id == kInfiniteCloner || id == kGroup || id == kUngroup) return m_view->Host()->RunCommand(id), true;
+  return false;
+}
+
+int CViewPageParent::ShowLockedObjectMenu(float x, float y) {
+  const UINT id = TrackViewMenu(LockingMenuItems(CommandStates()), m_view->m_hWnd, ScreenPointOf(x, y), false);
+  if (id != 20018) RunOwnChoice(id);
+  return 0;
+}
+
+int CViewPageParent::ShowClonerMenu(float x, float y) {
+  if (TrackViewMenu(ClonerMenuItems(), m_view->m_hWnd, ScreenPointOf(x, y), false) == kInfiniteCloner)
+    RunOwnChoice(kInfiniteCloner);
+  return 0;
+}
+
+int CViewPageParent::ShowPageMenu(float x, float y) {
+  m_view->m_busyCursor = true;
+  const UINT id = TrackViewMenu(PageMenuItems(CommandStates(), m_view->Host()->IsShowAllLinksEnabled()), m_view->m_hWnd,
+                                ScreenPointOf(x, y), ReadsRightToLeft());
+  m_view->m_busyCursor = false;
+  switch (id) {
+    case 20028: return 3;  // the page selects every object itself
+    case 30546: m_view->Host()->ShowAllLinks(); break;
+    case 30492: m_view->Host()->RunCommand(57637); break;
+    case 20029: m_view->Host()->RunCommand(30038); break;
+    case 30440: m_view->Host()->RunCommand(30457); break;
+    default: break;
+  }
+  return 0;
+}
+
+int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState& state, float x, float y) {
+  m_view->m_busyCursor = true;
+  const UINT id =
+      TrackViewMenu(ObjectMenuItems(state, CommandStates()), m_view->m_hWnd, ScreenPointOf(x, y), ReadsRightToLeft());
+  m_view->m_busyCursor = false;
+  if (const int action = ObjectMenuAction(id)) return action;
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (RunOwnChoice(id)) return 0;
+  switch (id) {
+    case 0: break;
+    case 237:
+      if (page) page->CloneSelection();
+      break;
+    case 20025: EditLinkOfSelection(); break;
+    case 20026: AddSound(); break;
+    case 30440:
+      if (page) {
+        std::vector<IAnnotation4Base*> objects;
+        page->GetSelectedAnnotationList(&objects);
+        ShowSelectionProperties(objects);
+        for (IAnnotation4Base* object : objects) object->Release();
+      }
+      break;
+    default:
+      if (const UINT command = ObjectMenuCommand(id)) m_view->Host()->RunCommand(command);
+      break;
+  }
+  return 0;
+}
 void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) {}
 void CViewPageParent::EditLinkOfSelection() {}
 void CViewPageParent::AddSound() {}

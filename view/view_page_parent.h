@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "view/interfaces/page_parent.h"
+#include "view/view_menus.h"
 
 class CWhiteboardView;
 
@@ -54,6 +55,10 @@ class CViewPageParent final : public IPageParent {
   bool IsLinkPending() const { return m_linkPending; }
 
  private:
+  POINT ScreenPointOf(float x, float y) const;
+  CommandStateQuery CommandStates() const;
+  bool RunOwnChoice(UINT id);
+
   CWhiteboardView* m_view;
   QString m_deferredLink;
   bool m_linkPending = false;

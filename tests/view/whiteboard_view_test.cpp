@@ -21,12 +21,14 @@
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
 #include "platform/ui/pump.h"
+#include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "tests/support/environment.h"
+#include "view/interfaces/annotation_menu_state.h"
 #include "view/recording_page.h"
 #include "view/view_page_parent.h"
 
@@ -37,11 +39,15 @@ using platform::board::PointerId;
 class CCommandHelperFake final : public IWhiteboardCommandHelper {
  public:
   void SetWhiteboard(IWhiteboardPage3* page) override { bound = page; }
+  int GetCommandState(int code) override { return states.count(code) ? states[code] : 0; }
   IWhiteboardPage3* bound = nullptr;
+  std::map<int, int> states;
 };
 
 class CHostFake final : public IWhiteboardViewHost {
  public:
+  void RunCommand(UINT id) override { commands.push_back(id); }
+  std::vector<UINT> commands;
   bool FollowLink(const QString& target) override {
     followed.push_back(target.toStdString());
     return true;
@@ -235,6 +241,21 @@ TEST_F(ViewTest, MouseRulesDoubleClickRightClickAndCharacters) {
   EXPECT_TRUE(log.empty()) << "a right click with the left button held does nothing";
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 6));
   EXPECT_EQ(log, (std::vector<std::string>{"context menu 5,6"}));
+}
+
+TEST_F(ViewTest, MenuChoicesRunOnceEitherInThePageOrAsTheViewsCommand) {
+  MakeView();
+  AnnotationMenuState state;
+  state.flags[AnnotationMenuState::kCanGroup] = 1;
+  platform::ui::CUiScript script;
+  script.PopupMenu(30030).PopupMenu(30040).PopupMenu(30030 + 999).PopupMenu(20028).PopupMenu(20029);
+  IPageParent* parent = view->PageParent();
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 22) << "Delete is the page's";
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 0) << "Group is the view's";
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 0) << "dismissed";
+  EXPECT_EQ(parent->ShowPageMenu(10, 10), 3) << "Select All is the page's";
+  EXPECT_EQ(parent->ShowPageMenu(10, 10), 0);
+  EXPECT_EQ(host.commands, (std::vector<UINT>{30040, 30038}));
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {

@@ -30,6 +30,7 @@ struct IWhiteboardViewHost {
   virtual void ClearCurrentPage() {}
   // Follows a link the page asked for; false leaves it to the document.
   virtual bool FollowLink(const QString& target) { return (void)target, false; }
+  virtual bool IsShowAllLinksEnabled() { return false; }
 };
 
 // The command-state object handed in with the document: it answers command states of the page
@@ -37,4 +38,6 @@ struct IWhiteboardViewHost {
 struct IWhiteboardCommandHelper {
   virtual ~IWhiteboardCommandHelper() = default;
   virtual void SetWhiteboard(IWhiteboardPage3* page) = 0;
+  // 0 enabled, 1 checked, 2 radio-checked, 3 disabled.
+  virtual int GetCommandState(int code) = 0;
 };
