@@ -100,7 +100,9 @@ int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState& state, float 
 void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) {}
 void CViewPageParent::EditLinkOfSelection() {}
 void CViewPageParent::AddSound() {}
-bool CViewPageParent::StartDragOut(const std::vector<IAnnotation4Base*>&) { return false; }
+bool CViewPageParent::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
+  return m_view->StartDragOut(objects);
+}
 
 void CViewPageParent::SetStoredIndex(LONG value) { m_view->m_storedIndex = value; }
 

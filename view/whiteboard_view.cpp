@@ -20,6 +20,7 @@
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "view/board_records.h"
+#include "view/view_drop.h"
 #include "view/view_page_parent.h"
 
 namespace {
@@ -100,6 +101,8 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_board->KBSDKSendXMLToolChanges(true);
   m_board->KBSDKAttach(CKBSDKWnd(m_hWnd), true);
+  m_dropTarget = new CViewDropTarget(this);
+  ::RegisterDragDrop(m_hWnd, m_dropTarget);
   SetTimer(kProductUpdateTimer, 5000);
   return 0;
 }
@@ -107,6 +110,11 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
 void CWhiteboardView::OnDestroy() {
   KillTimer(kProductUpdateTimer);
   KillTimer(CViewPageParent::kLinkTimer);
+  if (m_dropTarget) {
+    ::RevokeDragDrop(m_hWnd);
+    m_dropTarget->Release();
+    m_dropTarget = nullptr;
+  }
   CWnd::OnDestroy();
 }
 
@@ -769,3 +777,88 @@ void CWhiteboardView::OnPrint(int) {
 void CWhiteboardView::OnNext(int) { m_host->ShowNextPage(); }
 void CWhiteboardView::OnPrevious(int) { m_host->ShowPreviousPage(); }
 void CWhiteboardView::OnClear(int) { m_host->ClearCurrentPage(); }
+
+// ---- Drag and drop ----
+
+HRESULT CWhiteboardView::OnDragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+  m_dropKind = 0;
+  POINT client{point.x, point.y};
+  if (m_hWnd) ScreenToClient(&client);
+  const LONG content = m_services.classifyDrop && m_whiteboard ? m_services.classifyDrop(data) : 0;
+  switch (content) {
+    case 1: m_dropKind = 1; break;
+    case 2: m_dropKind = m_dragOutKind; break;
+    case 3: m_dropKind = 3; break;
+    case 4: m_dropKind = 2; break;
+    default: m_dropKind = 0; break;
+  }
+  if (m_dropKind == 0) {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  // The page's copy preference is a one-shot flag: read once per drag.
+  m_prefersCopy = m_whiteboard->TakeFlashDragFlag();
+  *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
+  if (*effect != DROPEFFECT_NONE)
+    m_whiteboard->OnDragEnter(m_dropKind, nullptr, *effect == DROPEFFECT_COPY, client.x, client.y);
+  return S_OK;
+}
+
+HRESULT CWhiteboardView::OnDragOver(DWORD keyState, POINTL point, DWORD* effect) {
+  if (m_dropKind == 0 || !m_whiteboard) {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  POINT client{point.x, point.y};
+  if (m_hWnd) ScreenToClient(&client);
+  *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
+  if (*effect != DROPEFFECT_NONE &&
+      !m_whiteboard->OnDragOver(m_dropKind, *effect == DROPEFFECT_COPY, client.x, client.y))
+    *effect = DROPEFFECT_NONE;
+  return S_OK;
+}
+
+HRESULT CWhiteboardView::OnDragLeave() {
+  if (m_whiteboard) m_whiteboard->OnDragLeave();
+  return S_OK;
+}
+
+HRESULT CWhiteboardView::OnDrop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+  SetDroppedInView(true);
+  if (m_dropKind == 0 || !m_whiteboard) {
+    *effect = DROPEFFECT_NONE;
+    return S_OK;
+  }
+  CScopedViewLock<IWhiteboardChangePageLock> pages(this);
+  POINT client{point.x, point.y};
+  if (m_hWnd) ScreenToClient(&client);
+  *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
+  if (*effect == DROPEFFECT_NONE) return S_OK;
+  const POINT pagePoint = m_whiteboard->GetDropPosition(client.x, client.y);
+  if (*effect == DROPEFFECT_MOVE && m_whiteboard->OnDropMove(client.x, client.y)) return S_OK;
+  if (IStatCollector* stats = GetStatCollector()) {
+    const CStatValue values[] = {"annotation"};
+    stats->LogValues(11, "s", values);
+  }
+  if (!m_services.insertDropped) return S_OK;
+  const std::vector<LONG> ids = m_services.insertDropped(data, pagePoint);
+  if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
+  if (m_hWnd && ::GetActiveWindow() && ::GetAncestor(::GetActiveWindow(), GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT))
+    SetFocus();
+  return S_OK;
+}
+
+bool CWhiteboardView::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
+  if (!m_services.makeDragData) return false;
+  IDataObject* data = m_services.makeDragData(objects);
+  if (!data) return false;
+  auto* source = new CViewDropSource;
+  m_dragOutKind = DragOutKindFor(objects);
+  SetDroppedInView(false);
+  DWORD effect = DROPEFFECT_NONE;
+  const HRESULT result = ::DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+  source->Release();
+  data->Release();
+  m_dragOutKind = 7;
+  return result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && WasDroppedInView();
+}

@@ -26,6 +26,9 @@
 #include "view/view_geometry.h"
 
 class CPagoraDocument;
+struct IAnnotation4Base;
+struct IDataObject;
+struct IDropTarget;
 class CScrollBar;
 class CViewPageParent;
 class ZDBackingStore;
@@ -60,6 +63,12 @@ struct CViewServices {
   std::function<IWhiteboardPage3*(const CPageTexts&)> createDualPage;
   // Runs one script (the script service); null: scripts are dropped.
   std::function<void(const QString&)> runScript;
+  // The exchange's side of drag and drop: what a data object holds (0 nothing of ours, 1 a page,
+  // 2 objects, 3 ink only, 4 rich text), the data object of objects dragged out (one reference),
+  // and the insertion of dropped content at a page point, answering the new objects' ids.
+  std::function<LONG(IDataObject*)> classifyDrop;
+  std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
+  std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
 };
 
 class CWhiteboardView : public CWnd,
@@ -106,6 +115,16 @@ class CWhiteboardView : public CWnd,
   void SetScrollInfoFraction(float pageFraction, float positionFraction, const RECT& bar, int axis);
   float GetScrollFraction(int axis) const;
   void OnVisiblePartChanged();
+
+  // Drops onto the view (its registered target's events; points on the screen).
+  HRESULT OnDragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect);
+  HRESULT OnDragOver(DWORD keyState, POINTL point, DWORD* effect);
+  HRESULT OnDragLeave();
+  HRESULT OnDrop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect);
+  // Drags the objects out of the page; true only when a view of this program took them as a move.
+  bool StartDragOut(const std::vector<IAnnotation4Base*>& objects);
+  LONG GetDropKind() const { return m_dropKind; }
+  LONG GetDragOutKind() const { return m_dragOutKind; }
 
   // Board mouse events for a contact (the main window's call).
   void SetBoardMouseEvents(int mode, int contact);
@@ -196,6 +215,10 @@ class CWhiteboardView : public CWnd,
   bool m_replayingBoardInk = false;
   bool m_busyCursor = false;
   bool m_dualScrollToggle = false;
+  LONG m_dropKind = 0;
+  LONG m_dragOutKind = 7;
+  bool m_prefersCopy = false;
+  IDropTarget* m_dropTarget = nullptr;
   CViewDeferrals m_deferrals;
   CScriptLock m_scriptLock{&m_deferrals};
   std::unique_ptr<CViewPageParent> m_pageParent;

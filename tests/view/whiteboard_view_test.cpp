@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "annotations/annotation.h"
+#include "annotations/annotation_factory.h"
 #include "document/pagora_document.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
@@ -20,6 +22,8 @@
 #include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
+#include "platform/com/data_object.h"
+#include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
@@ -86,6 +90,12 @@ class ViewTest : public ::testing::Test {
     services.platform = &platform;
     services.tools = tools.get();
     services.host = &host;
+    services.classifyDrop = [](IDataObject* data) { return data ? 2 : 0; };
+    services.makeDragData = [](const std::vector<IAnnotation4Base*>&) -> IDataObject* { return new CGlobalDataObject; };
+    services.insertDropped = [this](IDataObject*, POINT at) {
+      log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
+      return std::vector<LONG>{7, 9};
+    };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
@@ -256,6 +266,31 @@ TEST_F(ViewTest, MenuChoicesRunOnceEitherInThePageOrAsTheViewsCommand) {
   EXPECT_EQ(parent->ShowPageMenu(10, 10), 3) << "Select All is the page's";
   EXPECT_EQ(parent->ShowPageMenu(10, 10), 0);
   EXPECT_EQ(host.commands, (std::vector<UINT>{30040, 30038}));
+}
+
+TEST_F(ViewTest, DraggingObjectsOutIsAMoveOnlyWhenAViewOfOursTookThem) {
+  MakeView();
+  IAnnotation4Base* ink = nullptr;
+  ASSERT_EQ(ParseAnnotationFromSvgText(R"(<polyline points="1,1 20,20" stroke="#000000" stroke-width="3"/>)",
+                                       document->GetTempFileManager(), &ink),
+            S_OK);
+  POINT inside{100, 100};
+  view->ClientToScreen(&inside);
+  {
+    CDragScript drags({{view->m_hWnd, inside, 0}, {view->m_hWnd, inside, MK_CONTROL}, {view->m_hWnd, inside, 0, true}});
+    log.clear();
+    EXPECT_TRUE(view->PageParent()->StartDragOut({ink})) << "moved within the view";
+    EXPECT_EQ(view->GetDropKind(), 7) << "dropped objects take the drag-out kind";
+    EXPECT_NE(std::find(log.begin(), log.end(), "insert at 0,0"), log.end());
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink})) << "Ctrl made it a copy";
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink})) << "Escape";
+  }
+  // A drop somewhere else than a view of ours is never a move of these objects.
+  {
+    CDragScript drags({{nullptr, POINT{5000, 5000}, 0}});
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink}));
+  }
+  ink->Release();
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
