@@ -99,7 +99,13 @@ int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState& state, float 
 }
 void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) {}
 void CViewPageParent::EditLinkOfSelection() {}
-void CViewPageParent::AddSound() {}
+void CViewPageParent::AddSound() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (page && page->GetSelectionCount() != 0)
+    m_view->AttachSoundToSelection();
+  else
+    m_view->InsertSoundObject();
+}
 bool CViewPageParent::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
   return m_view->StartDragOut(objects);
 }

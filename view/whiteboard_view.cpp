@@ -5,10 +5,14 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_props.h"
+#include "annotations/annotation_utils.h"
+#include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
 #include "core/stats/stat_collector.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_graphics.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/board_to_tool.h"
@@ -861,4 +865,78 @@ bool CWhiteboardView::StartDragOut(const std::vector<IAnnotation4Base*>& objects
   data->Release();
   m_dragOutKind = 7;
   return result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && WasDroppedInView();
+}
+
+// ---- Sounds ----
+
+QString CWhiteboardView::ImportSoundFile(const CFilePath& file) {
+  ITempFileManager* files = m_document ? m_document->GetTempFileManager() : nullptr;
+  if (!files || file.IsEmpty()) return QString();
+  CFilePath source = file;
+  bool converted = false;
+  if (file.GetExtension().compare(QStringLiteral(".mp3"), Qt::CaseInsensitive) != 0) {
+    CFolderPath folder = m_document->GetWorkingFolder();
+    folder.Append(QStringLiteral("sound"));
+    const CFilePath target = folder.MakeUniqueFilePath(file.GetTitle(), QStringLiteral(".mp3"));
+    if (!CreateFolderTree(folder) || !m_host->ConvertFile(file.ToString(), target.ToString())) return QString();
+    source = target;
+    converted = true;
+  }
+  QString token;
+  if (FAILED(files->AddFile(source, source.GetTitle(), &token, !converted))) return QString();
+  return token;
+}
+
+bool CWhiteboardView::AttachSoundToSelection() {
+  IWhiteboardPage3* page = m_whiteboard;
+  if (!page || !m_document || !m_services.chooseSound) return false;
+  CStringProp sound(11);
+  if (FAILED(page->GetSelectionProperty(sound))) sound = CStringProp(11);
+  CLongProp launch(12);
+  if (FAILED(page->GetSelectionProperty(launch))) launch = CLongProp(12);
+  CSoundChoice now;
+  now.file = sound.Value();
+  now.launchMode = -launch.Value();
+  if (!now.file.isEmpty()) now.resolved = m_document->GetTempFileManager()->ResolveFileLink(now.file);
+  std::vector<IAnnotation4Base*> selected;
+  page->GetSelectedAnnotationList(&selected);
+  if (!selected.empty()) page->PauseObjectSound(GetAnnotationId(selected.front()));
+  for (IAnnotation4Base* object : selected) object->Release();
+  now.wholeObjectTaken =
+      (page->SelectionContainsFlash() && page->GetSelectionCount() > 0) || page->SelectionHasLinkOnObjectClick();
+  const std::optional<CSoundChoice> answer = m_services.chooseSound(now);
+  if (!answer || !m_whiteboard) return false;
+  QString reference = now.file;
+  LONG mode = -answer->launchMode;
+  if (answer->file.isEmpty()) {
+    reference.clear();
+    mode = 0;
+  } else if (answer->file != now.file) {
+    reference = ImportSoundFile(CFilePath(answer->file));
+    if (reference.isEmpty()) return false;
+  }
+  const CStringProp newSound(11, reference);
+  const CLongProp newLaunch(12, mode);
+  m_whiteboard->SetSelectionProperties({&newSound, &newLaunch});
+  return true;
+}
+
+bool CWhiteboardView::InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids) {
+  if (!m_document || !m_pageController) return false;
+  std::vector<IAnnotation4Base*> objects;
+  m_document->GetTempFileManager()->InsertFileByExtension(files, &objects);
+  for (IAnnotation4Base* object : objects) {
+    const LONG id = m_pageController->RegisterAnnotation(object);
+    if (SUCCEEDED(m_pageController->AddAnnotation(id, -1)) && ids) ids->push_back(id);
+    object->Release();
+  }
+  return true;
+}
+
+bool CWhiteboardView::InsertSoundObject() {
+  if (!m_services.chooseSound) return false;
+  const std::optional<CSoundChoice> answer = m_services.chooseSound(CSoundChoice{});
+  if (!answer) return false;
+  if (!answer->file.isEmpty()) InsertFiles({CFilePath(answer->file)}, nullptr);
+  return true;
 }

@@ -14,8 +14,10 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/files/path.h"
 #include "platform/board/kbsdk.h"
 #include "platform/com/hresult.h"
 #include "platform/ui/wnd.h"
@@ -52,6 +54,14 @@ struct CDualPages {
   std::vector<QString> names;
 };
 
+// What the sound dialog is handed and answers.
+struct CSoundChoice {
+  QString file;         // the sound reference now, or the chosen file's path
+  LONG launchMode = 0;  // the dialog's launch-mode answer (negated into property 12)
+  CFilePath resolved;   // the current reference's full path
+  bool wholeObjectTaken = false;
+};
+
 // What the view is built with; the shell hands in its own, tests their fakes.
 struct CViewServices {
   IPlatformServices* platform = nullptr;
@@ -69,6 +79,8 @@ struct CViewServices {
   std::function<LONG(IDataObject*)> classifyDrop;
   std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
   std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The sound dialog: the choice on OK, nothing on Cancel.
+  std::function<std::optional<CSoundChoice>(const CSoundChoice&)> chooseSound;
 };
 
 class CWhiteboardView : public CWnd,
@@ -123,6 +135,16 @@ class CWhiteboardView : public CWnd,
   HRESULT OnDrop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect);
   // Drags the objects out of the page; true only when a view of this program took them as a move.
   bool StartDragOut(const std::vector<IAnnotation4Base*>& objects);
+  // The sound of the selected objects through the sound dialog; false on Cancel or when the
+  // chosen file cannot be converted.
+  bool AttachSoundToSelection();
+  // A chosen sound file as a reference of the working folder: other formats than MP3 are
+  // converted into its "sound" folder first. Empty on failure.
+  QString ImportSoundFile(const CFilePath& file);
+  // A new sound object on the page from the file the sound dialog chooses; false on Cancel.
+  bool InsertSoundObject();
+  // The files as new objects at the end of the current page; their ids are appended.
+  bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
   LONG GetDropKind() const { return m_dropKind; }
   LONG GetDragOutKind() const { return m_dragOutKind; }
 

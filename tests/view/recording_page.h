@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "annotations/annotation_props.h"
 #include "page/interfaces/whiteboard_page3.h"
 
 class CRecordingPage final : public IWhiteboardPage3 {
@@ -72,6 +73,15 @@ class CRecordingPage final : public IWhiteboardPage3 {
     m_log->push_back("end text editing");
     return S_OK;
   }
+  HRESULT SetSelectionProperties(const std::vector<const CAnnProp*>& values) override {
+    for (const CAnnProp* value : values) {
+      if (auto* text = dynamic_cast<const CStringProp*>(value))
+        m_log->push_back("property " + std::to_string(text->GetId()) + " " + text->Value().toStdString());
+      else if (auto* number = dynamic_cast<const CLongProp*>(value))
+        m_log->push_back("property " + std::to_string(number->GetId()) + " " + std::to_string(number->Value()));
+    }
+    return S_OK;
+  }
   void Relayout(bool) override { m_log->push_back("relayout"); }
   void SetClientSize(int, int) override {}
 
@@ -92,7 +102,6 @@ class CRecordingPage final : public IWhiteboardPage3 {
   bool OnDropMove(LONG, LONG) override { return {}; }
   HRESULT GetSelectionProperty(CAnnProp&) override { return E_NOTIMPL; }
   HRESULT SetSelectionProperty(const CAnnProp&) override { return E_NOTIMPL; }
-  HRESULT SetSelectionProperties(const std::vector<const CAnnProp*>&) override { return E_NOTIMPL; }
   HRESULT SetLink(const QString&, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT FlipSelection(LONG) override { return E_NOTIMPL; }
   HRESULT CloneSelection() override { return E_NOTIMPL; }

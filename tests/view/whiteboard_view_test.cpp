@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
@@ -51,6 +53,12 @@ class CCommandHelperFake final : public IWhiteboardCommandHelper {
 class CHostFake final : public IWhiteboardViewHost {
  public:
   void RunCommand(UINT id) override { commands.push_back(id); }
+  bool ConvertFile(const QString& source, const QString& destination) override {
+    conversions.push_back(destination.toStdString());
+    return convert && QFile::copy(source, destination);
+  }
+  std::vector<std::string> conversions;
+  bool convert = true;
   std::vector<UINT> commands;
   bool FollowLink(const QString& target) override {
     followed.push_back(target.toStdString());
@@ -96,6 +104,7 @@ class ViewTest : public ::testing::Test {
       log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
       return std::vector<LONG>{7, 9};
     };
+    services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
@@ -130,6 +139,7 @@ class ViewTest : public ::testing::Test {
   CCommandHelperFake commands;
   std::vector<std::string> log;
   CRecordingPage* page = nullptr;
+  std::optional<CSoundChoice> soundAnswer;
   std::unique_ptr<CWhiteboardView> view;
 };
 
@@ -291,6 +301,49 @@ TEST_F(ViewTest, DraggingObjectsOutIsAMoveOnlyWhenAViewOfOursTookThem) {
     EXPECT_FALSE(view->PageParent()->StartDragOut({ink}));
   }
   ink->Release();
+}
+
+TEST_F(ViewTest, ASoundOtherThanMp3IsConvertedIntoTheSoundFolder) {
+  MakeView();
+  const std::string folder = testing_support::MakeTempFolder("sounds");
+  for (const char* name : {"/ring.wav", "/bell.MP3"}) {
+    QFile file(QString::fromStdString(folder + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF....WAVE");
+  }
+  auto reference = [&] {
+    for (const std::string& e : log)
+      if (e.rfind("property 11 ", 0) == 0) return QString::fromStdString(e.substr(12));
+    return QString();
+  };
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/ring.wav"), 1};
+  log.clear();
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  ASSERT_EQ(host.conversions.size(), 1u);
+  const QString converted = QString::fromStdString(host.conversions[0]);
+  EXPECT_TRUE(converted.startsWith(document->GetWorkingFolder().ToString() + "/sound/")) << host.conversions[0];
+  EXPECT_TRUE(converted.endsWith(".mp3")) << host.conversions[0];
+  EXPECT_TRUE(document->GetTempFileManager()->ResolveFileLink(reference()).ToString().endsWith(".mp3"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "property 12 -1"), log.end());
+
+  // ".MP3" is MP3 already: imported as it is.
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/bell.MP3"), 0};
+  log.clear();
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  EXPECT_EQ(host.conversions.size(), 1u) << "no second conversion";
+  EXPECT_FALSE(reference().isEmpty());
+
+  // A failed conversion changes nothing; a cleared file removes the sound.
+  host.convert = false;
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/ring.wav"), 1};
+  log.clear();
+  EXPECT_FALSE(view->AttachSoundToSelection());
+  EXPECT_TRUE(log.empty());
+  soundAnswer = CSoundChoice{QString(), 1};
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  EXPECT_EQ(log, (std::vector<std::string>{"property 11 ", "property 12 0"}));
+  soundAnswer.reset();
+  EXPECT_FALSE(view->AttachSoundToSelection()) << "Cancel";
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {

@@ -31,6 +31,10 @@ struct IWhiteboardViewHost {
   // Follows a link the page asked for; false leaves it to the document.
   virtual bool FollowLink(const QString& target) { return (void)target, false; }
   virtual bool IsShowAllLinksEnabled() { return false; }
+  // The sound and video converter (the document parent's); false on failure.
+  virtual bool ConvertFile(const QString& source, const QString& destination) {
+    return (void)source, (void)destination, false;
+  }
 };
 
 // The command-state object handed in with the document: it answers command states of the page
