@@ -126,7 +126,16 @@ void CViewPageParent::SetDisplayFlag(const RECT&, const RECT&, bool horizontalSc
 bool CViewPageParent::HasFocus() { return m_view->m_hWnd && ::GetFocus() == m_view->m_hWnd; }
 
 bool CViewPageParent::ChooseColorAtCursor(BYTE, LONG, LONG*) { return false; }
-bool CViewPageParent::ChooseTransparentColor(const CFilePath&, CFilePath*) { return false; }
+bool CViewPageParent::ChooseTransparentColor(const CFilePath& image, CFilePath* newImage) {
+  const auto& choose = m_view->Services().chooseTransparency;
+  if (!choose) return false;
+  const std::optional<CFilePath> chosen = choose(image);
+  if (!chosen || chosen->IsEmpty()) return false;
+  // The earlier image stays: the undo step of the change still names it, and the working
+  // folder's clean-up removes it once nothing does.
+  *newImage = *chosen;
+  return true;
+}
 
 void CViewPageParent::FollowLink(const QString& target) {
   if (target.isEmpty() || m_view->Host()->FollowLink(target)) return;

@@ -17,6 +17,7 @@
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/board_to_tool.h"
 #include "page/tools/tool_manager_interface.h"
+#include "platform/shell/shell_execute.h"
 #include "platform/ui/controls/scroll_bar.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
@@ -30,6 +31,8 @@
 namespace {
 
 bool g_dualPageDisplay = false;
+// Process-wide: one board new-page request at a time.
+bool g_servingNewPage = false;
 
 constexpr UINT kProductUpdateTimer = 3;
 constexpr UINT kMouseFlags = 0;
@@ -617,6 +620,7 @@ void CWhiteboardView::OnTimer(UINT_PTR id) {
   }
   if (id == kProductUpdateTimer) {
     KillTimer(id);
+    LaunchProductUpdate();
     return;
   }
   CWnd::OnTimer(id);
@@ -939,4 +943,58 @@ bool CWhiteboardView::InsertSoundObject() {
   if (!answer) return false;
   if (!answer->file.isEmpty()) InsertFiles({CFilePath(answer->file)}, nullptr);
   return true;
+}
+
+// ---- Pages with text, the board's new page, the product update ----
+
+namespace {
+
+bool HasNoTextObjects(INotePageModel* model) {
+  for (int i = 0; model && i < model->GetAnnotationCount(); ++i) {
+    IAnnotation4Base* object = model->GetAnnotationAt(i);
+    if (IsTextAnnotation(object) || (IsGroupAnnotation(object) && GroupContainsText(object))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CWhiteboardView::FindNextPageWithText(const QString& stopPage) {
+  if (!m_document || !m_document->GetUIState()) return false;
+  IPageListModel* pages = m_document->GetPageListModel();
+  const int count = pages->GetPageCount();
+  int index = m_document->GetUIState()->GetCurrentPageIndex();
+  for (int step = 0; step < count; ++step) {
+    index = (index + 1) % count;
+    QString name;
+    if (FAILED(pages->GetPageNameAt(index, &name)) || name == stopPage) return false;
+    if (!HasNoTextObjects(pages->GetPageModel(name))) {
+      // Setting the page with its announcement is the one announcement of the change.
+      m_document->GetUIState()->SetCurrentPage(name, true);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CWhiteboardView::OnBoardNewPage(int withPage) {
+  if (g_servingNewPage || !m_document) {
+    m_host->HandNewPageToOtherInstance(withPage);
+    return;
+  }
+  g_servingNewPage = true;
+  if (withPage != 0) m_host->InsertPageAfterCurrent();
+  m_host->PasteClipboardBitmap();
+  // Cleared after every request, bitmap or not, so the next request is served here too.
+  g_servingNewPage = false;
+}
+
+void CWhiteboardView::LaunchProductUpdate() {
+  const QString folderText = m_services.productUpdateFolder ? m_services.productUpdateFolder() : QString();
+  // An unset folder names nothing: joined, it would name a file at the root.
+  if (folderText.isEmpty()) return;
+  CFolderPath folder(folderText);
+  const CFilePath shortcut = folder.Combine(QStringLiteral("Silent KavraProductUpdate.lnk"));
+  if (!FileExists(shortcut)) return;
+  ::ShellExecuteW(m_hWnd, u"open", reinterpret_cast<LPCWSTR>(shortcut.ToString().utf16()), nullptr, nullptr, SW_HIDE);
 }

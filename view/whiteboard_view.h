@@ -79,6 +79,10 @@ struct CViewServices {
   std::function<LONG(IDataObject*)> classifyDrop;
   std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
   std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The picture transparency dialog over an image: the new image's path on OK, else nothing.
+  std::function<std::optional<CFilePath>(const CFilePath&)> chooseTransparency;
+  // The folder text of the product-update program ("ExePath" of its settings key).
+  std::function<QString()> productUpdateFolder;
   // The sound dialog: the choice on OK, nothing on Cancel.
   std::function<std::optional<CSoundChoice>(const CSoundChoice&)> chooseSound;
 };
@@ -145,6 +149,15 @@ class CWhiteboardView : public CWnd,
   bool InsertSoundObject();
   // The files as new objects at the end of the current page; their ids are appended.
   bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
+  // Shows the next page (round the document) that holds text, announcing the change once; false
+  // when the page of that name comes round first.
+  bool FindNextPageWithText(const QString& stopPage);
+  // The board's new-page request: a page after the current one (withPage), and the clipboard's
+  // bitmap pasted onto it; while one is served, or without a document, another viewer takes it.
+  void OnBoardNewPage(int withPage);
+  // Timer 3: the product-update shortcut, started hidden when it exists.
+  void LaunchProductUpdate();
+  CViewServices& Services() { return m_services; }
   LONG GetDropKind() const { return m_dropKind; }
   LONG GetDragOutKind() const { return m_dragOutKind; }
 

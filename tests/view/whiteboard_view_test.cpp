@@ -25,6 +25,7 @@
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
 #include "platform/com/data_object.h"
+#include "platform/shell/shell_execute.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
@@ -59,6 +60,9 @@ class CHostFake final : public IWhiteboardViewHost {
   }
   std::vector<std::string> conversions;
   bool convert = true;
+  void InsertPageAfterCurrent() override { ++pagesInserted; }
+  void HandNewPageToOtherInstance(int) override { ++handedOff; }
+  int pagesInserted = 0, handedOff = 0;
   std::vector<UINT> commands;
   bool FollowLink(const QString& target) override {
     followed.push_back(target.toStdString());
@@ -344,6 +348,61 @@ TEST_F(ViewTest, ASoundOtherThanMp3IsConvertedIntoTheSoundFolder) {
   EXPECT_EQ(log, (std::vector<std::string>{"property 11 ", "property 12 0"}));
   soundAnswer.reset();
   EXPECT_FALSE(view->AttachSoundToSelection()) << "Cancel";
+}
+
+TEST_F(ViewTest, EveryBoardNewPageRequestIsServedHereWhileADocumentIsShown) {
+  MakeView();
+  view->OnBoardNewPage(1);
+  view->OnBoardNewPage(1);
+  EXPECT_EQ(host.pagesInserted, 2) << "the busy flag is cleared after a request without a bitmap too";
+  EXPECT_EQ(host.handedOff, 0);
+  view->SetDocument(nullptr, nullptr);
+  view->OnBoardNewPage(0);
+  EXPECT_EQ(host.handedOff, 1) << "without a document another viewer takes it";
+}
+
+TEST_F(ViewTest, ThePictureTransparencyKeepsTheEarlierImageAndTheUpdateShortcutIsAPathInItsFolder) {
+  const std::string folder = testing_support::MakeTempFolder("update");
+  QString setting = QString::fromStdString(folder);
+  CViewServices services;
+  services.chooseTransparency = [&](const CFilePath&) { return std::optional<CFilePath>(CFilePath(u"/tmp/new.png")); };
+  services.productUpdateFolder = [&] { return setting; };
+  view = std::make_unique<CWhiteboardView>(std::move(services));
+  ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 200, 200}, 0));
+
+  const QString earlier = QString::fromStdString(folder + "/picture.png");
+  QFile(earlier).open(QIODevice::WriteOnly);
+  CFilePath result;
+  EXPECT_TRUE(view->PageParent()->ChooseTransparentColor(CFilePath(earlier), &result));
+  EXPECT_EQ(result.ToString(), "/tmp/new.png");
+  EXPECT_TRUE(QFile::exists(earlier)) << "the undo step still names it";
+
+  std::vector<QString> opened;
+  platform::ShellOpener previous = platform::SetShellOpener([&](const platform::ShellRequest& r) -> INT_PTR {
+    opened.push_back(r.target);
+    return 42;
+  });
+  view->LaunchProductUpdate();
+  EXPECT_TRUE(opened.empty()) << "no shortcut there";
+  QFile(QString::fromStdString(folder + "/Silent KavraProductUpdate.lnk")).open(QIODevice::WriteOnly);
+  view->LaunchProductUpdate();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(folder + "/Silent KavraProductUpdate.lnk"));
+  setting.clear();
+  view->LaunchProductUpdate();
+  EXPECT_EQ(opened.size(), 1u) << "an unset folder names nothing";
+  platform::SetShellOpener(previous);
+}
+
+TEST_F(ViewTest, FindingTheNextPageWithTextGoesRoundOnceWhenNoPageHasText) {
+  document->GetPageListController()->AddPage(1);
+  MakeView();
+  QString shown;
+  document->GetUIState()->GetCurrentPageName(&shown);
+  EXPECT_FALSE(view->FindNextPageWithText(shown));
+  QString after;
+  document->GetUIState()->GetCurrentPageName(&after);
+  EXPECT_EQ(after, shown);
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {

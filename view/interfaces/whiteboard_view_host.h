@@ -31,6 +31,12 @@ struct IWhiteboardViewHost {
   // Follows a link the page asked for; false leaves it to the document.
   virtual bool FollowLink(const QString& target) { return (void)target, false; }
   virtual bool IsShowAllLinksEnabled() { return false; }
+  // The board's new-page request: a page after the current one (nothing on a blank page), the
+  // clipboard's bitmap pasted onto the page (false when it holds none), and the request handed
+  // to another running viewer.
+  virtual void InsertPageAfterCurrent() {}
+  virtual bool PasteClipboardBitmap() { return false; }
+  virtual void HandNewPageToOtherInstance(int withPage) { (void)withPage; }
   // The sound and video converter (the document parent's); false on failure.
   virtual bool ConvertFile(const QString& source, const QString& destination) {
     return (void)source, (void)destination, false;
