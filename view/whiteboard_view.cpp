@@ -25,6 +25,7 @@
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "view/board_records.h"
+#include "view/view_commands.h"
 #include "view/view_drop.h"
 #include "view/view_page_parent.h"
 
@@ -997,4 +998,17 @@ void CWhiteboardView::LaunchProductUpdate() {
   const CFilePath shortcut = folder.Combine(QStringLiteral("Silent KavraProductUpdate.lnk"));
   if (!FileExists(shortcut)) return;
   ::ShellExecuteW(m_hWnd, u"open", reinterpret_cast<LPCWSTR>(shortcut.ToString().utf16()), nullptr, nullptr, SW_HIDE);
+}
+
+// ---- Commands ----
+
+int CWhiteboardView::CommandState(int code) const {
+  return m_commands && m_whiteboard ? m_commands->GetCommandState(code) : 3;
+}
+
+BOOL CWhiteboardView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+  if (!info && code == CN_COMMAND && RunViewCommand(*this, id)) return TRUE;
+  if (!info && code == CN_UPDATE_COMMAND_UI && extra && UpdateViewCommand(*this, id, static_cast<CCmdUI*>(extra)))
+    return TRUE;
+  return CWnd::OnCmdMsg(id, code, extra, info);
 }

@@ -112,6 +112,9 @@ class CWhiteboardView : public CWnd,
   void ShowDualPages();
   void TogglePinPage();
   bool IsDualDisplay() const { return m_dualDisplay; }
+  bool IsPinned() const { return m_pinPage; }
+  // The command-state object's answer for a code; 3 (disabled) without one or without a page.
+  int CommandState(int code) const;
   int GetSecondPageIndex() const { return m_secondIndex; }
 
   // Locks and scripts.
@@ -160,6 +163,10 @@ class CWhiteboardView : public CWnd,
   CViewServices& Services() { return m_services; }
   LONG GetDropKind() const { return m_dropKind; }
   LONG GetDragOutKind() const { return m_dragOutKind; }
+
+  // The view's commands first (its command table), then the window's own handlers; the main
+  // window offers every command and command-state query here before its own.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
   // Board mouse events for a contact (the main window's call).
   void SetBoardMouseEvents(int mode, int contact);

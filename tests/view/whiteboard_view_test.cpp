@@ -26,6 +26,7 @@
 #include "platform/board/board_simulator.h"
 #include "platform/com/data_object.h"
 #include "platform/shell/shell_execute.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
@@ -403,6 +404,55 @@ TEST_F(ViewTest, FindingTheNextPageWithTextGoesRoundOnceWhenNoPageHasText) {
   QString after;
   document->GetUIState()->GetCurrentPageName(&after);
   EXPECT_EQ(after, shown);
+}
+
+// A command item that keeps what it is told: "e" enabled, "d" disabled, "c1" checked, "r1" radio.
+class CRecordingCmdUI final : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { said += on ? "e" : "d"; }
+  void SetCheck(int check) override { said += "c" + std::to_string(check); }
+  void SetRadio(BOOL on) override { said += on ? "r1" : "r0"; }
+  std::string said;
+};
+
+TEST_F(ViewTest, CommandStatesFollowTheirCodesAndTheDisplayMode) {
+  MakeView();
+  commands.states = {{7, 2}, {8, 3}, {16, 0}, {18, 1}, {13, 2}, {41, 0}};
+  auto state = [&](UINT id) {
+    CRecordingCmdUI item;
+    item.m_nID = id;
+    EXPECT_TRUE(view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &item, nullptr)) << id;
+    return item.said;
+  };
+  struct Case {
+    UINT id;
+    const char* single;
+    const char* dual;
+  };
+  const Case cases[] = {
+      {30055, "er1", "er1"},     // Next Page: code 7
+      {30056, "d", "d"},         // Previous Page: code 8
+      {629, "c0e", "c0ed"},      // 50%: plain code 16, disabled in dual display
+      {631, "c0ec1", "c0ec1d"},  // 100%: code 18
+      {640, "c0er1", "r0d"},     // Entire Page
+      {638, "c0e", "r1"},        // Page Width: code 14
+      {644, "c1", "c0"},         // Single Page Display
+      {645, "c0", "c1"},         // Dual Page Display
+      {646, "c0d", "c0e"},       // Pin Page
+      {20021, "c0d", "c0d"},     // Lock In Place: no selection
+  };
+  for (const Case& c : cases) EXPECT_EQ(state(c.id), c.single) << c.id;
+  EXPECT_TRUE(view->OnCmdMsg(645, CN_COMMAND, nullptr, nullptr));
+  EXPECT_TRUE(view->IsDualDisplay());
+  for (const Case& c : cases) EXPECT_EQ(state(c.id), c.dual) << c.id << " in dual display";
+  EXPECT_TRUE(view->OnCmdMsg(644, CN_COMMAND, nullptr, nullptr));
+  EXPECT_FALSE(view->IsDualDisplay());
+
+  EXPECT_TRUE(view->OnCmdMsg(634, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(document->GetUIState()->GetZoom(), 200);
+  EXPECT_TRUE(view->OnCmdMsg(640, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(document->GetUIState()->GetZoom(), -2);
+  EXPECT_FALSE(view->OnCmdMsg(57600, CN_COMMAND, nullptr, nullptr)) << "not the view's: on to the main window";
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
