@@ -1,8 +1,9 @@
 // The whiteboard view's speed, beside cairo in the same run:
-//   - ViewPenMove/N: one mouse move of a pen stroke through the view window on the offscreen
-//     platform (the message, the page's live drawing and its damage), then the repaint of the
-//     damage into the view's back buffer and its one transfer to the window; a page of N objects.
-//     The figure must stay flat in N.
+//   - ViewPenMove/N: one board-pen move of a stroke through the view window on the offscreen
+//     platform (the view's handler, the page's live drawing and its damage), then the repaint of
+//     the damage into the view's back buffer and its one transfer to the window; a page of N
+//     objects. The figure must stay flat in N. (A mouse press on an object first waits to see
+//     whether it is a drag, which a benchmark cannot answer; the pen takes the same road after.)
 //   - CairoDamage200/N: cairo redrawing a 200 x 200 rectangle of the same page from scratch
 //     (white, then every stroke whose box meets it). The view's move must not cost more.
 #include <benchmark/benchmark.h>
@@ -55,6 +56,7 @@ std::vector<std::vector<PointF>> ScatteredStrokes(int count) {
 }
 
 constexpr int kStrokePoints = 200;
+constexpr int kPen = 257;  // board 1, pen 1
 POINT PathPoint(int i) { return POINT{100 + i * 3, 300 + static_cast<LONG>(60 * std::sin(i * 0.05))}; }
 
 struct BenchView {
@@ -79,7 +81,7 @@ struct BenchView {
     tools = std::make_unique<CToolManager>(CFilePath(QStringLiteral("/nonexistent/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
                                            &hilighterImage, std::move(erasers));
-    tools->SetPenTool(0, 0x202020, 3, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
+    tools->SetPenTool(kPen, 0x202020, 3, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
     SetApplicationToolManager(tools.get());
     CViewServices services;
     services.tools = tools.get();
@@ -107,22 +109,26 @@ void ViewPenMove(benchmark::State& state) {
   BenchView bench(static_cast<int>(state.range(0)));
   CWhiteboardView& view = *bench.view;
   int i = kStrokePoints;
+  bool started = false;
   for (auto _ : state) {
     if (i == kStrokePoints) {
       state.PauseTiming();
-      view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(PathPoint(i - 1).x, PathPoint(i - 1).y));
-      // Undo keeps the page at N objects.
-      bench.document->GetUndoRedoManager()->Undo();
-      view.UpdateWindow();
-      view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(PathPoint(0).x, PathPoint(0).y));
+      if (i > 1 || started) {
+        view.OnXYUp(PathPoint(i - 1).x, PathPoint(i - 1).y, 0, kPen);
+        // Undo keeps the page at N objects.
+        bench.document->GetUndoRedoManager()->Undo();
+        view.UpdateWindow();
+      }
+      started = true;
+      view.OnXYDown(PathPoint(0).x, PathPoint(0).y, 512, kPen);
       i = 1;
       state.ResumeTiming();
     }
     const POINT p = PathPoint(i++);
-    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    view.OnXYMove(p.x, p.y, 512, kPen);
     view.UpdateWindow();
   }
-  view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(PathPoint(i - 1).x, PathPoint(i - 1).y));
+  view.OnXYUp(PathPoint(i - 1).x, PathPoint(i - 1).y, 0, kPen);
 }
 BENCHMARK(ViewPenMove)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

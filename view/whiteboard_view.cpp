@@ -17,8 +17,10 @@
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/board_to_tool.h"
 #include "page/tools/tool_manager_interface.h"
+#include "platform/board/board_contacts.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/controls/scroll_bar.h"
+#include "platform/ui/pointer_input.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/clock.h"
@@ -632,7 +634,29 @@ LRESULT CWhiteboardView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     if (m_board) m_board->KBSDKProcessData();
     return 0;
   }
+  if ((message == WM_POINTERDOWN || message == WM_POINTERUPDATE || message == WM_POINTERUP) &&
+      FeedPenOrTouch(message, wParam))
+    return 0;
   return CWnd::WindowProc(message, wParam, lParam);
+}
+
+// Pens and fingers on the window are the desktop board's pens: their contacts go to the board
+// connection, which hands them back as pen events (they never change the tool).
+bool CWhiteboardView::FeedPenOrTouch(UINT message, WPARAM wParam) {
+  platform::ui::CPointerContact contact;
+  if (!m_board || !platform::ui::GetPointerContact(GET_POINTERID_WPARAM(wParam), &contact)) return false;
+  if (contact.type != PT_PEN && contact.type != PT_TOUCH) return false;
+  using Phase = platform::board::CPointerContact::Phase;
+  platform::board::CPointerContact fed;
+  fed.id = contact.id;
+  fed.point = QPoint(contact.client.x, contact.client.y);
+  fed.pressure = static_cast<int>(std::min<UINT32>(contact.pressure, 1023));
+  fed.phase = message == WM_POINTERDOWN ? Phase::kDown
+              : message == WM_POINTERUP ? Phase::kUp
+              : contact.inContact       ? Phase::kMove
+                                        : Phase::kHover;
+  platform::board::FeedPointerContact(m_hWnd, fed);
+  return true;
 }
 
 void CWhiteboardView::SetBoardMouseEvents(int mode, int contact) {

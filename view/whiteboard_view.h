@@ -235,6 +235,7 @@ class CWhiteboardView : public CWnd,
   void CaptureForPress(LONG request);
   void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
   void AddBoardObject(const std::string& xml);
+  bool FeedPenOrTouch(UINT message, WPARAM wParam);
   INotePageModel* CurrentPageModel() const { return m_pageModel; }
 
   CViewServices m_services;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -214,6 +217,30 @@ TEST_F(ViewTest, BoardPensReachThePageInOrderWithTheirFlags) {
   log.clear();
   Board({platform::board::PenDown(pen, 1, 1), platform::board::PenMove(pen, 2, 2), platform::board::PenUp(pen, 3, 3)});
   EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 257 128 1,1", "up 257 128 3,3"}));
+}
+
+TEST_F(ViewTest, ADesktopPenWritesAsABoardPen) {
+  MakeView();
+  QPointingDevice pen("view pen", 601, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+  QWidget* w = Widget();
+  auto tablet = [&](QEvent::Type type, QPoint at, qreal pressure) {
+    const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent e(type, &pen, QPointF(at), QPointF(w->mapToGlobal(at)), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                   type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
+    QApplication::sendEvent(w, &e);
+  };
+  log.clear();
+  tablet(QEvent::TabletPress, {50, 60}, 0.5);
+  tablet(QEvent::TabletMove, {70, 80}, 0.5);
+  tablet(QEvent::TabletRelease, {90, 100}, 0);
+  platform::ui::PumpWaitingMessages();
+  const std::vector<std::string> calls = PointerCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_NE(calls[0].find(" 128 50,60"), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[0].rfind("down 2", 0), 0u) << "a pen of the desktop board: " << calls[0];
+  EXPECT_NE(calls[1].find("move"), std::string::npos);
+  EXPECT_NE(calls[2].find("up"), std::string::npos);
 }
 
 TEST_F(ViewTest, NonProjectedBoardPointsMapOntoThePage) {
