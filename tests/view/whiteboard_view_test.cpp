@@ -1,0 +1,540 @@
+// The whiteboard view as a window on the offscreen platform, over a real document: rebuilding
+// under the page-change lock, the page object's initialisation, board scripts through the
+// simulated board, mouse and key rules with a recording page, the deferred link on a manual
+// clock, and a stroke drawn with real Qt mouse events onto a real page and into its pixels.
+#include "view/whiteboard_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTest>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "annotations/annotation.h"
+#include "annotations/annotation_factory.h"
+#include "document/interfaces/temp_file_manager.h"
+#include "document/pagora_document.h"
+#include "fakes/document_parent_fake.h"
+#include "fakes/platform_services_fake.h"
+#include "page/interfaces/whiteboard_page3.h"
+#include "page/tools/application_tool_manager.h"
+#include "page/tools/tool_manager.h"
+#include "platform/board/board_simulator.h"
+#include "platform/com/data_object.h"
+#include "platform/shell/shell_execute.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/ui/ole.h"
+#include "platform/ui/pump.h"
+#include "platform/ui/script.h"
+#include "platform/ui/window_impl.h"
+#include "platform/ui/winuser.h"
+#include "platform/win/clock.h"
+#include "platform/win/display_facts.h"
+#include "platform/win/gdi.h"
+#include "tests/support/environment.h"
+#include "view/interfaces/annotation_menu_state.h"
+#include "view/recording_page.h"
+#include "view/view_page_parent.h"
+
+namespace {
+
+using platform::board::PointerId;
+
+class CCommandHelperFake final : public IWhiteboardCommandHelper {
+ public:
+  void SetWhiteboard(IWhiteboardPage3* page) override { bound = page; }
+  int GetCommandState(int code) override { return states.count(code) ? states[code] : 0; }
+  IWhiteboardPage3* bound = nullptr;
+  std::map<int, int> states;
+};
+
+class CHostFake final : public IWhiteboardViewHost {
+ public:
+  void RunCommand(UINT id) override { commands.push_back(id); }
+  bool ConvertFile(const QString& source, const QString& destination) override {
+    conversions.push_back(destination.toStdString());
+    return convert && QFile::copy(source, destination);
+  }
+  std::vector<std::string> conversions;
+  bool convert = true;
+  void InsertPageAfterCurrent() override { ++pagesInserted; }
+  void HandNewPageToOtherInstance(int) override { ++handedOff; }
+  int pagesInserted = 0, handedOff = 0;
+  std::vector<UINT> commands;
+  bool FollowLink(const QString& target) override {
+    followed.push_back(target.toStdString());
+    return true;
+  }
+  std::vector<std::string> followed;
+};
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    document = std::make_unique<CPagoraDocument>(QStringLiteral("Untitled"), &documentParent, QString(), QString());
+    ASSERT_EQ(document->InitializeNew(), S_OK);
+    document->GetNotePageListModel()->GetPageNameAt(0, &documentParent.currentPage);
+    document->GetUIState()->SetCurrentPage(documentParent.currentPage, false);
+    std::vector<std::unique_ptr<ZDImage>> erasers;
+    for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
+    const std::string folder = testing_support::MakeTempFolder("view");
+    tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
+                                           std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
+                                           &hilighterImage, std::move(erasers));
+    SetApplicationToolManager(tools.get());
+    document->GetUIState()->SetZoom(100);
+    document->GetUIState()->SetFullScreen(true);
+  }
+  void TearDown() override {
+    view.reset();
+    platform::board::ResetSimulatedBoards();
+    SetApplicationToolManager(nullptr);
+    tools.reset();
+    document.reset();
+  }
+
+  // A view over the document; with a recording page unless the real page is asked for.
+  void MakeView(bool realPage = false) {
+    CViewServices services;
+    services.platform = &platform;
+    services.tools = tools.get();
+    services.host = &host;
+    services.classifyDrop = [](IDataObject* data) { return data ? 2 : 0; };
+    services.makeDragData = [](const std::vector<IAnnotation4Base*>&) -> IDataObject* { return new CGlobalDataObject; };
+    services.insertDropped = [this](IDataObject*, POINT at) {
+      log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
+      return std::vector<LONG>{7, 9};
+    };
+    services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
+    if (!realPage)
+      services.createPage = [this](const CPageTexts&) {
+        page = new CRecordingPage(&log);
+        return page;
+      };
+    view = std::make_unique<CWhiteboardView>(std::move(services));
+    ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 800, 600}, 0));
+    view->ShowWindow(SW_SHOW);
+    view->SetDocument(document.get(), &commands);
+    view->RebuildWhiteboard();
+  }
+  QWidget* Widget() { return platform::ui::detail::Find(view->m_hWnd)->widget.data(); }
+  INotePageModel* Model() { return document->GetPageListModel()->GetPageModel(documentParent.currentPage); }
+  size_t Count(const std::string& entry) { return std::count(log.begin(), log.end(), entry); }
+  void Board(const std::vector<platform::board::CBoardEvent>& script) {
+    platform::board::SimulateBoardEvents(script);
+    platform::ui::PumpWaitingMessages();
+  }
+  std::vector<std::string> PointerCalls() {
+    std::vector<std::string> calls;
+    for (const std::string& e : log)
+      if (e.rfind("down", 0) == 0 || e.rfind("move", 0) == 0 || e.rfind("up", 0) == 0) calls.push_back(e);
+    return calls;
+  }
+
+  CDocumentParentFake documentParent;
+  std::unique_ptr<CPagoraDocument> document;
+  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  std::unique_ptr<CToolManager> tools;
+  CPlatformServicesFake platform;
+  CHostFake host;
+  CCommandHelperFake commands;
+  std::vector<std::string> log;
+  CRecordingPage* page = nullptr;
+  std::optional<CSoundChoice> soundAnswer;
+  std::unique_ptr<CWhiteboardView> view;
+};
+
+TEST_F(ViewTest, RebuildsAskedUnderThePageLockRunOnceAtTheLastUnlock) {
+  MakeView();
+  log.clear();
+  view->Lock();
+  view->Lock();
+  view->RebuildWhiteboard();
+  view->RebuildWhiteboard();
+  view->Unlock();
+  EXPECT_EQ(Count("initialize"), 0u);
+  view->Unlock();
+  EXPECT_EQ(Count("initialize"), 1u);
+  EXPECT_EQ(Count("destroy"), 1u) << "the old page went before the new one came";
+}
+
+TEST_F(ViewTest, ThePageIsInitialisedWithTheViewsHostObjectsAndBoundToTheCommands) {
+  MakeView();
+  ASSERT_NE(page, nullptr);
+  const CRecordingPage::CInit& init = page->init;
+  EXPECT_FALSE(init.multiPage);
+  EXPECT_EQ(init.window, view->m_hWnd);
+  EXPECT_EQ(init.platform, &platform);
+  EXPECT_EQ(init.parent, view->PageParent());
+  EXPECT_EQ(init.tools, tools.get());
+  EXPECT_EQ(init.uiState, document->GetUIState());
+  EXPECT_EQ(init.model, Model());
+  EXPECT_EQ(init.controller, document->GetPageListController()->GetPageController(documentParent.currentPage));
+  EXPECT_EQ(init.files, document->GetTempFileManager());
+  EXPECT_EQ(commands.bound, view->GetWhiteboard());
+
+  // Another document: editing ends, then the page goes, unbound first.
+  log.clear();
+  view->SetDocument(document.get(), &commands);
+  EXPECT_EQ(log, (std::vector<std::string>{"end text editing", "destroy"}));
+  EXPECT_EQ(commands.bound, nullptr);
+  EXPECT_EQ(view->GetWhiteboard(), nullptr);
+}
+
+TEST_F(ViewTest, NoPageMadeLeavesTheViewEmpty) {
+  CViewServices services;
+  services.tools = tools.get();
+  services.createPage = [](const CPageTexts&) { return nullptr; };
+  view = std::make_unique<CWhiteboardView>(std::move(services));
+  ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 400, 300}, 0));
+  view->SetDocument(document.get(), &commands);
+  view->RebuildWhiteboard();
+  EXPECT_EQ(view->GetWhiteboard(), nullptr);
+  EXPECT_EQ(commands.bound, nullptr);
+}
+
+TEST_F(ViewTest, BoardPensReachThePageInOrderWithTheirFlags) {
+  MakeView();
+  const int pen = PointerId(1, 1);
+  log.clear();
+  // A tool chosen while the pen writes waits for the lift.
+  Board({platform::board::PenDown(pen, 10, 20), platform::board::PenMove(pen, 30, 40),
+         platform::board::ToolChange(pen, QStringLiteral(R"(<polyline stroke="#00ff00" stroke-width="4"/>)")),
+         platform::board::PenUp(pen, 50, 60)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 257 128 10,20", "move 257 128 30,40", "up 257 128 50,60"}));
+  EXPECT_EQ(tools->GetToolKind(pen), TOOLKIND_PEN) << "applied at the lift";
+  EXPECT_FALSE(tools->GetContactFlag(pen));
+
+  // The selection tool's pen sends no moves.
+  tools->SetSelectionTool(pen);
+  log.clear();
+  Board({platform::board::PenDown(pen, 1, 1), platform::board::PenMove(pen, 2, 2), platform::board::PenUp(pen, 3, 3)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 257 128 1,1", "up 257 128 3,3"}));
+}
+
+TEST_F(ViewTest, ADesktopPenWritesAsABoardPen) {
+  MakeView();
+  QPointingDevice pen("view pen", 601, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+  QWidget* w = Widget();
+  auto tablet = [&](QEvent::Type type, QPoint at, qreal pressure) {
+    const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+    QTabletEvent e(type, &pen, QPointF(at), QPointF(w->mapToGlobal(at)), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                   type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
+    QApplication::sendEvent(w, &e);
+  };
+  log.clear();
+  tablet(QEvent::TabletPress, {50, 60}, 0.5);
+  tablet(QEvent::TabletMove, {70, 80}, 0.5);
+  tablet(QEvent::TabletRelease, {90, 100}, 0);
+  platform::ui::PumpWaitingMessages();
+  const std::vector<std::string> calls = PointerCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_NE(calls[0].find(" 128 50,60"), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[0].rfind("down 2", 0), 0u) << "a pen of the desktop board: " << calls[0];
+  EXPECT_NE(calls[1].find("move"), std::string::npos);
+  EXPECT_NE(calls[2].find("up"), std::string::npos);
+}
+
+TEST_F(ViewTest, NonProjectedBoardPointsMapOntoThePage) {
+  MakeView();
+  const int pen = PointerId(1, 2);
+  log.clear();
+  Board({platform::board::PenDown(pen, 4096, 4096, false), platform::board::PenMove(pen, 2048, 0, false),
+         platform::board::PenUp(pen, 0, 0, false)});
+  EXPECT_EQ(PointerCalls(),
+            (std::vector<std::string>{"down 258 32896 800,600", "move 258 32896 400,0", "up 258 32896 0,0"}));
+}
+
+TEST_F(ViewTest, ABoardEraseIsReplayedAsAnEraserStroke) {
+  MakeView();
+  POINT origin{0, 0};
+  view->ClientToScreen(&origin);
+  auto at = [&](int x, int y) { return std::to_string(x + origin.x) + "," + std::to_string(y + origin.y); };
+  const QString record = QStringLiteral(R"(<erase stroke-width="12" points="%1 %2 %3" /><board-number "2" />)")
+                             .arg(QString::fromStdString(at(10, 10)), QString::fromStdString(at(20, 25)),
+                                  QString::fromStdString(at(30, 40)));
+  log.clear();
+  Board({platform::board::BoardObjects(record)});
+  EXPECT_EQ(PointerCalls(), (std::vector<std::string>{"down 2 0 10,10", "move 2 0 20,25", "up 2 0 30,40"}));
+  EXPECT_EQ(tools->GetToolKind(2), TOOLKIND_SELECTION) << "<no_tool /> ends the replay";
+}
+
+TEST_F(ViewTest, MouseRulesDoubleClickRightClickAndCharacters) {
+  MakeView();
+  QWidget* w = Widget();
+  log.clear();
+  view->SendMessage(WM_CHAR, 'a', 1);
+  EXPECT_EQ(log.back(), "char 97 at 0,0") << "typed before any press";
+
+  // A double click the page does not handle is a further press; one it handles is not.
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  log.clear();
+  page->doubleClickAnswer = E_NOTIMPL;
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 50));
+  EXPECT_EQ(log, (std::vector<std::string>{"double click", "down 0 1 40,50"}));
+  log.clear();
+  page->doubleClickAnswer = S_OK;
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(40, 50));
+  EXPECT_EQ(log, (std::vector<std::string>{"double click"}));
+  view->SendMessage(WM_CHAR, 'b', 1);
+  EXPECT_EQ(log.back(), "char 98 at 40,50") << "typed at the last press";
+
+  log.clear();
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON | MK_LBUTTON, MAKELPARAM(5, 6));
+  EXPECT_TRUE(log.empty()) << "a right click with the left button held does nothing";
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 6));
+  EXPECT_EQ(log, (std::vector<std::string>{"context menu 5,6"}));
+}
+
+TEST_F(ViewTest, MenuChoicesRunOnceEitherInThePageOrAsTheViewsCommand) {
+  MakeView();
+  AnnotationMenuState state;
+  state.flags[AnnotationMenuState::kCanGroup] = 1;
+  platform::ui::CUiScript script;
+  script.PopupMenu(30030).PopupMenu(30040).PopupMenu(30030 + 999).PopupMenu(20028).PopupMenu(20029);
+  IPageParent* parent = view->PageParent();
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 22) << "Delete is the page's";
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 0) << "Group is the view's";
+  EXPECT_EQ(parent->ShowAnnotationMenu(state, 10, 10), 0) << "dismissed";
+  EXPECT_EQ(parent->ShowPageMenu(10, 10), 3) << "Select All is the page's";
+  EXPECT_EQ(parent->ShowPageMenu(10, 10), 0);
+  EXPECT_EQ(host.commands, (std::vector<UINT>{30040, 30038}));
+}
+
+TEST_F(ViewTest, DraggingObjectsOutIsAMoveOnlyWhenAViewOfOursTookThem) {
+  MakeView();
+  IAnnotation4Base* ink = nullptr;
+  ASSERT_EQ(ParseAnnotationFromSvgText(R"(<polyline points="1,1 20,20" stroke="#000000" stroke-width="3"/>)",
+                                       document->GetTempFileManager(), &ink),
+            S_OK);
+  POINT inside{100, 100};
+  view->ClientToScreen(&inside);
+  {
+    CDragScript drags({{view->m_hWnd, inside, 0}, {view->m_hWnd, inside, MK_CONTROL}, {view->m_hWnd, inside, 0, true}});
+    log.clear();
+    EXPECT_TRUE(view->PageParent()->StartDragOut({ink})) << "moved within the view";
+    EXPECT_EQ(view->GetDropKind(), 7) << "dropped objects take the drag-out kind";
+    EXPECT_NE(std::find(log.begin(), log.end(), "insert at 0,0"), log.end());
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink})) << "Ctrl made it a copy";
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink})) << "Escape";
+  }
+  // A drop somewhere else than a view of ours is never a move of these objects.
+  {
+    CDragScript drags({{nullptr, POINT{5000, 5000}, 0}});
+    EXPECT_FALSE(view->PageParent()->StartDragOut({ink}));
+  }
+  ink->Release();
+}
+
+TEST_F(ViewTest, ASoundOtherThanMp3IsConvertedIntoTheSoundFolder) {
+  MakeView();
+  const std::string folder = testing_support::MakeTempFolder("sounds");
+  for (const char* name : {"/ring.wav", "/bell.MP3"}) {
+    QFile file(QString::fromStdString(folder + name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF....WAVE");
+  }
+  auto reference = [&] {
+    for (const std::string& e : log)
+      if (e.rfind("property 11 ", 0) == 0) return QString::fromStdString(e.substr(12));
+    return QString();
+  };
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/ring.wav"), 1};
+  log.clear();
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  ASSERT_EQ(host.conversions.size(), 1u);
+  const QString converted = QString::fromStdString(host.conversions[0]);
+  EXPECT_TRUE(converted.startsWith(document->GetWorkingFolder().ToString() + "/sound/")) << host.conversions[0];
+  EXPECT_TRUE(converted.endsWith(".mp3")) << host.conversions[0];
+  EXPECT_TRUE(document->GetTempFileManager()->ResolveFileLink(reference()).ToString().endsWith(".mp3"));
+  EXPECT_NE(std::find(log.begin(), log.end(), "property 12 -1"), log.end());
+
+  // ".MP3" is MP3 already: imported as it is.
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/bell.MP3"), 0};
+  log.clear();
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  EXPECT_EQ(host.conversions.size(), 1u) << "no second conversion";
+  EXPECT_FALSE(reference().isEmpty());
+
+  // A failed conversion changes nothing; a cleared file removes the sound.
+  host.convert = false;
+  soundAnswer = CSoundChoice{QString::fromStdString(folder + "/ring.wav"), 1};
+  log.clear();
+  EXPECT_FALSE(view->AttachSoundToSelection());
+  EXPECT_TRUE(log.empty());
+  soundAnswer = CSoundChoice{QString(), 1};
+  ASSERT_TRUE(view->AttachSoundToSelection());
+  EXPECT_EQ(log, (std::vector<std::string>{"property 11 ", "property 12 0"}));
+  soundAnswer.reset();
+  EXPECT_FALSE(view->AttachSoundToSelection()) << "Cancel";
+}
+
+TEST_F(ViewTest, EveryBoardNewPageRequestIsServedHereWhileADocumentIsShown) {
+  MakeView();
+  view->OnBoardNewPage(1);
+  view->OnBoardNewPage(1);
+  EXPECT_EQ(host.pagesInserted, 2) << "the busy flag is cleared after a request without a bitmap too";
+  EXPECT_EQ(host.handedOff, 0);
+  view->SetDocument(nullptr, nullptr);
+  view->OnBoardNewPage(0);
+  EXPECT_EQ(host.handedOff, 1) << "without a document another viewer takes it";
+}
+
+TEST_F(ViewTest, ThePictureTransparencyKeepsTheEarlierImageAndTheUpdateShortcutIsAPathInItsFolder) {
+  const std::string folder = testing_support::MakeTempFolder("update");
+  QString setting = QString::fromStdString(folder);
+  CViewServices services;
+  services.chooseTransparency = [&](const CFilePath&) { return std::optional<CFilePath>(CFilePath(u"/tmp/new.png")); };
+  services.productUpdateFolder = [&] { return setting; };
+  view = std::make_unique<CWhiteboardView>(std::move(services));
+  ASSERT_TRUE(view->CreateView(nullptr, RECT{0, 0, 200, 200}, 0));
+
+  const QString earlier = QString::fromStdString(folder + "/picture.png");
+  QFile(earlier).open(QIODevice::WriteOnly);
+  CFilePath result;
+  EXPECT_TRUE(view->PageParent()->ChooseTransparentColor(CFilePath(earlier), &result));
+  EXPECT_EQ(result.ToString(), "/tmp/new.png");
+  EXPECT_TRUE(QFile::exists(earlier)) << "the undo step still names it";
+
+  std::vector<QString> opened;
+  platform::ShellOpener previous = platform::SetShellOpener([&](const platform::ShellRequest& r) -> INT_PTR {
+    opened.push_back(r.target);
+    return 42;
+  });
+  view->LaunchProductUpdate();
+  EXPECT_TRUE(opened.empty()) << "no shortcut there";
+  QFile(QString::fromStdString(folder + "/Silent KavraProductUpdate.lnk")).open(QIODevice::WriteOnly);
+  view->LaunchProductUpdate();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QString::fromStdString(folder + "/Silent KavraProductUpdate.lnk"));
+  setting.clear();
+  view->LaunchProductUpdate();
+  EXPECT_EQ(opened.size(), 1u) << "an unset folder names nothing";
+  platform::SetShellOpener(previous);
+}
+
+TEST_F(ViewTest, FindingTheNextPageWithTextGoesRoundOnceWhenNoPageHasText) {
+  document->GetPageListController()->AddPage(1);
+  MakeView();
+  QString shown;
+  document->GetUIState()->GetCurrentPageName(&shown);
+  EXPECT_FALSE(view->FindNextPageWithText(shown));
+  QString after;
+  document->GetUIState()->GetCurrentPageName(&after);
+  EXPECT_EQ(after, shown);
+}
+
+// A command item that keeps what it is told: "e" enabled, "d" disabled, "c1" checked, "r1" radio.
+class CRecordingCmdUI final : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { said += on ? "e" : "d"; }
+  void SetCheck(int check) override { said += "c" + std::to_string(check); }
+  void SetRadio(BOOL on) override { said += on ? "r1" : "r0"; }
+  std::string said;
+};
+
+TEST_F(ViewTest, CommandStatesFollowTheirCodesAndTheDisplayMode) {
+  MakeView();
+  commands.states = {{7, 2}, {8, 3}, {16, 0}, {18, 1}, {13, 2}, {41, 0}};
+  auto state = [&](UINT id) {
+    CRecordingCmdUI item;
+    item.m_nID = id;
+    EXPECT_TRUE(view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &item, nullptr)) << id;
+    return item.said;
+  };
+  struct Case {
+    UINT id;
+    const char* single;
+    const char* dual;
+  };
+  const Case cases[] = {
+      {30055, "er1", "er1"},     // Next Page: code 7
+      {30056, "d", "d"},         // Previous Page: code 8
+      {629, "c0e", "c0ed"},      // 50%: plain code 16, disabled in dual display
+      {631, "c0ec1", "c0ec1d"},  // 100%: code 18
+      {640, "c0er1", "r0d"},     // Entire Page
+      {638, "c0e", "r1"},        // Page Width: code 14
+      {644, "c1", "c0"},         // Single Page Display
+      {645, "c0", "c1"},         // Dual Page Display
+      {646, "c0d", "c0e"},       // Pin Page
+      {20021, "c0d", "c0d"},     // Lock In Place: no selection
+  };
+  for (const Case& c : cases) EXPECT_EQ(state(c.id), c.single) << c.id;
+  EXPECT_TRUE(view->OnCmdMsg(645, CN_COMMAND, nullptr, nullptr));
+  EXPECT_TRUE(view->IsDualDisplay());
+  for (const Case& c : cases) EXPECT_EQ(state(c.id), c.dual) << c.id << " in dual display";
+  EXPECT_TRUE(view->OnCmdMsg(644, CN_COMMAND, nullptr, nullptr));
+  EXPECT_FALSE(view->IsDualDisplay());
+
+  EXPECT_TRUE(view->OnCmdMsg(634, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(document->GetUIState()->GetZoom(), 200);
+  EXPECT_TRUE(view->OnCmdMsg(640, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(document->GetUIState()->GetZoom(), -2);
+  EXPECT_FALSE(view->OnCmdMsg(57600, CN_COMMAND, nullptr, nullptr)) << "not the view's: on to the main window";
+}
+
+TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
+  document->GetUIState()->SetFullScreen(false);
+  document->GetPageListController()->GetPageController(documentParent.currentPage)->SetPageHeight(1000);
+  MakeView();
+  document->GetUIState()->SetVisibleRect(RECT{0, 100, 800, 700});
+  view->UpdateScrollBars();
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  RECT visible;
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 80);
+  view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 80) << "half a notch does nothing";
+}
+
+TEST_F(ViewTest, ALinkClickedOnceIsFollowedAfterTheDoubleClickTimeUnlessDoubleClicked) {
+  platform::CManualClock clock;
+  platform::CClockScope scope(clock);
+  MakeView();
+  view->PageParent()->DeferLinkClick(QStringLiteral("https://example.org/a"));
+  clock.Advance(GetDoubleClickTime() + 99);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_TRUE(host.followed.empty());
+  clock.Advance(1);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(host.followed, (std::vector<std::string>{"https://example.org/a"}));
+
+  view->PageParent()->DeferLinkClick(QStringLiteral("https://example.org/b"));
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+  clock.Advance(GetDoubleClickTime() + 100);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(host.followed.size(), 1u) << "a double click dropped the link";
+}
+
+TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
+  MakeView(true);
+  tools->SetPenTool(0, 0x0000FF, 6, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
+  QWidget* w = Widget();
+  const int before = Model()->GetAnnotationCount();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(100 + 20 * i, 100 + 10 * i));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+
+  view->Invalidate(FALSE);
+  view->UpdateWindow();
+  HDC dc = ::GetDC(view->m_hWnd);
+  const COLORREF onStroke = ::GetPixel(dc, 200, 150);
+  const COLORREF beside = ::GetPixel(dc, 200, 300);
+  ::ReleaseDC(view->m_hWnd, dc);
+  EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
+  EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+}  // namespace

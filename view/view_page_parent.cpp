@@ -1,0 +1,176 @@
+// The view's host services for its page.
+#include "view/view_page_parent.h"
+
+#include "annotations/annotation.h"
+#include "core/lang/gui_lang.h"
+#include "core/lang/resource_manager.h"
+#include "document/pagora_document.h"
+#include "page/interfaces/whiteboard_page3.h"
+#include "platform/ui/winuser.h"
+#include "platform/win/display_facts.h"
+#include "view/view_menus.h"
+#include "view/whiteboard_view.h"
+
+namespace {
+
+constexpr UINT kInfiniteCloner = 20027;
+constexpr UINT kLockCommands[] = {20023, 20021, 20020, 20019};
+constexpr UINT kGroup = 30040, kUngroup = 30041;
+
+bool ReadsRightToLeft() { return IsGUILangRightToLeft(); }
+
+}  // namespace
+
+POINT CViewPageParent::ScreenPointOf(float x, float y) const {
+  POINT at = m_view->PageToClient(static_cast<LONG>(x), static_cast<LONG>(y));
+  if (m_view->m_hWnd) m_view->ClientToScreen(&at);
+  return at;
+}
+
+CommandStateQuery CViewPageParent::CommandStates() const {
+  IWhiteboardCommandHelper* commands = m_view->m_commands;
+  return [commands](int code) { return commands ? commands->GetCommandState(code) : 3; };
+}
+
+// Choices carried out by the view itself: the application command of the same id, once.
+bool CViewPageParent::RunOwnChoice(UINT id) {
+  for (UINT lock : kLockCommands)
+    if (id == lock) return m_view->Host()->RunCommand(id), true;
+  if (id == kInfiniteCloner || id == kGroup || id == kUngroup) return m_view->Host()->RunCommand(id), true;
+  return false;
+}
+
+int CViewPageParent::ShowLockedObjectMenu(float x, float y) {
+  const UINT id = TrackViewMenu(LockingMenuItems(CommandStates()), m_view->m_hWnd, ScreenPointOf(x, y), false);
+  if (id != 20018) RunOwnChoice(id);
+  return 0;
+}
+
+int CViewPageParent::ShowClonerMenu(float x, float y) {
+  if (TrackViewMenu(ClonerMenuItems(), m_view->m_hWnd, ScreenPointOf(x, y), false) == kInfiniteCloner)
+    RunOwnChoice(kInfiniteCloner);
+  return 0;
+}
+
+int CViewPageParent::ShowPageMenu(float x, float y) {
+  m_view->m_busyCursor = true;
+  const UINT id = TrackViewMenu(PageMenuItems(CommandStates(), m_view->Host()->IsShowAllLinksEnabled()), m_view->m_hWnd,
+                                ScreenPointOf(x, y), ReadsRightToLeft());
+  m_view->m_busyCursor = false;
+  switch (id) {
+    case 20028: return 3;  // the page selects every object itself
+    case 30546: m_view->Host()->ShowAllLinks(); break;
+    case 30492: m_view->Host()->RunCommand(57637); break;
+    case 20029: m_view->Host()->RunCommand(30038); break;
+    case 30440: m_view->Host()->RunCommand(30457); break;
+    default: break;
+  }
+  return 0;
+}
+
+int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState& state, float x, float y) {
+  m_view->m_busyCursor = true;
+  const UINT id =
+      TrackViewMenu(ObjectMenuItems(state, CommandStates()), m_view->m_hWnd, ScreenPointOf(x, y), ReadsRightToLeft());
+  m_view->m_busyCursor = false;
+  if (const int action = ObjectMenuAction(id)) return action;
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (RunOwnChoice(id)) return 0;
+  switch (id) {
+    case 0: break;
+    case 237:
+      if (page) page->CloneSelection();
+      break;
+    case 20025: EditLinkOfSelection(); break;
+    case 20026: AddSound(); break;
+    case 30440:
+      if (page) {
+        std::vector<IAnnotation4Base*> objects;
+        page->GetSelectedAnnotationList(&objects);
+        ShowSelectionProperties(objects);
+        for (IAnnotation4Base* object : objects) object->Release();
+      }
+      break;
+    default:
+      if (const UINT command = ObjectMenuCommand(id)) m_view->Host()->RunCommand(command);
+      break;
+  }
+  return 0;
+}
+void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) {}
+void CViewPageParent::EditLinkOfSelection() {}
+void CViewPageParent::AddSound() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (page && page->GetSelectionCount() != 0)
+    m_view->AttachSoundToSelection();
+  else
+    m_view->InsertSoundObject();
+}
+bool CViewPageParent::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
+  return m_view->StartDragOut(objects);
+}
+
+void CViewPageParent::SetStoredIndex(LONG value) { m_view->m_storedIndex = value; }
+
+bool CViewPageParent::GetStoredIndex(LONG* value) {
+  *value = m_view->m_storedIndex;
+  return m_view->m_storedIndex != -1;
+}
+
+void CViewPageParent::InvalidatePageRect(const RECT& rect) { m_view->InvalidatePageRect(rect); }
+
+void CViewPageParent::SetDisplayFlag(const RECT&, const RECT&, bool horizontalScroll) {
+  m_view->SetHorizontalScrolling(horizontalScroll);
+}
+
+bool CViewPageParent::HasFocus() { return m_view->m_hWnd && ::GetFocus() == m_view->m_hWnd; }
+
+bool CViewPageParent::ChooseColorAtCursor(BYTE, LONG, LONG*) { return false; }
+bool CViewPageParent::ChooseTransparentColor(const CFilePath& image, CFilePath* newImage) {
+  const auto& choose = m_view->Services().chooseTransparency;
+  if (!choose) return false;
+  const std::optional<CFilePath> chosen = choose(image);
+  if (!chosen || chosen->IsEmpty()) return false;
+  // The earlier image stays: the undo step of the change still names it, and the working
+  // folder's clean-up removes it once nothing does.
+  *newImage = *chosen;
+  return true;
+}
+
+void CViewPageParent::FollowLink(const QString& target) {
+  if (target.isEmpty() || m_view->Host()->FollowLink(target)) return;
+  CPagoraDocument* document = m_view->GetDocument();
+  if (!document) return;
+  bool remove = false;
+  document->FollowLink(target, &remove);
+}
+
+void CViewPageParent::DeferLinkClick(const QString& target) {
+  m_deferredLink = target;
+  m_linkPending = true;
+  if (m_view->m_hWnd) m_view->SetTimer(kLinkTimer, GetDoubleClickTime() + 100);
+}
+
+void CViewPageParent::OnLinkTimer() {
+  if (!m_linkPending) return;
+  m_linkPending = false;
+  FollowLink(m_deferredLink);
+}
+
+ISoundPlayer* CViewPageParent::CreateSoundPlayer(const CFilePath&) { return nullptr; }
+IRichEditWrapper* CViewPageParent::CreateTextEditor(IAnnotation4Base*) { return nullptr; }
+
+void CViewPageParent::GetPageNavigationText(int code, QString* text) {
+  static const char* const kTexts[] = {"Next Page", "Previous Page", "First Page", "Last Page"};
+  *text = code >= 0 && code < 4 ? GetResourceManager()->Translate(kTexts[code]) : QString();
+}
+
+ZDImage* CViewPageParent::GetCloseBoxImage() { return nullptr; }
+
+float CViewPageParent::GetScrollFraction(int index) { return m_view->GetScrollFraction(index); }
+
+void CViewPageParent::SetScrollInfoFraction(float visibleFraction, float positionFraction, const RECT& bar, int index) {
+  m_view->SetScrollInfoFraction(visibleFraction, positionFraction, bar, index);
+}
+
+void CViewPageParent::OnPageDisplayed(const QString&) {}

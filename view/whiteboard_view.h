@@ -1,0 +1,273 @@
+// CWhiteboardView: the window in which the current page (or two pages side by side) is shown and
+// written on. It owns the page object, the board connection, the back buffer and the page scroll
+// bars, turns mouse, key and board messages into page calls, and serves the page as its host
+// through its CViewPageParent.
+//
+// Rules: the view owns the page alone and ends it with Destroy; before every Destroy the member
+// is null and the command helper unbound, so nothing reaches a page that is going. Rebuilds wait
+// for the page-change lock, scripts for the script lock (CViewDeferrals). Painting draws the
+// update rectangle into the retained back buffer and copies it in one transfer. Without a page
+// object, painting fills white and input does nothing. The document, the command helper and the
+// host are the shell's and outlive their use here. UI thread only.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/files/path.h"
+#include "platform/board/kbsdk.h"
+#include "platform/com/hresult.h"
+#include "platform/ui/wnd.h"
+#include "view/display_plan.h"
+#include "view/interfaces/view_locks.h"
+#include "view/interfaces/whiteboard_view_host.h"
+#include "view/view_deferrals.h"
+#include "view/view_geometry.h"
+
+class CPagoraDocument;
+struct IAnnotation4Base;
+struct IDataObject;
+struct IDropTarget;
+class CScrollBar;
+class CViewPageParent;
+class ZDBackingStore;
+class ZDGraphicsContext;
+struct INotePageController;
+struct INotePageModel;
+struct IPlatformServices;
+struct IToolManager;
+struct IWhiteboardPage3;
+
+// The two translated texts the page object shows: [0] out of memory, [1] "Extend Page".
+struct CPageTexts {
+  QString memory;
+  QString extendPage;
+};
+
+// The pages of a dual display, in the order the dual object takes them.
+struct CDualPages {
+  std::vector<INotePageModel*> models;
+  std::vector<INotePageController*> controllers;
+  std::vector<QString> names;
+};
+
+// What the sound dialog is handed and answers.
+struct CSoundChoice {
+  QString file;         // the sound reference now, or the chosen file's path
+  LONG launchMode = 0;  // the dialog's launch-mode answer (negated into property 12)
+  CFilePath resolved;   // the current reference's full path
+  bool wholeObjectTaken = false;
+};
+
+// What the view is built with; the shell hands in its own, tests their fakes.
+struct CViewServices {
+  IPlatformServices* platform = nullptr;
+  IToolManager* tools = nullptr;
+  IWhiteboardViewHost* host = nullptr;  // null: a host that does nothing
+  // Makes a single page (default CreateWhiteboardPage) and a dual page object (default none:
+  // dual display then shows single pages).
+  std::function<IWhiteboardPage3*(const CPageTexts&)> createPage;
+  std::function<IWhiteboardPage3*(const CPageTexts&)> createDualPage;
+  // Runs one script (the script service); null: scripts are dropped.
+  std::function<void(const QString&)> runScript;
+  // The exchange's side of drag and drop: what a data object holds (0 nothing of ours, 1 a page,
+  // 2 objects, 3 ink only, 4 rich text), the data object of objects dragged out (one reference),
+  // and the insertion of dropped content at a page point, answering the new objects' ids.
+  std::function<LONG(IDataObject*)> classifyDrop;
+  std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
+  std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The picture transparency dialog over an image: the new image's path on OK, else nothing.
+  std::function<std::optional<CFilePath>(const CFilePath&)> chooseTransparency;
+  // The folder text of the product-update program ("ExePath" of its settings key).
+  std::function<QString()> productUpdateFolder;
+  // The sound dialog: the choice on OK, nothing on Cancel.
+  std::function<std::optional<CSoundChoice>(const CSoundChoice&)> chooseSound;
+};
+
+class CWhiteboardView : public CWnd,
+                        public CKBSDK2EventHandler,
+                        public IWhiteboardChangePageLock,
+                        public IScriptExecutionLock {
+ public:
+  explicit CWhiteboardView(CViewServices services);
+  ~CWhiteboardView() override;
+
+  BOOL CreateView(CWnd* parent, const RECT& rect, UINT id);
+
+  // Document and page object.
+  HRESULT SetDocument(CPagoraDocument* document, IWhiteboardCommandHelper* commands);
+  void RebuildWhiteboard();
+  void RelayoutWhiteboard();
+  void FinishTextEditing();
+  IWhiteboardPage3* GetWhiteboard() const { return m_whiteboard; }
+  CPagoraDocument* GetDocument() const { return m_document; }
+  bool IsBoardConnected() const;
+  CKBSDK2* GetBoard() const { return m_board.get(); }
+
+  // Display modes.
+  void ShowSinglePage();
+  void ShowDualPages();
+  void TogglePinPage();
+  bool IsDualDisplay() const { return m_dualDisplay; }
+  bool IsPinned() const { return m_pinPage; }
+  // The command-state object's answer for a code; 3 (disabled) without one or without a page.
+  int CommandState(int code) const;
+  int GetSecondPageIndex() const { return m_secondIndex; }
+
+  // Locks and scripts.
+  void Lock() override { m_deferrals.LockPageChanges(); }
+  void Unlock() override { m_deferrals.UnlockPageChanges(); }
+  IScriptExecutionLock* ScriptLock() { return &m_scriptLock; }
+  void QueueScript(const QString& script) { m_deferrals.QueueScript(script); }
+
+  // Coordinates (the current visible rectangle and the page's zoom).
+  CViewGeometry Geometry() const;
+  POINT ClientToPage(LONG x, LONG y) const { return Geometry().ClientToPage(x, y); }
+  POINT PageToClient(LONG x, LONG y) const { return Geometry().PageToClient(x, y); }
+  void InvalidatePageRect(const RECT& pageRect);
+  void UpdateScrollBars();
+  void ResetScrollBars();
+  void SetHorizontalScrolling(bool on);
+  void SetScrollInfoFraction(float pageFraction, float positionFraction, const RECT& bar, int axis);
+  float GetScrollFraction(int axis) const;
+  void OnVisiblePartChanged();
+
+  // Drops onto the view (its registered target's events; points on the screen).
+  HRESULT OnDragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect);
+  HRESULT OnDragOver(DWORD keyState, POINTL point, DWORD* effect);
+  HRESULT OnDragLeave();
+  HRESULT OnDrop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect);
+  // Drags the objects out of the page; true only when a view of this program took them as a move.
+  bool StartDragOut(const std::vector<IAnnotation4Base*>& objects);
+  // The sound of the selected objects through the sound dialog; false on Cancel or when the
+  // chosen file cannot be converted.
+  bool AttachSoundToSelection();
+  // A chosen sound file as a reference of the working folder: other formats than MP3 are
+  // converted into its "sound" folder first. Empty on failure.
+  QString ImportSoundFile(const CFilePath& file);
+  // A new sound object on the page from the file the sound dialog chooses; false on Cancel.
+  bool InsertSoundObject();
+  // The files as new objects at the end of the current page; their ids are appended.
+  bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
+  // Shows the next page (round the document) that holds text, announcing the change once; false
+  // when the page of that name comes round first.
+  bool FindNextPageWithText(const QString& stopPage);
+  // The board's new-page request: a page after the current one (withPage), and the clipboard's
+  // bitmap pasted onto it; while one is served, or without a document, another viewer takes it.
+  void OnBoardNewPage(int withPage);
+  // Timer 3: the product-update shortcut, started hidden when it exists.
+  void LaunchProductUpdate();
+  CViewServices& Services() { return m_services; }
+  LONG GetDropKind() const { return m_dropKind; }
+  LONG GetDragOutKind() const { return m_dragOutKind; }
+
+  // The view's commands first (its command table), then the window's own handlers; the main
+  // window offers every command and command-state query here before its own.
+  BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+
+  // Board mouse events for a contact (the main window's call).
+  void SetBoardMouseEvents(int mode, int contact);
+
+  // The page's host.
+  CViewPageParent* PageParent() const { return m_pageParent.get(); }
+  IWhiteboardViewHost* Host() const { return m_host; }
+  // Stored for the page engine; -1 none.
+  LONG m_storedIndex = -1;
+
+  // Board events.
+  void OnXYDown(int x, int y, int z, int pointerId) override;
+  void OnXYMove(int x, int y, int z, int pointerId) override;
+  void OnXYUp(int x, int y, int z, int pointerId) override;
+  void OnXYNonProjectedDown(int x, int y, int z, int pointerId) override;
+  void OnXYNonProjectedMove(int x, int y, int z, int pointerId) override;
+  void OnXYNonProjectedUp(int x, int y, int z, int pointerId) override;
+  void OnXMLAnnotW(LPCWSTR xml) override;
+  void OnXMLToolChangeW(int pointerId, LPCWSTR xml) override;
+  void OnPrint(int board) override;
+  void OnNext(int board) override;
+  void OnPrevious(int board) override;
+  void OnClear(int board) override;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int OnCreate(LPCREATESTRUCTW cs) override;
+  void OnDestroy() override;
+  void OnPaint() override;
+  BOOL OnEraseBkgnd(CDC* dc) override;
+  void OnSize(UINT type, int cx, int cy) override;
+  void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+  BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  void OnLButtonDblClk(UINT flags, CPoint point) override;
+  void OnRButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+  void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+  void OnChar(UINT ch, UINT repeat, UINT flags) override;
+  void OnSetFocus(CWnd* old) override;
+  void OnKillFocus(CWnd* next) override;
+  void OnTimer(UINT_PTR id) override;
+
+ private:
+  friend class CViewPageParent;
+  class CScriptLock final : public IScriptExecutionLock {
+   public:
+    explicit CScriptLock(CViewDeferrals* deferrals) : m_deferrals(deferrals) {}
+    void Lock() override { m_deferrals->LockScripts(); }
+    void Unlock() override { m_deferrals->UnlockScripts(); }
+
+   private:
+    CViewDeferrals* m_deferrals;
+  };
+
+  // Takes the page out of the view (null member, helper unbound) and destroys it.
+  void DropWhiteboard(bool relayout);
+  CPageTexts MakePageTexts() const;
+  bool BindSecondPage(int index);
+  void RunScripts(const std::vector<QString>& scripts);
+  void ScrollTo(int bar, LONG start);
+  void CaptureForPress(LONG request);
+  void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
+  void AddBoardObject(const std::string& xml);
+  bool FeedPenOrTouch(UINT message, WPARAM wParam);
+  INotePageModel* CurrentPageModel() const { return m_pageModel; }
+
+  CViewServices m_services;
+  IWhiteboardViewHost* m_host;
+  IWhiteboardPage3* m_whiteboard = nullptr;
+  INotePageModel* m_pageModel = nullptr;
+  INotePageController* m_pageController = nullptr;
+  INotePageModel* m_secondModel = nullptr;
+  INotePageController* m_secondController = nullptr;
+  int m_secondIndex = -1;
+  bool m_dualDisplay = false;
+  bool m_pinPage = false;
+  CPagoraDocument* m_document = nullptr;
+  IWhiteboardCommandHelper* m_commands = nullptr;
+  std::unique_ptr<ZDBackingStore> m_backingStore;
+  bool m_painting = false;
+  bool m_horizontalScrolling = false;
+  POINT m_lastPress{0, 0};
+  std::unique_ptr<CKBSDK2> m_board;
+  bool m_replayingBoardInk = false;
+  bool m_busyCursor = false;
+  bool m_dualScrollToggle = false;
+  LONG m_dropKind = 0;
+  LONG m_dragOutKind = 7;
+  bool m_prefersCopy = false;
+  IDropTarget* m_dropTarget = nullptr;
+  CViewDeferrals m_deferrals;
+  CScriptLock m_scriptLock{&m_deferrals};
+  std::unique_ptr<CViewPageParent> m_pageParent;
+  std::unique_ptr<CScrollBar> m_pageBars[2];
+};
+
+// The process-wide "Dual Page Display" flag the view starts with and the display commands set.
+bool IsDualPageDisplayChosen();
+void SetDualPageDisplayChosen(bool dual);
