@@ -7,6 +7,7 @@
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/platform_services.h"
+#include "Source/Main Executable/view_adapter.h"
 #include "core/files/temp_files.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
@@ -213,7 +214,7 @@ bool CMainApp::RegisterFileTypes() {
 }
 
 bool CMainApp::CreateMainWindow() {
-  m_frame = new CMainWindow();
+  m_frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get()));
   if (!m_frame->CreateFrame()) {
     delete m_frame;
     m_frame = nullptr;

@@ -56,6 +56,8 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 CMainWindow::~CMainWindow() {
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
+  // The view ends its page object before the document that page shows goes.
+  m_view.reset();
   if (m_document) m_document->DeleteDocument();
   m_document = nullptr;
   if (g_mainWindow == this) g_mainWindow = nullptr;

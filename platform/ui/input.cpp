@@ -484,7 +484,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F4 && (lParam & (1 << 29))) PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+      // Alt+F4 closes the top-level window, also when a child has the focus.
+      if (wParam == VK_F4 && (lParam & (1 << 29)))
+        PostMessageW(GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
       return 0;
     case WM_SETTEXT: {
       w->title = platform::QStr(reinterpret_cast<LPCWSTR>(lParam));

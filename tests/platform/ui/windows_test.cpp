@@ -274,6 +274,19 @@ TEST_F(Input, KeysBecomeKeyDownCharAndKeyUpAndTheWheelGoesUpToTheParent) {
   EXPECT_EQ(frame.Count(WM_MOUSEWHEEL), 1u) << "DefWindowProc passes the wheel to the parent";
 }
 
+TEST_F(Input, AltF4InAFocusedChildClosesTheTopLevelWindowNotTheChild) {
+  view.only = {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE};
+  frame.only = {WM_SYSCOMMAND, WM_CLOSE};
+  SetFocus(view);
+  SendKey(widget, Qt::Key_F4, Qt::AltModifier);
+  PumpWaitingMessages();
+  ASSERT_GE(view.Count(WM_SYSKEYDOWN), 1u);
+  EXPECT_EQ(view.Count(WM_SYSCOMMAND), 0u);
+  EXPECT_EQ(view.Count(WM_CLOSE), 0u);
+  EXPECT_EQ(frame.Count(WM_SYSCOMMAND), 1u);
+  EXPECT_EQ(frame.Count(WM_CLOSE), 1u);
+}
+
 TEST_F(Input, FocusAndCaptureAreTheSystems) {
   CRecordingWnd other;
   other.only = {WM_SETFOCUS, WM_KILLFOCUS, WM_MOUSEMOVE};

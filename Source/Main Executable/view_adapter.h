@@ -1,0 +1,69 @@
+// CWhiteboardViewAdapter: the main window's IWhiteboardView over the real whiteboard view
+// (CWhiteboardView), with the frame's side of the view's host requests (CFrameViewHost).
+//
+// Rules: the adapter owns the view and its host; the view's window is a child of the frame and
+// is destroyed with the adapter. The document handed in must be the document model's own
+// (CPagoraDocument); any other is refused. Application commands the view asks for reach the
+// frame as WM_COMMAND, so they take the frame's routing (view, frame, application). Requests the
+// frame does not serve yet keep the host's harmless defaults. UI thread only.
+#pragma once
+
+#include <memory>
+
+#include "Source/Main Executable/whiteboard_view.h"
+#include "view/interfaces/whiteboard_view_host.h"
+
+class CWhiteboardView;
+struct IPlatformServices;
+struct IToolManager;
+
+// The frame's answers to the view: commands go to the view's parent window.
+class CFrameViewHost final : public IWhiteboardViewHost {
+ public:
+  void SetFrame(CWnd* frame) { m_frame = frame; }
+  void RunCommand(UINT id) override;
+  DWORD LastMessageTime() override;
+
+ private:
+  CWnd* m_frame = nullptr;
+};
+
+class CWhiteboardViewAdapter final : public IWhiteboardView {
+ public:
+  CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools);
+  ~CWhiteboardViewAdapter() override;
+
+  CWhiteboardView* View() const { return m_view.get(); }
+
+  BOOL CreateView(CWnd* parent, const RECT& rect, DWORD style, DWORD exStyle) override;
+  CWnd* Window() override;
+  HRESULT SetDocument(IPagoraDocument* document) override;
+  void RebuildWhiteboard() override;
+  void RelayoutWhiteboard() override;
+  void InvalidateWholePage() override;
+  void InvalidatePageArea(const RECT& rect) override;
+  void OnVisiblePartChanged(const RECT& rect) override;
+  void SetBoardMouseEvents(int toolKind, int contact) override;
+  void OnResize(SIZE) override {}
+  bool IsEditingText() override;
+  void EndTextEditing() override;
+  bool HasTextEditObject() override;
+  bool HasSelection() override;
+  bool IsFlashObjectSelected() override;
+  bool IsBoardConnected() override;
+  BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  // The page keeps no undo of its own: the frame falls back to the document's.
+  bool Undo() override { return false; }
+  bool Redo() override { return false; }
+  HRESULT ActivateContentById(LONG) override { return S_FALSE; }
+  void OnActivateApp(bool) override {}
+  void OnBoardNewPage(LPARAM request) override;
+  int InsertDroppedFiles(const std::vector<QString>& paths) override;
+  void StartLinkAnimation(DWORD) override {}
+  void StepLinkAnimation() override {}
+  void StopLinkAnimation() override {}
+
+ private:
+  std::unique_ptr<CFrameViewHost> m_host;
+  std::unique_ptr<CWhiteboardView> m_view;
+};
