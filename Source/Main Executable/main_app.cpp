@@ -215,6 +215,7 @@ bool CMainApp::RegisterFileTypes() {
 
 bool CMainApp::CreateMainWindow() {
   m_frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get()));
+  m_frame->SetToolManager(m_toolManager.get());
   if (!m_frame->CreateFrame()) {
     delete m_frame;
     m_frame = nullptr;

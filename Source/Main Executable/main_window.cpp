@@ -10,6 +10,8 @@
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
+#include "page/tools/drawing_tool.h"
+#include "page/tools/tool_manager.h"
 #include "platform/capture/capture_files.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/ui/common_dialogs.h"
@@ -19,6 +21,27 @@
 #include "platform/win/text.h"
 
 namespace {
+
+// The Draw menu's tool commands (and their keys Ctrl+1 to Ctrl+7) with the kind of tool each makes
+// current. The pens' button would give the highlighter's kind while it shows the highlighter; until
+// the toolbar tells which it shows, the command gives the pen.
+constexpr UINT kSelectToolCommand = 30042;
+constexpr UINT kPenToolCommand = 30291;
+constexpr UINT kCreativePenToolCommand = 30292;
+constexpr UINT kEraserToolCommand = 1271;
+constexpr UINT kLineToolCommand = 30352;
+constexpr UINT kShapeToolCommand = 30293;
+constexpr UINT kTextToolCommand = 30355;
+struct ToolCommand {
+  UINT id;
+  LONG kind;
+};
+constexpr ToolCommand kToolCommands[] = {
+    {kSelectToolCommand, TOOLKIND_SELECTION},    {kPenToolCommand, TOOLKIND_PEN},
+    {kCreativePenToolCommand, TOOLKIND_FANCY_PEN}, {kEraserToolCommand, TOOLKIND_ERASER},
+    {kLineToolCommand, TOOLKIND_CONNECTOR},      {kShapeToolCommand, TOOLKIND_SHAPE},
+    {kTextToolCommand, TOOLKIND_TEXT},
+};
 
 CMainWindow* g_mainWindow = nullptr;
 const QString kUntitled = QStringLiteral("Untitled");
@@ -135,6 +158,12 @@ BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
   return FALSE;
 }
 
+void CMainWindow::OnToolCommand(UINT id) {
+  for (const ToolCommand& tool : kToolCommands) {
+    if (tool.id == id && m_toolManager) m_toolManager->SelectDefaultToolOfKind(tool.kind);
+  }
+}
+
 BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   using M = CCommandMap<CMainWindow>;
   static const M map{
@@ -158,6 +187,12 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kFileSave, &CMainWindow::OnUpdateAlwaysEnabled),
       M::Update(cmd::kFilePrint, &CMainWindow::OnUpdateAlwaysEnabled),
       M::Command(cmd::kMoveToolbar, &CMainWindow::OnMoveToolbar),
+      M::CommandRange(kSelectToolCommand, kSelectToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(kPenToolCommand, kCreativePenToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(kEraserToolCommand, kEraserToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(kLineToolCommand, kLineToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(kShapeToolCommand, kShapeToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(kTextToolCommand, kTextToolCommand, &CMainWindow::OnToolCommand),
   };
   return map.Dispatch(this, id, code, extra, info) || CFrameWnd::OnCommandMap(id, code, extra, info);
 }

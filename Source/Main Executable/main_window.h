@@ -34,6 +34,8 @@ constexpr UINT_PTR kLinkMarkTimer = 8;
 constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 
+class CToolManager;
+
 class CMainWindow : public CFrameWnd,
                     public ICurrentPageChangedNotifier,
                     public IZoomChangedNotifier,
@@ -43,6 +45,8 @@ class CMainWindow : public CFrameWnd,
                     public IWhiteboardActivatedObserver,
                     public IDocumentParent {
  public:
+  // The tool manager the tool commands choose from (the application's; none in some tests).
+  void SetToolManager(CToolManager* tools) { m_toolManager = tools; }
   explicit CMainWindow(std::unique_ptr<IWhiteboardView> view = nullptr);
   ~CMainWindow() override;
 
@@ -137,6 +141,7 @@ class CMainWindow : public CFrameWnd,
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
 
  private:
+  CToolManager* m_toolManager = nullptr;
   IDocumentUIState* UIState() const;
   void Route(const char* target, UINT id) const {
     if (routeObserver) routeObserver(target, id);
@@ -155,6 +160,8 @@ class CMainWindow : public CFrameWnd,
   void OnToggleFullScreen();
   void OnLeaveFullScreen();
   void OnShowAllLinks();
+  // The Draw menu's tools and their keys: the default tool of the command's kind becomes current.
+  void OnToolCommand(UINT id);
   void OnToggleShowLinksOnOpen();
   void OnUpdateShowLinksOnOpen(CCmdUI* ui);
   void OnUpdateAlwaysEnabled(CCmdUI* ui);

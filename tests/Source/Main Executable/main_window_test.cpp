@@ -6,7 +6,9 @@
 #include <QImage>
 
 #include "Source/Main Executable/app_settings.h"
+#include "core/zd/zd_image.h"
 #include "document/pagora_document.h"
+#include "page/tools/tool_manager.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/pump.h"
@@ -102,6 +104,25 @@ TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
   EXPECT_FALSE(frame->OnCmdMsg(12345, CN_COMMAND, nullptr, nullptr));  // nobody's
   const std::vector<std::pair<std::string, UINT>> expected = {{"view", 30055}, {"frame", 30546}, {"view", 30546}};
   EXPECT_EQ(routes, expected);
+}
+
+// The Draw menu's tool commands (Ctrl+1 to Ctrl+7) make the default tool of their kind current.
+TEST_F(MainWindowTest, ToolCommandsMakeTheirKindsToolCurrent) {
+  ZDBitmap pen(24, 24), hilighter(24, 24);
+  std::vector<std::unique_ptr<ZDImage>> erasers;
+  for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
+  CToolManager tools(CFilePath(QString::fromStdString(MakeTempFolder("tools") + "/ToolsMenu.xml")), {},
+                     QStringLiteral("Customize..."), &pen, &hilighter, std::move(erasers));
+  frame->SetToolManager(&tools);
+  const struct {
+    UINT command;
+    LONG kind;
+  } cases[] = {{30291, 2}, {30292, 4}, {1271, 8}, {30352, 6}, {30293, 7}, {30355, 5}, {30042, 1}};
+  for (const auto& c : cases) {
+    ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, c.command, 0);
+    EXPECT_EQ(tools.GetToolKind(0), c.kind) << c.command;
+  }
+  frame->SetToolManager(nullptr);
 }
 
 TEST_F(MainWindowTest, KeysReachTheAcceleratorsOnlyWhenTheViewLetsThem) {
