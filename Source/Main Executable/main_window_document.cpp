@@ -65,6 +65,13 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
   if (IDocumentUIState* state = UIState()) {
     state->SetObservers(this, this, this, this, this, this);
     if (AppSettings().lastZoom != -1 && AppSettings().lastZoom != 0) state->SetZoom(AppSettings().lastZoom);
+    // A document opened or made anew has no current page yet: the view shows its first.
+    QString current;
+    state->GetCurrentPageName(&current);
+    QString first;
+    if (current.isEmpty() && m_document->GetPageListModel() &&
+        SUCCEEDED(m_document->GetPageListModel()->GetPageNameAt(0, &first)))
+      state->SetCurrentPage(first, false);
   }
   if (m_view) m_view->RebuildWhiteboard();
 

@@ -1,0 +1,85 @@
+#!/bin/sh
+# The viewer's stroke acceptance test (run under xvfb-run): saves an empty document through the
+# document model, starts the viewer on it, draws a stroke with the mouse in the view, saves with
+# Ctrl+S, quits with Alt+F4, and looks for the stroke (a pen element with points) in the saved
+# page. Arguments: the viewer and the empty-document maker.
+#
+# Rules: everything the viewer writes (settings, temporary and runtime folders) stays in one fresh
+# folder that is removed at the end; there is no window manager, so the frame is activated and
+# focused before every key; a viewer that does not end in time fails the test.
+set -u
+viewer=$1
+maker=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/config" "$root/tmp" "$root/runtime"
+chmod 700 "$root/runtime"
+export XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" HOME="$root" TMPDIR="$root/tmp"
+package="$root/board.pagora"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  exit 1
+}
+
+"$maker" "$package" || fail "the empty document could not be saved"
+"$viewer" "$package" &
+pid=$!
+
+frame=""
+for _ in $(seq 1 60); do
+  frame=$(xdotool search --onlyvisible --name '^board' 2>/dev/null | head -n 1)
+  [ -n "$frame" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "the viewer ended before its window appeared"
+  sleep 0.5
+done
+[ -n "$frame" ] || fail "no viewer window"
+sleep 1
+
+activate() {
+  xdotool windowactivate --sync "$frame" >/dev/null 2>&1
+  xdotool windowfocus --sync "$frame" >/dev/null 2>&1
+}
+
+# The pen (Ctrl+2), then a stroke in the middle of the view (window coordinates below the menu and
+# tool bars).
+activate
+xdotool key ctrl+2
+sleep 0.3
+xdotool mousemove --window "$frame" 200 250 mousedown 1
+i=1
+while [ $i -le 20 ]; do
+  xdotool mousemove --window "$frame" $((200 + i * 10)) $((250 + i * 5))
+  sleep 0.03
+  i=$((i + 1))
+done
+xdotool mouseup 1
+sleep 0.5
+
+activate
+xdotool key ctrl+s
+sleep 2
+activate
+xdotool key alt+F4
+
+ended=""
+for _ in $(seq 1 30); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    ended=yes
+    break
+  fi
+  sleep 0.5
+done
+[ -n "$ended" ] || fail "the viewer did not end after Alt+F4"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "the viewer ended with status $status"
+
+page=$(unzip -p "$package" page0.svg 2>/dev/null) || fail "the package holds no page0.svg"
+echo "$page" | grep -q '<polyline[^>]*points=' || {
+  echo "$page" >&2
+  fail "no stroke in the saved page"
+}
+echo "stroke saved"
