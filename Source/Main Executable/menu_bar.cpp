@@ -323,8 +323,8 @@ struct CBuilder {
 
 }  // namespace
 
-QString KeyDisplayText(const QString& keySpecification) {
-  QStringList parts = keySpecification.split(u'+');
+QString KeyDisplayText(const QString& keys) {
+  QStringList parts = keys.split(u'+');
   const QString key = parts.takeLast();
   QString text;
   for (const QString& modifier : parts) {

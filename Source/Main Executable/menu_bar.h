@@ -71,8 +71,9 @@ struct CMenuBar {
   int drawToolPosition = -1;
 };
 
-// The text after an item's tab for a key specification: "C+S+PgUp" gives "Ctrl+Shift+PgUp".
-QString KeyDisplayText(const QString& keySpecification);
+// The text after an item's tab for its keys as the accelerator table writes them: "C+S+PgUp"
+// gives "Ctrl+Shift+PgUp".
+QString KeyDisplayText(const QString& keys);
 // Builds the whole tree (Zoom first, then the seven menus) and its accelerator list.
 CMenuBar BuildMenuBar(const CMenuBarOptions& options);
 // Appends the Draw menu's tool items (a separator and the six tool submenus) to the menu.
