@@ -35,6 +35,7 @@
 #include "page/selection/selected_annotations.h"
 #include "page/tools/tool_manager.h"
 #include "page/whiteboard_page.h"
+#include "scattered_strokes.h"
 
 namespace {
 
@@ -43,11 +44,9 @@ using Gdiplus::PointF;
 constexpr USHORT kPen = 1;
 constexpr int kStrokePoints = 200;
 
-unsigned g_seed = 4711;
-float Next() {
-  g_seed = g_seed * 1103515245u + 12345u;
-  return static_cast<float>((g_seed >> 8) & 0xFFFF) / 65535.0f;
-}
+using bench_support::g_seed;
+using bench_support::Next;
+using bench_support::ScatteredStrokes;
 
 // A document page shown through a whiteboard page at 100 %, 800 x 600 pixels.
 struct BenchPage {
@@ -94,24 +93,6 @@ struct BenchPage {
   CRecordingPageParent parent;
   CWhiteboardPage* page = nullptr;
 };
-
-// N short wandering strokes over the page's visible part, 20 points each.
-std::vector<std::vector<PointF>> ScatteredStrokes(int count) {
-  g_seed = 4711;
-  std::vector<std::vector<PointF>> strokes;
-  for (int s = 0; s < count; ++s) {
-    float x = Next() * 760 + 20, y = Next() * 560 + 20, angle = Next() * 6.2832f;
-    std::vector<PointF> points;
-    for (int i = 0; i < 20; ++i) {
-      angle += (Next() - 0.5f) * 0.6f;
-      x += std::cos(angle) * 2;
-      y += std::sin(angle) * 2;
-      points.emplace_back(x, y);
-    }
-    strokes.push_back(std::move(points));
-  }
-  return strokes;
-}
 
 // The pen's path: 200 points of a slow curve across the middle of the window, 3 pixels apart or more.
 POINT PathPoint(int i) { return POINT{100 + i * 3, 300 + static_cast<LONG>(60 * std::sin(i * 0.05))}; }

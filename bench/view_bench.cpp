@@ -26,34 +26,16 @@
 #include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/pump.h"
+#include "scattered_strokes.h"
 #include "view/whiteboard_view.h"
 
 namespace {
 
 using Gdiplus::PointF;
 
-unsigned g_seed = 4711;
-float Next() {
-  g_seed = g_seed * 1103515245u + 12345u;
-  return static_cast<float>((g_seed >> 8) & 0xFFFF) / 65535.0f;
-}
-
-std::vector<std::vector<PointF>> ScatteredStrokes(int count) {
-  g_seed = 4711;
-  std::vector<std::vector<PointF>> strokes;
-  for (int s = 0; s < count; ++s) {
-    float x = Next() * 760 + 20, y = Next() * 560 + 20, angle = Next() * 6.2832f;
-    std::vector<PointF> points;
-    for (int i = 0; i < 20; ++i) {
-      angle += (Next() - 0.5f) * 0.6f;
-      x += std::cos(angle) * 2;
-      y += std::sin(angle) * 2;
-      points.emplace_back(x, y);
-    }
-    strokes.push_back(std::move(points));
-  }
-  return strokes;
-}
+using bench_support::g_seed;
+using bench_support::Next;
+using bench_support::ScatteredStrokes;
 
 constexpr int kStrokePoints = 200;
 constexpr int kPen = 257;  // board 1, pen 1

@@ -14,37 +14,14 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/mime_data_object.h"
 #include "platform/ui/ole.h"
+#include "support/xclip_check.h"
 
 namespace {
 
-int g_failures = 0;
+using testing_support::Check;
+using testing_support::ReadWithXclip;
 
-void Check(bool ok, const char* what) {
-  std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
-  if (!ok) ++g_failures;
-}
-
-// What xclip reads of the clipboard in the MIME type; the event loop runs meanwhile, since this
-// program owns the clipboard and must answer.
-QByteArray ReadWithXclip(QApplication& app, const QString& type) {
-  QProcess xclip;
-  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                        type, QStringLiteral("-o")});
-  if (!xclip.waitForStarted(5000)) {
-    std::printf("xclip does not start (tools/install-deps installs it)\n");
-    return QByteArray();
-  }
-  for (int i = 0; i < 1000 && !xclip.waitForFinished(10); ++i) app.processEvents();
-  return xclip.readAllStandardOutput();
-}
-
-// A picture whose every pixel differs, so that a flipped or shifted copy shows.
-QImage Picture() {
-  QImage picture(3, 2, QImage::Format_RGB32);
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) picture.setPixel(x, y, qRgb(40 * x, 100 * y, 200));
-  return picture;
-}
+QImage Picture() { return testing_support::DistinctPixelsPicture(); }
 
 int Run(int argc, char** argv);
 
@@ -102,7 +79,7 @@ int Run(int argc, char** argv) {
   Check(OleFlushClipboard() == S_OK, "OleFlushClipboard");
   data = nullptr;
   Check(ReadWithXclip(app, QStringLiteral("text/uri-list")) == uris, "the flushed files stay");
-  return g_failures == 0 ? 0 : 1;
+  return testing_support::Failures() == 0 ? 0 : 1;
 }
 
 }  // namespace
