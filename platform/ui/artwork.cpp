@@ -823,20 +823,28 @@ QImage DrawArtwork(const CArtworkEntry& entry, QSize size) {
 }
 
 void RegisterArtwork(HMODULE module) {
-  for (const CArtworkEntry& e : ArtworkTable()) {
-    switch (e.kind) {
+  // Each picture is drawn when it is first asked for: drawing and encoding the whole table took
+  // a good part of the start-up.
+  for (const CArtworkEntry& entry : ArtworkTable()) {
+    const CArtworkEntry* e = &entry;  // the table lives as long as the program
+    const LPCWSTR name = MAKEINTRESOURCEW(e->id);
+    switch (e->kind) {
       case K::Png:
-        platform::RegisterResource(module, u"PNG", MAKEINTRESOURCEW(e.id), PngBytes(DrawArtwork(e, e.size)));
+        platform::RegisterResourceMaker(module, u"PNG", name, [e] { return PngBytes(DrawArtwork(*e, e->size)); });
         break;
-      case K::Icon: {
-        std::vector<QImage> images;
-        for (int s : e.icon) images.push_back(DrawArtwork(e, QSize(s, s)));
-        RegisterIconResource(module, e.id, images);
+      case K::Icon:
+        platform::RegisterResourceMaker(module, RT_GROUP_ICON, name, [e] {
+          std::vector<QImage> images;
+          for (int s : e->icon) images.push_back(DrawArtwork(*e, QSize(s, s)));
+          return IconResourceData(images);
+        });
         break;
-      }
-      case K::Cursor: RegisterCursorResource(module, e.id, DrawArtwork(e, e.size), e.hotSpot); break;
+      case K::Cursor:
+        platform::RegisterResourceMaker(module, RT_GROUP_CURSOR, name,
+                                        [e] { return CursorResourceData(DrawArtwork(*e, e->size), e->hotSpot); });
+        break;
       case K::Bitmap:
-        platform::RegisterResource(module, RT_BITMAP, MAKEINTRESOURCEW(e.id), PackedDib(DrawArtwork(e, e.size)));
+        platform::RegisterResourceMaker(module, RT_BITMAP, name, [e] { return PackedDib(DrawArtwork(*e, e->size)); });
         break;
     }
   }

@@ -319,12 +319,16 @@ BOOL DestroyCursor(HCURSOR cursor) {
 
 namespace platform::ui {
 
+QByteArray IconResourceData(const std::vector<QImage>& images) { return WriteIconFile(images, {}, false); }
+
+QByteArray CursorResourceData(const QImage& image, QPoint hotSpot) { return WriteIconFile({image}, {hotSpot}, true); }
+
 void RegisterIconResource(HMODULE module, WORD id, const std::vector<QImage>& images) {
-  platform::RegisterResource(module, RT_GROUP_ICON, MAKEINTRESOURCEW(id), WriteIconFile(images, {}, false));
+  platform::RegisterResource(module, RT_GROUP_ICON, MAKEINTRESOURCEW(id), IconResourceData(images));
 }
 
 void RegisterCursorResource(HMODULE module, WORD id, const QImage& image, QPoint hotSpot) {
-  platform::RegisterResource(module, RT_GROUP_CURSOR, MAKEINTRESOURCEW(id), WriteIconFile({image}, {hotSpot}, true));
+  platform::RegisterResource(module, RT_GROUP_CURSOR, MAKEINTRESOURCEW(id), CursorResourceData(image, hotSpot));
 }
 
 QCursor QtCursorOf(HCURSOR cursor) {

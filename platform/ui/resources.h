@@ -62,6 +62,9 @@ namespace platform::ui {
 void RegisterIconResource(HMODULE module, WORD id, const std::vector<QImage>& images);
 // Registers a cursor resource made of an image and its hot spot.
 void RegisterCursorResource(HMODULE module, WORD id, const QImage& image, QPoint hotSpot);
+// The data of such an icon or cursor resource, for resources made on first use.
+QByteArray IconResourceData(const std::vector<QImage>& images);
+QByteArray CursorResourceData(const QImage& image, QPoint hotSpot);
 // The Qt cursor of a cursor handle (the arrow for an unknown one).
 QCursor QtCursorOf(HCURSOR cursor);
 

@@ -636,6 +636,10 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
       if (!k) return ERROR_KEY_DELETED;
       std::u16string folded = Fold(name);
       Value* v = k->FindValue(folded);
+      // Writing a value again as it is changes nothing, and is not saved: the program writes its
+      // settings and file types on every start, and each save rewrites the whole store.
+      if (v && v->type == type && v->data.size() == dataBytes && std::equal(data, data + dataBytes, v->data.begin()))
+        return ERROR_SUCCESS;
       if (!v) {
         k->values.push_back(Value{name, folded, REG_NONE, {}});
         v = &k->values.back();

@@ -1,20 +1,22 @@
 #include "platform/win/resources.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
-#include <tuple>
-#include <QDir>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <variant>
 
 #include "platform/win/errors.h"
 
 struct HRSRC__ {
   QByteArray data;
+  std::function<QByteArray()> make;  // set until the data is made
 };
 
 namespace {
@@ -67,6 +69,7 @@ void Register(HMODULE module, const ResourceKey& type, const ResourceKey& name, 
   auto& slot = r.resources[{module ? module : MainModule(), type, name}];
   if (!slot) slot = std::make_unique<HRSRC__>();
   slot->data = data;
+  slot->make = nullptr;
 }
 
 }  // namespace
@@ -89,7 +92,12 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
     SetLastError(1814);  // ERROR_RESOURCE_NAME_NOT_FOUND
     return nullptr;
   }
-  return it->second.get();
+  HRSRC__* resource = it->second.get();
+  if (resource->make) {
+    resource->data = resource->make();
+    resource->make = nullptr;
+  }
+  return resource;
 }
 
 HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD) { return FindResourceW(module, name, type); }
@@ -133,6 +141,15 @@ namespace platform {
 
 void RegisterResource(HMODULE module, LPCWSTR type, LPCWSTR name, const QByteArray& data) {
   Register(module, KeyOf(type), KeyOf(name), data);
+}
+
+void RegisterResourceMaker(HMODULE module, LPCWSTR type, LPCWSTR name, std::function<QByteArray()> make) {
+  Registry& r = Resources();
+  std::lock_guard lock(r.mutex);
+  auto& slot = r.resources[{module ? module : MainModule(), KeyOf(type), KeyOf(name)}];
+  if (!slot) slot = std::make_unique<HRSRC__>();
+  slot->data.clear();
+  slot->make = std::move(make);
 }
 
 void RegisterStringTable(HMODULE module, const std::map<UINT, QString>& strings) {

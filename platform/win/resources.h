@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <map>
 
 #include "platform/win/types.h"
@@ -52,6 +53,10 @@ namespace platform {
 
 // Registers one resource; a later registration of the same type and name replaces it.
 void RegisterResource(HMODULE module, LPCWSTR type, LPCWSTR name, const QByteArray& data);
+// Registers a resource whose data is made on its first lookup (FindResourceW), once: artwork that
+// is drawn rather than stored costs nothing at start-up until something asks for it. The maker
+// runs under the resource table's lock, so it must not look up resources itself.
+void RegisterResourceMaker(HMODULE module, LPCWSTR type, LPCWSTR name, std::function<QByteArray()> make);
 // Builds and registers the string blocks that hold the given strings.
 void RegisterStringTable(HMODULE module, const std::map<UINT, QString>& strings);
 // Registers every file below a Qt resource folder laid out as <folder>/<type>/<name>[.ext],

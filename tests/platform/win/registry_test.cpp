@@ -349,6 +349,34 @@ TEST_F(Registry, StoreFileIsWrittenThroughALinkAndNeverWhenReadOnly) {
   ::chmod(file.c_str(), 0600);
 }
 
+// The program writes its settings and file types on every start: a value written again as it is
+// leaves the store file alone, any difference of data or type rewrites it.
+TEST_F(Registry, AValueWrittenAgainAsItIsDoesNotRewriteTheStore) {
+  const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
+  const auto inode = [&] {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st.st_ino;
+  };
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"same"), 0);
+  const auto first = inode();
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"same"), 0);
+  EXPECT_EQ(inode(), first);
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"other"), 0);
+  const auto second = inode();
+  EXPECT_NE(second, first);
+  HKEY k;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\M", 0, KEY_SET_VALUE, &k), 0);
+  const std::u16string text = u"other";
+  EXPECT_EQ(RegSetValueExW(k, u"x", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                           static_cast<DWORD>((text.size() + 1) * 2)),
+            0);
+  RegCloseKey(k);
+  EXPECT_NE(inode(), second) << "the same bytes of another type are a change";
+  platform::ForgetLoadedRegistry();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\M", u"x"), u"other");
+}
+
 TEST_F(Registry, LeavesADamagedStoreAlone) {
   std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
   testing_support::WriteFile(file, "{ not json");

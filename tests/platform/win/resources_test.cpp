@@ -25,6 +25,26 @@ TEST(Resources, FindsByNumberOrNameWithoutCase) {
   EXPECT_EQ(FindResourceW(self, MAKEINTRESOURCEW(301), u"PNG"), nullptr);
 }
 
+TEST(Resources, AMadeResourceIsMadeOnceWhenFirstFound) {
+  HMODULE self = GetModuleHandleW(nullptr);
+  int made = 0;
+  platform::RegisterResourceMaker(self, u"PNG", MAKEINTRESOURCEW(401), [&made] {
+    ++made;
+    return QByteArray("drawn");
+  });
+  EXPECT_EQ(made, 0) << "nothing is made at registration";
+  HRSRC first = FindResourceW(self, MAKEINTRESOURCEW(401), u"PNG");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(SizeofResource(self, first), 5u);
+  EXPECT_EQ(FindResourceW(self, MAKEINTRESOURCEW(401), u"PNG"), first);
+  EXPECT_EQ(made, 1);
+  platform::RegisterResource(self, u"PNG", MAKEINTRESOURCEW(401), QByteArray("kept"));
+  EXPECT_EQ(SizeofResource(self, FindResourceW(self, MAKEINTRESOURCEW(401), u"PNG")), 4u)
+      << "a later registration replaces the maker";
+  EXPECT_EQ(made, 1);
+  platform::UnregisterModuleResources(self);
+}
+
 TEST(Resources, LoadStringReadsTheStringBlocks) {
   HMODULE self = GetModuleHandleW(nullptr);
   platform::RegisterStringTable(self, {{1, "One"}, {17, "Seventeen"}, {31, "Thirty-one"}});
