@@ -43,7 +43,8 @@ class IDragDropLibComponent : public virtual IGenericBase {
   // the movie dragged out as a picture, and the text of items dropped on a movie.
   virtual int ConnectDragOut(std::function<void(int movieId, QString data, QString type)> slot) = 0;
   virtual void DisconnectDragOut(int index) = 0;
-  virtual int ConnectDragOutCapture(std::function<void(int movieId, int left, int top, int right, int bottom)> slot) = 0;
+  virtual int ConnectDragOutCapture(
+      std::function<void(int movieId, int left, int top, int right, int bottom)> slot) = 0;
   virtual void DisconnectDragOutCapture(int index) = 0;
   virtual int ConnectDroppedItems(std::function<void(int movieId, QString text)> slot) = 0;
   virtual void DisconnectDroppedItems(int index) = 0;

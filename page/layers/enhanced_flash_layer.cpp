@@ -44,7 +44,9 @@ CComPtr<Interface> Query(IAnnotation4Base* annotation) {
 
 bool IsMovieKind(LONG kind) { return kind == ANNKIND_FLASH || kind == ANNKIND_FLASH_VIDEO; }
 
-bool TypeIs(const QString& type, const char* name) { return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+bool TypeIs(const QString& type, const char* name) {
+  return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
 
 CComponentRef<IInjectionHostComponent> InjectionHost() {
   CComponentRef<IInjectionHostComponent> ref;
@@ -210,8 +212,7 @@ HRESULT CEnhancedFlashLayer::ContinueStroke(USHORT contact, ZDGraphicsContext* c
                                             LONG mode) {
   if (m_penOnMovie) {
     CComPtr<IFlashAnnotation> movie;
-    if (MovieAt(x, y, m_page->GetZoom(), movie) && movie &&
-        StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
+    if (MovieAt(x, y, m_page->GetZoom(), movie) && movie && StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
       movie->SendPenMove(static_cast<float>(x), static_cast<float>(y), mode);
       return S_OK;
     }

@@ -33,8 +33,7 @@ class CEnhancedFlashLayer final : public CPageLayer {
  public:
   using Clock = std::function<double()>;
 
-  CEnhancedFlashLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                      CPageLayer* next);
+  CEnhancedFlashLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
   ~CEnhancedFlashLayer() override;
 
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;

@@ -167,9 +167,9 @@ void CSelectedAnnotationLayer::OnMovieProtected(int movieId, int x, int y, int w
   object->SetRect(left, top, right, bottom);
   movie->SetWindowType("protected");
   movie->ApplyWindowType();
-  const RECT dirty{static_cast<LONG>(std::min(l, left)) - kDirtyMargin, static_cast<LONG>(std::min(t, top)) - kDirtyMargin,
-                   static_cast<LONG>(std::max(r, right)) + kDirtyMargin,
-                   static_cast<LONG>(std::max(b, bottom)) + kDirtyMargin};
+  const RECT dirty{
+      static_cast<LONG>(std::min(l, left)) - kDirtyMargin, static_cast<LONG>(std::min(t, top)) - kDirtyMargin,
+      static_cast<LONG>(std::max(r, right)) + kDirtyMargin, static_cast<LONG>(std::max(b, bottom)) + kDirtyMargin};
   m_page->AddDirtyRect(dirty);
 }
 

@@ -64,11 +64,18 @@ TEST_F(FlashLayerTest, AMovieThatTakesThePenGetsTheWholeStrokeAndThePageNone) {
 TEST_F(FlashLayerTest, AnUnclaimedStrokeIsHeldForASecondThenBecomesInkFromItsFirstPoint) {
   const LONG id = PlaceMovie();
   GivePen(0, RGB(0, 0, 200));
+  // A stroke that ends within the second is still held: nothing of it reaches the page.
   Down(150, 150);
   now = 0.5;
   MoveTo(200, 150);
-  EXPECT_EQ(Count(), 1) << "still deciding: nothing on the page yet";
-  now = 1.2;
+  Up(210, 150);
+  EXPECT_EQ(Count(), 1);
+
+  now = 10;
+  Down(150, 150);
+  now = 10.5;
+  MoveTo(200, 150);
+  now = 11.2;
   MoveTo(250, 150);
   MoveTo(260, 200);
   Up(260, 200);
@@ -83,14 +90,6 @@ TEST_F(FlashLayerTest, AnUnclaimedStrokeIsHeldForASecondThenBecomesInkFromItsFir
   EXPECT_GE(bounds.right, 258);
   EXPECT_LE(bounds.top, 152);
   EXPECT_GE(bounds.bottom, 198);
-
-  // A stroke that ends within the second was still held: nothing of it reaches the page.
-  now = 10;
-  Down(150, 150);
-  now = 10.5;
-  MoveTo(200, 150);
-  Up(210, 150);
-  EXPECT_EQ(Count(), 2);
 }
 
 TEST_F(FlashLayerTest, PenModesFollowTheColourAndTheEraserSendsOne) {
@@ -99,9 +98,8 @@ TEST_F(FlashLayerTest, PenModesFollowTheColourAndTheEraserSendsOne) {
     COLORREF colour;
     std::string mode;
   } cases[] = {
-      {RGB(0, 0, 255), "3"},   {RGB(0, 0, 1), "3"},     {RGB(255, 0, 0), "4"},
-      {RGB(0, 128, 0), "5"},   {RGB(0, 0, 0), "2"},     {RGB(255, 0, 255), "2"},
-      {RGB(10, 10, 10), "2"},
+      {RGB(0, 0, 255), "3"}, {RGB(0, 0, 1), "3"},     {RGB(255, 0, 0), "4"},  {RGB(0, 128, 0), "5"},
+      {RGB(0, 0, 0), "2"},   {RGB(255, 0, 255), "2"}, {RGB(10, 10, 10), "2"},
   };
   for (const Case& c : cases) {
     GivePen(0, static_cast<LONG>(c.colour));
@@ -238,6 +236,25 @@ TEST_F(FlashLayerTest, TextAndFilesFromAMovieLandOnTopAtTheMoviePoint) {
   EXPECT_EQ(Count(), 3);
 }
 
+TEST_F(FlashLayerTest, CapturedRegionsBecomePicturesPlacedOrDraggedOut) {
+  const LONG id = PlaceMovie(100, 100, 300, 250);
+  hosts->capture(MovieId(id), 10, 20, 0, 0, 50, 40);
+  EXPECT_EQ(Count(), 1) << "a movie without a picture yet gives none";
+  Container(id).previewWidth = 200;
+  Container(id).previewHeight = 150;
+  hosts->capture(MovieId(id), 10, 20, 0, 0, 50, 40);
+  ASSERT_EQ(Count(), 2);
+  EXPECT_EQ(Top()->GetKind(), ANNKIND_PICTURE);
+  EXPECT_EQ(Rect(GetAnnotationId(Top())).left, 110);
+  EXPECT_EQ(Rect(GetAnnotationId(Top())).top, 120);
+  tools->SetSelectionTool(0);
+  LONG capture = 0;
+  FlashLayer()->OnPointerDown(0, nullptr, kMouse, 600, 500, &capture);
+  hosts->dragOutCapture(MovieId(id), 0, 0, 50, 40);
+  EXPECT_EQ(parent.draggedOut, 1u);
+  EXPECT_EQ(Count(), 2);
+}
+
 TEST_F(FlashLayerTest, FilesOutsideTheMovieFolderAreNeverTaken) {
   const LONG id = PlaceMovie();
   tools->SetSelectionTool(0);
@@ -328,7 +345,8 @@ TEST(MovieSvg, DefsGiveTheResourcesAndTheRestIsTheBody) {
 
 TEST(MovieSvg, OnlyPlainNamesAndFilesBelowTheFolderAreTaken) {
   for (const char* name : {"images", "a.png", "x y", ".hidden"}) EXPECT_TRUE(IsPlainComponentName(name)) << name;
-  for (const char* name : {"", ".", "..", "a/b", "..\\up", "/abs", "C:x"}) EXPECT_FALSE(IsPlainComponentName(name)) << name;
+  for (const char* name : {"", ".", "..", "a/b", "..\\up", "/abs", "C:x"})
+    EXPECT_FALSE(IsPlainComponentName(name)) << name;
 
   const QString root = QString::fromStdString(testing_support::MakeTempFolder("below"));
   const CFolderPath folder(root + QStringLiteral("/movie"));
@@ -341,22 +359,12 @@ TEST(MovieSvg, OnlyPlainNamesAndFilesBelowTheFolderAreTaken) {
     QString name;
     bool taken;
   } cases[] = {
-      {"a.png", true},
-      {"sub/b.png", true},
-      {"sub\\b.png", true},
-      {root + "/movie/a.png", true},
-      {"inner.png", true},
-      {"sub/../a.png", true},
-      {"../secret.txt", false},
-      {root + "/secret.txt", false},
-      {"link.txt", false},
-      {"sub", false},
-      {"missing.png", false},
-      {"C:\\movie\\a.png", false},
+      {"a.png", true},     {"sub/b.png", true},    {"sub\\b.png", true},     {root + "/movie/a.png", true},
+      {"inner.png", true}, {"sub/../a.png", true}, {"../secret.txt", false}, {root + "/secret.txt", false},
+      {"link.txt", false}, {"sub", false},         {"missing.png", false},   {"C:\\movie\\a.png", false},
       {"", false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(!FileBelowFolder(folder, c.name).IsEmpty(), c.taken) << c.name.toStdString();
+  for (const Case& c : cases) EXPECT_EQ(!FileBelowFolder(folder, c.name).IsEmpty(), c.taken) << c.name.toStdString();
 }
 
 TEST(MovieSvg, ThePackageHoldsTheMovieFilesInPrivateScratchAndNothingElse) {
@@ -365,8 +373,8 @@ TEST(MovieSvg, ThePackageHoldsTheMovieFilesInPrivateScratchAndNothingElse) {
   testing_support::WriteFile((root + "/secret.txt").toStdString(), "s");
   CMovieSvg svg;
   svg.body = "<rect />";
-  svg.resources = {{"images", "a.png"},       {"images", "a.png"},         {"../escape", "a.png"},
-                   {"more", "../secret.txt"}, {"/abs", "a.png"},           {"", "a.png"}};
+  svg.resources = {{"images", "a.png"},       {"images", "a.png"}, {"../escape", "a.png"},
+                   {"more", "../secret.txt"}, {"/abs", "a.png"},   {"", "a.png"}};
   CFolderPath scratch;
   CFilePath package;
   ASSERT_EQ(BuildMovieSvgPackage(svg, CFolderPath(root + "/movie"), &scratch, &package), S_OK);
