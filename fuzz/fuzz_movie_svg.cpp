@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CMovieSvg svg;
   if (FAILED(ParseMovieSvg(QString::fromUtf8(fuzz::AsBytes(data, size)), &svg))) return 0;
-  const fs::path temp = GetSystemTempFolder().FsPath();
+  const fs::path temp = GetTempRootFolder().FsPath();
   CFolderPath scratch;
   CFilePath package;
   HRESULT hr = E_FAIL;

@@ -79,8 +79,8 @@ CFilePath FileBelowFolder(const CFolderPath& folder, const QString& name) {
 }
 
 CFolderPath MakePrivateScratchFolder(const QString& base) {
-  const CFolderPath root = GetSystemTempFolder();
-  if (root.IsEmpty() || !IsPlainComponentName(base)) return {};
+  const CFolderPath root = GetTempRootFolder();
+  if (root.IsEmpty() || !IsPlainComponentName(base) || !CreateFolderTree(root)) return {};
   std::string pattern = root.Combine(base + QStringLiteral("-XXXXXX")).FsPath();
   if (!::mkdtemp(pattern.data())) return {};
   return CFolderPath(QString::fromStdString(pattern));

@@ -5,7 +5,7 @@
 // Rules: a movie is outside data. The folder names it gives are plain names (one component, no
 // separators, not "." or ".."); the files it names are taken only when, after links and dots are
 // resolved, they are files lying below the movie's own folder. The package is built in a private
-// scratch folder of its own (made exclusively below the per-user temporary folder), which the
+// scratch folder of its own (made exclusively below the per-user temporary root), which the
 // caller removes after use. Nothing here touches the page.
 #pragma once
 
@@ -41,8 +41,8 @@ bool IsPlainComponentName(const QString& name);
 // below the folder once links and dots are resolved; empty otherwise.
 CFilePath FileBelowFolder(const CFolderPath& folder, const QString& name);
 
-// A private scratch folder made exclusively below the per-user temporary folder ("<base>-XXXXXX");
-// empty when it cannot be made.
+// A private scratch folder (mode 0700) made exclusively below the per-user temporary root
+// ("<base>-XXXXXX"); empty when it cannot be made.
 CFolderPath MakePrivateScratchFolder(const QString& base);
 
 // Builds the gallery item of the movie's SVG in a new private scratch folder: the resources

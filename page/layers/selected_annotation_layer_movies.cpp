@@ -143,9 +143,11 @@ void CSelectedAnnotationLayer::OnMovieDragStop(int) {
 }
 
 void CSelectedAnnotationLayer::StartMovieMoveDrag(LONG x, LONG y) {
-  CComPtr<IFlashAnnotation> movie;
-  if (!m_movieMoveRequested || !ControllableMovie(m_windowControlMovieId, movie)) return;
+  if (!m_movieMoveRequested) return;
+  // The request is served by this one move, whether or not its movie can still be dragged.
   m_movieMoveRequested = false;
+  CComPtr<IFlashAnnotation> movie;
+  if (!ControllableMovie(m_windowControlMovieId, movie)) return;
   m_flashTarget = movie;
   m_flashTarget->SetFocus(false, 0, 0, m_page->GetZoom());
   std::vector<LONG> ids;
