@@ -7,6 +7,7 @@
 
 #include "page/layers/annotation_creation_layer.h"
 #include "page/layers/drag_and_drop_layer.h"
+#include "page/layers/enhanced_flash_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
 #include "page/layers/screen_shade_layer.h"
@@ -38,7 +39,12 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->text = new CTextEditingLayer(h.tools, h.uiState, h.page, next);
      }},
-    {"CEnhancedFlashLayer", &PassThrough},
+    {"CEnhancedFlashLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       chain->flash = new CEnhancedFlashLayer(h.tools, h.uiState, h.page, next);
+       chain->flash->SetDragDropLayer(chain->dragDrop);
+       return chain->flash;
+     }},
     {"CAnnotationCreationLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
@@ -77,5 +83,12 @@ CLayerChain BuildLayerChain(const CLayerHosts& hosts) {
   CPageLayer* next = nullptr;
   for (auto entry = kLayers.rbegin(); entry != kLayers.rend(); ++entry) next = entry->make(hosts, next, &chain);
   chain.head = next;
+  // The movies' messages reach the layers once the chain stands.
+  if (chain.flash) {
+    chain.flash->ConnectInjection();
+    chain.flash->ConnectWindowControl();
+    chain.flash->ConnectDragAndDrop();
+  }
+  if (chain.selectionLayer) chain.selectionLayer->ConnectMovieWindowControl();
   return chain;
 }

@@ -9,6 +9,7 @@
 
 class CAnnotationCreationLayer;
 class CDragAndDropLayer;
+class CEnhancedFlashLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
@@ -34,6 +35,7 @@ struct CLayerChain {
   CScreenShadeLayer* shade = nullptr;
   CTextEditingLayer* text = nullptr;
   CAnnotationCreationLayer* creation = nullptr;
+  CEnhancedFlashLayer* flash = nullptr;
   CForegroundLayer* foreground = nullptr;
   CDragAndDropLayer* dragDrop = nullptr;
   CTemplateLayer* sheet = nullptr;

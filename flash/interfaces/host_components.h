@@ -19,6 +19,7 @@ inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4
 inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
 inline const QString kWindowControlHostGuid = QStringLiteral("{0CF474D8-5681-47a4-964C-A884506E8F63}");
 inline const QString kMessageHostGuid = QStringLiteral("{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}");
+inline const QString kInjectionHostGuid = QStringLiteral("{C5632529-1933-4077-BB3D-260BAEB2AD4A}");
 }  // namespace flash
 
 // Movies registering as drop targets.
@@ -38,6 +39,28 @@ class IDragDropLibComponent : public virtual IGenericBase {
   // Also sent when a drop fails.
   virtual void SendDragLeave(int movieId) = 0;
   virtual void SendDrop(int movieId, QString dndData, QString typeName) = 0;
+  // Content a movie drags out of itself (data of the type "svg", "file" or "text"), a region of
+  // the movie dragged out as a picture, and the text of items dropped on a movie.
+  virtual int ConnectDragOut(std::function<void(int movieId, QString data, QString type)> slot) = 0;
+  virtual void DisconnectDragOut(int index) = 0;
+  virtual int ConnectDragOutCapture(
+      std::function<void(int movieId, int left, int top, int right, int bottom)> slot) = 0;
+  virtual void DisconnectDragOutCapture(int index) = 0;
+  virtual int ConnectDroppedItems(std::function<void(int movieId, QString text)> slot) = 0;
+  virtual void DisconnectDroppedItems(int index) = 0;
+};
+
+// Content a movie puts on the page at a movie point: typed data ("svg" or "file"), plain text, and
+// a region of the movie as a picture.
+class IInjectionHostComponent : public virtual IGenericBase {
+ public:
+  virtual int ConnectContent(std::function<void(int movieId, int x, int y, QString type, QString data)> slot) = 0;
+  virtual void DisconnectContent(int index) = 0;
+  virtual int ConnectText(std::function<void(int movieId, int x, int y, QString text)> slot) = 0;
+  virtual void DisconnectText(int index) = 0;
+  virtual int ConnectCapture(
+      std::function<void(int movieId, int x, int y, int left, int top, int right, int bottom)> slot) = 0;
+  virtual void DisconnectCapture(int index) = 0;
 };
 
 // A movie asking for pen input, and for smoothed pen moves.
@@ -60,6 +83,31 @@ class IWindowControlHostComponent : public virtual IGenericBase {
   virtual void DisconnectRequestZoom(int index) = 0;
   virtual int ConnectResize(std::function<void(int movieId, int width, int height)> slot) = 0;
   virtual void DisconnectResize(int index) = 0;
+  // Moving the movie's object by a distance, asking where it lies, repainting the page.
+  virtual int ConnectMove(std::function<void(int movieId, int dx, int dy)> slot) = 0;
+  virtual void DisconnectMove(int index) = 0;
+  virtual int ConnectGeometryRequest(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectGeometryRequest(int index) = 0;
+  virtual int ConnectRedrawRequest(std::function<void()> slot) = 0;
+  virtual void DisconnectRedrawRequest(int index) = 0;
+  // The movie driving its object as the pointer would: drag, resize, close, protect, decorations.
+  virtual int ConnectDragResizeStart(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectDragResizeStart(int index) = 0;
+  virtual int ConnectDragResizeStop(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectDragResizeStop(int index) = 0;
+  virtual int ConnectClose(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectClose(int index) = 0;
+  virtual int ConnectDragStart(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectDragStart(int index) = 0;
+  virtual int ConnectDragStop(std::function<void(int movieId)> slot) = 0;
+  virtual void DisconnectDragStop(int index) = 0;
+  virtual int ConnectProtected(
+      std::function<void(int movieId, int x, int y, int width, int height, bool isProtected)> slot) = 0;
+  virtual void DisconnectProtected(int index) = 0;
+  virtual int ConnectShowBorder(std::function<void(int movieId, bool show)> slot) = 0;
+  virtual void DisconnectShowBorder(int index) = 0;
+  virtual int ConnectShowTitleBar(std::function<void(int movieId, bool show)> slot) = 0;
+  virtual void DisconnectShowTitleBar(int index) = 0;
 };
 
 // Free-form messages from movies.

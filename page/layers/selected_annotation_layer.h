@@ -120,6 +120,23 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   void EditLinkOfSelection();
   void AddSoundToSelection();
 
+  // Movie window control: the eight requests of the hub's window-control component, subscribed
+  // when the page is built and given back when the layer goes.
+  void ConnectMovieWindowControl();
+  void DisconnectMovieWindowControl();
+  void OnMovieDragResizeStart(int movieId);
+  void OnMovieDragResizeStop(int movieId);
+  void OnMovieClose(int movieId);
+  void OnMovieDragStart(int movieId);
+  void OnMovieDragStop(int movieId);
+  void OnMovieProtected(int movieId, int x, int y, int width, int height, bool isProtected);
+  void OnMovieShowBorder(int movieId, bool show);
+  void OnMovieShowTitleBar(int movieId, bool show);
+  // The page object whose movie answers the id (protected or not), or null.
+  CComPtr<IAnnotation4Base> FindFlashObjectByMovieId(int movieId);
+  // Drags the selection off from the point once a movie asked for it (the next live move).
+  void StartMovieMoveDrag(LONG x, LONG y);
+
  private:
   CComPtr<IAnnotation4Base> Lookup(LONG id);
   int PositionOf(LONG id);
@@ -159,4 +176,13 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool m_keepAspect = false;
   bool m_pressedEmpty = false;
   CSelectionSet m_ids;
+  // Movie window control: the request being served and its connections (-99 while none).
+  bool m_movieResizeActive = false;
+  bool m_movieMoveRequested = false;
+  int m_windowControlMovieId = -1;
+  int m_movieConnections[8] = {-99, -99, -99, -99, -99, -99, -99, -99};
+  // A new change hold in place of the one held.
+  void HoldChanges();
+  // The first unprotected object of the movie, in page order; null when none.
+  CComPtr<IAnnotation4Base> ControllableMovie(int movieId, CComPtr<IFlashAnnotation>& movie);
 };

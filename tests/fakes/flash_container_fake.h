@@ -78,8 +78,11 @@ class CFlashContainerFake final : public IFlashInterface {
   }
   HRESULT SendEraser() override { return Log("Eraser"); }
   HRESULT SendNoTool() override { return Log("NoTool"); }
-  HRESULT SendDesktopBounds(int id, float, float, float, float, float, float, float, float) override {
-    return Log("DesktopBounds " + std::to_string(id));
+  HRESULT SendDesktopBounds(int id, float d1, float d2, float d3, float d4, float m1, float m2, float m3,
+                            float m4) override {
+    std::string line = "DesktopBounds " + std::to_string(id);
+    for (float value : {d1, d2, d3, d4, m1, m2, m3, m4}) line += " " + std::to_string(static_cast<int>(value));
+    return Log(line);
   }
   HRESULT SendWriteState() override { return Log("WriteState"); }
   void UnregisterComponentInterfaces() override { Log("Unregister"); }

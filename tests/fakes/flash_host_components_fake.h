@@ -13,7 +13,8 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
                                        public IDragDropLibComponent,
                                        public IPenHostComponent,
                                        public IWindowControlHostComponent,
-                                       public IMessageHostComponent {
+                                       public IMessageHostComponent,
+                                       public IInjectionHostComponent {
  public:
   CFlashHostComponentsFake() {
     AddInterface(QStringLiteral("IGeneric"), flash::kNullComponentGuid);
@@ -22,6 +23,7 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
     AddInterface(QStringLiteral("ipenhost"), flash::kPenHostGuid);
     AddInterface(QStringLiteral("iwindowcontrolhost"), flash::kWindowControlHostGuid);
     AddInterface(QStringLiteral("imessagehost"), flash::kMessageHostGuid);
+    AddInterface(QStringLiteral("iinjectionhost"), flash::kInjectionHostGuid);
   }
 
   int ConnectRegisterDropTarget(std::function<void(int, QString)> slot) override { return registerDrop.Connect(slot); }
@@ -41,6 +43,51 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   void SendDrop(int id, QString data, QString type) override {
     Log("drop " + std::to_string(id) + " " + type.toStdString() + " " + data.toStdString());
   }
+
+  int ConnectDragOut(std::function<void(int, QString, QString)> slot) override { return dragOut.Connect(slot); }
+  void DisconnectDragOut(int index) override { dragOut.Disconnect(index); }
+  int ConnectDragOutCapture(std::function<void(int, int, int, int, int)> slot) override {
+    return dragOutCapture.Connect(slot);
+  }
+  void DisconnectDragOutCapture(int index) override { dragOutCapture.Disconnect(index); }
+  int ConnectDroppedItems(std::function<void(int, QString)> slot) override { return droppedItems.Connect(slot); }
+  void DisconnectDroppedItems(int index) override { droppedItems.Disconnect(index); }
+
+  int ConnectContent(std::function<void(int, int, int, QString, QString)> slot) override {
+    return content.Connect(slot);
+  }
+  void DisconnectContent(int index) override { content.Disconnect(index); }
+  int ConnectText(std::function<void(int, int, int, QString)> slot) override { return text.Connect(slot); }
+  void DisconnectText(int index) override { text.Disconnect(index); }
+  int ConnectCapture(std::function<void(int, int, int, int, int, int, int)> slot) override {
+    return capture.Connect(slot);
+  }
+  void DisconnectCapture(int index) override { capture.Disconnect(index); }
+
+  int ConnectMove(std::function<void(int, int, int)> slot) override { return move.Connect(slot); }
+  void DisconnectMove(int index) override { move.Disconnect(index); }
+  int ConnectGeometryRequest(std::function<void(int)> slot) override { return geometry.Connect(slot); }
+  void DisconnectGeometryRequest(int index) override { geometry.Disconnect(index); }
+  int ConnectRedrawRequest(std::function<void()> slot) override { return redraw.Connect(slot); }
+  void DisconnectRedrawRequest(int index) override { redraw.Disconnect(index); }
+  int ConnectDragResizeStart(std::function<void(int)> slot) override { return resizeStart.Connect(slot); }
+  void DisconnectDragResizeStart(int index) override { resizeStart.Disconnect(index); }
+  int ConnectDragResizeStop(std::function<void(int)> slot) override { return resizeStop.Connect(slot); }
+  void DisconnectDragResizeStop(int index) override { resizeStop.Disconnect(index); }
+  int ConnectClose(std::function<void(int)> slot) override { return close.Connect(slot); }
+  void DisconnectClose(int index) override { close.Disconnect(index); }
+  int ConnectDragStart(std::function<void(int)> slot) override { return dragStart.Connect(slot); }
+  void DisconnectDragStart(int index) override { dragStart.Disconnect(index); }
+  int ConnectDragStop(std::function<void(int)> slot) override { return dragStop.Connect(slot); }
+  void DisconnectDragStop(int index) override { dragStop.Disconnect(index); }
+  int ConnectProtected(std::function<void(int, int, int, int, int, bool)> slot) override {
+    return protect.Connect(slot);
+  }
+  void DisconnectProtected(int index) override { protect.Disconnect(index); }
+  int ConnectShowBorder(std::function<void(int, bool)> slot) override { return showBorder.Connect(slot); }
+  void DisconnectShowBorder(int index) override { showBorder.Disconnect(index); }
+  int ConnectShowTitleBar(std::function<void(int, bool)> slot) override { return showTitleBar.Connect(slot); }
+  void DisconnectShowTitleBar(int index) override { showTitleBar.Disconnect(index); }
 
   int ConnectEventConsumed(std::function<void(int, bool)> slot) override { return penEvents.Connect(slot); }
   void DisconnectEventConsumed(int index) override { penEvents.Disconnect(index); }
@@ -62,14 +109,33 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
            smoothInk.ConnectionCount() + title.ConnectionCount() + transparency.ConnectionCount() +
-           zoom.ConnectionCount() + resize.ConnectionCount() + message.ConnectionCount();
+           zoom.ConnectionCount() + resize.ConnectionCount() + message.ConnectionCount() + MovieConnectionCount();
+  }
+  // The connections of the page's layers: the movie content, drag-out and window-control signals.
+  size_t MovieConnectionCount() const {
+    return dragOut.ConnectionCount() + dragOutCapture.ConnectionCount() + droppedItems.ConnectionCount() +
+           content.ConnectionCount() + text.ConnectionCount() + capture.ConnectionCount() + move.ConnectionCount() +
+           geometry.ConnectionCount() + redraw.ConnectionCount() + resizeStart.ConnectionCount() +
+           resizeStop.ConnectionCount() + close.ConnectionCount() + dragStart.ConnectionCount() +
+           dragStop.ConnectionCount() + protect.ConnectionCount() + showBorder.ConnectionCount() +
+           showTitleBar.ConnectionCount();
   }
 
   CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title, message;
   CIndexedSignal<void(int, bool)> penEvents, smoothInk;
   CIndexedSignal<void(int, bool, bool)> transparency;
   CIndexedSignal<void(int)> zoom;
-  CIndexedSignal<void(int, int, int)> resize;
+  CIndexedSignal<void(int, int, int)> resize, move;
+  CIndexedSignal<void(int, QString, QString)> dragOut;
+  CIndexedSignal<void(int, int, int, int, int)> dragOutCapture;
+  CIndexedSignal<void(int, QString)> droppedItems;
+  CIndexedSignal<void(int, int, int, QString, QString)> content;
+  CIndexedSignal<void(int, int, int, QString)> text;
+  CIndexedSignal<void(int, int, int, int, int, int, int)> capture;
+  CIndexedSignal<void(int)> geometry, resizeStart, resizeStop, close, dragStart, dragStop;
+  CIndexedSignal<void()> redraw;
+  CIndexedSignal<void(int, int, int, int, int, bool)> protect;
+  CIndexedSignal<void(int, bool)> showBorder, showTitleBar;
   std::vector<std::string> sent;
 
  private:

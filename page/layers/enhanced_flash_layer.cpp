@@ -1,0 +1,555 @@
+// The Enhanced Flash layer: pen strokes and drops routed to movies, objects made from what movies
+// hand over, and the subscriptions to the movie hub's host components.
+#include "page/layers/enhanced_flash_layer.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "annotations/annotation.h"
+#include "annotations/annotation_props.h"
+#include "annotations/annotation_utils.h"
+#include "annotations/media/flash_annotation.h"
+#include "annotations/text/font_info.h"
+#include "annotations/text/text_annotation.h"
+#include "core/files/file_system.h"
+#include "document/interfaces/temp_file_manager.h"
+#include "document/page_controller.h"
+#include "document/page_model.h"
+#include "flash/interfaces/host_components.h"
+#include "page/layers/drag_and_drop_layer.h"
+#include "page/layers/movie_content.h"
+#include "page/layers/whiteboard_page_utilities.h"
+#include "page/selection/selected_annotations.h"
+#include "page/tools/tool_manager_interface.h"
+
+namespace {
+
+constexpr LONG kToolSelection = 1, kToolPen = 2, kToolEraser = 8;
+// What the page model tests for a movie's live area, and the code it answers for one.
+constexpr DWORD kMovieHitMask = 1156;
+constexpr LONG kMovieHitCode = HIT_LIVE_CONTENT;
+// A stroke on a movie that has not claimed it by then becomes page input.
+constexpr double kDecideSeconds = 1.0;
+// The layout of text objects made for movies.
+constexpr int kTextWidth = 800, kTextHeight = 400;
+constexpr bool kTextWraps = true;
+enum Connection { kContent, kText, kCapture, kMove, kGeometry, kRedraw, kDragOut, kDragOutCapture, kDroppedItems };
+
+template <class Interface>
+CComPtr<Interface> Query(IAnnotation4Base* annotation) {
+  CComPtr<Interface> side;
+  if (annotation) annotation->QueryInterface(Interface::kIID, reinterpret_cast<void**>(&side));
+  return side;
+}
+
+bool IsMovieKind(LONG kind) { return kind == ANNKIND_FLASH || kind == ANNKIND_FLASH_VIDEO; }
+
+bool TypeIs(const QString& type, const char* name) {
+  return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+CComponentRef<IInjectionHostComponent> InjectionHost() {
+  CComponentRef<IInjectionHostComponent> ref;
+  ref.Bind(flash::kInjectionHostGuid);
+  return ref;
+}
+CComponentRef<IWindowControlHostComponent> WindowControlHost() {
+  CComponentRef<IWindowControlHostComponent> ref;
+  ref.Bind(flash::kWindowControlHostGuid);
+  return ref;
+}
+CComponentRef<IDragDropLibComponent> DragAndDropHost() {
+  CComponentRef<IDragDropLibComponent> ref;
+  ref.Bind(flash::kDragDropLibGuid);
+  return ref;
+}
+
+}  // namespace
+
+CEnhancedFlashLayer::CEnhancedFlashLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
+                                         CPageLayer* next)
+    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page) {}
+
+CEnhancedFlashLayer::~CEnhancedFlashLayer() {
+  if (IInjectionHostComponent* host = InjectionHost().Get()) {
+    if (m_connections[kContent] != -99) host->DisconnectContent(m_connections[kContent]);
+    if (m_connections[kText] != -99) host->DisconnectText(m_connections[kText]);
+    if (m_connections[kCapture] != -99) host->DisconnectCapture(m_connections[kCapture]);
+  }
+  if (IWindowControlHostComponent* host = WindowControlHost().Get()) {
+    if (m_connections[kMove] != -99) host->DisconnectMove(m_connections[kMove]);
+    if (m_connections[kGeometry] != -99) host->DisconnectGeometryRequest(m_connections[kGeometry]);
+    if (m_connections[kRedraw] != -99) host->DisconnectRedrawRequest(m_connections[kRedraw]);
+  }
+  if (IDragDropLibComponent* host = DragAndDropHost().Get()) {
+    if (m_connections[kDragOut] != -99) host->DisconnectDragOut(m_connections[kDragOut]);
+    if (m_connections[kDragOutCapture] != -99) host->DisconnectDragOutCapture(m_connections[kDragOutCapture]);
+    if (m_connections[kDroppedItems] != -99) host->DisconnectDroppedItems(m_connections[kDroppedItems]);
+  }
+  m_pointerDown = false;
+}
+
+// --- subscriptions ---
+
+void CEnhancedFlashLayer::ConnectInjection() {
+  IInjectionHostComponent* host = InjectionHost().Get();
+  if (!host) return;
+  m_connections[kContent] = host->ConnectContent(
+      [this](int id, int x, int y, QString type, QString data) { OnContent(id, x, y, type, data); });
+  m_connections[kText] = host->ConnectText([this](int id, int x, int y, QString text) { OnText(id, x, y, text); });
+  m_connections[kCapture] = host->ConnectCapture(
+      [this](int id, int x, int y, int l, int t, int r, int b) { OnCapture(id, x, y, l, t, r, b); });
+}
+
+void CEnhancedFlashLayer::ConnectWindowControl() {
+  IWindowControlHostComponent* host = WindowControlHost().Get();
+  if (!host) return;
+  m_connections[kMove] = host->ConnectMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
+  m_connections[kGeometry] = host->ConnectGeometryRequest([this](int id) { OnGeometryRequest(id); });
+  m_connections[kRedraw] = host->ConnectRedrawRequest([this] { OnRedrawRequest(); });
+}
+
+void CEnhancedFlashLayer::ConnectDragAndDrop() {
+  IDragDropLibComponent* host = DragAndDropHost().Get();
+  if (!host) return;
+  m_connections[kDragOut] =
+      host->ConnectDragOut([this](int id, QString data, QString type) { OnDragOut(id, data, type); });
+  m_connections[kDragOutCapture] =
+      host->ConnectDragOutCapture([this](int id, int l, int t, int r, int b) { OnDragOutCapture(id, l, t, r, b); });
+  m_connections[kDroppedItems] = host->ConnectDroppedItems([this](int id, QString text) { OnDroppedItems(id, text); });
+}
+
+// --- pen strokes ---
+
+double CEnhancedFlashLayer::Now() const {
+  if (m_clock) return m_clock();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+LONG CEnhancedFlashLayer::PenMode(USHORT contact) {
+  if (!m_tools) return 0;
+  const LONG kind = m_tools->GetToolKind(contact);
+  if (kind == kToolEraser) return 1;
+  if (kind != kToolPen) return 0;
+  CColorProp colour(ANNPROP_COLOR, 0);
+  m_tools->GetCurrentToolProperty(colour);
+  const int red = GetRValue(colour.Value()), green = GetGValue(colour.Value()), blue = GetBValue(colour.Value());
+  if (red == 0 && green == 0 && blue > 0) return 3;
+  if (red > 0 && green == 0 && blue == 0) return 4;
+  if (red == 0 && green > 0 && blue == 0) return 5;
+  return 2;
+}
+
+void CEnhancedFlashLayer::PenStrings(LONG contact, QString strings[5]) {
+  for (int i = 0; i < 5; ++i) strings[i] = QStringLiteral("0");
+  if (!m_tools) return;
+  CColorProp colour(ANNPROP_COLOR, 0);
+  if (m_tools->GetToolProperty(contact, colour) == S_OK) {
+    strings[0] = QString::number(GetRValue(colour.Value()));
+    strings[1] = QString::number(GetGValue(colour.Value()));
+    strings[2] = QString::number(GetBValue(colour.Value()));
+  }
+  CLongProp width(ANNPROP_LINE_WIDTH), opacity(ANNPROP_OPACITY);
+  if (m_tools->GetToolProperty(contact, width) == S_OK) strings[3] = QString::number(width.Value());
+  if (m_tools->GetToolProperty(contact, opacity) == S_OK) strings[4] = QString::number(opacity.Value());
+}
+
+CComPtr<IAnnotation4Base> CEnhancedFlashLayer::MovieAt(LONG x, LONG y, float zoom, CComPtr<IFlashAnnotation>& movie) {
+  movie = nullptr;
+  INotePageModel* model = m_page->GetPageModel();
+  if (!model) return nullptr;
+  LONG code = HIT_NONE;
+  CComPtr<IAnnotation4Base> hit = TakeReference(model->HitTestAnnotations(x, y, zoom, kMovieHitMask, &code, nullptr));
+  if (!hit || code != kMovieHitCode) return nullptr;
+  movie = Query<IFlashAnnotation>(hit);
+  return hit;
+}
+
+HRESULT CEnhancedFlashLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                           LONG* capture) {
+  m_pointerDown = true;
+  m_flashDragOut = false;
+  switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
+    case kToolSelection: m_penOnMovie = false; break;
+    case kToolPen: return StartStroke(contact, context, flags, x, y, capture, PenMode(contact));
+    case kToolEraser: return StartStroke(contact, context, flags, x, y, capture, 1);
+    default: break;
+  }
+  return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);
+}
+
+HRESULT CEnhancedFlashLayer::StartStroke(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                         LONG* capture, LONG mode) {
+  m_queued.clear();
+  CComPtr<IFlashAnnotation> movie;
+  if (MovieAt(x, y, m_page->GetZoom() / 2, movie) && movie) {
+    m_penOnMovie = true;
+    m_deciding = true;
+    m_strokeStart = Now();
+    QString pen[5];
+    PenStrings(contact, pen);
+    movie->ClearPenEventsFlag();
+    movie->SendPenData(static_cast<float>(x), static_cast<float>(y), pen[0], pen[1], pen[2], pen[3], mode);
+    m_queued.push_back({x, y});
+    return S_OK;
+  }
+  m_penOnMovie = false;
+  return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);
+}
+
+HRESULT CEnhancedFlashLayer::OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
+  switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
+    case kToolSelection: m_lastPointer = POINT{x, y}; break;
+    case kToolPen: return ContinueStroke(contact, context, flags, x, y, PenMode(contact));
+    case kToolEraser: return ContinueStroke(contact, context, flags, x, y, 1);
+    default: break;
+  }
+  return CPageLayer::OnPointerMove(contact, context, flags, x, y);
+}
+
+HRESULT CEnhancedFlashLayer::ContinueStroke(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                            LONG mode) {
+  if (m_penOnMovie) {
+    CComPtr<IFlashAnnotation> movie;
+    if (MovieAt(x, y, m_page->GetZoom(), movie) && movie && StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
+      movie->SendPenMove(static_cast<float>(x), static_cast<float>(y), mode);
+      return S_OK;
+    }
+  }
+  return CPageLayer::OnPointerMove(contact, context, flags, x, y);
+}
+
+bool CEnhancedFlashLayer::StrokeGoesToMovie(IFlashAnnotation* movie, USHORT contact, ZDGraphicsContext* context,
+                                            UINT flags, LONG x, LONG y) {
+  if (movie->GetPenEventsFlag()) return true;
+  if (!m_penOnMovie || !m_deciding) return false;
+  m_queued.push_back({x, y});
+  if (Now() - m_strokeStart <= kDecideSeconds) return false;
+  // Unclaimed: the stroke so far becomes ordinary page input, from its first point on.
+  const std::vector<QueuedPoint> points = std::move(m_queued);
+  m_queued.clear();
+  m_deciding = false;
+  LONG capture = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0)
+      CPageLayer::OnPointerDown(contact, context, flags, points[i].x, points[i].y, &capture);
+    else
+      CPageLayer::OnPointerMove(contact, context, flags, points[i].x, points[i].y);
+  }
+  return false;
+}
+
+HRESULT CEnhancedFlashLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
+  m_pointerDown = false;
+  m_lastPointer = POINT{x, y};
+  switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
+    case kToolPen: return EndStroke(contact, context, flags, x, y, PenMode(contact));
+    case kToolEraser: return EndStroke(contact, context, flags, x, y, 1);
+    default: return CPageLayer::OnPointerUp(contact, context, flags, x, y);
+  }
+}
+
+HRESULT CEnhancedFlashLayer::EndStroke(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
+                                       LONG mode) {
+  CComPtr<IFlashAnnotation> movie;
+  if (MovieAt(x, y, m_page->GetZoom(), movie) && movie) {
+    if (StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
+      movie->SendPenDown(static_cast<float>(x), static_cast<float>(y), mode);
+      movie->ClearPenEventsFlag();
+      m_penOnMovie = false;
+      return S_OK;
+    }
+    movie->ClearPenEventsFlag();
+    m_penOnMovie = false;
+  }
+  return CPageLayer::OnPointerUp(contact, context, flags, x, y);
+}
+
+void CEnhancedFlashLayer::OnToolChanged(LONG toolKind, LONG contact) {
+  INotePageModel* model = m_page->GetPageModel();
+  const int count = model ? model->GetAnnotationCount() : 0;
+  QString pen[5];
+  if (toolKind == kToolPen) PenStrings(contact, pen);
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAnnotation4Base> object = TakeReference(model->GetAnnotationAt(i));
+    if (!object || !IsMovieKind(object->GetKind())) continue;
+    CComPtr<IFlashAnnotation> movie = Query<IFlashAnnotation>(object);
+    if (!movie) continue;
+    if (toolKind == kToolSelection)
+      movie->SendPenTrayCode5();
+    else if (toolKind == kToolPen)
+      movie->SendPenTrayEvent(pen[0], pen[1], pen[2], pen[3], pen[4], PenMode(static_cast<USHORT>(contact)));
+    else if (toolKind == kToolEraser)
+      movie->SendPenTrayCode6();
+  }
+  CPageLayer::OnToolChanged(toolKind, contact);
+}
+
+// --- drops on movies ---
+
+CComPtr<IDropTargetAnnotation> CEnhancedFlashLayer::DropTargetAt(LONG x, LONG y) {
+  INotePageModel* model = m_page->GetPageModel();
+  if (!model) return nullptr;
+  static const std::vector<LONG> kNone;
+  const std::vector<LONG>& dragged = m_dragDropLayer ? m_dragDropLayer->GetDraggedIds() : kNone;
+  const float zoom = m_page->GetZoom() / 2;
+  const int count = model->GetAnnotationCount();
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAnnotation4Base> object = TakeReference(model->GetAnnotationAt(i));
+    if (!object || object->GetKind() != ANNKIND_FLASH) continue;
+    if (std::find(dragged.begin(), dragged.end(), GetAnnotationId(object)) != dragged.end()) continue;
+    if (object->HitTestPoint(x, y, zoom, kMovieHitMask, nullptr) != kMovieHitCode) continue;
+    CComPtr<IDropTargetAnnotation> target = Query<IDropTargetAnnotation>(object);
+    if (target && target->IsAcceptingDrops()) return target;
+  }
+  return nullptr;
+}
+
+HRESULT CEnhancedFlashLayer::OnDrop(LONG dropKind, LONG x, LONG y, const std::vector<CFilePath>& files) {
+  m_lastDrop = POINT{x, y};
+  m_dropTarget = DropTargetAt(x, y);
+  if (m_dropTarget && m_dropTarget->AcceptsDataType(dropKind)) {
+    if (m_dragDropLayer) m_dragDropLayer->EndDragImage();
+    CComPtr<IDropTargetAnnotation> target = std::move(m_dropTarget);
+    m_dropTarget = nullptr;
+    const HRESULT hr = target->OnDrop(dropKind, files, Gdiplus::PointF(static_cast<float>(x), static_cast<float>(y)));
+    if (SUCCEEDED(hr)) return hr;
+  }
+  return CPageLayer::OnDrop(dropKind, x, y, files);
+}
+
+bool CEnhancedFlashLayer::CanAcceptDrop(LONG dropKind, LONG x, LONG y) {
+  m_dropTarget = DropTargetAt(x, y);
+  if (m_dropTarget && m_dropTarget->AcceptsDataType(dropKind)) return true;
+  return CPageLayer::CanAcceptDrop(dropKind, x, y);
+}
+
+void CEnhancedFlashLayer::OnDragLeave() {
+  m_dropTarget = nullptr;
+  CPageLayer::OnDragLeave();
+}
+
+bool CEnhancedFlashLayer::OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) {
+  const CComPtr<IDropTargetAnnotation> previous = m_dropTarget;
+  m_dropTarget = DropTargetAt(x, y);
+  const Gdiplus::PointF point(static_cast<float>(x), static_cast<float>(y));
+  if (m_dropTarget && m_dropTarget->AcceptsDataType(dropKind)) {
+    if (!previous) {
+      m_dropTarget->OnDragEnter(dropKind, 0);
+    } else if (previous.Get() != m_dropTarget.Get()) {
+      previous->OnDragLeave();
+      m_dropTarget->OnDragEnter(dropKind, 0);
+    }
+    m_dropTarget->OnDragOver(point);
+  } else if (m_dropTarget) {
+    m_dropTarget->OnDragLeave();
+    m_dropTarget = nullptr;
+  } else if (previous) {
+    previous->OnDragLeave();
+  }
+  return CPageLayer::OnDragOver(dropKind, copy, x, y);
+}
+
+bool CEnhancedFlashLayer::TakeFlashDragFlag() {
+  ISelectedAnnotations* selection = m_page->GetSelection();
+  if (!m_flashDragOut || !selection || !selection->ContainsFlashObject()) return false;
+  m_flashDragOut = false;
+  return true;
+}
+
+// --- objects from movie data ---
+
+CComPtr<IFlashAnnotation> CEnhancedFlashLayer::FindMovie(int movieId) {
+  CComPtr<IAnnotation4Base> object;
+  return FindMovie(movieId, object);
+}
+
+CComPtr<IFlashAnnotation> CEnhancedFlashLayer::FindMovie(int movieId, CComPtr<IAnnotation4Base>& found) {
+  INotePageModel* model = m_page->GetPageModel();
+  const int count = model ? model->GetAnnotationCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    CComPtr<IAnnotation4Base> object = TakeReference(model->GetAnnotationAt(i));
+    if (!object || !IsMovieKind(object->GetKind())) continue;
+    CComPtr<IFlashAnnotation> movie = Query<IFlashAnnotation>(object);
+    if (!movie || movie->GetMovieId() != movieId) continue;
+    found = object;
+    return movie;
+  }
+  return nullptr;
+}
+
+CFilePath CEnhancedFlashLayer::MovieFile(int movieId, const QString& name) {
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+  CFolderPath folder;
+  if (!movie || FAILED(movie->GetMovieFolder(&folder))) return {};
+  return FileBelowFolder(folder, name);
+}
+
+HRESULT CEnhancedFlashLayer::MakeFromFile(const CFilePath& file, IAnnotation4Base** made) {
+  if (!made) return E_POINTER;
+  *made = nullptr;
+  if (file.IsEmpty() || !FileExists(file)) return E_INVALIDARG;
+  ITempFileManager* files = m_page->GetTempFileManager();
+  if (!files) return E_FAIL;
+  std::vector<IAnnotation4Base*> objects;
+  const HRESULT hr = files->InsertFileCopies({file}, &objects);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (i == 0)
+      *made = objects[i];
+    else if (objects[i])
+      objects[i]->Release();
+  }
+  if (FAILED(hr)) return hr;
+  return *made ? S_OK : E_FAIL;
+}
+
+HRESULT CEnhancedFlashLayer::MakeFromText(const QString& text, IAnnotation4Base** made) {
+  if (!made) return E_POINTER;
+  *made = nullptr;
+  if (!m_tools) return E_FAIL;
+  CComPtr<IAnnotation4Base> model;
+  m_tools->CreateDefaultTextAnnotation(&model, m_page->GetTempFileManager());
+  if (!model) return E_FAIL;
+  CFontInfoProp font;
+  model->GetProperty(font);
+  *made = CreateTextAnnotation(text, font.Value(), m_page->GetTempFileManager(), kTextWidth, kTextHeight, kTextWraps);
+  return *made ? S_OK : E_FAIL;
+}
+
+HRESULT CEnhancedFlashLayer::MakeFromSvg(const QString& text, int movieId, IAnnotation4Base** made) {
+  if (!made) return E_POINTER;
+  *made = nullptr;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+  if (!movie) return E_NOINTERFACE;
+  CFolderPath movieFolder;
+  if (FAILED(movie->GetMovieFolder(&movieFolder))) return E_FAIL;
+  CMovieSvg svg;
+  if (FAILED(ParseMovieSvg(text, &svg))) return E_FAIL;
+  CFolderPath scratch;
+  CFilePath package;
+  HRESULT hr = BuildMovieSvgPackage(svg, movieFolder, &scratch, &package);
+  if (FAILED(hr)) return hr;
+  hr = MakeFromFile(package, made);
+  DeleteFolderTree(scratch);
+  return hr;
+}
+
+HRESULT CEnhancedFlashLayer::MakeFromMovieData(int movieId, const QString& type, const QString& data, bool textToo,
+                                               IAnnotation4Base** made) {
+  *made = nullptr;
+  if (TypeIs(type, "svg")) return MakeFromSvg(data, movieId, made);
+  // The movie names a file of its own; nothing else on the disk is its to hand over.
+  if (TypeIs(type, "file")) return MakeFromFile(MovieFile(movieId, data), made);
+  if (textToo && TypeIs(type, "text")) return MakeFromText(data, made);
+  return E_INVALIDARG;
+}
+
+HRESULT CEnhancedFlashLayer::MakeFromCapture(int movieId, int left, int top, int right, int bottom,
+                                             IAnnotation4Base** made) {
+  *made = nullptr;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+  if (!movie) return E_INVALIDARG;
+  CFilePath image;
+  const HRESULT hr = movie->SaveSnapshot(left, top, right, bottom, m_page->GetZoom(), &image);
+  if (FAILED(hr)) return hr;
+  return MakeFromFile(image, made);
+}
+
+void CEnhancedFlashLayer::PlaceOnTop(IAnnotation4Base* made, float left, float top) {
+  INotePageController* controller = m_page->GetPageController();
+  INotePageModel* model = m_page->GetPageModel();
+  if (!controller || !model) return;
+  float l = 0, t = 0, r = 0, b = 0;
+  made->GetRect(&l, &t, &r, &b);
+  made->SetRect(left, top, left + (r - l), top + (b - t));
+  const LONG id = controller->RegisterAnnotation(made);
+  controller->AddAnnotation(id, model->GetAnnotationCount() + 1);
+}
+
+void CEnhancedFlashLayer::PlaceForMovie(int movieId, float x, float y, IAnnotation4Base* made) {
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+  if (!movie || !made) return;
+  Gdiplus::PointF point;
+  if (FAILED(movie->MovieToPage(&point, x, y))) return;
+  PlaceOnTop(made, point.X, point.Y);
+}
+
+void CEnhancedFlashLayer::StartDragOut(IAnnotation4Base* made) {
+  m_flashDragOut = true;
+  m_page->StartDragOut({made});
+}
+
+// --- message handlers ---
+
+void CEnhancedFlashLayer::OnContent(int movieId, int x, int y, const QString& type, const QString& data) {
+  CComPtr<IAnnotation4Base> made;
+  if (SUCCEEDED(MakeFromMovieData(movieId, type, data, false, &made)) && made)
+    PlaceForMovie(movieId, static_cast<float>(x), static_cast<float>(y), made);
+}
+
+void CEnhancedFlashLayer::OnText(int movieId, int x, int y, const QString& text) {
+  if (!FindMovie(movieId)) return;
+  CComPtr<IAnnotation4Base> made;
+  if (SUCCEEDED(MakeFromText(text, &made)) && made)
+    PlaceForMovie(movieId, static_cast<float>(x), static_cast<float>(y), made);
+}
+
+void CEnhancedFlashLayer::OnCapture(int movieId, int x, int y, int left, int top, int right, int bottom) {
+  CComPtr<IAnnotation4Base> made;
+  if (SUCCEEDED(MakeFromCapture(movieId, left, top, right, bottom, &made)) && made)
+    PlaceForMovie(movieId, static_cast<float>(x), static_cast<float>(y), made);
+}
+
+void CEnhancedFlashLayer::OnDragOut(int movieId, const QString& data, const QString& type) {
+  if (!m_pointerDown) {
+    OnContent(movieId, 0, 0, type, data);
+    return;
+  }
+  if (!FindMovie(movieId)) return;
+  CComPtr<IAnnotation4Base> made;
+  if (SUCCEEDED(MakeFromMovieData(movieId, type, data, true, &made)) && made) StartDragOut(made);
+}
+
+void CEnhancedFlashLayer::OnDragOutCapture(int movieId, int left, int top, int right, int bottom) {
+  CComPtr<IAnnotation4Base> made;
+  if (SUCCEEDED(MakeFromCapture(movieId, left, top, right, bottom, &made)) && made) StartDragOut(made);
+}
+
+void CEnhancedFlashLayer::OnDroppedItems(int movieId, const QString& text) {
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+  if (!movie) return;
+  // The movie's own copies of what was dropped on it; the text picks nothing else.
+  std::vector<CFilePath> dropped;
+  movie->SetDropDataType(text, &dropped);
+  for (const CFilePath& file : dropped) {
+    CComPtr<IAnnotation4Base> made;
+    if (SUCCEEDED(MakeFromFile(file, &made)) && made)
+      PlaceOnTop(made, static_cast<float>(m_lastDrop.x), static_cast<float>(m_lastDrop.y));
+  }
+}
+
+void CEnhancedFlashLayer::OnMove(int movieId, int dx, int dy) {
+  CComPtr<IAnnotation4Base> object;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
+  INotePageController* controller = m_page->GetPageController();
+  if (!movie || !controller || movie->CheckWindowTypeParam()) return;
+  CPageRedrawGuard batch(controller);
+  controller->OffsetAnnotation(GetAnnotationId(object), static_cast<float>(dx), static_cast<float>(dy),
+                               m_page->GetZoom());
+}
+
+void CEnhancedFlashLayer::OnGeometryRequest(int movieId) {
+  CComPtr<IAnnotation4Base> object;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
+  if (!movie) return;
+  INotePageModel* model = m_page->GetPageModel();
+  const float height = static_cast<float>(model ? model->GetPageHeight() : 0);
+  float l = 0, t = 0, r = 0, b = 0;
+  object->GetRect(&l, &t, &r, &b);
+  movie->ForwardWindowControlEvent(movieId, 0, 0, static_cast<float>(kPageWidth), height, l, t, r, b);
+}
+
+void CEnhancedFlashLayer::OnRedrawRequest() {
+  if (INotePageController* controller = m_page->GetPageController()) controller->RedrawPage();
+}
