@@ -228,11 +228,13 @@ void CDualWhiteboard::Relayout(bool) {
     if (m_pageRects[static_cast<size_t>(i)].Width <= 0) continue;
     float share = VisibleShare(i);
     float position = m_parent ? m_parent->GetScrollFraction(i) : 0.0f;
-    m_sourceRects[static_cast<size_t>(i)].Y = position * (1 - share) * static_cast<float>(HeightOf(i));
     if (share > 1) {
+      // The whole page shows: from its top, whatever the bar said before (a bar still at the end
+      // of a taller view would push the page down and leave a gap above it).
       share = 1;
       position = 0;
     }
+    m_sourceRects[static_cast<size_t>(i)].Y = position * (1 - share) * static_cast<float>(HeightOf(i));
     if (m_parent) m_parent->SetScrollInfoFraction(share, position, ScrollBarRect(i), i);
   }
   if (m_uiState) m_uiState->SetVisibleRect(RECT{0, 0, m_width, m_height});
@@ -242,8 +244,9 @@ void CDualWhiteboard::OnVisibleRectChanged() {
   bool moved = false;
   for (int i = 0; i < PageCount() && HasRect(i) && i < static_cast<int>(m_sourceRects.size()); ++i) {
     if (m_pageRects[static_cast<size_t>(i)].Width <= 0) continue;
-    const float position = m_parent ? m_parent->GetScrollFraction(i) : 0.0f;
-    const float y = position * (1 - VisibleShare(i)) * static_cast<float>(HeightOf(i));
+    const float share = VisibleShare(i);
+    const float position = m_parent && share <= 1 ? m_parent->GetScrollFraction(i) : 0.0f;
+    const float y = position * (1 - share) * static_cast<float>(HeightOf(i));
     if (y != m_sourceRects[static_cast<size_t>(i)].Y) moved = true;
     m_sourceRects[static_cast<size_t>(i)].Y = y;
   }
@@ -269,8 +272,7 @@ void CDualWhiteboard::ScrollToBottom(int index) {
 
 void CDualWhiteboard::OnPageExtended(CDualWhiteboardPage* page) {
   Layout();
-  for (int i = 0; i < PageCount(); ++i)
-    if (m_pages[static_cast<size_t>(i)].get() == page) ScrollToBottom(i);
+  ScrollToBottom(IndexOf(page));
 }
 
 // --- mapping ---
@@ -292,24 +294,53 @@ POINT CDualWhiteboard::PageToWindow(int index, float x, float y) const {
   return POINT{Rounded((x - s.X) * r.Width / kPageWidth + r.X), Rounded((y - s.Y) * r.Height / height + r.Y)};
 }
 
-POINT CDualWhiteboard::ActivePageToWindow(float x, float y) { return PageToWindow(m_active, x, y); }
+int CDualWhiteboard::IndexOf(const CDualWhiteboardPage* page) const {
+  for (int i = 0; i < PageCount(); ++i)
+    if (m_pages[static_cast<size_t>(i)].get() == page) return i;
+  return -1;
+}
 
-void CDualWhiteboard::MapRectToView(float* x, float* y, float* width, float* height) {
-  const POINT a = PageToWindow(m_active, RoundToInt(*x), RoundToInt(*y));
-  const POINT b = PageToWindow(m_active, RoundToInt(*x + *width), RoundToInt(*y + *height));
+void CDualWhiteboard::MapRectToWindowAt(int index, float* x, float* y, float* width, float* height) const {
+  const POINT a = PageToWindow(index, RoundToInt(*x), RoundToInt(*y));
+  const POINT b = PageToWindow(index, RoundToInt(*x + *width), RoundToInt(*y + *height));
   *x = static_cast<float>(a.x);
   *y = static_cast<float>(a.y);
   *width = static_cast<float>(b.x - a.x);
   *height = static_cast<float>(b.y - a.y);
 }
 
-void CDualWhiteboard::MapRectToHost(float* x, float* y, float* width, float* height) {
-  const POINT a = WindowToPage(m_active, RoundToInt(*x), RoundToInt(*y));
-  const POINT b = WindowToPage(m_active, RoundToInt(*x + *width), RoundToInt(*y + *height));
+void CDualWhiteboard::MapRectToPageAt(int index, float* x, float* y, float* width, float* height) const {
+  const POINT a = WindowToPage(index, RoundToInt(*x), RoundToInt(*y));
+  const POINT b = WindowToPage(index, RoundToInt(*x + *width), RoundToInt(*y + *height));
   *x = static_cast<float>(a.x);
   *y = static_cast<float>(a.y);
   *width = static_cast<float>(b.x - a.x);
   *height = static_cast<float>(b.y - a.y);
+}
+
+void CDualWhiteboard::MapRectToView(float* x, float* y, float* width, float* height) {
+  MapRectToWindowAt(m_active, x, y, width, height);
+}
+
+void CDualWhiteboard::MapRectToHost(float* x, float* y, float* width, float* height) {
+  MapRectToPageAt(m_active, x, y, width, height);
+}
+
+POINT CDualWhiteboard::PageToWindowFor(const CDualWhiteboardPage* page, float x, float y) const {
+  const int index = IndexOf(page);
+  return PageToWindow(index < 0 ? m_active : index, x, y);
+}
+
+void CDualWhiteboard::MapRectToWindowFor(const CDualWhiteboardPage* page, float* x, float* y, float* width,
+                                         float* height) const {
+  const int index = IndexOf(page);
+  MapRectToWindowAt(index < 0 ? m_active : index, x, y, width, height);
+}
+
+void CDualWhiteboard::MapRectToPageFor(const CDualWhiteboardPage* page, float* x, float* y, float* width,
+                                       float* height) const {
+  const int index = IndexOf(page);
+  MapRectToPageAt(index < 0 ? m_active : index, x, y, width, height);
 }
 
 POINT CDualWhiteboard::ChoosePage(LONG x, LONG y, bool activate) {
@@ -498,9 +529,7 @@ void CDualWhiteboard::RepaintWholeWindow() {
 }
 
 void CDualWhiteboard::RepaintPageArea(CDualWhiteboardPage* page, const RECT& rect) {
-  int index = -1;
-  for (int i = 0; i < PageCount(); ++i)
-    if (m_pages[static_cast<size_t>(i)].get() == page) index = i;
+  const int index = IndexOf(page);
   if (index < 0) return;
   // Once two pages wait, the next paint draws everything: a quick paint draws one page only.
   if (m_pendingPage == -1) {
@@ -614,15 +643,16 @@ int CDualWhiteboard::ShowAnnotationMenu(const AnnotationMenuState& state, float 
 }
 
 std::unique_ptr<IRichEditWrapper> CDualWhiteboard::CreateTextEditor(IAnnotation4Base* textObject) {
+  return CreateTextEditorFor(Active(), textObject);
+}
+
+std::unique_ptr<IRichEditWrapper> CDualWhiteboard::CreateTextEditorFor(const CDualWhiteboardPage* page,
+                                                                       IAnnotation4Base* textObject) {
   if (!textObject || !m_parent) return nullptr;
   float left = 0, top = 0, right = 0, bottom = 0;
   textObject->GetRect(&left, &top, &right, &bottom);
   float x = left, y = top, width = right - left, height = bottom - top;
-  MapRectToView(&x, &y, &width, &height);
-  x = RoundToInt(x);
-  y = RoundToInt(y);
-  width = RoundToInt(width);
-  height = RoundToInt(height);
+  MapRectToWindowFor(page, &x, &y, &width, &height);
   textObject->SetRect(x, y, x + width, y + height);
   return std::unique_ptr<IRichEditWrapper>(m_parent->CreateTextEditor(textObject));
 }

@@ -32,9 +32,13 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
   CDualWhiteboard(const CDualWhiteboard&) = delete;
   CDualWhiteboard& operator=(const CDualWhiteboard&) = delete;
 
-  // What the pages ask of their owner.
-  // The active page's point (page units) in window pixels.
-  POINT ActivePageToWindow(float x, float y);
+  // What the pages ask of their owner. A page's points and rectangles map through its own place
+  // in the window, so a page that is no longer active (ending its text edit as the other page
+  // takes over) still lands where it was drawn.
+  POINT PageToWindowFor(const CDualWhiteboardPage* page, float x, float y) const;
+  void MapRectToWindowFor(const CDualWhiteboardPage* page, float* x, float* y, float* width, float* height) const;
+  void MapRectToPageFor(const CDualWhiteboardPage* page, float* x, float* y, float* width, float* height) const;
+  std::unique_ptr<IRichEditWrapper> CreateTextEditorFor(const CDualWhiteboardPage* page, IAnnotation4Base* textObject);
   // A page's dirty area (page units): repainted alone at the next paint unless another page's is
   // waiting too.
   void RepaintPageArea(CDualWhiteboardPage* page, const RECT& rect);
@@ -220,6 +224,9 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
  private:
   CDualWhiteboardPage* Active() const { return m_pages[static_cast<size_t>(m_active)].get(); }
   bool HasRect(int index) const { return index >= 0 && index < static_cast<int>(m_pageRects.size()); }
+  int IndexOf(const CDualWhiteboardPage* page) const;
+  void MapRectToWindowAt(int index, float* x, float* y, float* width, float* height) const;
+  void MapRectToPageAt(int index, float* x, float* y, float* width, float* height) const;
   LONG HeightOf(int index) const;
   POINT WindowToPage(int index, float x, float y) const;
   POINT PageToWindow(int index, float x, float y) const;

@@ -51,15 +51,15 @@ void CDualWhiteboardPage::PaintInto(ZDGraphicsContext* context, const Gdiplus::R
 }
 
 void CDualWhiteboardPage::MapRectToView(float* x, float* y, float* width, float* height) {
-  if (m_owner) m_owner->MapRectToView(x, y, width, height);
+  if (m_owner) m_owner->MapRectToWindowFor(this, x, y, width, height);
 }
 
 void CDualWhiteboardPage::MapRectToHost(float* x, float* y, float* width, float* height) {
-  if (m_owner) m_owner->MapRectToHost(x, y, width, height);
+  if (m_owner) m_owner->MapRectToPageFor(this, x, y, width, height);
 }
 
 void CDualWhiteboardPage::MapRectFromHost(float* x, float* y, float* width, float* height) {
-  if (m_owner) m_owner->MapRectToView(x, y, width, height);
+  if (m_owner) m_owner->MapRectToWindowFor(this, x, y, width, height);
 }
 
 void CDualWhiteboardPage::SetClientSize(int width, int height) {
@@ -95,7 +95,7 @@ bool CDualWhiteboardPage::StartDragOut(const std::vector<IAnnotation4Base*>& obj
 
 POINT CDualWhiteboardPage::ToWindow(float x, float y) {
   if (!m_owner) return POINT{static_cast<LONG>(x), static_cast<LONG>(y)};
-  return m_owner->ActivePageToWindow(x, y);
+  return m_owner->PageToWindowFor(this, x, y);
 }
 
 int CDualWhiteboardPage::ShowLockedObjectMenu(float x, float y) {
@@ -119,5 +119,5 @@ int CDualWhiteboardPage::ShowAnnotationMenu(const AnnotationMenuState& state, fl
 }
 
 std::unique_ptr<IRichEditWrapper> CDualWhiteboardPage::CreateTextEditor(IAnnotation4Base* textObject) {
-  return m_owner ? m_owner->CreateTextEditor(textObject) : CWhiteboardPage::CreateTextEditor(textObject);
+  return m_owner ? m_owner->CreateTextEditorFor(this, textObject) : CWhiteboardPage::CreateTextEditor(textObject);
 }
