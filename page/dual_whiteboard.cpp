@@ -642,6 +642,11 @@ int CDualWhiteboard::ShowAnnotationMenu(const AnnotationMenuState& state, float 
   return Active()->ShowAnnotationMenu(state, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
+std::unique_ptr<IRichEditWrapper> CDualWhiteboard::ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                                         IAnnotation4Base* textObject) {
+  return Active()->ReplaceWithTextObject(oldObject, textObject);
+}
+
 std::unique_ptr<IRichEditWrapper> CDualWhiteboard::CreateTextEditor(IAnnotation4Base* textObject) {
   return CreateTextEditorFor(Active(), textObject);
 }

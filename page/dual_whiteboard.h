@@ -202,9 +202,7 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
     Active()->ToggleObjectSound(objectId, soundFile);
   }
   std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                          IAnnotation4Base* textObject) override {
-    return Active()->ReplaceWithTextObject(oldObject, textObject);
-  }
+                                                          IAnnotation4Base* textObject) override;
   // The editor opens over the object's rectangle in window pixels (stored into the object); the
   // end of the edit maps it back.
   std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
