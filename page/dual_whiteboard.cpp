@@ -461,24 +461,26 @@ HRESULT CDualWhiteboard::OnAppActivate(BYTE active) { return Active()->OnAppActi
 
 // --- drag and drop ---
 
+// A page's drag-and-drop layer keeps the image it is given and deletes it when the drag leaves
+// it, so each page gets a copy of its own while the owner keeps the image for the next one (as a
+// single page's chain would, it takes over the caller's image).
 void CDualWhiteboard::OnDragEnter(LONG dropKind, ZDImage* dragImage, BYTE copy, LONG x, LONG y) {
   if (!dragImage) {
     m_dragImage = std::make_unique<ZDBitmap>(1, 1);
   } else if (dragImage != m_dragImage.get()) {
-    m_dragImage.reset(dragImage->Clone());
+    m_dragImage.reset(dragImage);
   }
   m_dragSourcePage = m_active;
   const POINT point = ChoosePage(x, y, false);
-  Active()->OnDragEnter(dropKind, m_dragImage.get(), copy, point.x, point.y);
+  Active()->OnDragEnter(dropKind, m_dragImage->Clone(), copy, point.x, point.y);
 }
 
 bool CDualWhiteboard::OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) {
   const int previous = m_active;
   const POINT point = ChoosePage(x, y, true);
   if (m_active != previous) {
-    if (m_dragImage) m_dragImage.reset(m_dragImage->Clone());
     m_pages[static_cast<size_t>(previous)]->OnDragLeave();
-    Active()->OnDragEnter(dropKind, m_dragImage.get(), copy, point.x, point.y);
+    Active()->OnDragEnter(dropKind, m_dragImage ? m_dragImage->Clone() : nullptr, copy, point.x, point.y);
     RepaintWholeWindow();
   }
   return Active()->OnDragOver(dropKind, copy, point.x, point.y);

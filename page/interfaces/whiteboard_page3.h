@@ -58,6 +58,7 @@ struct IWhiteboardPage3 {
   virtual HRESULT OnSetCursor(LONG x, LONG y) = 0;
   virtual HRESULT OnDoubleClick(LONG x, LONG y) = 0;
   virtual HRESULT OnContextMenu(UINT flags, LONG x, LONG y) = 0;
+  // The page takes over the drag image (null for none) and deletes it when the drag ends.
   virtual void OnDragEnter(LONG dropKind, ZDImage* dragImage, BYTE copy, LONG x, LONG y) = 0;
   virtual void OnDragLeave() = 0;
   virtual bool OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) = 0;

@@ -249,3 +249,49 @@ TEST_F(DualTest, AnObjectsSoundIsPausedOnWhicheverPageItPlays) {
   EXPECT_EQ(parent.sounds.back(), "pause /tmp/a.wav");
   EXPECT_FALSE(dual->PauseObjectSound(8));
 }
+
+TEST_F(DualTest, APinnedPageCarriesThePinAtItsTopCorners) {
+  dual->SetClientSize(1000, 700);
+  ZDBitmap pin(16, 16);
+  dual->ShowPinImage(true, &pin);
+  CRecordingGraphicsContext context;
+  Paint(&context);
+  EXPECT_EQ(CountCalls(context, "DrawImageRect(image(16x16) 2,2,16,16)"), 1u);
+  EXPECT_EQ(CountCalls(context, "DrawImageRect(image(16x16) 468,2,16,16)"), 1u);
+  dual->ShowPinImage(false, nullptr);
+  context.Clear();
+  Paint(&context);
+  EXPECT_EQ(CountCalls(context, "DrawImageRect(image(16x16)"), 0u);
+}
+
+TEST_F(DualTest, ObjectsDraggedOutAreKeptUntilDroppedBackOnTheirPage) {
+  dual->SetClientSize(1000, 700);
+  GivePen(0);
+  Drag(POINT{600, 100}, POINT{700, 150});
+  CComPtr<IAnnotation4Base> stroke = TakeReference(model->GetAnnotationAt(0));
+  ASSERT_TRUE(stroke);
+  struct Case {
+    const char* name;
+    LONG dropX;
+    int dropPage;
+    size_t kept;
+  };
+  const Case cases[] = {
+      {"dropped on the other page: the copies stay", 100, 1, 1},
+      {"dropped back on its page: the copies go", 600, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drag(POINT{600, 300}, POINT{600, 300});  // the right page is active again
+    dual->Page(0)->StartDragOut({stroke.Get()});
+    EXPECT_EQ(dual->DraggedCopyCount(), 1u);
+    dual->OnDragEnter(7, nullptr, 0, 600, 100);
+    parent.invalidated.clear();
+    dual->OnDragOver(7, 0, c.dropX, 100);
+    EXPECT_EQ(dual->ActiveIndex(), c.dropPage);
+    dual->OnDropMove(c.dropX, 100);
+    EXPECT_EQ(dual->DraggedCopyCount(), c.kept);
+    ASSERT_FALSE(parent.invalidated.empty());
+    EXPECT_EQ(Text(parent.invalidated.back()), "0,0,1000,700");
+  }
+}
