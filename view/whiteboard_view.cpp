@@ -432,7 +432,9 @@ BOOL CWhiteboardView::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CWhiteboardView::UpdateScrollBars() {
-  if (!m_pageModel || !m_document || !m_hWnd) return;
+  // The window's own bars are the single display's: in dual display each page has its bar, and
+  // showing the window's would narrow the window under the pages laid out for it.
+  if (!m_pageModel || !m_document || !m_hWnd || m_dualDisplay) return;
   IDocumentUIState* ui = m_document->GetUIState();
   RECT visible;
   ui->GetVisibleRect(&visible);

@@ -548,6 +548,7 @@ TEST_F(ViewTest, DualDisplayShowsTwoPagesAndAPressActivatesThePageUnderIt) {
   // The shell attaches the view state to its document, which answers the current page's index.
   document->GetUIState()->Attach(document.get(), 100);
   document->GetUIState()->SetCurrentPage(secondPage, false);
+  document->GetUIState()->SetFullScreen(false);
   MakeView(true);
   // The display mode is process-wide: the next view starts single again.
   struct CSingleAgain {
@@ -561,6 +562,10 @@ TEST_F(ViewTest, DualDisplayShowsTwoPagesAndAPressActivatesThePageUnderIt) {
   EXPECT_EQ(dual->Page(0)->GetPageModel(), pages->GetPageModel(secondPage)) << "the current page on the right";
   EXPECT_EQ(dual->Page(1)->GetPageModel(), pages->GetPageModel(firstPage)) << "the page before it on the left";
   ASSERT_EQ(dual->PageRects().size(), 2u);
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_FLOAT_EQ(dual->PageRects()[0].X + dual->PageRects()[0].Width, static_cast<float>(client.Width() - 16))
+      << "laid out for the whole window: its own scroll bars give way to the pages' bars";
 
   auto pixel = [&](const Gdiplus::RectF& page, float dx, float dy) {
     view->Invalidate(FALSE);
