@@ -133,7 +133,7 @@ bool CWhiteboardPage::ShadeReachesBottom() {
 bool CWhiteboardPage::VisibleEndsNearBottom() { return VisibleRect().bottom > PageHeight() - kButtonBand; }
 
 RECT CWhiteboardPage::ExtendButtonRect() const {
-  if (!m_uiState || m_uiState->GetZoom() == kZoomFitPage) return RECT{};
+  if (!m_windowButton || !m_uiState || m_uiState->GetZoom() == kZoomFitPage) return RECT{};
   const LONG width = std::max(m_labelWidth, kLabelMinimumWidth);
   LONG bottom = m_clientHeight;
   if (m_horizontalScroll) bottom -= 2 * GetSystemMetrics(SM_CYHSCROLL);
@@ -603,7 +603,11 @@ void CWhiteboardPage::AddDirtyRect(const RECT& rect) {
     m_dirty = Union(m_dirty, rect);
     return;
   }
-  if (!IsEmpty(rect) && m_parent) m_parent->InvalidatePageRect(rect);
+  if (!IsEmpty(rect)) ReportDirty(rect);
+}
+
+void CWhiteboardPage::ReportDirty(const RECT& rect) {
+  if (m_parent) m_parent->InvalidatePageRect(rect);
 }
 
 void CWhiteboardPage::InvalidatePageArea(const RECT* rect) {
@@ -611,14 +615,14 @@ void CWhiteboardPage::InvalidatePageArea(const RECT* rect) {
   const bool selected = GetSelectionCount() != 0;
   // Handles reach beyond the objects: grow while a selection exists or has just gone.
   if (selected || m_selectionSeen) {
-    const LONG grow = static_cast<LONG>(25.0f / m_zoom);
+    const LONG grow = static_cast<LONG>(25.0f / GetDrawingZoom());
     area = RECT{area.left - grow, area.top - grow, area.right + grow, area.bottom + grow};
   }
   m_selectionSeen = selected;
   if (m_batchDepth > 0) {
     m_dirty = Union(m_dirty, area);
-  } else if (m_parent) {
-    m_parent->InvalidatePageRect(area);
+  } else {
+    ReportDirty(area);
   }
 }
 

@@ -21,10 +21,10 @@
 
 class ZDFont;
 
-class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUtilities {
+class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities {
  public:
   CWhiteboardPage(const QString& memoryText, const QString& labelText);
-  ~CWhiteboardPage();
+  virtual ~CWhiteboardPage();
   CWhiteboardPage(const CWhiteboardPage&) = delete;
   CWhiteboardPage& operator=(const CWhiteboardPage&) = delete;
 
@@ -34,7 +34,9 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   HRESULT Initialize(HWND windowInfo, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
                      IDocumentUIState* uiState, INotePageModel* model, INotePageController* controller,
                      ITempFileManager* files) override;
-  HRESULT InitializeMultiPage(HWND, IPlatformServices*, IPageParent*, IToolManager*, IDocumentUIState*) override {
+  HRESULT InitializeMultiPage(HWND, IPlatformServices*, IPageParent*, IToolManager*, IDocumentUIState*,
+                              const std::vector<INotePageModel*>&, const std::vector<INotePageController*>&,
+                              const std::vector<QString>&, ITempFileManager*) override {
     return E_FAIL;
   }
   IWhiteboardPage3* GetActivePage() override { return this; }
@@ -179,6 +181,15 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   RECT ExtendButtonRect() const;
   bool HasExtendButton();
 
+ protected:
+  // What a page of the multi-page whiteboard changes: where its dirty areas go (the view here),
+  // the head of its chain, and whether the window-level "Extend Page" button exists.
+  virtual void ReportDirty(const RECT& rect);
+  void SetHead(CPageLayer* head) { m_chain.head = head; }
+  void DropWindowButton() { m_windowButton = false; }
+  IDocumentUIState* UiState() const { return m_uiState; }
+  const QString& LabelText() const { return m_labelText; }
+
  private:
   void ApplyViewTransform(ZDGraphicsContext* context);
   LONG PageHeight() const;
@@ -216,4 +227,5 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   QString m_memoryText;  // kept for the view, never shown here
   float m_zoom = 1.0f;
   ITempFileManager* m_files = nullptr;
+  bool m_windowButton = true;
 };

@@ -42,6 +42,7 @@ constexpr UINT kMouseFlags = 0;
 constexpr UINT kProjectedPen = 128;
 constexpr UINT kNonProjectedPen = 32896;
 constexpr LONG kPageUnitsWide = 800;
+constexpr UINT kPinImage = 1213;
 
 IWhiteboardViewHost g_quietHost;
 
@@ -85,6 +86,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
       m_pageParent(std::make_unique<CViewPageParent>(this)) {
   if (!m_services.createPage)
     m_services.createPage = [](const CPageTexts& t) { return CreateWhiteboardPage(t.memory, t.extendPage); };
+  if (!m_services.createDualPage)
+    m_services.createDualPage = [](const CPageTexts& t) { return CreateDualWhiteboard(t.memory, t.extendPage); };
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
   if (IStatCollector* stats = GetStatCollector()) {
@@ -164,6 +167,18 @@ CPageTexts CWhiteboardView::MakePageTexts() const {
       texts->Translate("Extend Page")};
 }
 
+// The current page first, then the second page unless it is the current page itself.
+CDualPages CWhiteboardView::DualPagesFor(const CDisplayPlan& plan, const QString& currentName) const {
+  CDualPages pages{{m_pageModel}, {m_pageController}, {currentName}};
+  if (plan.pages.size() < 2) return pages;
+  QString name;
+  m_document->GetPageListModel()->GetPageNameAt(m_secondIndex, &name);
+  pages.models.push_back(m_secondModel);
+  pages.controllers.push_back(m_secondController);
+  pages.names.push_back(name);
+  return pages;
+}
+
 bool CWhiteboardView::BindSecondPage(int index) {
   QString name;
   if (FAILED(m_document->GetPageListModel()->GetPageNameAt(index, &name))) return false;
@@ -194,8 +209,12 @@ void CWhiteboardView::RebuildWhiteboard() {
   if (plan.kind != CDisplayPlan::kSingle && m_services.createDualPage) page = m_services.createDualPage(texts);
   HRESULT result = E_FAIL;
   if (page && plan.kind == CDisplayPlan::kDualTwoPages && BindSecondPage(plan.secondIndex)) {
-    if (plan.pinned) page->ShowPinImage(true, nullptr);
-    result = page->InitializeMultiPage(m_hWnd, m_services.platform, m_pageParent.get(), m_services.tools, ui);
+    // The page object keeps its own copy of the pin.
+    const std::unique_ptr<ZDBitmap> pin(plan.pinned ? LoadPngResource(kPinImage) : nullptr);
+    page->ShowPinImage(plan.pinned, pin.get());
+    const CDualPages pages = DualPagesFor(plan, pageName);
+    result = page->InitializeMultiPage(m_hWnd, m_services.platform, m_pageParent.get(), m_services.tools, ui,
+                                       pages.models, pages.controllers, pages.names, m_document->GetTempFileManager());
   } else if (page) {
     m_secondModel = m_pageModel;
     m_secondController = m_pageController;
@@ -413,7 +432,9 @@ BOOL CWhiteboardView::OnMouseWheel(UINT, short delta, CPoint) {
 }
 
 void CWhiteboardView::UpdateScrollBars() {
-  if (!m_pageModel || !m_document || !m_hWnd) return;
+  // The window's own bars are the single display's: in dual display each page has its bar, and
+  // showing the window's would narrow the window under the pages laid out for it.
+  if (!m_pageModel || !m_document || !m_hWnd || m_dualDisplay) return;
   IDocumentUIState* ui = m_document->GetUIState();
   RECT visible;
   ui->GetVisibleRect(&visible);

@@ -67,8 +67,8 @@ struct CViewServices {
   IPlatformServices* platform = nullptr;
   IToolManager* tools = nullptr;
   IWhiteboardViewHost* host = nullptr;  // null: a host that does nothing
-  // Makes a single page (default CreateWhiteboardPage) and a dual page object (default none:
-  // dual display then shows single pages).
+  // Makes a single page (default CreateWhiteboardPage) and a dual page object (default
+  // CreateDualWhiteboard).
   std::function<IWhiteboardPage3*(const CPageTexts&)> createPage;
   std::function<IWhiteboardPage3*(const CPageTexts&)> createDualPage;
   // Runs one script (the script service); null: scripts are dropped.
@@ -230,6 +230,7 @@ class CWhiteboardView : public CWnd,
   void DropWhiteboard(bool relayout);
   CPageTexts MakePageTexts() const;
   bool BindSecondPage(int index);
+  CDualPages DualPagesFor(const CDisplayPlan& plan, const QString& currentName) const;
   void RunScripts(const std::vector<QString>& scripts);
   void ScrollTo(int bar, LONG start);
   void CaptureForPress(LONG request);

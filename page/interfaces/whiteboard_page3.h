@@ -34,10 +34,15 @@ struct IWhiteboardPage3 {
   virtual HRESULT Initialize(HWND windowInfo, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
                              IDocumentUIState* uiState, INotePageModel* model, INotePageController* controller,
                              ITempFileManager* files) = 0;
-  // E_FAIL on a single page; the multi-page whiteboard builds its pages here.
+  // E_FAIL on a single page; the multi-page whiteboard builds one page for each model here:
+  // page i shows models[i] with controllers[i] and is called names[i] (the lists run in step).
   virtual HRESULT InitializeMultiPage(HWND windowInfo, IPlatformServices* platform, IPageParent* parent,
-                                      IToolManager* tools, IDocumentUIState* uiState) = 0;
+                                      IToolManager* tools, IDocumentUIState* uiState,
+                                      const std::vector<INotePageModel*>& models,
+                                      const std::vector<INotePageController*>& controllers,
+                                      const std::vector<QString>& names, ITempFileManager* files) = 0;
   virtual IWhiteboardPage3* GetActivePage() = 0;
+  // The pin drawn on the pinned page of two; the image stays the caller's (a copy is kept).
   virtual void ShowPinImage(bool show, ZDImage* image) = 0;
   virtual void MapRectToView(float* x, float* y, float* width, float* height) = 0;
   virtual void SetTexts(const QString& memoryText, const QString& labelText) = 0;
@@ -53,6 +58,7 @@ struct IWhiteboardPage3 {
   virtual HRESULT OnSetCursor(LONG x, LONG y) = 0;
   virtual HRESULT OnDoubleClick(LONG x, LONG y) = 0;
   virtual HRESULT OnContextMenu(UINT flags, LONG x, LONG y) = 0;
+  // The page takes over the drag image (null for none) and deletes it when the drag ends.
   virtual void OnDragEnter(LONG dropKind, ZDImage* dragImage, BYTE copy, LONG x, LONG y) = 0;
   virtual void OnDragLeave() = 0;
   virtual bool OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) = 0;
@@ -150,3 +156,6 @@ struct IWhiteboardPage3 {
 // A new page with the two texts (the out-of-memory text, then the "Extend Page" label), or null.
 // Nothing happens until Initialize.
 IWhiteboardPage3* CreateWhiteboardPage(const QString& memoryText, const QString& labelText);
+// A new multi-page whiteboard holding one page, with the same two texts; null when it cannot be
+// made. The view then calls InitializeMultiPage (two pages) or Initialize (one).
+IWhiteboardPage3* CreateDualWhiteboard(const QString& memoryText, const QString& labelText);

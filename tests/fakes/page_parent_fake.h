@@ -3,6 +3,7 @@
 // test sets.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
@@ -84,9 +85,15 @@ class CRecordingPageParent final : public IPageParent {
   }
   void GetPageNavigationText(int, QString*) override {}
   ZDImage* GetCloseBoxImage() override { return nullptr; }
-  float GetScrollFraction(int) override { return 0; }
-  void SetScrollInfoFraction(float, float, const RECT&, int) override {}
-  void OnPageDisplayed(const QString&) override {}
+  float GetScrollFraction(int) override { return scrollFraction; }
+  // "bar 1 500 at 250 986,0,1000,700": the bar's axis, visible share and position in thousandths
+  // (no locale's decimal sign), and its rectangle.
+  void SetScrollInfoFraction(float visible, float position, const RECT& r, int index) override {
+    bars.push_back("bar " + std::to_string(index) + " " + std::to_string(std::lround(visible * 1000)) + " at " +
+                   std::to_string(std::lround(position * 1000)) + " " + std::to_string(r.left) + "," +
+                   std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
+  }
+  void OnPageDisplayed(const QString& name) override { log.push_back("displayed " + name.toStdString()); }
   void CheckSpelling(const std::vector<LONG>&) override {}
 
   std::vector<RECT> invalidated;
@@ -99,4 +106,6 @@ class CRecordingPageParent final : public IPageParent {
   std::vector<std::string> editorLog;
   size_t draggedOut = 0;
   LONG chosenColour = -1;
+  float scrollFraction = 0;
+  std::vector<std::string> bars;
 };

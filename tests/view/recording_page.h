@@ -38,8 +38,18 @@ class CRecordingPage final : public IWhiteboardPage3 {
     return S_OK;
   }
   HRESULT InitializeMultiPage(HWND window, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
-                              IDocumentUIState* ui) override {
-    init = CInit{true, window, platform, parent, tools, ui};
+                              IDocumentUIState* ui, const std::vector<INotePageModel*>& models,
+                              const std::vector<INotePageController*>& controllers, const std::vector<QString>&,
+                              ITempFileManager* files) override {
+    init = CInit{true,
+                 window,
+                 platform,
+                 parent,
+                 tools,
+                 ui,
+                 models.empty() ? nullptr : models.front(),
+                 controllers.empty() ? nullptr : controllers.front(),
+                 files};
     m_log->push_back("initialize dual");
     return S_OK;
   }

@@ -23,6 +23,7 @@
 #include "document/pagora_document.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
+#include "page/dual_whiteboard.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
@@ -535,6 +536,65 @@ TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
   ::ReleaseDC(view->m_hWnd, dc);
   EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
   EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTest, DualDisplayShowsTwoPagesAndAPressActivatesThePageUnderIt) {
+  const QString firstPage = documentParent.currentPage;
+  const QString secondPage = document->GetPageListController()->AddPage(1);
+  // The shell attaches the view state to its document, which answers the current page's index.
+  document->GetUIState()->Attach(document.get(), 100);
+  document->GetUIState()->SetCurrentPage(secondPage, false);
+  document->GetUIState()->SetFullScreen(false);
+  MakeView(true);
+  // The display mode is process-wide: the next view starts single again.
+  struct CSingleAgain {
+    ~CSingleAgain() { SetDualPageDisplayChosen(false); }
+  } singleAgain;
+  view->ShowDualPages();
+  auto* dual = dynamic_cast<CDualWhiteboard*>(view->GetWhiteboard());
+  ASSERT_NE(dual, nullptr);
+  ASSERT_EQ(dual->PageCount(), 2);
+  IPageListModel* pages = document->GetPageListModel();
+  EXPECT_EQ(dual->Page(0)->GetPageModel(), pages->GetPageModel(secondPage)) << "the current page on the right";
+  EXPECT_EQ(dual->Page(1)->GetPageModel(), pages->GetPageModel(firstPage)) << "the page before it on the left";
+  ASSERT_EQ(dual->PageRects().size(), 2u);
+  CRect client;
+  view->GetClientRect(&client);
+  EXPECT_FLOAT_EQ(dual->PageRects()[0].X + dual->PageRects()[0].Width, static_cast<float>(client.Width() - 16))
+      << "laid out for the whole window: its own scroll bars give way to the pages' bars";
+
+  auto pixel = [&](const Gdiplus::RectF& page, float dx, float dy) {
+    view->Invalidate(FALSE);
+    view->UpdateWindow();
+    HDC dc = ::GetDC(view->m_hWnd);
+    const COLORREF colour = ::GetPixel(dc, static_cast<int>(page.X + dx), static_cast<int>(page.Y + dy));
+    ::ReleaseDC(view->m_hWnd, dc);
+    return colour;
+  };
+  auto press = [&](const Gdiplus::RectF& page) {
+    const QPoint at(static_cast<int>(page.X + page.Width / 2), static_cast<int>(page.Y + 100));
+    QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    platform::ui::PumpWaitingMessages();
+  };
+  const Gdiplus::RectF right = dual->PageRects()[0], left = dual->PageRects()[1];
+  EXPECT_EQ(pixel(right, right.Width / 2, 200), RGB(255, 255, 255));
+  EXPECT_EQ(pixel(left, left.Width / 2, 200), RGB(255, 255, 255));
+
+  press(left);
+  EXPECT_EQ(dual->ActiveIndex(), 1);
+  EXPECT_EQ(pixel(left, 0, 200), RGB(0xCD, 0x5C, 0x5C)) << "the red frame";
+  press(right);
+  EXPECT_EQ(dual->ActiveIndex(), 0);
+  EXPECT_EQ(pixel(right, 0, 200), RGB(0xCD, 0x5C, 0x5C));
+  EXPECT_EQ(pixel(left, 0, 200), RGB(0xD3, 0xD3, 0xD3)) << "the other page's frame is grey";
+  QString current;
+  document->GetUIState()->GetCurrentPageName(&current);
+  EXPECT_EQ(current, secondPage);
 }
 
 }  // namespace
