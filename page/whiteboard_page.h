@@ -78,7 +78,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   HRESULT SelectAllLocked() override;
   HRESULT ShowAllLinks(DWORD mode) override;
   HRESULT InvalidateLinkMarks() override;
-  bool IsShowingLinks() override { return false; }
+  bool IsShowingLinks() override;
   HRESULT EndTextEditing() override;
   void SelectByIdList(const std::vector<LONG>& ids) override;
   void EndDrag() override {}
@@ -94,7 +94,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   bool SelectionContainsFlash() override;
   bool SelectionContainsFlashVideo() override;
   bool SelectionContainsFlashObject() override;
-  bool PageHasLinks() override { return false; }
+  bool PageHasLinks() override;
   bool CanMoveSelectionForward() override;
   bool CanMoveSelectionBackward() override;
   bool CanMoveSelectionToBack() override;
