@@ -8,6 +8,8 @@
 //     page (sheet and every object meeting it), for comparison.
 //   - HitTest/N: the object under a point on a page of N objects (the page model's hit test with
 //     the foreground's mask); must stay under 50 us at 5,000.
+//   - EraseMove/N: one step of a 30-unit eraser crossing a page of N strokes (1,000 steps over
+//     the whole page); the figure at 5,000 must match the one at 500.
 //   - SelectAll/N, Nudge/N, MoveAndUndo/N: the selection of a page of N strokes: selecting all
 //     of them (and clearing again, not timed), moving the whole selection one unit with the
 //     arrow key, and dragging it one unit on its own page (one "Move" step) followed by undo.
@@ -197,6 +199,34 @@ void HitTest(benchmark::State& state) {
   }
 }
 BENCHMARK(HitTest)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The eraser's path: rows 20 units apart across the page, 24 units a step (every step is far
+// enough to be followed), 1,000 steps from the top left.
+POINT EraserPoint(int i) {
+  constexpr int kStepsPerRow = 33;
+  const int row = i / kStepsPerRow, step = i % kStepsPerRow;
+  const LONG x = 8 + 24 * (row % 2 == 0 ? step : kStepsPerRow - 1 - step);
+  return POINT{x, 10 + 20 * row};
+}
+
+// One step of a 30-unit board eraser across a fresh page of N strokes, 1,000 steps in all; the
+// time per step must not grow with N.
+void EraseMove(benchmark::State& state) {
+  constexpr USHORT kEraser = 2;
+  BenchPage page;
+  page.tools->SetEraserTool(kEraser, 30);
+  for (const auto& points : ScatteredStrokes(static_cast<int>(state.range(0)))) page.Place(points, 0x804020, 3);
+  LONG capture = 0;
+  page.page->OnPointerDown(kEraser, nullptr, 128, EraserPoint(0).x, EraserPoint(0).y, &capture);
+  int i = 1;
+  for (auto _ : state) {
+    const POINT p = EraserPoint(i++);
+    page.page->OnPointerMove(kEraser, nullptr, 128, p.x, p.y, 0);
+  }
+  // The release (undo step and splitting) is no step of the path; the timing has ended here.
+  page.page->OnPointerUp(kEraser, nullptr, 128, EraserPoint(i - 1).x, EraserPoint(i - 1).y);
+}
+BENCHMARK(EraseMove)->Arg(500)->Arg(5000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void FullRepaint_Page(benchmark::State& state) {
   BenchPage page(200, ink_page::kWidth, ink_page::kHeight);
