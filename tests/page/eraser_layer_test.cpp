@@ -103,6 +103,24 @@ TEST_F(EraserTest, AMoveErasesTheBandBetweenItsPointsNotJustTheDiscs) {
   EXPECT_TRUE(Untouched(aside));
 }
 
+// The page controller keeps where the objects lie between steps; what changes in between counts.
+TEST_F(EraserTest, ObjectsMovedOrAddedDuringAGestureAreErasedToo) {
+  const LONG moved = PlaceStroke(600, 500);
+  Press(100, 300);
+  Move(130, 300);
+  controller->OffsetAnnotation(moved, -460, -200, 1.0f);  // now at (140, 300)
+  Move(170, 300);
+  IAnnotation4Base* added = CreatePenAnnotation(nullptr);
+  added->SetPoints({PointF(220, 300), PointF(226, 300)});
+  const LONG addedId = model->RegisterAnnotation(added);
+  model->InsertAnnotationId(addedId, -1);
+  added->Release();
+  Move(230, 300);
+  Release(230, 300);
+  EXPECT_FALSE(Untouched(moved));
+  EXPECT_FALSE(Untouched(addedId));
+}
+
 TEST_F(EraserTest, ScrubThenTapClearsTheOutlineOnlyInsideAndWithinASecond) {
   struct Case {
     const char* name;
