@@ -120,7 +120,7 @@ TEST_F(BandTest, LockedObjectsAreNeverBanded) {
 
 TEST_F(BandTest, EachToolSetsItsCursorOnAnEmptySpot) {
   const std::pair<LONG, std::string> table[] = {
-      {1, "cursor 0"}, {2, "cursor 11"}, {3, "cursor 10"}, {4, "cursor 9"},
+      {1, "cursor 0"},  {2, "cursor 11"}, {3, "cursor 10"}, {4, "cursor 9"},
       {5, "cursor 13"}, {6, "cursor 7"},  {7, "cursor 12"}, {8, "cursor 8"},
   };
   for (const auto& [kind, cursor] : table) {
