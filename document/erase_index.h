@@ -3,10 +3,11 @@
 //
 // Rules: the index answers for the drawing order it was built from; it rebuilds itself when it
 // was told it is stale or when the order's version (the page model's count of order changes) is
-// another, so objects added or removed behind the controller's back are still found. Bounds are those of the build,
-// grown by a margin: an object that shrank (erased ink) is visited needlessly, never missed; an object whose geometry
-// changes must be reported by Invalidate (the page controller does so at every repaint request it makes for a change).
-// Objects beyond the page's edges land in the border cells. Candidates come in drawing order. UI thread only.
+// another, so objects added or removed behind the controller's back are still found. Bounds are
+// those of the build, grown by a margin: an object that shrank (erased ink) is visited
+// needlessly, never missed; an object whose geometry changes must be reported by Invalidate (the
+// page controller does so at every repaint request it makes for a change). Objects beyond the
+// page's edges land in the border cells. Candidates come in drawing order. UI thread only.
 #pragma once
 
 #include <functional>

@@ -9,6 +9,7 @@
 #include "annotations/annotation_utils.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_pen.h"
+#include "page/layers/page_rects.h"
 #include "page/layers/whiteboard_page_utilities.h"
 #include "page/selection/selected_annotations.h"
 #include "page/tools/tool_manager_interface.h"
@@ -26,14 +27,7 @@ constexpr LONG kBandMargin = 20, kTrailMargin = 10;
 // Cursor types by tool kind (1 to 8); -1 sets none.
 constexpr std::array<int, 9> kToolCursors{-1, 0, 11, 10, 9, 13, 7, 12, 8};
 
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 RECT Grown(const RECT& r, LONG by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
-
-RECT Union(const RECT& a, const RECT& b) {
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
 
 RECT Spanned(POINT a, POINT b) {
   return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -57,7 +51,7 @@ bool CRectangleSelectionLayer::InInitialSelection(LONG id) const {
 
 void CRectangleSelectionLayer::Paint(ZDGraphicsContext* context, const RECT& clip) {
   CPageLayer::Paint(context, clip);
-  if (!context || !m_active || IsEmptyRect(m_band)) return;
+  if (!context || !m_active || IsEmptyPageRect(m_band)) return;
   const float line = 1.0f / m_page->GetZoom();
   const float left = static_cast<float>(m_band.left), top = static_cast<float>(m_band.top);
   const float width = static_cast<float>(m_band.right - m_band.left);
@@ -169,7 +163,7 @@ void CRectangleSelectionLayer::UpdateBand(LONG x, LONG y) {
 // The old band's outline must be wiped wherever it reached further than the new one; elsewhere
 // the new band's edge gets the extra room.
 void CRectangleSelectionLayer::AddBandDirtyArea(const RECT& band) {
-  if (IsEmptyRect(m_band)) {
+  if (IsEmptyPageRect(m_band)) {
     m_page->AddDirtyRect(Grown(band, kBandMargin));
     return;
   }
@@ -179,7 +173,7 @@ void CRectangleSelectionLayer::AddBandDirtyArea(const RECT& band) {
   (m_band.top < band.top ? previous.top : grown.top) -= kTrailMargin;
   (m_band.right > band.right ? previous.right : grown.right) += kTrailMargin;
   (m_band.bottom > band.bottom ? previous.bottom : grown.bottom) += kTrailMargin;
-  m_page->AddDirtyRect(Union(grown, previous));
+  m_page->AddDirtyRect(UnitePageRects(grown, previous));
 }
 
 void CRectangleSelectionLayer::ApplyBand() {

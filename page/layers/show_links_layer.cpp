@@ -1,30 +1,15 @@
 // The link and sound marks of the objects of a page.
 #include "page/layers/show_links_layer.h"
 
-#include <algorithm>
-
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "page/layers/page_rects.h"
 #include "page/layers/whiteboard_page_utilities.h"
 
 namespace {
 
 constexpr LONG kMarkMargin = 10;
-
-bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// Empty rectangles add nothing.
-RECT Union(const RECT& a, const RECT& b) {
-  if (IsEmptyRect(a)) return b;
-  if (IsEmptyRect(b)) return a;
-  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
-bool Meet(const RECT& a, const RECT& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
 
 bool HasText(IAnnotation4Base* annotation, LONG id) {
   CStringProp text(id);
@@ -47,9 +32,9 @@ RECT CShowLinksLayer::MarkRect(IAnnotation4Base* annotation) const {
   if (annotation->GetKind() != ANNKIND_GROUP) return RECT{};
   RECT children{};
   if (const CAnnotationArray* list = GetAnnotationChildren(annotation)) {
-    for (IAnnotation4Base* child : *list) children = Union(children, MarkRect(child));
+    for (IAnnotation4Base* child : *list) children = UnitePageRects(children, MarkRect(child));
   }
-  if (IsEmptyRect(children)) return RECT{};
+  if (IsEmptyPageRect(children)) return RECT{};
   annotation->GetBounds(&bounds, false, m_page->GetZoom());
   return bounds;
 }
@@ -66,9 +51,9 @@ RECT CShowLinksLayer::ShowLinks(DWORD phase) {
     CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationAt(i));
     if (!annotation) continue;
     const RECT marks = MarkRect(annotation);
-    if (IsEmptyRect(marks)) continue;
+    if (IsEmptyPageRect(marks)) continue;
     m_marked.push_back(annotation);
-    area = Union(area, marks);
+    area = UnitePageRects(area, marks);
   }
   return RECT{area.left - kMarkMargin, area.top - kMarkMargin, area.right + kMarkMargin, area.bottom + kMarkMargin};
 }
@@ -79,7 +64,7 @@ bool CShowLinksLayer::HasLinks() {
   const int count = model ? model->GetAnnotationCount() : 0;
   for (int i = 0; i < count; ++i) {
     CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationAt(i));
-    if (annotation && !IsEmptyRect(MarkRect(annotation))) return true;
+    if (annotation && !IsEmptyPageRect(MarkRect(annotation))) return true;
   }
   return false;
 }
@@ -96,6 +81,6 @@ void CShowLinksLayer::Paint(ZDGraphicsContext* context, const RECT& clip) {
   for (const CComPtr<IAnnotation4Base>& annotation : m_marked) {
     RECT bounds{};
     annotation->GetBounds(&bounds, true, zoom);
-    if (Meet(bounds, clip)) annotation->DrawDecorations(context, zoom, m_phase);
+    if (PageRectsMeet(bounds, clip)) annotation->DrawDecorations(context, zoom, m_phase);
   }
 }
