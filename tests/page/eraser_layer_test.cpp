@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "annotations/annotation_props.h"
+#include "annotations/annotation_utils.h"
 #include "annotations/ink/annotation_pen.h"
 #include "fakes/recording_graphics_context.h"
 #include "page_fixture.h"
@@ -90,6 +91,21 @@ TEST_F(EraserTest, ATapErasesAroundThePointOnlyWithOneUndoStepAndNoOutline) {
 
   document->UndoManager().Undo();
   EXPECT_TRUE(Untouched(near));
+}
+
+TEST_F(EraserTest, InkWrittenOnThePageIsErasedInsideItsGroup) {
+  GivePen(kMouse);
+  Stroke(kMouse, {{100, 400}, {150, 400}, {200, 400}});
+  Stroke(kMouse, {{100, 420}, {150, 420}, {200, 420}});
+  ASSERT_EQ(model->GetAnnotationCount(), 1);
+  CComPtr<IAnnotation4Base> group = TakeReference(model->GetAnnotationAt(0));
+  ASSERT_EQ(group->GetKind(), ANNKIND_GROUP);
+  tools->SetEraserTool(kMouse, 10);
+  Press(150, 422);
+  Release(150, 422);
+  EXPECT_FALSE(Untouched(GetAnnotationId(group)));
+  document->UndoManager().Undo();
+  EXPECT_TRUE(Untouched(GetAnnotationId(group)));
 }
 
 TEST_F(EraserTest, AMoveErasesTheBandBetweenItsPointsNotJustTheDiscs) {
