@@ -8,6 +8,10 @@
 //     page (sheet and every object meeting it), for comparison.
 //   - HitTest/N: the object under a point on a page of N objects (the page model's hit test with
 //     the foreground's mask); must stay under 50 us at 5,000.
+//   - EraseMoveThroughInk/N, EraseMoveBesideInk/N: one step of a 30-unit eraser on a page of N
+//     strokes (1,000 steps over the whole ink, or over the empty half of the page below it).
+//     Finding the strokes must not grow with N: beside the ink the figure at 5,000 matches the one
+//     at 500, and through the ink the time per stroke met (the counter) does.
 //   - SelectAll/N, Nudge/N, MoveAndUndo/N: the selection of a page of N strokes: selecting all
 //     of them (and clearing again, not timed), moving the whole selection one unit with the
 //     arrow key, and dragging it one unit on its own page (one "Move" step) followed by undo.
@@ -197,6 +201,48 @@ void HitTest(benchmark::State& state) {
   }
 }
 BENCHMARK(HitTest)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The eraser's path: rows 20 units apart, 24 units a step (every step is far enough to be
+// followed), 1,000 steps from the top left of the area from the top.
+POINT EraserPoint(int i, LONG top) {
+  constexpr int kStepsPerRow = 33;
+  const int row = i / kStepsPerRow, step = i % kStepsPerRow;
+  const LONG x = 8 + 24 * (row % 2 == 0 ? step : kStepsPerRow - 1 - step);
+  return POINT{x, top + 10 + 20 * row};
+}
+
+// One step of a 30-unit board eraser over a fresh page of N strokes, 1,000 steps in all, through
+// the strokes or over the empty lower half of a page grown to 1,240 units.
+void EraseMove(benchmark::State& state, LONG top) {
+  constexpr USHORT kEraser = 2;
+  BenchPage page;
+  page.tools->SetEraserTool(kEraser, 30);
+  page.controller->SetPageHeight(1240);
+  const auto strokes = ScatteredStrokes(static_cast<int>(state.range(0)));
+  for (const auto& points : strokes) page.Place(points, 0x804020, 3);
+  // The strokes each step's reach meets: the erasing work, which grows with the ink's density.
+  double met = 0;
+  for (int step = 2; step < 1002; ++step) {
+    const POINT a = EraserPoint(step - 1, top), b = EraserPoint(step, top);
+    const RECT reach = BoxOf({PointF(a.x, a.y), PointF(b.x, b.y)}, 15);
+    for (const auto& points : strokes) met += Meets(BoxOf(points, 2), reach) ? 1 : 0;
+  }
+  state.counters["strokes_met"] = met / 1000;
+  LONG capture = 0;
+  page.page->OnPointerDown(kEraser, nullptr, 128, EraserPoint(0, top).x, EraserPoint(0, top).y, &capture);
+  page.page->OnPointerMove(kEraser, nullptr, 128, EraserPoint(1, top).x, EraserPoint(1, top).y, 0);
+  int i = 2;
+  for (auto _ : state) {
+    const POINT p = EraserPoint(i++, top);
+    page.page->OnPointerMove(kEraser, nullptr, 128, p.x, p.y, 0);
+  }
+  // The release (undo step and splitting) is no step of the path; the timing has ended here.
+  page.page->OnPointerUp(kEraser, nullptr, 128, EraserPoint(i - 1, top).x, EraserPoint(i - 1, top).y);
+}
+void EraseMoveThroughInk(benchmark::State& state) { EraseMove(state, 0); }
+void EraseMoveBesideInk(benchmark::State& state) { EraseMove(state, 620); }
+BENCHMARK(EraseMoveThroughInk)->Arg(500)->Arg(5000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EraseMoveBesideInk)->Arg(500)->Arg(5000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void FullRepaint_Page(benchmark::State& state) {
   BenchPage page(200, ink_page::kWidth, ink_page::kHeight);

@@ -103,6 +103,8 @@ RECT CNotePageController::BoundsOf(IAnnotation4Base* annotation, float zoom) con
 // --- repaints ---
 
 void CNotePageController::RequestRedraw(const RECT& rect, bool noThumbnail) {
+  // Every change repaints through here, so here the erase index learns that objects moved.
+  if (!m_erasing) m_eraseIndex.Invalidate();
   if (!m_services) return;
   if (m_batchDepth > 0) {
     m_dirty = IsEmpty(m_dirty) ? rect : Union(m_dirty, rect);
@@ -265,28 +267,52 @@ HRESULT CNotePageController::AddInkStroke(LONG id) {
 // --- erasing ---
 
 template <class Erase>
-HRESULT CNotePageController::EraseWith(Erase erase) {
+HRESULT CNotePageController::EraseWith(const Gdiplus::RectF* box, Erase erase) {
+  std::vector<LONG> ids;
+  if (box) {
+    m_eraseIndex.Candidates(
+        m_model->GetOrder(), m_model->GetOrderVersion(),
+        [this](LONG id, RECT* bounds) {
+          Ref annotation = Object(id);
+          if (!annotation) return false;
+          *bounds = BoundsOf(annotation.p, 1.0f);
+          return true;
+        },
+        *box, &ids);
+  } else {
+    ids = m_model->GetOrder();
+  }
+  // Erasing only takes ink away, so the index stays good through the repaints it asks for.
+  m_erasing = true;
   RECT changed{};
-  for (LONG id : std::vector<LONG>(m_model->GetOrder())) {
+  for (LONG id : ids) {
     Ref annotation = Object(id);
     if (!annotation || HasLockFlags(annotation.p, ~0L)) continue;
     RECT rect{};
     if (SUCCEEDED(erase(annotation.p, &rect))) changed = Union(changed, rect);
   }
   if (!IsEmpty(changed)) RequestRedraw(changed, false);
+  m_erasing = false;
   return S_OK;
 }
 
 HRESULT CNotePageController::EraseAtPoint(float x, float y, float size) {
-  return EraseWith([&](IAnnotation4Base* a, RECT* r) { return a->EraseAtPoint(x, y, size, r); });
+  const Gdiplus::RectF box(x - size, y - size, 2 * size, 2 * size);
+  return EraseWith(&box, [&](IAnnotation4Base* a, RECT* r) { return a->EraseAtPoint(x, y, size, r); });
 }
 
 HRESULT CNotePageController::EraseInPolygon(const Gdiplus::PointF corners[4]) {
-  return EraseWith([&](IAnnotation4Base* a, RECT* r) { return a->EraseInPolygon(corners, r); });
+  float left = corners[0].X, top = corners[0].Y, right = left, bottom = top;
+  for (int k = 1; k < 4; ++k) {
+    left = std::min(left, corners[k].X), right = std::max(right, corners[k].X);
+    top = std::min(top, corners[k].Y), bottom = std::max(bottom, corners[k].Y);
+  }
+  const Gdiplus::RectF box(left, top, right - left, bottom - top);
+  return EraseWith(&box, [&](IAnnotation4Base* a, RECT* r) { return a->EraseInPolygon(corners, r); });
 }
 
 HRESULT CNotePageController::EraseInRegion(const ZDRegion& region) {
-  return EraseWith([&](IAnnotation4Base* a, RECT* r) { return a->EraseInRegion(region, r); });
+  return EraseWith(nullptr, [&](IAnnotation4Base* a, RECT* r) { return a->EraseInRegion(region, r); });
 }
 
 // The pieces of an erased ink object (one reference each). True whenever the object was split:

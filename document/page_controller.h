@@ -16,6 +16,7 @@
 
 #include "core/files/path.h"
 #include "core/zd/zd_types.h"
+#include "document/erase_index.h"
 #include "document/page_model.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
@@ -186,8 +187,9 @@ class CNotePageController final : public INotePageController, public INotePageCo
   void GrowAndNotify();
   HRESULT RecreateWithProperties(LONG id, IAnnotation4Base* annotation, const std::vector<const CAnnProp*>& values,
                                  LONG* newId);
+  // Erases with every object, or with those whose bounds meet the box when there is one.
   template <class Erase>
-  HRESULT EraseWith(Erase erase);
+  HRESULT EraseWith(const Gdiplus::RectF* box, Erase erase);
   bool SplitInto(IAnnotation4Base* annotation, std::vector<IAnnotation4Base*>* pieces);
   // A group's replacement after splitting its children; null when nothing changed.
   std::unique_ptr<IInkGroup> SplitGroup(IAnnotation4Base* group, bool* changed);
@@ -205,4 +207,7 @@ class CNotePageController final : public INotePageController, public INotePageCo
   int m_batchDepth = 0;
   RECT m_dirty{};
   int m_holdCount = 0;
+  // Where the objects lie, for the eraser's steps; stale after every change but erasing.
+  CEraseIndex m_eraseIndex;
+  bool m_erasing = false;
 };

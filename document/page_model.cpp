@@ -256,6 +256,7 @@ HRESULT CNotePageModel::InsertAnnotationId(LONG id, int index) {
   if (!annotation) return E_INVALIDARG;
   if (index < 0 || index > GetAnnotationCount()) index = GetAnnotationCount();
   m_order.insert(m_order.begin() + index, id);
+  ++m_orderVersion;
   if (IsInfiniteCloner(annotation)) {
     annotation->SetProperty(CBoolProp(ANNPROP_INFINITE_CLONER, false));
     annotation->SetProperty(CLongProp(ANNPROP_LOCK_FLAGS, 0));
@@ -265,11 +266,14 @@ HRESULT CNotePageModel::InsertAnnotationId(LONG id, int index) {
 
 void CNotePageModel::RemoveAnnotationId(LONG id) {
   const auto it = std::find(m_order.begin(), m_order.end(), id);
-  if (it != m_order.end()) m_order.erase(it);
+  if (it == m_order.end()) return;
+  m_order.erase(it);
+  ++m_orderVersion;
 }
 
 void CNotePageModel::RemoveUnlockedAnnotations() {
   std::erase_if(m_order, [this](LONG id) { return LockFlags(Lookup(id)) == 0; });
+  ++m_orderVersion;
 }
 
 bool CNotePageModel::GrowToFitContent() {
@@ -321,6 +325,7 @@ HRESULT CNotePageModel::UngroupById(LONG groupId, std::vector<LONG>* childIds) {
     const LONG childId = GetAnnotationId(child);
     if (childIds) childIds->push_back(childId);
     m_order.insert(m_order.begin() + std::min(index + position, GetAnnotationCount()), childId);
+    ++m_orderVersion;
     ++position;
   }
   return S_OK;

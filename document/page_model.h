@@ -168,7 +168,12 @@ class CNotePageModel final : public INotePageModel, public INotePageModelUndoHel
   // Appends every object of the order (a new reference each).
   void CollectAnnotations(std::vector<IAnnotation4Base*>* annotations);
   // Undo and redo replace the whole drawing order.
-  void SetOrder(const std::vector<LONG>& ids) { m_order = ids; }
+  void SetOrder(const std::vector<LONG>& ids) {
+    m_order = ids;
+    ++m_orderVersion;
+  }
+  // Grows with every change of the drawing order, so caches of it know when they are stale.
+  unsigned GetOrderVersion() const { return m_orderVersion; }
   const std::vector<LONG>& GetOrder() const { return m_order; }
 
   CSnapGuideList& SnapGuides() { return m_snaps; }
@@ -182,6 +187,7 @@ class CNotePageModel final : public INotePageModel, public INotePageModelUndoHel
 
   int m_thumbnailWidth = 80;
   std::vector<LONG> m_order;
+  unsigned m_orderVersion = 0;
   std::unordered_map<LONG, IAnnotation4Base*> m_objects;
   QString m_name;
   IDocumentServicesForSubObjects* m_services;

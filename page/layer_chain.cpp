@@ -6,12 +6,16 @@
 #include <array>
 
 #include "page/layers/annotation_creation_layer.h"
+#include "page/layers/dom_event_layer.h"
 #include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/enhanced_flash_layer.h"
+#include "page/layers/eraser_layer.h"
 #include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
+#include "page/layers/rectangle_selection_layer.h"
 #include "page/layers/screen_shade_layer.h"
 #include "page/layers/selected_annotation_layer.h"
+#include "page/layers/show_links_layer.h"
 #include "page/layers/template_layer.h"
 #include "page/layers/text_editing_layer.h"
 
@@ -49,7 +53,10 @@ constexpr std::array<LayerEntry, 13> kLayers{{
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
      }},
-    {"CEraserLayer", &PassThrough},
+    {"CEraserLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->eraser = new CEraserLayer(h.tools, h.uiState, h.page, next);
+     }},
     {"CDragAndDropLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        chain->dragDrop = new CDragAndDropLayer(h.uiState, h.page, next);
@@ -63,13 +70,22 @@ constexpr std::array<LayerEntry, 13> kLayers{{
        chain->selection = layer;
        return layer;
      }},
-    {"CDOMEventLayer", &PassThrough},
-    {"CShowLinksLayer", &PassThrough},
+    {"CDOMEventLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->domEvents = new CDOMEventLayer(h.uiState, h.page, next);
+     }},
+    {"CShowLinksLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->links = new CShowLinksLayer(h.uiState, h.page, next);
+     }},
     {"CForegroundLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->foreground = new CForegroundLayer(h.windowInfo, h.tools, h.page, next);
      }},
-    {"CRectangleSelectionLayer", &PassThrough},
+    {"CRectangleSelectionLayer",
+     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
+       return chain->band = new CRectangleSelectionLayer(h.tools, h.uiState, h.page, next);
+     }},
     {"CTemplateLayer",
      [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
        return chain->sheet = new CTemplateLayer(h.page, next);

@@ -8,13 +8,17 @@
 #include "platform/win/types.h"
 
 class CAnnotationCreationLayer;
+class CDOMEventLayer;
 class CDragAndDropLayer;
 class CEnhancedFlashLayer;
+class CEraserLayer;
 class CForegroundLayer;
 class CLensLayer;
 class CPageLayer;
+class CRectangleSelectionLayer;
 class CScreenShadeLayer;
 class CSelectedAnnotationLayer;
+class CShowLinksLayer;
 class CTemplateLayer;
 class CTextEditingLayer;
 struct IDocumentUIState;
@@ -41,6 +45,10 @@ struct CLayerChain {
   CTemplateLayer* sheet = nullptr;
   CSelectedAnnotationLayer* selectionLayer = nullptr;
   ISelectedAnnotations* selection = nullptr;
+  CEraserLayer* eraser = nullptr;
+  CDOMEventLayer* domEvents = nullptr;
+  CShowLinksLayer* links = nullptr;
+  CRectangleSelectionLayer* band = nullptr;
 };
 
 CLayerChain BuildLayerChain(const CLayerHosts& hosts);

@@ -19,6 +19,7 @@
 #include "document/undo_kinds.h"
 #include "page/layers/lens_layer.h"
 #include "page/layers/page_layer.h"
+#include "page/layers/show_links_layer.h"
 #include "page/layers/text_editing_layer.h"
 #include "page/selection/selected_annotations.h"
 #include "platform/win/display_facts.h"
@@ -462,10 +463,20 @@ bool CWhiteboardPage::IsEditingText() { return m_chain.text && m_chain.text->IsE
 
 // --- links ---
 
-HRESULT CWhiteboardPage::ShowAllLinks(DWORD) {
-  m_linkMarks = RECT{};  // no link marks are shown until the show-links layer is built
+// Mode 0 hides the marks but keeps their rectangle, so the next InvalidateLinkMarks wipes them.
+HRESULT CWhiteboardPage::ShowAllLinks(DWORD mode) {
+  if (!m_chain.links) return S_OK;
+  if (mode == 0) {
+    m_chain.links->ClearLinks();
+  } else {
+    m_linkMarks = m_chain.links->ShowLinks(mode);
+  }
   return S_OK;
 }
+
+bool CWhiteboardPage::IsShowingLinks() { return m_chain.links && m_chain.links->IsShowing(); }
+
+bool CWhiteboardPage::PageHasLinks() { return m_chain.links && m_chain.links->HasLinks(); }
 
 HRESULT CWhiteboardPage::InvalidateLinkMarks() {
   AddDirtyRect(m_linkMarks);

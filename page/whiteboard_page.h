@@ -80,7 +80,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   HRESULT SelectAllLocked() override;
   HRESULT ShowAllLinks(DWORD mode) override;
   HRESULT InvalidateLinkMarks() override;
-  bool IsShowingLinks() override { return false; }
+  bool IsShowingLinks() override;
   HRESULT EndTextEditing() override;
   void SelectByIdList(const std::vector<LONG>& ids) override;
   void EndDrag() override {}
@@ -96,7 +96,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   bool SelectionContainsFlash() override;
   bool SelectionContainsFlashVideo() override;
   bool SelectionContainsFlashObject() override;
-  bool PageHasLinks() override { return false; }
+  bool PageHasLinks() override;
   bool CanMoveSelectionForward() override;
   bool CanMoveSelectionBackward() override;
   bool CanMoveSelectionToBack() override;

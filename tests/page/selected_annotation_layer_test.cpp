@@ -154,7 +154,7 @@ TEST_F(SelectionTest, ARotateHandleUnderALockIsAPressOnNothing) {
   page->OnPointerDown(0, nullptr, 1, handle.x, handle.y, &capture);
   page->OnPointerUp(0, nullptr, 1, handle.x, handle.y);
   EXPECT_EQ(Selection()->GetCount(), 0);
-  EXPECT_EQ(capture, 0);
+  EXPECT_EQ(capture, 2) << "a press on nothing starts a rubber band, which captures without confining";
   EXPECT_EQ(UndoCount(), 0);
 }
 

@@ -246,10 +246,13 @@ TEST_F(PageTest, AClickKeepsADotOfInkALineIsALineStepAndOtherToolsPassThrough) {
   EXPECT_EQ(model->GetAnnotationCount(), 2);
   EXPECT_EQ(UndoName(), "Line");
 
+  // The selection tool's press on the empty page belongs to the rubber band.
   tools->SetSelectionTool(0);
   LONG capture = -1;
-  EXPECT_EQ(page->OnPointerDown(0, nullptr, 1, 600, 100, &capture), E_NOTIMPL);
-  EXPECT_EQ(page->OnPointerUp(0, nullptr, 1, 600, 100), E_NOTIMPL);
+  EXPECT_EQ(page->OnPointerDown(0, nullptr, 1, 600, 100, &capture), S_OK);
+  EXPECT_EQ(capture, 2);
+  EXPECT_EQ(page->OnPointerUp(0, nullptr, 1, 600, 100), S_OK);
+  EXPECT_EQ(model->GetAnnotationCount(), 2);
 }
 
 TEST_F(PageTest, TwoContactsWriteInParallelAndCommitAtTheirOwnPenUp) {
@@ -428,7 +431,7 @@ TEST_F(PageTest, CursorsBesideThePageOverTheButtonAndWhileABoardPenWrites) {
     const char* cursor;  // null: left to the view
   } const cases[] = {
       {"beside the page", 50, 100, false, "cursor 0"},
-      {"on the empty page", 300, 100, false, nullptr},
+      {"on the empty page: the selection tool's arrow", 300, 100, false, "cursor 0"},
       {"on Extend Page", (button.left + button.right) / 2, (button.top + button.bottom) / 2, false, "cursor 4"},
       {"while a board pen writes", 300, 100, true, "cursor 17"},
   };
