@@ -689,7 +689,8 @@ void CWhiteboardPage::DrawObjectComments(ZDGraphicsContext* context) {
 
 // --- text objects ---
 
-CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceWithTextObject(IAnnotation4Base* oldObject, IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                                 IAnnotation4Base* textObject) {
   if (!m_controller || !m_model || !oldObject || !textObject) return nullptr;
   CPageRedrawGuard batch(m_controller);
   m_controller->RecordPageState(UNDO_TEXT, false);

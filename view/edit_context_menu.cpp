@@ -29,7 +29,8 @@ HMENU BuildEditContextMenu(bool hasSelection) {
   IKavraResourceManager* texts = GetResourceManager();
   for (const EditMenuItem& item : kItems) {
     const QString word = QString::fromLatin1(item.word), key = QString::fromLatin1(item.key);
-    const QString text = (texts ? texts->Translate(item.word) : word) + u'\t' + (texts ? texts->TranslateKeyNames(key) : key);
+    const QString text =
+        (texts ? texts->Translate(item.word) : word) + u'\t' + (texts ? texts->TranslateKeyNames(key) : key);
     const UINT state = item.needsSelection && !hasSelection ? MF_GRAYED | MF_DISABLED : MF_ENABLED;
     ::AppendMenuW(menu, MF_STRING | state, item.id, platform::WStr(text));
   }

@@ -127,7 +127,8 @@ CXPToolbarPushButton& CRichEditToolBar::Button(UINT id) {
 // ---- The window ----
 
 void CRichEditToolBar::CreateButton(CXPToolbarPushButton& button, UINT id, WORD icon, int left) {
-  button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(left, 4, left + kButtonSize, 4 + kButtonSize), this, id);
+  button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(left, 4, left + kButtonSize, 4 + kButtonSize), this,
+                id);
   if (icon) {
     HICON image = LoadToolbarIcon(icon, 16);
     button.SetIcons(image, image, image);
@@ -139,8 +140,8 @@ void CRichEditToolBar::CreateToolbar() {
   const double s = dpi / 96.0;
   const CSize size = RichEditToolbarSize(dpi, GetSystemMetrics(SM_CYCAPTION));
   CWnd* main = AfxGetMainWnd();
-  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE, u"#32770", u"", WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU,
-                CRect(0, 0, size.cx, size.cy), main, 0))
+  if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE, u"#32770", u"",
+                WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU, CRect(0, 0, size.cx, size.cy), main, 0))
     return;
   const bool rightToLeft = IsRightToLeftUi();
   if (rightToLeft) SetWindowRightToLeft(m_hWnd, true, false);
@@ -172,11 +173,16 @@ void CRichEditToolBar::CreateToolbar() {
     WORD icon;
     int gapBefore;
   };
-  const Slot row[] = {{&m_bold, kBold, 392, 0},          {&m_italic, kItalic, 394, 0},
-                      {&m_underline, kUnderline, 397, 0}, {&m_colour, kColour, 0, kGap},
-                      {&m_left, kLeft, 398, kGap},        {&m_centre, kCentre, 395, 0},
-                      {&m_right, kRight, 396, 0},         {&m_bullets, kBullets, 393, 0},
-                      {&m_subscript, kSubscript, 1570, 0}, {&m_superscript, kSuperscript, 1571, 0},
+  const Slot row[] = {{&m_bold, kBold, 392, 0},
+                      {&m_italic, kItalic, 394, 0},
+                      {&m_underline, kUnderline, 397, 0},
+                      {&m_colour, kColour, 0, kGap},
+                      {&m_left, kLeft, 398, kGap},
+                      {&m_centre, kCentre, 395, 0},
+                      {&m_right, kRight, 396, 0},
+                      {&m_bullets, kBullets, 393, 0},
+                      {&m_subscript, kSubscript, 1570, 0},
+                      {&m_superscript, kSuperscript, 1571, 0},
                       {&m_symbols, kSymbols, 1572, kGap}};
   int x = sizeRect.right + 4;
   for (const Slot& slot : row) {

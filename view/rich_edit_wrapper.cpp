@@ -94,9 +94,8 @@ HRESULT CRichEditWrapper::BeginEdit(CWnd* view, UINT id, IAnnotation4Base* textO
   const bool framed = textObject->GetProperty(shape) == S_OK && shape.Shape();
 
   const Gdiplus::RectF object(left, top, right - left, bottom - top);
-  const Gdiplus::RectF box = framed ? MapRelativeRectF(object, shape.layoutX, shape.layoutY, shape.layoutWidth,
-                                                       shape.layoutHeight)
-                                    : object;
+  const Gdiplus::RectF box =
+      framed ? MapRelativeRectF(object, shape.layoutX, shape.layoutY, shape.layoutWidth, shape.layoutHeight) : object;
   m_scale = framed ? 1.0f : ScaleOf(box.Width, rich ? rich->GetWidth() : 0.0f);
   m_tracker.m_leftAndRightHandlesOnly = !framed;
   m_zoomPercent = std::max(1, static_cast<int>(pageZoom * m_scale * 100.0f));
@@ -219,8 +218,7 @@ bool CRichEditWrapper::HandleMouseDown(int x, int y, bool track, RECT* pageRect)
     m_control.SendMessage(WM_SETREDRAW, FALSE);
     m_tracker.Track(m_view, point, FALSE, nullptr);
     m_control.SendMessage(WM_SETREDRAW, TRUE);
-    if (m_tracker.m_rect.Width() != before.Width() || m_tracker.m_rect.Height() != before.Height())
-      m_sizeFixed = true;
+    if (m_tracker.m_rect.Width() != before.Width() || m_tracker.m_rect.Height() != before.Height()) m_sizeFixed = true;
     SetEditorRect(m_tracker.m_rect, true);
     SetFocus();
   }

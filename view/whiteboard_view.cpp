@@ -27,9 +27,9 @@
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "view/board_records.h"
+#include "view/text_editor_host.h"
 #include "view/view_commands.h"
 #include "view/view_drop.h"
-#include "view/text_editor_host.h"
 #include "view/view_page_parent.h"
 
 namespace {

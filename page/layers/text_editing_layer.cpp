@@ -155,7 +155,9 @@ void CTextEditingLayer::StartEditing(IAnnotation4Base* object, UINT character) {
   m_page->AddDirtyRect(WholePageRect(m_page));
 }
 
-bool CTextEditingLayer::EditorClaims(LONG x, LONG y) { return m_editor && m_editor->HandleMouseDown(x, y, false, nullptr); }
+bool CTextEditingLayer::EditorClaims(LONG x, LONG y) {
+  return m_editor && m_editor->HandleMouseDown(x, y, false, nullptr);
+}
 
 void CTextEditingLayer::ShowToolbarHint() {
   if (m_editor) m_editor->FlashToolbar();

@@ -59,7 +59,8 @@ struct IWhiteboardPageUtilities {
   virtual void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) = 0;
   virtual bool PauseObjectSound(LONG objectId) = 0;
   // Puts the new text object in the old one's place with one undo step and answers its editor.
-  virtual CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject, IAnnotation4Base* textObject) = 0;
+  virtual CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                          IAnnotation4Base* textObject) = 0;
   virtual CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) = 0;
   virtual void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) = 0;
   virtual void EditLinkOfSelection() = 0;

@@ -2,8 +2,6 @@
 // zoom, the box's widening, the frame's handles, the end of an edit, inserting text without the
 // clipboard, the "Fonts" toolbar's size map, window size, button rules and close, and the font
 // face list's memory.
-#include "view/rich_edit_wrapper.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,6 +24,7 @@
 #include "platform/win/window_constants.h"
 #include "view/edit_context_menu.h"
 #include "view/font_size_map.h"
+#include "view/rich_edit_wrapper.h"
 
 namespace {
 
@@ -332,7 +331,7 @@ TEST_F(RichEditTest, PastingTextLeavesTheUsersClipboardAlone) {
 TEST_F(RichEditTest, ASymbolKeepsTheFontOfTheTextTypedAfterIt) {
   Edit(PlainText(QStringLiteral("ab"), 100, 100));
   Control().SetSel(2, 2);
-  ASSERT_TRUE(editor->Toolbar().InsertSymbol(5, 0));  // the first integral sign
+  ASSERT_TRUE(editor->Toolbar().InsertSymbol(5, 0));   // the first integral sign
   EXPECT_FALSE(editor->Toolbar().InsertSymbol(2, 7));  // past group 3's seven symbols
   EXPECT_FALSE(editor->Toolbar().InsertSymbol(0, -1));
   Control().SendMessage(WM_CHAR, u'c', 1);
