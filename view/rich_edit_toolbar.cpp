@@ -130,8 +130,10 @@ void CRichEditToolBar::CreateButton(CXPToolbarPushButton& button, UINT id, WORD 
   button.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(left, 4, left + kButtonSize, 4 + kButtonSize), this,
                 id);
   if (icon) {
+    // The button keeps copies of the icon.
     HICON image = LoadToolbarIcon(icon, 16);
     button.SetIcons(image, image, image);
+    if (image) ::DestroyIcon(image);
   }
 }
 
@@ -434,6 +436,7 @@ void CRichEditToolBar::ShowSymbolRow() {
                        kFirstGroup + static_cast<UINT>(g));
     HICON image = LoadToolbarIcon(static_cast<WORD>(1574 + g), 48);
     m_groups[g].SetIcons(image, image, image);
+    if (image) ::DestroyIcon(image);
   }
   ShowWindow(SW_SHOWNOACTIVATE);
 }

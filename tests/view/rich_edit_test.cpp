@@ -17,6 +17,7 @@
 #include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/text/text_properties.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/window_impl.h"
@@ -61,6 +62,11 @@ struct Object {
 
 class RichEditTest : public ::testing::Test {
  protected:
+  // The toolbar's icons, as the program has them.
+  static void SetUpTestSuite() {
+    static const bool artwork = (platform::ui::RegisterArtwork(GetModuleHandleW(nullptr)), true);
+    (void)artwork;
+  }
   void SetUp() override {
     ASSERT_TRUE(view.CreateEx(0, nullptr, u"", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                               RECT{0, 0, 1200, 800}, nullptr, 0));
