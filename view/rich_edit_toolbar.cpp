@@ -14,6 +14,7 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/display_facts.h"
+#include "platform/win/fonts.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_constants.h"
 #include "view/rich_edit_wrapper.h"
@@ -505,7 +506,9 @@ void CRichEditToolBar::UpdateState() {
   if (m_owner->GetSelectionProperty(fontValue) == S_OK) {
     const CFontInfo& font = fontValue.Value();
     if (font.mask & CFM_FACE) {
-      const int row = m_fontList.FindString(-1, font.faceName);
+      int row = m_fontList.FindString(-1, font.faceName);
+      // A face this machine lacks shows as the face that stands in for it; the text keeps its own.
+      if (row < 0) row = m_fontList.FindString(-1, platform::SubstituteFontFamily(font.faceName));
       if (row != m_fontList.GetCurSel()) m_fontList.SetCurSel(row);
     } else {
       m_fontList.SetCurSel(-1);

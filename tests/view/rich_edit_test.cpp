@@ -417,6 +417,17 @@ TEST_F(RichEditTest, TheSizeListShowsScaledSizesAndAppliesTheRealOne) {
   EXPECT_EQ(bar.SizeList().GetCurSel(), 1);
 }
 
+TEST_F(RichEditTest, AFaceTheMachineLacksShowsItsStandInAndStaysAsWritten) {
+  Edit(PlainText(QStringLiteral("ab"), 100, 100));  // in "Arial"
+  CRichEditToolBar& bar = editor->Toolbar();
+  Control().SetSel(0, 2);
+  editor->SetFocus();
+  bar.UpdateState();
+  ASSERT_GE(bar.FontList().GetCurSel(), 0);
+  EXPECT_EQ(bar.FontList().GetLBText(bar.FontList().GetCurSel()), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(GetRichEditModel(Control().m_hWnd)->GetCharFormat(0).szFaceName, QStringLiteral("Arial"));
+}
+
 TEST_F(RichEditTest, ClosingTheToolbarEndsEditing) {
   Edit(PlainText(QStringLiteral("ab"), 100, 100));
   ASSERT_TRUE(editor->Toolbar().m_hWnd);
