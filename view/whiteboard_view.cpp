@@ -120,6 +120,8 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
 }
 
 void CWhiteboardView::OnDestroy() {
+  // The editor's window goes with the view's: its text is written back while it still exists.
+  if (m_whiteboard) m_whiteboard->EndTextEditing();
   KillTimer(kProductUpdateTimer);
   KillTimer(CViewPageParent::kLinkTimer);
   if (m_dropTarget) {

@@ -157,4 +157,25 @@ TEST_F(TextTypingTest, ClosingTheFontsToolbarEndsTheEdit) {
   ASSERT_EQ(Model()->GetAnnotationCount(), 1);  // the typed letter stays as a text object
 }
 
+TEST_F(TextTypingTest, TextBeingEditedStaysWhenTheViewCloses) {
+  QWidget* page = WidgetOf(view->m_hWnd);
+  QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+  QTest::keyClick(page, 'K');
+  platform::ui::PumpWaitingMessages();
+  CRichEditWrapper* editor = view->TextEditors()->Editor();
+  ASSERT_NE(editor, nullptr);
+  QWidget* field = WidgetOf(editor->Control().m_hWnd);
+  auto* edit = qobject_cast<QTextEdit*>(field);
+  if (!edit) edit = field->findChild<QTextEdit*>();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, "ept");
+  view.reset();
+  ASSERT_EQ(Model()->GetAnnotationCount(), 1);
+  IAnnotation4Base* object = Model()->GetAnnotationAt(0);
+  const std::unique_ptr<CTextProperties> text = RichTextOf(object);
+  object->Release();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetPlainText(), QStringLiteral("Kept"));
+}
+
 }  // namespace
