@@ -453,7 +453,7 @@ void CWhiteboardPage::EditSelectedText() {
   if (!object) return;
   CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(object, m_files));
   if (!copy) return;
-  std::unique_ptr<IRichEditWrapper> editor = ReplaceWithTextObject(object, copy);
+  CComPtr<IRichEditWrapper> editor = ReplaceWithTextObject(object, copy);
   if (m_chain.text) m_chain.text->BeginEdit(std::move(editor), copy);
 }
 
@@ -704,8 +704,8 @@ void CWhiteboardPage::DrawObjectComments(ZDGraphicsContext* context) {
 
 // --- text objects ---
 
-std::unique_ptr<IRichEditWrapper> CWhiteboardPage::ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                                         IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                                 IAnnotation4Base* textObject) {
   if (!m_controller || !m_model || !oldObject || !textObject) return nullptr;
   CPageRedrawGuard batch(m_controller);
   m_controller->RecordPageState(UNDO_TEXT, false);
@@ -714,14 +714,17 @@ std::unique_ptr<IRichEditWrapper> CWhiteboardPage::ReplaceWithTextObject(IAnnota
   m_controller->RemoveAnnotation(oldId);
   const LONG id = m_controller->RegisterAnnotation(textObject);
   m_controller->AddAnnotation(id, index);
-  std::unique_ptr<IRichEditWrapper> editor = CreateTextEditor(textObject);
+  CComPtr<IRichEditWrapper> editor = CreateTextEditor(textObject);
   // The page's own height, as for the whole page.
   AddDirtyRect(RECT{0, 0, kPageWidth, PageHeight()});
   return editor;
 }
 
-std::unique_ptr<IRichEditWrapper> CWhiteboardPage::CreateTextEditor(IAnnotation4Base* textObject) {
-  return std::unique_ptr<IRichEditWrapper>(m_parent ? m_parent->CreateTextEditor(textObject) : nullptr);
+CComPtr<IRichEditWrapper> CWhiteboardPage::CreateTextEditor(IAnnotation4Base* textObject) {
+  // The host hands over one reference, which the pointer takes without adding another.
+  CComPtr<IRichEditWrapper> editor;
+  if (m_parent) editor.Attach(m_parent->CreateTextEditor(textObject));
+  return editor;
 }
 
 // --- the host's requests ---

@@ -159,9 +159,8 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   void FollowLink(const QString& target) override;
   void DeferLinkClick(const QString& target) override;
   void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) override;
-  std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                          IAnnotation4Base* textObject) override;
-  std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject, IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) override;
   void EditLinkOfSelection() override;
   void AddSound() override;

@@ -8,6 +8,7 @@
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/display_facts.h"
+#include "view/text_editor_host.h"
 #include "view/view_menus.h"
 #include "view/whiteboard_view.h"
 
@@ -158,7 +159,9 @@ void CViewPageParent::OnLinkTimer() {
 }
 
 ISoundPlayer* CViewPageParent::CreateSoundPlayer(const CFilePath&) { return nullptr; }
-IRichEditWrapper* CViewPageParent::CreateTextEditor(IAnnotation4Base*) { return nullptr; }
+IRichEditWrapper* CViewPageParent::CreateTextEditor(IAnnotation4Base* textObject) {
+  return m_view->TextEditors()->CreateTextEditor(textObject);
+}
 
 void CViewPageParent::GetPageNavigationText(int code, QString* text) {
   static const char* const kTexts[] = {"Next Page", "Previous Page", "First Page", "Last Page"};

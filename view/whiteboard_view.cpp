@@ -27,6 +27,7 @@
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "view/board_records.h"
+#include "view/text_editor_host.h"
 #include "view/view_commands.h"
 #include "view/view_drop.h"
 #include "view/view_page_parent.h"
@@ -83,7 +84,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
       m_host(m_services.host ? m_services.host : &g_quietHost),
       m_dualDisplay(g_dualPageDisplay),
       m_deferrals([this] { RebuildWhiteboard(); }, [this](const std::vector<QString>& s) { RunScripts(s); }),
-      m_pageParent(std::make_unique<CViewPageParent>(this)) {
+      m_pageParent(std::make_unique<CViewPageParent>(this)),
+      m_textEditors(std::make_unique<CTextEditorHost>(this)) {
   if (!m_services.createPage)
     m_services.createPage = [](const CPageTexts& t) { return CreateWhiteboardPage(t.memory, t.extendPage); };
   if (!m_services.createDualPage)
@@ -121,6 +123,8 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
 }
 
 void CWhiteboardView::OnDestroy() {
+  // The editor's window goes with the view's: its text is written back while it still exists.
+  if (m_whiteboard) m_whiteboard->EndTextEditing();
   KillTimer(kProductUpdateTimer);
   KillTimer(CViewPageParent::kLinkTimer);
   if (m_dropTarget) {
@@ -327,6 +331,7 @@ void CWhiteboardView::OnPaint() {
     if (ZDGraphicsContext* context = m_backingStore->GetContext()) {
       const RECT pageRect{topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1};
       m_whiteboard->Draw(context, pageRect);
+      m_textEditors->DrawOverlay(context);
       m_backingStore->BlitTo(dc.m_hDC, area.left, area.top, area.right, area.bottom, area.left, area.top);
     }
   }
@@ -534,6 +539,7 @@ float CWhiteboardView::GetScrollFraction(int axis) const {
 
 void CWhiteboardView::OnVisiblePartChanged() {
   if (m_whiteboard) m_whiteboard->OnVisibleRectChanged();
+  m_textEditors->FollowVisiblePart();
 }
 
 // ---- Mouse and keys ----

@@ -32,6 +32,7 @@ struct IAnnotation4Base;
 struct IDataObject;
 struct IDropTarget;
 class CScrollBar;
+class CTextEditorHost;
 class CViewPageParent;
 class ZDBackingStore;
 class ZDGraphicsContext;
@@ -173,6 +174,8 @@ class CWhiteboardView : public CWnd,
 
   // The page's host.
   CViewPageParent* PageParent() const { return m_pageParent.get(); }
+  // The in-place text editor's host: it makes the editor and knows it while it lives.
+  CTextEditorHost* TextEditors() const { return m_textEditors.get(); }
   IWhiteboardViewHost* Host() const { return m_host; }
   // Stored for the page engine; -1 none.
   LONG m_storedIndex = -1;
@@ -266,6 +269,7 @@ class CWhiteboardView : public CWnd,
   CViewDeferrals m_deferrals;
   CScriptLock m_scriptLock{&m_deferrals};
   std::unique_ptr<CViewPageParent> m_pageParent;
+  std::unique_ptr<CTextEditorHost> m_textEditors;
   std::unique_ptr<CScrollBar> m_pageBars[2];
 };
 

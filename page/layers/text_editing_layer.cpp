@@ -63,7 +63,7 @@ void CTextEditingLayer::ClearSelection() {
   if (ISelectedAnnotations* selection = m_page->GetSelection()) selection->Clear();
 }
 
-void CTextEditingLayer::BeginEdit(std::unique_ptr<IRichEditWrapper> editor, IAnnotation4Base* object) {
+void CTextEditingLayer::BeginEdit(CComPtr<IRichEditWrapper> editor, IAnnotation4Base* object) {
   EndEdit();
   m_editor = std::move(editor);
   ClearSelection();
@@ -85,14 +85,12 @@ CComPtr<IAnnotation4Base> CTextEditingLayer::EndEdit() {
   if (!m_editor) return nullptr;
   RECT rect{};
   float zoom = 1.0f;
-  CTextProperties* made = nullptr;
-  m_editor->EndEdit(&rect, &zoom, &made);
-  std::unique_ptr<CTextProperties> text(made);
+  std::unique_ptr<CTextProperties> text(m_editor->EndEdit(&rect, &zoom));
   float x = rect.left, y = rect.top, w = rect.right - rect.left, h = rect.bottom - rect.top;
   m_page->MapRectToHost(&x, &y, &w, &h);
   rect = RECT{LONG(x), LONG(y), LONG(x + w), LONG(y + h)};
   if (!FloatsEqual(m_page->GetZoom(), m_page->GetDrawingZoom())) zoom /= m_page->GetDrawingZoom();
-  m_editor.reset();
+  m_editor = nullptr;
   CComPtr<IAnnotation4Base> edited = std::move(m_edited);
   if (edited && text) {
     edited->SetProperty(CTextPropertiesPtr(text.get()));
@@ -151,16 +149,18 @@ void CTextEditingLayer::StartEditing(IAnnotation4Base* object, UINT character) {
   }
   BeginEdit(m_page->CreateTextEditor(object), object);
   if (m_editor) {
-    m_editor->TypeChar(static_cast<char16_t>(character));
+    m_editor->ReplaceTextWithChar(static_cast<char16_t>(character));
     m_editor->Show();
   }
   m_page->AddDirtyRect(WholePageRect(m_page));
 }
 
-bool CTextEditingLayer::EditorClaims(LONG x, LONG y) { return m_editor && m_editor->HandleMouseDown(x, y, 0, nullptr); }
+bool CTextEditingLayer::EditorClaims(LONG x, LONG y) {
+  return m_editor && m_editor->HandleMouseDown(x, y, false, nullptr);
+}
 
 void CTextEditingLayer::ShowToolbarHint() {
-  if (m_editor) m_editor->ShowToolbarHint();
+  if (m_editor) m_editor->FlashToolbar();
 }
 
 void CTextEditingLayer::FocusEditor() {
@@ -178,13 +178,13 @@ HRESULT CTextEditingLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* cont
                                          LONG* capture) {
   if (m_editor) {
     RECT rect{};
-    IRichEditWrapper* editor = m_editor.get();
-    if (editor->HandleMouseDown(x, y, 1, &rect)) {
+    IRichEditWrapper* editor = m_editor.Get();
+    if (editor->HandleMouseDown(x, y, true, &rect)) {
       if (m_edited) {
         Place(m_edited, 1.0f, rect, false);
         m_page->AddDirtyRect(WholePageRect(m_page));
       }
-    } else if (m_editor.get() == editor) {
+    } else if (m_editor.Get() == editor) {
       EndEdit();
     }
     // A click outside the text ends the edit and does nothing else.
@@ -246,7 +246,7 @@ HRESULT CTextEditingLayer::OnDoubleClick(LONG x, LONG y) {
   if (!IsTextAnnotation(hit)) return CPageLayer::OnDoubleClick(x, y);
   CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(hit, m_page->GetTempFileManager()));
   if (!copy) return CPageLayer::OnDoubleClick(x, y);
-  std::unique_ptr<IRichEditWrapper> editor = m_page->ReplaceWithTextObject(hit, copy);
+  CComPtr<IRichEditWrapper> editor = m_page->ReplaceWithTextObject(hit, copy);
   BeginEdit(std::move(editor), copy);
   if (m_editor) m_editor->Show();
   return S_OK;
@@ -276,9 +276,7 @@ HRESULT CTextEditingLayer::FrameShapeText(IAnnotation4Base* shape) {
 
 HRESULT CTextEditingLayer::OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) {
   if (!m_editor) return CPageLayer::OnSetCursor(cursors, x, y);
-  const int answer = m_editor->UpdateCursor();
-  if (answer == -1) return E_NOTIMPL;
-  return answer != 0 ? S_OK : CPageLayer::OnSetCursor(cursors, x, y);
+  return m_editor->UpdateCursor() ? S_OK : CPageLayer::OnSetCursor(cursors, x, y);
 }
 
 HRESULT CTextEditingLayer::OnContextMenu(UINT flags, LONG x, LONG y) {
@@ -292,25 +290,25 @@ int CTextEditingLayer::GetSelectionCount() { return m_edited ? 1 : CPageLayer::G
 
 HRESULT CTextEditingLayer::GetSelectionProperty(CAnnProp& value) {
   if (!m_editor) return CPageLayer::GetSelectionProperty(value);
-  return value.GetId() == 0 ? E_NOTIMPL : m_editor->GetCharFormatProperty(value);
+  return value.GetId() == 0 ? E_NOTIMPL : m_editor->GetSelectionProperty(value);
 }
 
 HRESULT CTextEditingLayer::SetSelectionProperty(const CAnnProp& value) {
-  return m_editor ? m_editor->ApplyProperty(value) : CPageLayer::SetSelectionProperty(value);
+  return m_editor ? m_editor->SetSelectionProperty(value) : CPageLayer::SetSelectionProperty(value);
 }
 
 HRESULT CTextEditingLayer::SetSelectionProperties(const std::vector<const CAnnProp*>& values) {
   if (!m_edited || !m_editor) return CPageLayer::SetSelectionProperties(values);
   for (const CAnnProp* value : values) {
-    if (const HRESULT hr = m_editor->ApplyProperty(*value); FAILED(hr)) return hr;
+    if (const HRESULT hr = m_editor->SetSelectionProperty(*value); FAILED(hr)) return hr;
   }
   return S_OK;
 }
 
 HRESULT CTextEditingLayer::SetLink(const QString& target, LONG linkArea, LONG options) {
   if (!m_edited || !m_editor) return CPageLayer::SetLink(target, linkArea, options);
-  if (const HRESULT hr = m_editor->ApplyProperty(CStringProp(ANNPROP_LINK, target)); FAILED(hr)) return hr;
-  return m_editor->ApplyProperty(CLongProp(ANNPROP_LINK_AREA, linkArea));
+  if (const HRESULT hr = m_editor->SetSelectionProperty(CStringProp(ANNPROP_LINK, target)); FAILED(hr)) return hr;
+  return m_editor->SetSelectionProperty(CLongProp(ANNPROP_LINK_AREA, linkArea));
 }
 
 HRESULT CTextEditingLayer::DeleteSelection() {
@@ -327,7 +325,7 @@ HRESULT CTextEditingLayer::SelectAll() {
 
 HRESULT CTextEditingLayer::OnChar(LONG x, LONG y, UINT character) {
   if (m_editor) {
-    m_editor->TypeChar(static_cast<char16_t>(character));
+    m_editor->ReplaceTextWithChar(static_cast<char16_t>(character));
     return S_OK;
   }
   const HRESULT below = CPageLayer::OnChar(x, y, character);

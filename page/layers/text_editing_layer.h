@@ -15,10 +15,10 @@
 
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
+#include "view/interfaces/rich_edit_wrapper.h"
 
 struct IAnnotation4Base;
 struct IDocumentUIState;
-struct IRichEditWrapper;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
@@ -27,7 +27,7 @@ class CTextEditingLayer final : public CPageLayer {
   CTextEditingLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
   ~CTextEditingLayer() override;
 
-  void BeginEdit(std::unique_ptr<IRichEditWrapper> editor, IAnnotation4Base* object);
+  void BeginEdit(CComPtr<IRichEditWrapper> editor, IAnnotation4Base* object);
   // The object that was edited (a reference held), or null when nothing was.
   CComPtr<IAnnotation4Base> EndEdit();
   bool IsEditing() const { return m_editor != nullptr; }
@@ -68,7 +68,7 @@ class CTextEditingLayer final : public CPageLayer {
   IToolManager* m_tools;
   IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here
   IWhiteboardPageUtilities* m_page;
-  std::unique_ptr<IRichEditWrapper> m_editor;
+  CComPtr<IRichEditWrapper> m_editor;
   CComPtr<IAnnotation4Base> m_edited;
   LONG m_savedOpacity = 255;
   CComPtr<IAnnotation4Base> m_creating;

@@ -20,12 +20,12 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
+#include "view/interfaces/rich_edit_wrapper.h"
 
 class ZDImage;
 struct AnnotationMenuState;
 struct IAnnotation4Base;
 struct INotePageModel;
-struct IRichEditWrapper;
 struct ISelectedAnnotations;
 struct ITempFileManager;
 
@@ -59,9 +59,9 @@ struct IWhiteboardPageUtilities {
   virtual void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) = 0;
   virtual bool PauseObjectSound(LONG objectId) = 0;
   // Puts the new text object in the old one's place with one undo step and answers its editor.
-  virtual std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                                  IAnnotation4Base* textObject) = 0;
-  virtual std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) = 0;
+  virtual CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                          IAnnotation4Base* textObject) = 0;
+  virtual CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) = 0;
   virtual void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) = 0;
   virtual void EditLinkOfSelection() = 0;
   virtual void AddSound() = 0;

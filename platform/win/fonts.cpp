@@ -11,6 +11,8 @@ constexpr Substitute kSubstitutes[] = {
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
+    // Not metric-compatible; the Debian face that covers the same symbols and Greek letters.
+    {"Lucida Sans Unicode", "DejaVu Sans"},
 };
 }  // namespace
 

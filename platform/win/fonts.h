@@ -8,7 +8,8 @@
 namespace platform {
 
 // "Liberation Sans" for "Arial", "Liberation Serif" for "Times New Roman", "Liberation Mono" for
-// "Courier New" (names compared without case); every other name as it is.
+// "Courier New", "DejaVu Sans" for "Lucida Sans Unicode" (names compared without case); every
+// other name as it is.
 QString SubstituteFontFamily(const QString& family);
 
 // Makes Qt use the stand-ins wherever widgets or documents ask for the Windows names.

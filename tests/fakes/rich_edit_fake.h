@@ -1,6 +1,7 @@
 // A recording stand-in for the view's in-place rich-text editor: it logs the calls the page makes,
 // keeps the typed text, claims clicks inside its object's frame and, when it ends, gives back the
-// object's frame and, unless its text was emptied, a copy of the object's rich text.
+// object's frame and, unless its text was emptied, a copy of the object's rich text. Counted like
+// the real editor: it deletes itself at the last Release.
 #pragma once
 
 #include <string>
@@ -14,42 +15,51 @@ class CRecordingRichEdit final : public IRichEditWrapper {
  public:
   CRecordingRichEdit(IAnnotation4Base* object, std::vector<std::string>* log) : m_object(object), m_log(log) {}
 
-  bool HandleMouseDown(float x, float y, int flag, RECT* rect) override {
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+  ULONG AddRef() override { return ++m_refs; }
+  ULONG Release() override {
+    if (--m_refs > 0) return m_refs;
+    delete this;
+    return 0;
+  }
+  bool HandleMouseDown(int x, int y, bool track, RECT* rect) override {
     const RECT frame = Frame();
     const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
-    if (inside && flag == 1 && rect) *rect = frame;
-    if (flag == 1) m_log->push_back(inside ? "click inside" : "click outside");
+    if (inside && track && rect) *rect = frame;
+    if (track) m_log->push_back(inside ? "click inside" : "click outside");
     return inside;
   }
-  HRESULT GetCharFormatProperty(CAnnProp&) override { return E_NOTIMPL; }
-  HRESULT ApplyProperty(const CAnnProp& value) override {
+  HRESULT GetSelectionProperty(CAnnProp&) override { return E_NOTIMPL; }
+  HRESULT SetSelectionProperty(const CAnnProp& value) override {
     m_log->push_back("apply " + std::to_string(value.GetId()));
     return S_OK;
   }
   void SelectAll() override { m_log->push_back("select all"); }
   bool CanUndo() override { return undoSteps > 0; }
   bool CanRedo() override { return false; }
-  void Undo() override {
+  bool Undo() override {
     --undoSteps;
     m_log->push_back("undo");
+    return true;
   }
-  void Redo() override {}
+  bool Redo() override { return false; }
   void DeleteSelection() override { m_log->push_back("delete"); }
-  void TypeChar(char16_t character) override {
+  void ReplaceTextWithChar(char16_t character) override {
     text = character ? std::u16string(1, character) : std::u16string();
     undoSteps = 0;
     m_log->push_back("type " + std::to_string(int(character)));
   }
-  void EndEdit(RECT* rect, float* zoom, CTextProperties** rich) override {
+  CTextProperties* EndEdit(RECT* rect, float* scale) override {
     m_log->push_back("end");
     *rect = Frame();
-    *zoom = 1.0f;
-    *rich = nullptr;
+    *scale = 1.0f;
     CTextPropertiesPtr current;
-    if (!text.empty() && m_object->GetProperty(current) == S_OK) *rich = current.Value();
+    if (!text.empty() && m_object->GetProperty(current) == S_OK) return current.Value();
+    return nullptr;
   }
-  int UpdateCursor() override { return 0; }
-  void ShowToolbarHint() override {}
+  BOOL UpdateCursor() override { return FALSE; }
+  void MoveTo(int, int) override {}
+  void FlashToolbar() override {}
   void SetFocus() override {}
   void Show() override { m_log->push_back("show"); }
 
@@ -62,6 +72,8 @@ class CRecordingRichEdit final : public IRichEditWrapper {
     m_object->GetRect(&l, &t, &r, &b);
     return RECT{LONG(l), LONG(t), LONG(r), LONG(b)};
   }
+  ~CRecordingRichEdit() override = default;
   IAnnotation4Base* m_object;
+  ULONG m_refs = 1;
   std::vector<std::string>* m_log;
 };

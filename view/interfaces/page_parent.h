@@ -53,7 +53,8 @@ struct IPageParent {
   virtual void DeferLinkClick(const QString& target) = 0;
   // A new player for the file (the caller owns it), or null when it cannot be opened.
   virtual ISoundPlayer* CreateSoundPlayer(const CFilePath& soundFile) = 0;
-  // The in-place editor over the text object at the current zoom.
+  // The in-place editor over the text object at the current zoom, with one reference for the
+  // caller; null when none can be made.
   virtual IRichEditWrapper* CreateTextEditor(IAnnotation4Base* textObject) = 0;
   // 0 "Next Page", 1 "Previous Page", 2 "First Page", 3 "Last Page", translated.
   virtual void GetPageNavigationText(int code, QString* text) = 0;
