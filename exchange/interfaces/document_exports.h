@@ -49,20 +49,22 @@ struct CConverterPrograms {
 
 struct CDocumentExports {
   // The print dialog with the stored copies and pages per sheet; IDOK or IDCANCEL.
-  INT_PTR (*runPrintDialog)(CWnd* parent, int copies, int pageCount, int pagesPerSheet,
-                            CPrintDialogChoice* choice) = nullptr;
+  INT_PTR(*runPrintDialog)
+  (CWnd* parent, int copies, int pageCount, int pagesPerSheet, CPrintDialogChoice* choice) = nullptr;
   // The save-as dialog over the three document formats, opening in the folder with the name;
   // the filter index goes in preselected and comes back chosen. IDOK or IDCANCEL.
-  INT_PTR (*runSaveAsDialog)(CWnd* parent, const QString& initialFolder, const QString& initialName,
-                             CSaveAsChoice* choice) = nullptr;
+  INT_PTR(*runSaveAsDialog)
+  (CWnd* parent, const QString& initialFolder, const QString& initialName, CSaveAsChoice* choice) = nullptr;
   // The hidden wait until the Flash objects have written their state (1 all written, 3 timed out).
   INT_PTR (*runFlashSaveDialog)(CWnd* parent, const std::vector<IUnknown*>& flashObjects) = nullptr;
   // The web-page export with the eight translated texts.
-  HRESULT (*exportHtml)(IPagoraDocument* document, const QString& targetPath, const QString& programFolder,
-                        const std::vector<QString>& texts, bool rightToLeft, LANGID language) = nullptr;
+  HRESULT(*exportHtml)
+  (IPagoraDocument* document, const QString& targetPath, const QString& programFolder,
+   const std::vector<QString>& texts, bool rightToLeft, LANGID language) = nullptr;
   // One picture name per page in the folder; E_FAIL when the folder cannot be used.
-  HRESULT (*makePageImageFileNames)(IPagoraDocument* document, const QString& extension, const CFolderPath& folder,
-                                    std::vector<QString>* names) = nullptr;
+  HRESULT(*makePageImageFileNames)
+  (IPagoraDocument* document, const QString& extension, const CFolderPath& folder,
+   std::vector<QString>* names) = nullptr;
   HRESULT (*exportPagesAsImages)(IPagoraDocument* document, const std::vector<QString>& names, int width) = nullptr;
   // The presentation program and its macro support.
   bool (*isPowerPointInstalled)() = nullptr;
@@ -72,8 +74,8 @@ struct CDocumentExports {
   // What the program put on the clipboard outlives its document.
   void (*renderClipboardOnExit)(HWND window) = nullptr;
   // A presentation or another vendor's board file converted into a document package.
-  HRESULT (*convertFile)(IConverterUi* ui, const CConverterPrograms& programs, const CFilePath& input,
-                         const CFilePath& output) = nullptr;
+  HRESULT(*convertFile)
+  (IConverterUi* ui, const CConverterPrograms& programs, const CFilePath& input, const CFilePath& output) = nullptr;
 };
 
 // The table in force; empty until InstallDocumentExports fills it.
