@@ -176,6 +176,8 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Command(cmd::kFilePrint, &CMainWindow::OnFilePrint),
       M::Command(cmd::kMailRecipient, &CMainWindow::OnMailRecipient),
       M::Command(cmd::kSubmitFeatureRequest, &CMainWindow::OnSubmitFeatureRequest),
+      M::Command(cmd::kTimedSaves, &CMainWindow::OnTimedSaves),
+      M::Command(cmd::kExportImageFiles, &CMainWindow::OnExportImageFiles),
       M::Command(cmd::kExit, &CMainWindow::OnExit),
       M::Command(cmd::kUndo, &CMainWindow::OnEditUndo),
       M::Command(cmd::kUndoAlternate, &CMainWindow::OnEditUndo),

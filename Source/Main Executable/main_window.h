@@ -186,6 +186,8 @@ class CMainWindow : public CFrameWnd,
   void OnFileImportCommand() { OnFileImport(); }
   void OnFilePrint() { PrintDocument(0); }
   void OnMailRecipient();
+  void OnTimedSaves();
+  void OnExportImageFiles();
   void OnExit();
   void OnEditUndo();
   void OnEditRedo();

@@ -26,6 +26,9 @@
 #include "core/ui/message_box.h"
 #include "dialogs/kavra_file_dialog.h"
 #include "dialogs/progress_wnd.h"
+#include "dialogs/save_as_image_files.h"
+#include "dialogs/timed_save.h"
+#include "document/auto_export.h"
 #include "document/attachment_files.h"
 #include "document/legacy_import.h"
 #include "document/pagora_document.h"
@@ -336,6 +339,8 @@ bool CMainWindow::OnFileImport() {
   CKAVRAFileDialog dialog(TRUE, u"ppt", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, platform::WStr(filter), this,
                           CKAVRAFileDialog::OpenFileNameSize());
   if (dialog.DoModal() != IDOK) return false;
+  // The import replaces the current document: its changes are asked about first.
+  if (!QueryCloseDocument()) return false;
   return SUCCEEDED(ImportConvertedFile(dialog.GetPathName()));
 }
 
@@ -564,4 +569,72 @@ void CMainWindow::ReportLinkFileNotCopied() {
          Tr("The file cannot be copied into the Attachments tab.") +
              Tr("You might not have permission to access the file or the file could be locked."),
          kMessageBoxWarningIcon, Tr("OK"));
+}
+
+// ---- Timed Saves and Export Image Files ---------------------------------------------------------
+
+namespace {
+
+// The image export dialog and the program check as the timed save wizard asks for them.
+class CTimedSaveServices final : public ITimedSaveServices {
+ public:
+  explicit CTimedSaveServices(CWnd* parent) : m_parent(parent) {}
+  bool RunImageExport(const QString& extension, int width, const QString& folder, QString* chosenExtension,
+                      int* chosenWidth, QString* chosenFolder) override {
+    CSaveAsImageFiles dialog(extension, width, CFilePath(folder), m_parent);
+    if (dialog.DoModal() != IDOK) return false;
+    *chosenExtension = dialog.GetImageType();
+    *chosenWidth = dialog.GetImageSize();
+    *chosenFolder = dialog.GetFolder().ToString();
+    return true;
+  }
+  bool IsPresentationProgramInstalled() override {
+    const auto installed = DocumentExports().isPowerPointInstalled;
+    return installed && installed();
+  }
+
+ private:
+  CWnd* m_parent;
+};
+
+}  // namespace
+
+void CMainWindow::OnTimedSaves() {
+  if (!m_document) return;
+  CAutoExportSettings settings;
+  settings.SetType(m_document->GetAutoExportType());
+  settings.SetInterval(m_document->GetAutoExportInterval());
+  settings.SetImageWidth(m_document->GetAutoExportImageWidth());
+  QString path;
+  m_document->GetAutoExportFolder(&path);
+  settings.SetFolder(path);
+  CTimedSaveServices services(this);
+  CTimedSave wizard(settings, &services, this);
+  if (wizard.DoModal() != 1) return;
+  m_document->SetAutoExportType(wizard.GetExportType());
+  m_document->SetAutoExportInterval(wizard.GetInterval());
+  m_document->SetAutoExportFolder(wizard.GetDestination());
+  m_document->SetAutoExportImageWidth(wizard.GetImageWidth());
+  // The export timer follows the new interval.
+  KillTimer(kAutoExportTimer);
+  if (wizard.GetInterval() > 0) SetTimer(kAutoExportTimer, static_cast<UINT>(wizard.GetInterval()) * 60000u);
+}
+
+void CMainWindow::OnExportImageFiles() {
+  if (!m_document) return;
+  CAppSettings& settings = AppSettings();
+  CSaveAsImageFiles dialog(QStringLiteral(".png"), settings.imageWidth > 0 ? settings.imageWidth : 800,
+                           CFilePath(settings.lastExportFolder), this);
+  if (dialog.DoModal() != IDOK) return;
+  settings.imageWidth = dialog.GetImageSize();
+  settings.lastExportFolder = dialog.GetFolder().ToString();
+  const CDocumentExports& exports = DocumentExports();
+  std::vector<QString> names;
+  HRESULT hr = E_NOTIMPL;
+  if (exports.makePageImageFileNames && exports.exportPagesAsImages) {
+    hr = exports.makePageImageFileNames(m_document, dialog.GetImageType(), CFolderPath(dialog.GetFolder().ToString()),
+                                        &names);
+    if (SUCCEEDED(hr)) hr = exports.exportPagesAsImages(m_document, names, dialog.GetImageSize());
+  }
+  if (FAILED(hr)) Error(m_hWnd, Tr("Unable to save the file."), hr);
 }

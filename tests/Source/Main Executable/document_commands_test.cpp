@@ -564,3 +564,22 @@ TEST_F(DocumentCommands, NewMakesAFreshDocumentAndCloseAsksOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentCommands, ExportImageFilesWritesAPicturePerPage) {
+  MakeCurrentNew(2);
+  AppSettings().lastExportFolder = dir;
+  AppSettings().imageWidth = 200;
+  QString name;
+  frame->GetDocument()->GetDisplayName(&name);
+  {
+    CUiScript script;
+    script.Dialog(IDOK);  // the dialog's own folder, type and size
+    ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 568, 0);
+  }
+  EXPECT_EQ(QImage(dir + u'/' + name + "_1.png").width(), 200);
+  EXPECT_TRUE(QFileInfo::exists(dir + u'/' + name + "_2.png"));
+}
+
+}  // namespace
