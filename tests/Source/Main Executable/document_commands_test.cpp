@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/document_commands.h"
@@ -580,6 +581,28 @@ TEST_F(DocumentCommands, ExportImageFilesWritesAPicturePerPage) {
   }
   EXPECT_EQ(QImage(dir + u'/' + name + "_1.png").width(), 200);
   EXPECT_TRUE(QFileInfo::exists(dir + u'/' + name + "_2.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// Time-stamped PDFs: one per run, named by the title and the time, in the target's folder.
+TEST_F(DocumentCommands, TimeStampedPdfsAreNamedByTitleAndTime) {
+  MakeCurrentNew();
+  IPagoraDocument* document = frame->GetDocument();
+  document->SetAutoExportType(5);
+  document->SetAutoExportFolder(dir + "/ignored name.pdf");
+  frame->RunAutoExport();
+  QString title;
+  document->GetTitle(&title);
+  const QStringList written = QDir(dir).entryList({"*.pdf"}, QDir::Files);
+  ASSERT_EQ(written.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(title) +
+                                 R"( \([A-Z][a-z]{2} \d\d - \d\d:\d\d:\d\d\)\.pdf$)")
+                  .match(written[0])
+                  .hasMatch())
+      << written[0].toStdString();
 }
 
 }  // namespace
