@@ -90,6 +90,8 @@ class CMainWindow : public CFrameWnd,
   HRESULT ResolveLinkTargetPage(const QString& link, int currentPage, int* page);
   // The view's link editing could not copy a file into the attachments.
   void ReportLinkFileNotCopied();
+  // Whether the program may start: asked, unless the person agreed to it just before.
+  bool ConfirmProgramOnce(const QString& fileName);
   // Whether the older-format warning is still to be shown for the document made last.
   bool AsksOlderFormat() const { return m_askOlderFormat; }
 
@@ -216,6 +218,8 @@ class CMainWindow : public CFrameWnd,
   QString m_printerDriver, m_printerDevice, m_printerPort;
   // The older-format warning is still to come for the document made last.
   bool m_askOlderFormat = true;
+  // The program the person just agreed to start (its file name), for the open that follows.
+  QString m_approvedProgram;
   // A capture job under way: its group file (driver protocol), whether a job runs (colour
   // protocol), the pages counted so far, and the group files already taken.
   QString m_pendingGroupFile;

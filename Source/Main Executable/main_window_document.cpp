@@ -313,5 +313,7 @@ HRESULT CMainWindow::ActivateContentById(LONG objectId) {
 int CMainWindow::ConfirmOpenProgramFile(const QString& fileName) {
   const int answer =
       Ask(m_hWnd, Tr("%1 is a program file. Do you want to start it?").arg(fileName), Tr("Yes"), Tr("No"), QString());
+  // The document asks before it hands a program link over: the open that follows asks no more.
+  m_approvedProgram = answer == IDYES ? fileName : QString();
   return answer == IDYES ? IDYES : IDNO;
 }

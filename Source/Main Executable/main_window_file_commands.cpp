@@ -10,6 +10,7 @@
 // scripts only after the person agrees. UI thread only.
 #include <QDateTime>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/attachment_opener.h"
@@ -97,7 +98,7 @@ class CLinkOpenHost final : public IAttachmentOpenHost {
  public:
   explicit CLinkOpenHost(CMainWindow* frame) : m_frame(frame) {}
   HWND GetOwnerWindow() override { return m_frame->GetSafeHwnd(); }
-  bool ConfirmOpenProgram(const QString& name) override { return m_frame->ConfirmOpenProgramFile(name) == IDYES; }
+  bool ConfirmOpenProgram(const QString& name) override { return m_frame->ConfirmProgramOnce(name); }
   void ReportOpenFailed(const QString&, INT_PTR) override {}
   void ReportAddressRefused(const QString&) override {}
 
@@ -481,7 +482,15 @@ HRESULT CMainWindow::ResolveLinkTargetPage(const QString& link, int currentPage,
   return ResolveNavigationLink(link, currentPage, pages->GetPageCount(), named, page);
 }
 
+bool CMainWindow::ConfirmProgramOnce(const QString& fileName) {
+  const bool approved = !m_approvedProgram.isEmpty() && m_approvedProgram == fileName;
+  m_approvedProgram.clear();
+  return approved || ConfirmOpenProgramFile(fileName) == IDYES;
+}
+
 int CMainWindow::OpenAttachment(const QString& target) {
+  // An agreement holds for this one open only.
+  const auto forget = qScopeGuard([this] { m_approvedProgram.clear(); });
   BYTE kind = 0xFF;
   if (!ClassifyLinkTarget(target, &kind) && kind == 0) {
     // Only what is really a web or mail address goes to the desktop as one.
@@ -505,7 +514,7 @@ int CMainWindow::OpenAttachment(const QString& target) {
   const CFilePath file(target);
   if (!FileExists(file)) return 1;
   // One click on a link must not start a program: the person decides first.
-  if (IsProgramOrScript(file) && ConfirmOpenProgramFile(QFileInfo(target).fileName()) != IDYES) return 1;
+  if (IsProgramOrScript(file) && !ConfirmProgramOnce(QFileInfo(target).fileName())) return 1;
   return ShellOpen(m_hWnd, target) > 32 ? 0 : 1;
 }
 

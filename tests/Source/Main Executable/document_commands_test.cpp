@@ -547,6 +547,18 @@ TEST_F(DocumentCommands, LinksOpenOnlyAsWhatTheyAre) {
     EXPECT_EQ(boxes.seen.size(), c.question ? 1u : 0u) << c.link.toStdString();
     EXPECT_EQ(shell.Requests().size(), c.opened ? 1u : 0u) << c.link.toStdString();
   }
+  // A program link the document follows is asked about once, by the document, before the open.
+  platform::ScopedShellRecorder shell;
+  CBoxes boxes;
+  boxes.Answer(IDYES).Answer(IDYES);
+  bool remove = false;
+  EXPECT_EQ(frame->GetDocument()->FollowLink("file://" + program, &remove), 0);
+  EXPECT_EQ(boxes.seen.size(), 1u);
+  EXPECT_EQ(shell.Requests().size(), 1u);
+  // The agreement was for that open only.
+  boxes.seen.clear();
+  EXPECT_EQ(frame->OpenAttachment(program), 0);
+  EXPECT_EQ(boxes.seen.size(), 1u);
 }
 
 TEST_F(DocumentCommands, NewMakesAFreshDocumentAndCloseAsksOnce) {
