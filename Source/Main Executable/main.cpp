@@ -3,9 +3,12 @@
 #include <QApplication>
 
 #include "Source/Main Executable/main_app.h"
+#include "exchange/interfaces/document_exports.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
+  // The print and save-as dialogs, the exporters and the converters the document commands call.
+  InstallDocumentExports();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

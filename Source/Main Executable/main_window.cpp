@@ -4,6 +4,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
+#include "Source/Main Executable/mapi_mail.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
@@ -125,7 +126,7 @@ int CMainWindow::ShowAtStartup(int showCommand) {
 
 void CMainWindow::BuildMenuBar() {
   HMENU old = m_menuBar.bar;
-  m_menuBar = ::BuildMenuBar({false, !AppSettings().GetVideoFilePatterns(false).isEmpty()});
+  m_menuBar = ::BuildMenuBar({IsMailAvailable(), !AppSettings().GetVideoFilePatterns(false).isEmpty()});
   ::SetMenu(m_hWnd, m_menuBar.bar);
   if (old && ::IsMenu(old)) ::DestroyMenu(old);
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
@@ -169,8 +170,14 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
   static const M map{
       M::Command(cmd::kFileNew, &CMainWindow::OnFileNew),
       M::Command(cmd::kFileOpen, &CMainWindow::OnFileOpen),
-      M::Command(cmd::kFileSave, &CMainWindow::OnFileSave),
+      M::Command(cmd::kFileSave, &CMainWindow::OnFileSaveCommand),
       M::Command(cmd::kFileSaveAs, &CMainWindow::OnFileSaveAs),
+      M::Command(cmd::kFileImport, &CMainWindow::OnFileImportCommand),
+      M::Command(cmd::kFilePrint, &CMainWindow::OnFilePrint),
+      M::Command(cmd::kMailRecipient, &CMainWindow::OnMailRecipient),
+      M::Command(cmd::kSubmitFeatureRequest, &CMainWindow::OnSubmitFeatureRequest),
+      M::Command(cmd::kTimedSaves, &CMainWindow::OnTimedSaves),
+      M::Command(cmd::kExportImageFiles, &CMainWindow::OnExportImageFiles),
       M::Command(cmd::kExit, &CMainWindow::OnExit),
       M::Command(cmd::kUndo, &CMainWindow::OnEditUndo),
       M::Command(cmd::kUndoAlternate, &CMainWindow::OnEditUndo),
@@ -326,9 +333,12 @@ void CMainWindow::OnTimer(UINT_PTR id) {
       m_inTitleTimer = false;
       break;
     case kAutoExportTimer:
-      // The automatic export itself belongs to the document commands; without a type the timer
-      // has nothing left to do.
-      if (m_document->GetAutoExportType() == 0) KillTimer(kAutoExportTimer);
+      // Without a type the timer has nothing left to do.
+      if (m_document->GetAutoExportType() == 0) {
+        KillTimer(kAutoExportTimer);
+      } else {
+        RunAutoExport();
+      }
       break;
     case kLinkMarkTimer:
       m_view->StepLinkAnimation();

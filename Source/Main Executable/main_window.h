@@ -13,12 +13,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/whiteboard_view.h"
 #include "document/ui_state.h"
+#include "platform/com/unknown.h"
 #include "platform/ui/app.h"
 
 struct IPagoraDocument;
@@ -60,13 +62,45 @@ class CMainWindow : public CFrameWnd,
   // Documents.
   IPagoraDocument* GetDocument() const { return m_document; }
   HRESULT SetDocument(IPagoraDocument* document, bool mustSaveAs = false);
-  IPagoraDocument* CreateDocumentFromFile(const QString& path);
   bool OpenDocument(const QString& path);
   bool QueryCloseDocument();
   bool ShowOpenDialog();
-  bool SaveDocument(bool askForName);
-  void CloseApplication(bool prompt);
   void ShutDown();
+
+  // The document commands (main_window_file_commands.cpp): New, opening by type, Save, Save As
+  // in the three formats, Import, the automatic export and the close.
+  void OnFileNew();
+  // A new document for the file (not yet current), or none: the file was already open, went
+  // into the current document, was imported, or could not be opened (said so).
+  IPagoraDocument* CreateDocumentFromFile(const QString& path);
+  bool OnFileSave();
+  // S_FALSE when the person cancels.
+  HRESULT SaveDocumentAs();
+  HRESULT SaveDocument(const QString& path);
+  bool ConfirmOlderFormat();
+  // 6 Yes, 7 No, 2 Cancel, or 1 when it did not ask.
+  int AskSaveInLatestFormat(const QString& path);
+  bool OnFileImport();
+  HRESULT ImportConvertedFile(const QString& path);
+  void RunAutoExport();
+  bool CloseApplication(bool askFirst);
+  // The Flash objects of every page that still have state to write (one reference each).
+  std::vector<IUnknown*> CollectFlashObjectsToSave();
+  // The page (from 1) a page-navigation link points to; S_FALSE for any other link.
+  HRESULT ResolveLinkTargetPage(const QString& link, int currentPage, int* page);
+  // The view's link editing could not copy a file into the attachments.
+  void ReportLinkFileNotCopied();
+  // Whether the program may start: asked, unless the person agreed to it just before.
+  bool ConfirmProgramOnce(const QString& fileName);
+  // Whether the older-format warning is still to be shown for the document made last.
+  bool AsksOlderFormat() const { return m_askOlderFormat; }
+
+  // Printing (main_window_print.cpp): mode 0 or 4 the print dialog, 1 the default printer, 2 the
+  // printer of the command line, 3 the default printer from..to (from 1).
+  void PrintDocument(int mode, int fromPage = 0, int toPage = 0);
+  // Mail (main_window_mail.cpp).
+  void OnSubmitFeatureRequest();
+  void MailDocument(const QString& path, const QString& fileName);
   bool IsFullScreen() const;
   bool IsBoardConnected() const { return m_view && m_view->IsBoardConnected(); }
   void UpdateTitle();
@@ -148,10 +182,14 @@ class CMainWindow : public CFrameWnd,
   }
 
   // Commands of the frame itself.
-  void OnFileNew();
   void OnFileOpen();
-  void OnFileSave();
+  void OnFileSaveCommand() { OnFileSave(); }
   void OnFileSaveAs();
+  void OnFileImportCommand() { OnFileImport(); }
+  void OnFilePrint() { PrintDocument(0); }
+  void OnMailRecipient();
+  void OnTimedSaves();
+  void OnExportImageFiles();
   void OnExit();
   void OnEditUndo();
   void OnEditRedo();
@@ -176,6 +214,12 @@ class CMainWindow : public CFrameWnd,
   bool m_showLinksOnOpen = false;
   DWORD m_linkMarkStart = 0;
   int m_printMode = kPrintNone;
+  // The printer the command line named (print mode 2).
+  QString m_printerDriver, m_printerDevice, m_printerPort;
+  // The older-format warning is still to come for the document made last.
+  bool m_askOlderFormat = true;
+  // The program the person just agreed to start (its file name), for the open that follows.
+  QString m_approvedProgram;
   // A capture job under way: its group file (driver protocol), whether a job runs (colour
   // protocol), the pages counted so far, and the group files already taken.
   QString m_pendingGroupFile;

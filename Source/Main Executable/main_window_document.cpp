@@ -33,9 +33,6 @@ int Ask(HWND owner, const QString& text, const QString& first, const QString& se
 }
 
 void Warn(HWND owner, const QString& text) { ShowWarningMessageBox(owner, kViewerName, text, Tr("OK")); }
-void Fail(HWND owner, const QString& text, HRESULT code = 0) {
-  ShowErrorMessageBox(owner, kViewerName, text, Tr("OK"), code);
-}
 
 }  // namespace
 
@@ -106,19 +103,6 @@ void CMainWindow::UpdateTitle() {
   SetWindowText(ComposeFrameTitle(m_document != nullptr, name, m_document && m_document->IsModified(), m_mustSaveAs));
 }
 
-IPagoraDocument* CMainWindow::CreateDocumentFromFile(const QString& path) {
-  IPagoraDocument* document = CreateNewDocument(QStringLiteral("Untitled"), this, AppSettings().videoPlayerMovie,
-                                                AppSettings().videoPlayerSkin);
-  if (!document) return nullptr;
-  const HRESULT hr = path.isEmpty() ? document->InitializeNew() : document->Open(path, nullptr, true);
-  if (FAILED(hr)) {
-    if (!path.isEmpty()) ReportCannotOpenFile(QFileInfo(path).fileName(), hr);
-    document->DeleteDocument();
-    return nullptr;
-  }
-  return document;
-}
-
 bool CMainWindow::OpenDocument(const QString& path) {
   if (!QueryCloseDocument()) return false;
   IPagoraDocument* document = CreateDocumentFromFile(path);
@@ -142,37 +126,8 @@ bool CMainWindow::QueryCloseDocument() {
   m_document->GetDisplayName(&name);
   const int answer =
       Ask(m_hWnd, Tr("Do you want to save the changes to %1?").arg(name), Tr("Save"), Tr("Don't Save"), Tr("Cancel"));
-  if (answer == IDYES) return SaveDocument(false);
+  if (answer == IDYES) return OnFileSave();
   return answer == IDNO;
-}
-
-bool CMainWindow::SaveDocument(bool askForName) {
-  if (!m_document) return false;
-  QString path;
-  m_document->GetFilePath(&path);
-  if (askForName || path.isEmpty() || m_mustSaveAs) {
-    QString name;
-    m_document->GetDisplayName(&name);
-    if (!name.endsWith(QStringLiteral(".pagora"), Qt::CaseInsensitive)) name += QStringLiteral(".pagora");
-    const QString filter = QStringLiteral("KAVRA Pagora Files (*.pagora)|*.pagora||");
-    CFileDialog dialog(FALSE, u"pagora", platform::WStr(name), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       platform::WStr(filter), this);
-    if (dialog.DoModal() != IDOK) return false;
-    path = dialog.GetPathName();
-  }
-  const HRESULT hr = m_document->Save(path, nullptr, false);
-  if (FAILED(hr)) {
-    Fail(m_hWnd, Tr("Pagora software could not save the file %1.").arg(QFileInfo(path).fileName()), hr);
-    return false;
-  }
-  m_document->SetFilePath(path);
-  m_document->MarkSaved();
-  m_mustSaveAs = false;
-  AppSettings().lastUsedFolders.SetFolderFromPath(kLastUsedDocuments, path);
-  AddCurrentToRecentFiles();
-  UpdateTitle();
-  m_modifiedCache = m_document->IsModified();
-  return true;
 }
 
 bool CMainWindow::ShowOpenDialog() {
@@ -200,17 +155,6 @@ bool CMainWindow::ShowOpenDialog() {
   return true;
 }
 
-void CMainWindow::CloseApplication(bool prompt) {
-  if (m_closing) return;
-  m_closing = true;
-  if (prompt && !QueryCloseDocument()) {
-    m_closing = false;
-    DrawMenuBar();
-    return;
-  }
-  ShutDown();
-}
-
 void CMainWindow::ShutDown() {
   CAppSettings& settings = AppSettings();
   if (m_hWnd) {
@@ -228,15 +172,7 @@ void CMainWindow::ShutDown() {
 
 // ---- commands ---------------------------------------------------------------------------------------
 
-void CMainWindow::OnFileNew() {
-  if (!QueryCloseDocument()) return;
-  IPagoraDocument* document = CreateDocumentFromFile(QString());
-  if (document && FAILED(SetDocument(document))) document->DeleteDocument();
-}
-
 void CMainWindow::OnFileOpen() { ShowOpenDialog(); }
-void CMainWindow::OnFileSave() { SaveDocument(false); }
-void CMainWindow::OnFileSaveAs() { SaveDocument(true); }
 void CMainWindow::OnExit() { CloseApplication(true); }
 
 // ---- the command line --------------------------------------------------------------------------------
@@ -264,6 +200,9 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
       ParseViewerCommandLine(commandLine, FindCapturePrinterName(), platform::capture::CaptureFolder());
   if (FAILED(request.result)) return request.result;
   m_printMode = request.printMode;
+  m_printerDriver = request.driver;
+  m_printerDevice = request.printer;
+  m_printerPort = request.port;
   if (request.invalid) Warn(m_hWnd, Tr("The command line (%1) is invalid.").arg(request.invalidText));
 
   const bool blank = request.path.isEmpty() || request.kind != CStartFileKind::Document;
@@ -286,7 +225,8 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
     m_view->InsertDroppedFiles({request.path});
   } else if (request.kind == CStartFileKind::Document &&
              (request.printMode == kPrintDefault || request.printMode == kPrintTo)) {
-    // Printing belongs to the print commands; the program ends as after a print.
+    // The document prints, then the program ends.
+    PrintDocument(request.printMode);
     CloseApplication(true);
     return E_ABORT;
   }
@@ -320,6 +260,7 @@ void CMainWindow::OnCurrentPageChanged(const QString& newPage, const QString& pr
   (void)newPage;
   (void)previousPage;
   if (m_showLinksOnOpen) OnShowAllLinks();
+  if (m_document->GetAutoExportType() != 0 && m_document->GetAutoExportInterval() == -1) RunAutoExport();
 }
 
 void CMainWindow::OnZoomChanged(int zoom) {
@@ -355,8 +296,6 @@ void CMainWindow::RelayoutView() {
   if (m_view) m_view->RelayoutWhiteboard();
 }
 
-bool CMainWindow::ConvertFile(const CFilePath&, const CFilePath& destination) { return FileExists(destination); }
-
 HRESULT CMainWindow::OpenDocumentFile(const CFilePath& path) {
   OpenDocument(path.ToString());
   return S_OK;
@@ -367,52 +306,6 @@ HRESULT CMainWindow::OpenDocumentFiles(const std::vector<CFilePath>& paths) {
   return S_OK;
 }
 
-int CMainWindow::ConfirmAttachProgramFile(const QString& fileName) {
-  const int answer = Ask(m_hWnd, Tr("%1 is a program file. Program files can harm your computer.").arg(fileName),
-                         Tr("Copy &Anyway"), QString(), Tr("Cancel"));
-  return answer == IDYES ? IDYES : IDCANCEL;
-}
-
-void CMainWindow::ReportAttachmentMissing() { Warn(m_hWnd, Tr("The attached file cannot be found.")); }
-
-int CMainWindow::ConfirmOverwriteAttachment(const QString& displayName, bool showToAll) {
-  const QString text = Tr("An attachment named %1 already exists. Do you want to replace it?").arg(displayName);
-  return showToAll ? Ask(m_hWnd, text, Tr("Yes"), Tr("No"), Tr("Cancel")) == IDYES ? IDYES : IDNO
-                   : (Ask(m_hWnd, text, Tr("Yes"), Tr("No"), QString()) == IDYES ? IDYES : IDNO);
-}
-
-void CMainWindow::ReportAttachmentNameTooLong() { Fail(m_hWnd, Tr("The name of the attachment is too long.")); }
-void CMainWindow::ReportReadError() { Warn(m_hWnd, Tr("Pagora software could not read the file.")); }
-
-void CMainWindow::ReportCannotOpenFile(const QString& name, HRESULT code) {
-  Fail(m_hWnd, Tr("Pagora software cannot open the file %1.").arg(name), code);
-}
-
-void CMainWindow::ReportCannotAddAttachment() { Fail(m_hWnd, Tr("Pagora software cannot add the attachment.")); }
-void CMainWindow::ReportCannotOpen(const QString& name) {
-  Fail(m_hWnd, Tr("Pagora software cannot open %1.").arg(name));
-}
-
-int CMainWindow::ReportLinkedFileMissing() {
-  return Ask(m_hWnd, Tr("The linked file cannot be found. Do you want to remove the link?"), Tr("Yes"), Tr("No"),
-             QString());
-}
-
-int CMainWindow::ReportLinkedPageMissing() {
-  return Ask(m_hWnd, Tr("The linked page cannot be found. Do you want to remove the link?"), Tr("Yes"), Tr("No"),
-             QString());
-}
-
-int CMainWindow::OpenAttachment(const QString& target) {
-  if (target.endsWith(QStringLiteral(".pagora"), Qt::CaseInsensitive) ||
-      target.endsWith(QStringLiteral(".pgr"), Qt::CaseInsensitive)) {
-    return OpenDocument(target) ? 0 : 1;
-  }
-  const INT_PTR result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(m_hWnd, u"open", platform::WStr(target), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32 ? 0 : 1;
-}
-
 HRESULT CMainWindow::ActivateContentById(LONG objectId) {
   return m_view ? m_view->ActivateContentById(objectId) : S_FALSE;
 }
@@ -420,5 +313,7 @@ HRESULT CMainWindow::ActivateContentById(LONG objectId) {
 int CMainWindow::ConfirmOpenProgramFile(const QString& fileName) {
   const int answer =
       Ask(m_hWnd, Tr("%1 is a program file. Do you want to start it?").arg(fileName), Tr("Yes"), Tr("No"), QString());
+  // The document asks before it hands a program link over: the open that follows asks no more.
+  m_approvedProgram = answer == IDYES ? fileName : QString();
   return answer == IDYES ? IDYES : IDNO;
 }

@@ -1,6 +1,7 @@
 // The main window's whiteboard view over CWhiteboardView, and the frame's view host.
 #include "Source/Main Executable/view_adapter.h"
 
+#include "Source/Main Executable/main_window.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "view/whiteboard_view.h"
@@ -10,6 +11,10 @@ void CFrameViewHost::RunCommand(UINT id) {
 }
 
 DWORD CFrameViewHost::LastMessageTime() { return ::GetMessageTime(); }
+
+void CFrameViewHost::PrintPages(int mode, int first, int last) {
+  if (auto* frame = dynamic_cast<CMainWindow*>(m_frame)) frame->PrintDocument(mode, first, last);
+}
 
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
     : m_host(std::make_unique<CFrameViewHost>()) {

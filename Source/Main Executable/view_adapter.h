@@ -23,6 +23,8 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   void SetFrame(CWnd* frame) { m_frame = frame; }
   void RunCommand(UINT id) override;
   DWORD LastMessageTime() override;
+  // The board's print request: the main window prints the pages.
+  void PrintPages(int mode, int first, int last) override;
 
  private:
   CWnd* m_frame = nullptr;

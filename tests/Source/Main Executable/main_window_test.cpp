@@ -8,6 +8,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "core/zd/zd_image.h"
 #include "document/pagora_document.h"
+#include "exchange/interfaces/document_exports.h"
 #include "page/tools/tool_manager.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/ui/dialog.h"
@@ -48,6 +49,7 @@ class CFakeView : public CPlaceholderView {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallDocumentExports();
     auto fake = std::make_unique<CFakeView>();
     view = fake.get();
     frame = new CMainWindow(std::move(fake));
@@ -206,6 +208,9 @@ TEST_F(MainWindowTest, SaveAsksForANameAndTheSavedFileOpens) {
   EXPECT_FALSE(frame->GetDocument()->IsModified());
   EXPECT_EQ(Title(), QStringLiteral("notes - KAVRA Pagora Interactive Viewer"));
 
+  // The open document's own file opens nothing; from another document it opens.
+  EXPECT_FALSE(frame->OpenDocument(path));
+  ASSERT_EQ(frame->SetDocument(NewDocument()), S_OK);
   ASSERT_TRUE(frame->OpenDocument(path));
   QString opened;
   frame->GetDocument()->GetFilePath(&opened);
@@ -237,8 +242,9 @@ TEST_F(MainWindowTest, StartingInFullScreenSkipsOnlyTheLayout) {
   {
     CUiScript script;
     script.SaveFile(path);
-    ASSERT_TRUE(frame->SaveDocument(true));
+    ASSERT_EQ(frame->SaveDocumentAs(), S_OK);
   }
+  ASSERT_EQ(frame->SetDocument(NewDocument()), S_OK);
   app.SetRegistryKey(QStringLiteral("Full Screen Test"));
   app.LoadStdProfileSettings(4);
   IPagoraDocument* document = frame->CreateDocumentFromFile(path);
