@@ -9,6 +9,7 @@
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
+#include "core/ui/dialog_layout.h"
 #include "core/stats/stat_collector.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_graphics.h"
@@ -28,6 +29,7 @@
 #include "platform/win/gdi.h"
 #include "view/board_records.h"
 #include "view/view_commands.h"
+#include "view/view_dialogs.h"
 #include "view/view_drop.h"
 #include "view/view_page_parent.h"
 
@@ -85,6 +87,7 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
       m_pageParent(std::make_unique<CViewPageParent>(this)) {
   if (!m_services.createPage)
     m_services.createPage = [](const CPageTexts& t) { return CreateWhiteboardPage(t.memory, t.extendPage); };
+  FillRealDialogs(this, &m_services);
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
   if (IStatCollector* stats = GetStatCollector()) {
@@ -111,6 +114,7 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_board->KBSDKSendXMLToolChanges(true);
   m_board->KBSDKAttach(CKBSDKWnd(m_hWnd), true);
+  SetObservedWindow(m_hWnd);
   m_dropTarget = new CViewDropTarget(this);
   ::RegisterDragDrop(m_hWnd, m_dropTarget);
   SetTimer(kProductUpdateTimer, 5000);
@@ -1024,10 +1028,106 @@ void CWhiteboardView::LaunchProductUpdate() {
   ::ShellExecuteW(m_hWnd, u"open", reinterpret_cast<LPCWSTR>(shortcut.ToString().utf16()), nullptr, nullptr, SW_HIDE);
 }
 
+// ---- Colours, the page shown, the language ----
+
+bool CWhiteboardView::ShowColorPopup(POINT at, LONG current, BYTE kind, LONG* chosen) {
+  if (!m_services.chooseColor) return false;
+  const std::optional<LONG> colour = m_services.chooseColor(at, current, kind);
+  if (!colour) return false;
+  *chosen = *colour;
+  return true;
+}
+
+void CWhiteboardView::OnPageDisplayed(const QString& pageName) {
+  if (!m_document) return;
+  QString current;
+  if (IDocumentUIState* ui = m_document->GetUIState()) ui->GetCurrentPageName(&current);
+  m_host->SetPageTitle(current);
+  m_host->SetPageTitle(pageName);
+  m_pageModel = m_document->GetPageListModel()->GetPageModel(pageName);
+  m_pageController = m_document->GetPageListController()->GetPageController(pageName);
+}
+
+void CWhiteboardView::OnLanguageChanged(bool) {
+  const CPageTexts texts = MakePageTexts();
+  ApplyLayoutDirection();
+  if (!m_whiteboard) return;
+  m_whiteboard->SetTexts(texts.memory, texts.extendPage);
+  RelayoutWhiteboard();
+}
+
+void CWhiteboardView::ApplyLayoutDirection() {
+  if (m_hWnd) SetWindowRightToLeft(m_hWnd, IsGUILangRightToLeft() == m_host->IsSideBarOnRight(), true);
+}
+
+// ---- Page operations ----
+
+void CWhiteboardView::ToggleScreenShade() {
+  FinishTextEditing();
+  if (!m_pageModel || !m_pageController) return;
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+  const bool shaded = m_pageModel->GetScreenShade(&left, &top, &right, &bottom) != 0;
+  if (IStatCollector* stats = GetStatCollector()) {
+    const CStatValue values[] = {shaded ? "Screen Turned Off" : "Screen Turned On"};
+    stats->LogValues(8, "s", values);
+  }
+  m_pageController->RecordScreenShade(shaded ? 56 : 55);
+  if (shaded)
+    m_pageController->SetScreenShade(0, 0, 0, 0, 0, true);
+  else
+    m_pageController->SetScreenShade(0, 0, kPageUnitsWide, m_pageModel->GetPageHeight(), 15, true);
+  m_host->SetScreenShadeChecked(!shaded);
+}
+
+void CWhiteboardView::InsertBlankPage() {
+  if (!m_whiteboard || !m_document || !m_pageModel) return;
+  IDocumentUIState* ui = m_document->GetUIState();
+  QString current;
+  ui->GetCurrentPageName(&current);
+  const int index = m_document->GetPageListModel()->IndexOfPage(current);
+  IPageListController* pages = m_document->GetPageListController();
+  pages->RecordPageListUndo(44);
+  const QString added = pages->AddPage(index + 1);
+  if (!added.isEmpty()) ui->SetCurrentPage(added, true);
+}
+
+void CWhiteboardView::DeleteCurrentPage() {
+  if (!m_document || !m_document->GetUIState()) return;
+  QString current;
+  m_document->GetUIState()->GetCurrentPageName(&current);
+  if (!current.isEmpty()) m_host->DeletePageFromSorter(current);
+}
+
+void CWhiteboardView::InsertChosenFiles(UINT command) {
+  if (!m_whiteboard || !m_services.chooseInsertFiles) return;
+  const std::vector<CFilePath> files = m_services.chooseInsertFiles(command);
+  if (files.empty() || !m_whiteboard) return;
+  std::vector<LONG> ids;
+  InsertFiles(files, &ids);
+  if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
+}
+
+void CWhiteboardView::ChooseBackgroundColor() {
+  if (!m_whiteboard) return;
+  LONG current = 0;
+  m_whiteboard->GetBackgroundColor(&current);
+  POINT cursor{0, 0};
+  ::GetCursorPos(&cursor);
+  LONG chosen = current;
+  // A background always has a colour: the popup offers no "No Fill".
+  if (ShowColorPopup(cursor, current, 0, &chosen) && m_whiteboard && chosen >= 0)
+    m_whiteboard->SetBackgroundColor(chosen);
+}
+
 // ---- Commands ----
 
 int CWhiteboardView::CommandState(int code) const {
   return m_commands && m_whiteboard ? m_commands->GetCommandState(code) : 3;
+}
+
+int CWhiteboardView::CommandColors(LONG* outline, LONG* fill) const {
+  *outline = *fill = -2;
+  return m_commands && m_whiteboard ? m_commands->GetSelectionColors(outline, fill) : 3;
 }
 
 BOOL CWhiteboardView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
