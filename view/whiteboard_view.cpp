@@ -7,7 +7,10 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/media/picture_loading.h"
 #include "core/files/file_system.h"
+#include "core/files/temp_files.h"
+#include "exchange/interfaces/drop_import.h"
 #include "core/lang/resource_manager.h"
 #include "core/ui/dialog_layout.h"
 #include "core/stats/stat_collector.h"
@@ -31,6 +34,7 @@
 #include "view/view_commands.h"
 #include "view/view_dialogs.h"
 #include "view/view_drop.h"
+#include "view/view_import_destination.h"
 #include "view/view_page_parent.h"
 
 namespace {
@@ -73,6 +77,18 @@ class CWindowGraphics {
 };
 
 QString ToQString(LPCWSTR text) { return text ? QString::fromUtf16(text) : QString(); }
+
+// What the data holds for a drop: 1 a page, 2 objects, 3 ink only, 4 rich text, 0 nothing the
+// view takes (also everything that is not this process's own).
+LONG ClassifyDrop(const CViewServices& services, IDataObject* data) {
+  if (services.classifyDrop) return services.classifyDrop(data);
+  const auto classify = DropImportCalls().classify;
+  if (!classify || !data) return 0;
+  bool isPrivate = false;
+  const int kind = classify(data, &isPrivate, services.soundMask);
+  if (!isPrivate || kind <= 0) return 0;
+  return kind == 1 || kind == 3 || kind == 4 ? kind : 2;
+}
 
 }  // namespace
 
@@ -821,7 +837,7 @@ HRESULT CWhiteboardView::OnDragEnter(IDataObject* data, DWORD keyState, POINTL p
   m_dropKind = 0;
   POINT client{point.x, point.y};
   if (m_hWnd) ScreenToClient(&client);
-  const LONG content = m_services.classifyDrop && m_whiteboard ? m_services.classifyDrop(data) : 0;
+  const LONG content = m_whiteboard ? ClassifyDrop(m_services, data) : 0;
   switch (content) {
     case 1: m_dropKind = 1; break;
     case 2: m_dropKind = m_dragOutKind; break;
@@ -836,8 +852,10 @@ HRESULT CWhiteboardView::OnDragEnter(IDataObject* data, DWORD keyState, POINTL p
   // The page's copy preference is a one-shot flag: read once per drag.
   m_prefersCopy = m_whiteboard->TakeFlashDragFlag();
   *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
+  // The page keeps the image (the picture dragged, or the objects' preview) as its drag feedback.
   if (*effect != DROPEFFECT_NONE)
-    m_whiteboard->OnDragEnter(m_dropKind, nullptr, *effect == DROPEFFECT_COPY, client.x, client.y);
+    m_whiteboard->OnDragEnter(m_dropKind, LoadImageFromDataObject(data), *effect == DROPEFFECT_COPY, client.x,
+                              client.y);
   return S_OK;
 }
 
@@ -872,22 +890,61 @@ HRESULT CWhiteboardView::OnDrop(IDataObject* data, DWORD keyState, POINTL point,
   *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
   if (*effect == DROPEFFECT_NONE) return S_OK;
   const POINT pagePoint = m_whiteboard->GetDropPosition(client.x, client.y);
+  if (DropOntoObject(data, client)) return S_OK;
+  if (!m_whiteboard) return S_OK;
   if (*effect == DROPEFFECT_MOVE && m_whiteboard->OnDropMove(client.x, client.y)) return S_OK;
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"annotation"};
     stats->LogValues(11, "s", values);
   }
-  if (!m_services.insertDropped) return S_OK;
-  const std::vector<LONG> ids = m_services.insertDropped(data, pagePoint);
+  const std::vector<LONG> ids = InsertDropped(data, pagePoint);
   if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
   if (m_hWnd && ::GetActiveWindow() && ::GetAncestor(::GetActiveWindow(), GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT))
     SetFocus();
   return S_OK;
 }
 
+CDropImportSetup CWhiteboardView::ImportSetup() const {
+  return CDropImportSetup{IsBoardConnected(), m_services.soundMask, m_services.videoMask, m_services.converter};
+}
+
+bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
+  const auto drop = DropImportCalls().dropAsPackages;
+  if (!drop || !m_whiteboard->CanAcceptDrop(m_dropKind, client.x, client.y)) return false;
+  CFolderPath scratch = GetCompanyTempFolder();
+  scratch.Append(QStringLiteral("PGRScratch"));
+  const LONG kind = m_dropKind;
+  return drop(data, scratch, ImportSetup(), [&](const std::vector<QString>& packages) {
+    if (!m_whiteboard) return false;
+    std::vector<CFilePath> files(packages.begin(), packages.end());
+    return SUCCEEDED(m_whiteboard->OnDrop(kind, client.x, client.y, files));
+  });
+}
+
+std::vector<LONG> CWhiteboardView::InsertDropped(IDataObject* data, POINT pagePoint) {
+  if (m_services.insertDropped) return m_services.insertDropped(data, pagePoint);
+  std::vector<LONG> ids;
+  const auto insert = DropImportCalls().insertAtPoint;
+  if (!insert || !m_document || !m_document->GetUIState()) return ids;
+  CFolderPath scratch = GetCompanyTempFolder();
+  scratch.Append(QStringLiteral("PGRScratch"));
+  CViewImportDestination destination(m_document);
+  std::vector<IAnnotation4Base*> added;
+  insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), 36, static_cast<float>(pagePoint.x),
+         static_cast<float>(pagePoint.y), &destination, m_document->GetUIState()->GetCurrentPageIndex(), &added);
+  for (IAnnotation4Base* object : added) {
+    ids.push_back(GetAnnotationId(object));
+    object->Release();
+  }
+  return ids;
+}
+
 bool CWhiteboardView::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
-  if (!m_services.makeDragData) return false;
-  IDataObject* data = m_services.makeDragData(objects);
+  IDataObject* data = nullptr;
+  if (m_services.makeDragData)
+    data = m_services.makeDragData(objects);
+  else if (const auto create = DropImportCalls().createDataObject; !create || FAILED(create(objects, &data)))
+    data = nullptr;
   if (!data) return false;
   auto* source = new CViewDropSource;
   m_dragOutKind = DragOutKindFor(objects);

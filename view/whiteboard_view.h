@@ -32,6 +32,8 @@ class CAnnProp;
 class CPagoraDocument;
 class ZDBitmap;
 struct IAnnotation4Base;
+struct CDropImportSetup;
+struct IFileConverter;
 struct ISoundPlayer;
 struct IDataObject;
 struct IDropTarget;
@@ -92,7 +94,13 @@ struct CViewServices {
   // and the insertion of dropped content at a page point, answering the new objects' ids.
   std::function<LONG(IDataObject*)> classifyDrop;
   std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
+  // Empty entries take the clipboard subsystem's calls (exchange/interfaces/drop_import.h).
   std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The content importer's setup for drops: the converter (null: none) and the application's
+  // convertible sound and video masks.
+  IFileConverter* converter = nullptr;
+  DWORD soundMask = 0;
+  DWORD videoMask = 0;
   // The picture transparency dialog over an image: the new image's path on OK, else nothing.
   std::function<std::optional<CFilePath>(const CFilePath&)> chooseTransparency;
   // The folder text of the product-update program ("ExePath" of its settings key).
@@ -292,6 +300,11 @@ class CWhiteboardView : public CWnd,
   void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
   void AddBoardObject(const std::string& xml);
   bool FeedPenOrTouch(UINT message, WPARAM wParam);
+  // Drops: onto an object that takes content (true when it took it), and as new objects at the
+  // page point (the new objects' ids).
+  bool DropOntoObject(IDataObject* data, POINT client);
+  CDropImportSetup ImportSetup() const;
+  std::vector<LONG> InsertDropped(IDataObject* data, POINT pagePoint);
   INotePageModel* CurrentPageModel() const { return m_pageModel; }
 
   CViewServices m_services;
