@@ -4,11 +4,11 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/text/font_info.h"
-#include "platform/win/rich_edit_formats.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
-#include "platform/ui/cmd_target.h"
 #include "page/tools/drawing_tool.h"
+#include "platform/ui/cmd_target.h"
+#include "platform/win/rich_edit_formats.h"
 #include "view/view_page_parent.h"
 #include "view/whiteboard_view.h"
 

@@ -63,8 +63,7 @@ std::vector<CFilePath> RunInsertFileDialog(CWhiteboardView* view, UINT command) 
                           reinterpret_cast<LPCWSTR>(filter.utf16()), view, CKAVRAFileDialog::OpenFileNameSize());
   std::vector<CFilePath> files;
   if (dialog.DoModal() != IDOK) return files;
-  for (INT_PTR position = dialog.GetStartPosition(); position;)
-    files.emplace_back(dialog.GetNextPathName(position));
+  for (INT_PTR position = dialog.GetStartPosition(); position;) files.emplace_back(dialog.GetNextPathName(position));
   return files;
 }
 
@@ -74,9 +73,9 @@ QString InsertFileFilter(UINT command) {
   // Filter texts as the file dialog reads them: pairs of label and patterns, each ended by '|'.
   switch (command) {
     case 30068:
-      return Tr("Picture Files") +
-             QStringLiteral(" (*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.wmf;*.emf)|"
-                            "*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.wmf;*.emf||");
+      return Tr("Picture Files") + QStringLiteral(
+                                       " (*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.wmf;*.emf)|"
+                                       "*.png;*.jpg;*.jpeg;*.gif;*.bmp;*.tif;*.tiff;*.wmf;*.emf||");
     case 30490: return Tr("Flash Files") + QStringLiteral(" (*.swf)|*.swf||");
     case 30491: return Tr("Flash Video Files") + QStringLiteral(" (*.flv)|*.flv||");
     case 30070:
@@ -93,7 +92,9 @@ void FillRealDialogs(CWhiteboardView* view, CViewServices* services) {
       return RunPropertiesDialog(view, objects, place, values);
     };
   if (!services->chooseColor)
-    services->chooseColor = [view](POINT at, LONG current, BYTE kind) { return RunColorPopup(view, at, current, kind); };
+    services->chooseColor = [view](POINT at, LONG current, BYTE kind) {
+      return RunColorPopup(view, at, current, kind);
+    };
   if (!services->createSoundPlayer)
     services->createSoundPlayer = [](const CFilePath& file) { return CreateSoundPlayer(file); };
   if (!services->chooseInsertFiles)

@@ -136,8 +136,8 @@ bool CViewPageParent::EditSelectionLink() {
   CLinkChoice now;
   now.link = link.Value();
   now.launchArea = area.Value();
-  now.wholeObjectTaken = (page->SelectionContainsFlashVideo() && page->GetSelectionCount() != 0) ||
-                         page->SelectionHasSoundOnObjectClick();
+  now.wholeObjectTaken =
+      (page->SelectionContainsFlashVideo() && page->GetSelectionCount() != 0) || page->SelectionHasSoundOnObjectClick();
   const std::optional<CLinkChoice> answer = choose(now);
   page = m_view->GetWhiteboard();
   if (!answer || !page) return false;
@@ -162,7 +162,8 @@ void CViewPageParent::LinkCopiedFile(const CLinkChoice& answer) {
   if (!key.isEmpty() && model && SUCCEEDED(model->GetAttachmentInfo(key, &info)) && info) {
     CFilePath stored;
     info->GetFilePath(&stored);
-    m_view->GetWhiteboard()->SetLink(QStringLiteral("file://attachments/") + stored.GetFileNamePart(), answer.launchArea, 0);
+    m_view->GetWhiteboard()->SetLink(QStringLiteral("file://attachments/") + stored.GetFileNamePart(),
+                                     answer.launchArea, 0);
     return;
   }
   // Nothing added: fine when an attachment of that name is there already (the person kept it),
