@@ -38,6 +38,7 @@
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/winuser.h"
+#include "placed_strokes.h"
 #include "scattered_strokes.h"
 #include "view/whiteboard_view.h"
 
@@ -134,12 +135,7 @@ struct BenchView {
     view->UpdateWindow();
   }
   void Place(const std::vector<PointF>& points, LONG colour, LONG width, bool highlighter) {
-    IAnnotation4Base* object = highlighter ? CreateHighlighterAnnotation(nullptr) : CreatePenAnnotation(nullptr);
-    object->SetPoints(points);
-    object->SetProperty(CColorProp(ANNPROP_COLOR, colour));
-    object->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, width));
-    model->InsertAnnotationId(model->RegisterAnnotation(object), -1);
-    object->Release();
+    bench_support::PlaceStroke(model, points, colour, width, highlighter);
   }
   ~BenchView() {
     document->GetUIState()->SetObservers(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
