@@ -35,10 +35,10 @@
 #include "ink_page.h"
 #include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
+#include "placed_strokes.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/winuser.h"
-#include "placed_strokes.h"
 #include "scattered_strokes.h"
 #include "view/whiteboard_view.h"
 
