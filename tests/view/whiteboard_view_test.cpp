@@ -102,6 +102,8 @@ class CHostFake final : public IWhiteboardViewHost {
   }
   void SetPageTitle(const QString& page) override { Said("title " + page.toStdString()); }
   void ShowAttachmentCopyFailed() override { Said("copy failed"); }
+  bool IsSideBarOnRight() override { return sideBarRight; }
+  bool sideBarRight = true;
   void Said(const std::string& what) { frame.push_back(what); }
   void Said(const std::string& what, LONG value) { frame.push_back(what + " " + std::to_string(value)); }
   std::vector<std::string> frame;
@@ -833,6 +835,13 @@ TEST_F(ViewTest, ALanguageChangeHandsThePageItsTextsAndLaysItOutAgain) {
   log.clear();
   view->OnLanguageChanged(false);
   EXPECT_EQ(log, (std::vector<std::string>{"texts Extend Page"}));
+  // A left-to-right language keeps the vertical scroll bar on the side bar's side.
+  auto leftBar = [&] { return (GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0; };
+  EXPECT_FALSE(leftBar()) << "side bar on the right";
+  host.sideBarRight = false;
+  view->OnLanguageChanged(false);
+  EXPECT_TRUE(leftBar()) << "side bar on the left";
+  EXPECT_EQ(GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "the page itself is not mirrored";
   view.reset();
   log.clear();
   MakeView();
