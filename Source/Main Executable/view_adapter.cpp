@@ -1,6 +1,7 @@
 // The main window's whiteboard view over CWhiteboardView, and the frame's view host.
 #include "Source/Main Executable/view_adapter.h"
 
+#include "Source/Main Executable/interfaces/document_parent.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "view/whiteboard_view.h"
@@ -10,6 +11,10 @@ void CFrameViewHost::RunCommand(UINT id) {
 }
 
 DWORD CFrameViewHost::LastMessageTime() { return ::GetMessageTime(); }
+
+void CFrameViewHost::SetPageTitle(const QString& page) {
+  if (auto* parent = dynamic_cast<IDocumentParent*>(m_frame)) parent->SetPageTitle(page);
+}
 
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
     : m_host(std::make_unique<CFrameViewHost>()) {

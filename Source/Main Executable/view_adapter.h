@@ -23,6 +23,8 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   void SetFrame(CWnd* frame) { m_frame = frame; }
   void RunCommand(UINT id) override;
   DWORD LastMessageTime() override;
+  HWND MainWindow() override { return m_frame ? m_frame->m_hWnd : nullptr; }
+  void SetPageTitle(const QString& page) override;
 
  private:
   CWnd* m_frame = nullptr;
