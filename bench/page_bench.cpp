@@ -39,6 +39,7 @@
 #include "page/selection/selected_annotations.h"
 #include "page/tools/tool_manager.h"
 #include "page/whiteboard_page.h"
+#include "placed_strokes.h"
 #include "scattered_strokes.h"
 
 namespace {
@@ -80,12 +81,7 @@ struct BenchPage {
   }
   // A pen object of the points (page units), placed on top of the page.
   void Place(const std::vector<PointF>& points, LONG colour, LONG width, bool highlighter = false) {
-    IAnnotation4Base* object = highlighter ? CreateHighlighterAnnotation(nullptr) : CreatePenAnnotation(nullptr);
-    object->SetPoints(points);
-    object->SetProperty(CColorProp(ANNPROP_COLOR, colour));
-    object->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, width));
-    model->InsertAnnotationId(model->RegisterAnnotation(object), -1);
-    object->Release();
+    bench_support::PlaceStroke(model, points, colour, width, highlighter);
   }
 
   CDocumentParentFake documentParent;

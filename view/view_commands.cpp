@@ -1,16 +1,35 @@
 // The view's command table.
 #include "view/view_commands.h"
 
+#include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
+#include "annotations/text/font_info.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
+#include "page/tools/drawing_tool.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/win/rich_edit_formats.h"
 #include "view/view_page_parent.h"
 #include "view/whiteboard_view.h"
 
 namespace {
 
-enum class StateRule { kNone, kCode, kPlainCode, kAlways, kZoomPercent, kEntirePage, kPageWidth, kSingle, kDual, kPin };
+enum class StateRule {
+  kNone,
+  kCode,
+  kPlainCode,
+  kAlways,
+  kZoomPercent,
+  kEntirePage,
+  kPageWidth,
+  kSingle,
+  kDual,
+  kPin,
+  kScreenShade,
+  kColorButton,
+  kCaptureTool,
+  kLockInPlace,
+};
 
 using Run = void (*)(CWhiteboardView&, UINT);
 
@@ -78,6 +97,70 @@ void Zoom(CWhiteboardView& v, UINT id) {
   if (id == 640) ui->SetZoom(-2);
   if (id == 638) ui->SetZoom(-1);
 }
+void Nothing(CWhiteboardView&, UINT) {}
+void InsertBlankPage(CWhiteboardView& v, UINT) { v.InsertBlankPage(); }
+void DeleteCurrentPage(CWhiteboardView& v, UINT) { v.DeleteCurrentPage(); }
+void InsertFromScanner(CWhiteboardView& v, UINT) { v.Host()->InsertFromScanner(); }
+void InsertFile(CWhiteboardView& v, UINT id) { v.InsertChosenFiles(id); }
+void ScreenShade(CWhiteboardView& v, UINT) { v.ToggleScreenShade(); }
+void FeedbackOn(CWhiteboardView& v, UINT) { v.Host()->SetFeedbackTracking(true); }
+void FeedbackOff(CWhiteboardView& v, UINT) { v.Host()->SetFeedbackTracking(false); }
+void ScreenCapture(CWhiteboardView& v, UINT) { v.Host()->StartScreenCapture(); }
+void CheckForUpdates(CWhiteboardView& v, UINT) { v.Host()->CheckForUpdates(); }
+void TextTool(CWhiteboardView& v, UINT) { v.Host()->SelectDefaultTool(TOOLKIND_TEXT); }
+void BackgroundColor(CWhiteboardView& v, UINT) { v.ChooseBackgroundColor(); }
+void LearnMore(CWhiteboardView& v, UINT) {
+  const auto& address = v.Services().productPageAddress;
+  if (address) v.PageParent()->FollowLink(address());
+}
+void SpellingCheck(CWhiteboardView& v, UINT) {
+  if (IWhiteboardPage3* p = Page(v)) p->CheckSpellingOfSelection();
+}
+// The page asks its host for the new image (ChooseTransparentColor) and applies it.
+void PictureTransparency(CWhiteboardView& v, UINT) {
+  if (IWhiteboardPage3* p = Page(v)) p->MakeSelectionBackgroundTransparent();
+}
+// Item properties, and the toolbar's transparency and line popups, edit the selection in the
+// properties dialog, whose panels hold those values.
+void SelectionProperties(CWhiteboardView& v, UINT) {
+  IWhiteboardPage3* p = Page(v);
+  if (!p) return;
+  std::vector<IAnnotation4Base*> objects;
+  p->GetSelectedAnnotationList(&objects);
+  if (!objects.empty()) v.PageParent()->ShowSelectionProperties(objects);
+  for (IAnnotation4Base* object : objects) object->Release();
+}
+// The transparency levels 617 to 621 as the selection's alpha.
+void TransparencyLevel(CWhiteboardView& v, UINT id) {
+  static constexpr LONG kAlphas[] = {255, 191, 127, 63, 25};
+  if (IWhiteboardPage3* p = Page(v)) p->SetSelectionProperty(CLongProp(ANNPROP_OPACITY, kAlphas[id - 617]));
+}
+// Bold, italic and underline turn the style over for the whole selection: on unless every
+// selected text already has it.
+void FontStyle(CWhiteboardView& v, UINT id) {
+  IWhiteboardPage3* p = Page(v);
+  if (!p) return;
+  const DWORD bit = id == 30048 ? CFM_BOLD : id == 30049 ? CFM_ITALIC : CFM_UNDERLINE;
+  CFontInfoProp now;
+  const bool known = SUCCEEDED(p->GetSelectionProperty(now)) && (now.Value().mask & bit);
+  CFontInfo change;
+  change.mask = bit;
+  const CFontInfo& font = now.Value();
+  const BYTE on = known && (bit == CFM_BOLD ? font.bold : bit == CFM_ITALIC ? font.italic : font.underline) ? 0 : 1;
+  change.bold = change.italic = change.underline = on;
+  p->SetSelectionProperty(CFontInfoProp(change));
+}
+// The toolbar's colour button: its outline and fill colours on the selection.
+void ColorButton(CWhiteboardView& v, UINT) {
+  IWhiteboardPage3* p = Page(v);
+  LONG outline = -2, fill = -2;
+  if (!p || !v.Host()->GetColorButtonChoice(&outline, &fill)) return;
+  const CColorProp line(ANNPROP_COLOR, outline), inside(ANNPROP_FILL_COLOR, fill);
+  std::vector<const CAnnProp*> values;
+  if (outline != -2) values.push_back(&line);
+  if (fill != -2) values.push_back(&inside);
+  if (!values.empty()) p->SetSelectionProperties(values);
+}
 void Single(CWhiteboardView& v, UINT) { v.ShowSinglePage(); }
 void Dual(CWhiteboardView& v, UINT) { v.ShowDualPages(); }
 void Pin(CWhiteboardView& v, UINT) { v.TogglePinPage(); }
@@ -129,10 +212,55 @@ constexpr CCommandRow kRows[] = {
     {30035, 30035, SelectAllLocked, StateRule::kCode, 47},
     {20019, 20019, Lock, StateRule::kPlainCode, 44},
     {20020, 20020, Lock, StateRule::kPlainCode, 43},
-    {20021, 20021, Lock, StateRule::kPlainCode, 41},
+    {20021, 20021, Lock, StateRule::kLockInPlace, 41},
     {20023, 20023, Lock, StateRule::kPlainCode, 42},
     {20027, 20027, InfiniteCloner, StateRule::kPlainCode, 55},
+    {30379, 30379, SelectionProperties, StateRule::kCode, 35},
+    {617, 621, TransparencyLevel, StateRule::kNone, 0},
+    {30290, 30290, SelectionProperties, StateRule::kCode, 29},
+    {30498, 30498, TextTool, StateRule::kCode, 28},
+    {30088, 30088, DeleteCurrentPage, StateRule::kNone, 0},
+    {30039, 30039, InsertBlankPage, StateRule::kNone, 0},
+    {30069, 30069, InsertFromScanner, StateRule::kAlways, 0},
+    {30068, 30068, InsertFile, StateRule::kAlways, 0},
+    {30490, 30490, InsertFile, StateRule::kAlways, 0},
+    {30491, 30491, InsertFile, StateRule::kAlways, 0},
+    {30070, 30070, InsertFile, StateRule::kNone, 0},
+    {715, 715, ScreenShade, StateRule::kScreenShade, 40},
+    {132, 132, ColorButton, StateRule::kColorButton, 0},
+    {30099, 30099, Nothing, StateRule::kNone, 0},
+    {30048, 30048, FontStyle, StateRule::kPlainCode, 30},
+    {30049, 30049, FontStyle, StateRule::kPlainCode, 32},
+    {547, 547, FontStyle, StateRule::kPlainCode, 31},
+    {30542, 30542, FeedbackOn, StateRule::kPlainCode, 56},
+    {30545, 30545, FeedbackOff, StateRule::kPlainCode, 57},
+    {30134, 30134, ScreenCapture, StateRule::kCaptureTool, 0},
+    {30421, 30421, SpellingCheck, StateRule::kNone, 0},
+    {30504, 30504, PictureTransparency, StateRule::kCode, 12},
+    {30457, 30457, BackgroundColor, StateRule::kNone, 0},
+    {30476, 30476, SelectionProperties, StateRule::kCode, 23},
+    {30458, 30458, CheckForUpdates, StateRule::kNone, 0},
+    {30549, 30549, LearnMore, StateRule::kNone, 0},
+    {573, 573, Nothing, StateRule::kAlways, 0},
+    {30152, 30152, Nothing, StateRule::kAlways, 0},
 };
+
+// The shade's check follows the command state; the toolbar button is told only when it changes.
+void UpdateScreenShade(CWhiteboardView& view, int code, CCmdUI* item) {
+  const bool shaded = view.CommandState(code) == 1;
+  int& mark = view.ScreenShadeMark();
+  if (mark == 1 && !shaded) {
+    mark = 0;
+    item->SetCheck(0);
+    view.Host()->SetScreenShadeChecked(false);
+  } else if (mark == 0 && shaded) {
+    mark = 1;
+    item->SetCheck(1);
+    view.Host()->SetScreenShadeChecked(true);
+  }
+  item->Enable(TRUE);
+  if (item->m_pMenu) item->SetCheck(shaded ? 1 : 0);
+}
 
 const CCommandRow* Find(UINT id) {
   for (const CCommandRow& row : kRows)
@@ -172,12 +300,23 @@ bool UpdateViewCommand(CWhiteboardView& view, UINT id, CCmdUI* item) {
   const bool dual = view.IsDualDisplay();
   switch (row->rule) {
     case StateRule::kCode: ApplyCommandState(view.CommandState(code), item, false); break;
-    case StateRule::kPlainCode:
-      if (id == 20021 && (!view.GetWhiteboard() || view.GetWhiteboard()->GetSelectionCount() == 0))
+    case StateRule::kPlainCode: ApplyCommandState(view.CommandState(code), item, true); break;
+    case StateRule::kLockInPlace:
+      if (!view.GetWhiteboard() || view.GetWhiteboard()->GetSelectionCount() == 0)
         ApplyCommandState(3, item, true);
       else
         ApplyCommandState(view.CommandState(code), item, true);
       break;
+    case StateRule::kAlways: item->Enable(TRUE); break;
+    case StateRule::kCaptureTool: item->Enable(view.Services().captureToolInstalled); break;
+    case StateRule::kScreenShade: UpdateScreenShade(view, code, item); break;
+    case StateRule::kColorButton: {
+      LONG outline = -2, fill = -2;
+      const int state = view.CommandColors(&outline, &fill);
+      item->Enable(state == 0);
+      if (state == 0) view.Host()->ShowColorButtonColors(outline, fill);
+      break;
+    }
     case StateRule::kZoomPercent:
       ApplyCommandState(view.CommandState(code), item, true);
       if (dual) item->Enable(FALSE);

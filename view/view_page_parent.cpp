@@ -2,9 +2,14 @@
 #include "view/view_page_parent.h"
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_props.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
+#include "core/zd/zd_image.h"
+#include "document/attachment_files.h"
+#include "document/attachments.h"
 #include "document/pagora_document.h"
+#include "document/undo_manager.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/display_facts.h"
@@ -21,6 +26,9 @@ constexpr UINT kGroup = 30040, kUngroup = 30041;
 bool ReadsRightToLeft() { return IsGUILangRightToLeft(); }
 
 }  // namespace
+
+CViewPageParent::CViewPageParent(CWhiteboardView* view) : m_view(view) {}
+CViewPageParent::~CViewPageParent() = default;
 
 POINT CViewPageParent::ScreenPointOf(float x, float y) const {
   POINT at = m_view->PageToClient(static_cast<LONG>(x), static_cast<LONG>(y));
@@ -98,8 +106,73 @@ int CViewPageParent::ShowAnnotationMenu(const AnnotationMenuState& state, float 
   }
   return 0;
 }
-void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) {}
-void CViewPageParent::EditLinkOfSelection() {}
+void CViewPageParent::ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) {
+  const auto& edit = m_view->Services().editProperties;
+  if (!edit || !m_view->GetWhiteboard()) return;
+  // The dialog sits 20 pixels in from the main window's top-left corner.
+  RECT place{0, 0, 0, 0};
+  HWND main = m_view->Host()->MainWindow();
+  if (main || m_view->m_hWnd) ::GetWindowRect(main ? main : m_view->m_hWnd, &place);
+  place.left += 20;
+  place.top += 20;
+  std::vector<CAnnProp*> values;
+  const bool changed = edit(objects, place, &values);
+  // The page may have gone while the dialog ran (a script, a rebuild).
+  if (changed && !values.empty() && m_view->GetWhiteboard())
+    m_view->GetWhiteboard()->SetSelectionProperties(std::vector<const CAnnProp*>(values.begin(), values.end()));
+  for (CAnnProp* value : values) delete value;
+}
+
+void CViewPageParent::EditLinkOfSelection() { EditSelectionLink(); }
+
+bool CViewPageParent::EditSelectionLink() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  CPagoraDocument* document = m_view->GetDocument();
+  const auto& choose = m_view->Services().chooseLink;
+  if (!page || !document || !choose) return false;
+  CStringProp link(ANNPROP_LINK);
+  if (FAILED(page->GetSelectionProperty(link))) link = CStringProp(ANNPROP_LINK);
+  CLongProp area(ANNPROP_LINK_AREA);
+  if (FAILED(page->GetSelectionProperty(area))) area = CLongProp(ANNPROP_LINK_AREA);
+  CLinkChoice now;
+  now.link = link.Value();
+  now.launchArea = area.Value();
+  now.wholeObjectTaken =
+      (page->SelectionContainsFlashVideo() && page->GetSelectionCount() != 0) || page->SelectionHasSoundOnObjectClick();
+  const std::optional<CLinkChoice> answer = choose(now);
+  page = m_view->GetWhiteboard();
+  if (!answer || !page) return false;
+  IUndoRedoManager* undo = document->GetUndoRedoManager();
+  if (undo) undo->BeginCompound(0);
+  if (!answer->link.isEmpty() && !answer->fileToCopy.IsEmpty()) {
+    LinkCopiedFile(*answer);
+  } else {
+    page->SetLink(answer->link, answer->launchArea, 0);
+  }
+  if (undo) undo->EndCompound();
+  return true;
+}
+
+// The chosen file copied into the attachments, and the selection linked to the copy.
+void CViewPageParent::LinkCopiedFile(const CLinkChoice& answer) {
+  CPagoraDocument* document = m_view->GetDocument();
+  CAttachmentsController* attachments = document->GetAttachmentsController();
+  IAttachmentsModel* model = document->GetAttachmentsModel();
+  const QString key = attachments ? attachments->AddFile(answer.fileToCopy, true) : QString();
+  IPublicAttachmentInfo* info = nullptr;
+  if (!key.isEmpty() && model && SUCCEEDED(model->GetAttachmentInfo(key, &info)) && info) {
+    CFilePath stored;
+    info->GetFilePath(&stored);
+    m_view->GetWhiteboard()->SetLink(QStringLiteral("file://attachments/") + stored.GetFileNamePart(),
+                                     answer.launchArea, 0);
+    return;
+  }
+  // Nothing added: fine when an attachment of that name is there already (the person kept it),
+  // otherwise the copy failed and the person is told; the link stays as it was.
+  QString existing;
+  if (model) model->FindByDisplayName(&existing, answer.fileToCopy.GetFileNamePart());
+  if (existing.isEmpty()) m_view->Host()->ShowAttachmentCopyFailed();
+}
 void CViewPageParent::AddSound() {
   IWhiteboardPage3* page = m_view->GetWhiteboard();
   if (page && page->GetSelectionCount() != 0)
@@ -126,7 +199,11 @@ void CViewPageParent::SetDisplayFlag(const RECT&, const RECT&, bool horizontalSc
 
 bool CViewPageParent::HasFocus() { return m_view->m_hWnd && ::GetFocus() == m_view->m_hWnd; }
 
-bool CViewPageParent::ChooseColorAtCursor(BYTE, LONG, LONG*) { return false; }
+bool CViewPageParent::ChooseColorAtCursor(BYTE option, LONG currentColor, LONG* chosen) {
+  POINT cursor{0, 0};
+  ::GetCursorPos(&cursor);
+  return m_view->ShowColorPopup(cursor, currentColor, option, chosen);
+}
 bool CViewPageParent::ChooseTransparentColor(const CFilePath& image, CFilePath* newImage) {
   const auto& choose = m_view->Services().chooseTransparency;
   if (!choose) return false;
@@ -158,7 +235,10 @@ void CViewPageParent::OnLinkTimer() {
   FollowLink(m_deferredLink);
 }
 
-ISoundPlayer* CViewPageParent::CreateSoundPlayer(const CFilePath&) { return nullptr; }
+ISoundPlayer* CViewPageParent::CreateSoundPlayer(const CFilePath& soundFile) {
+  const auto& create = m_view->Services().createSoundPlayer;
+  return create ? create(soundFile) : nullptr;
+}
 IRichEditWrapper* CViewPageParent::CreateTextEditor(IAnnotation4Base* textObject) {
   return m_view->TextEditors()->CreateTextEditor(textObject);
 }
@@ -168,7 +248,10 @@ void CViewPageParent::GetPageNavigationText(int code, QString* text) {
   *text = code >= 0 && code < 4 ? GetResourceManager()->Translate(kTexts[code]) : QString();
 }
 
-ZDImage* CViewPageParent::GetCloseBoxImage() { return nullptr; }
+ZDImage* CViewPageParent::GetCloseBoxImage() {
+  if (!m_closeBox) m_closeBox.reset(LoadPngResource(kCloseBoxResource));
+  return m_closeBox.get();
+}
 
 float CViewPageParent::GetScrollFraction(int index) { return m_view->GetScrollFraction(index); }
 
@@ -176,4 +259,4 @@ void CViewPageParent::SetScrollInfoFraction(float visibleFraction, float positio
   m_view->SetScrollInfoFraction(visibleFraction, positionFraction, bar, index);
 }
 
-void CViewPageParent::OnPageDisplayed(const QString&) {}
+void CViewPageParent::OnPageDisplayed(const QString& pageName) { m_view->OnPageDisplayed(pageName); }

@@ -3,22 +3,27 @@
 //
 // Rules: one adapter per view, living as long as the view; it reaches the window only through
 // the view. A link clicked once waits for timer 5 (the double-click time plus 100 ms) and is
-// dropped by a double click meanwhile. Requests the shell's dialogs answer (properties, colours,
-// sounds, the editor) answer "nothing chosen" until those are built. UI thread only.
+// dropped by a double click meanwhile. Dialogs run through the view's dialog services; a page
+// that went while one ran is not touched afterwards. UI thread only.
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "view/interfaces/page_parent.h"
 #include "view/view_menus.h"
 
 class CWhiteboardView;
+class ZDBitmap;
+struct CLinkChoice;
 
 class CViewPageParent final : public IPageParent {
  public:
   static constexpr UINT_PTR kLinkTimer = 5;
+  static constexpr UINT kCloseBoxResource = 1142;
 
-  explicit CViewPageParent(CWhiteboardView* view) : m_view(view) {}
+  explicit CViewPageParent(CWhiteboardView* view);
+  ~CViewPageParent() override;
 
   int ShowLockedObjectMenu(float x, float y) override;
   int ShowClonerMenu(float x, float y) override;
@@ -53,13 +58,17 @@ class CViewPageParent final : public IPageParent {
   void OnLinkTimer();
   void CancelDeferredLink() { m_linkPending = false; }
   bool IsLinkPending() const { return m_linkPending; }
+  // The Insert Link dialog over the selection's link: true on OK (the link set in one undo step).
+  bool EditSelectionLink();
 
  private:
   POINT ScreenPointOf(float x, float y) const;
   CommandStateQuery CommandStates() const;
   bool RunOwnChoice(UINT id);
+  void LinkCopiedFile(const CLinkChoice& answer);
 
   CWhiteboardView* m_view;
   QString m_deferredLink;
   bool m_linkPending = false;
+  std::unique_ptr<ZDBitmap> m_closeBox;  // loaded on the first request, kept for the view's life
 };

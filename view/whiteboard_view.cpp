@@ -7,13 +7,17 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/media/picture_loading.h"
 #include "core/files/file_system.h"
+#include "core/files/temp_files.h"
 #include "core/lang/resource_manager.h"
 #include "core/stats/stat_collector.h"
+#include "core/ui/dialog_layout.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_graphics.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
+#include "exchange/interfaces/drop_import.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/board_to_tool.h"
 #include "page/tools/tool_manager_interface.h"
@@ -29,7 +33,9 @@
 #include "view/board_records.h"
 #include "view/text_editor_host.h"
 #include "view/view_commands.h"
+#include "view/view_dialogs.h"
 #include "view/view_drop.h"
+#include "view/view_import_destination.h"
 #include "view/view_page_parent.h"
 
 namespace {
@@ -74,6 +80,18 @@ class CWindowGraphics {
 
 QString ToQString(LPCWSTR text) { return text ? QString::fromUtf16(text) : QString(); }
 
+// What the data holds for a drop: 1 a page, 2 objects, 3 ink only, 4 rich text, 0 nothing the
+// view takes (also everything that is not this process's own).
+LONG ClassifyDrop(const CViewServices& services, IDataObject* data) {
+  if (services.classifyDrop) return services.classifyDrop(data);
+  const auto classify = DropImportCalls().classify;
+  if (!classify || !data) return 0;
+  bool isPrivate = false;
+  const int kind = classify(data, &isPrivate, services.soundMask);
+  if (!isPrivate || kind <= 0) return 0;
+  return kind == 1 || kind == 3 || kind == 4 ? kind : 2;
+}
+
 }  // namespace
 
 bool IsDualPageDisplayChosen() { return g_dualPageDisplay; }
@@ -90,6 +108,7 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
     m_services.createPage = [](const CPageTexts& t) { return CreateWhiteboardPage(t.memory, t.extendPage); };
   if (!m_services.createDualPage)
     m_services.createDualPage = [](const CPageTexts& t) { return CreateDualWhiteboard(t.memory, t.extendPage); };
+  FillRealDialogs(this, &m_services);
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
   if (IStatCollector* stats = GetStatCollector()) {
@@ -116,6 +135,7 @@ int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {
   if (CWnd::OnCreate(cs) == -1) return -1;
   m_board->KBSDKSendXMLToolChanges(true);
   m_board->KBSDKAttach(CKBSDKWnd(m_hWnd), true);
+  SetObservedWindow(m_hWnd);
   m_dropTarget = new CViewDropTarget(this);
   ::RegisterDragDrop(m_hWnd, m_dropTarget);
   SetTimer(kProductUpdateTimer, 5000);
@@ -844,7 +864,7 @@ HRESULT CWhiteboardView::OnDragEnter(IDataObject* data, DWORD keyState, POINTL p
   m_dropKind = 0;
   POINT client{point.x, point.y};
   if (m_hWnd) ScreenToClient(&client);
-  const LONG content = m_services.classifyDrop && m_whiteboard ? m_services.classifyDrop(data) : 0;
+  const LONG content = m_whiteboard ? ClassifyDrop(m_services, data) : 0;
   switch (content) {
     case 1: m_dropKind = 1; break;
     case 2: m_dropKind = m_dragOutKind; break;
@@ -859,8 +879,10 @@ HRESULT CWhiteboardView::OnDragEnter(IDataObject* data, DWORD keyState, POINTL p
   // The page's copy preference is a one-shot flag: read once per drag.
   m_prefersCopy = m_whiteboard->TakeFlashDragFlag();
   *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
+  // The page keeps the image (the picture dragged, or the objects' preview) as its drag feedback.
   if (*effect != DROPEFFECT_NONE)
-    m_whiteboard->OnDragEnter(m_dropKind, nullptr, *effect == DROPEFFECT_COPY, client.x, client.y);
+    m_whiteboard->OnDragEnter(m_dropKind, LoadImageFromDataObject(data), *effect == DROPEFFECT_COPY, client.x,
+                              client.y);
   return S_OK;
 }
 
@@ -895,22 +917,61 @@ HRESULT CWhiteboardView::OnDrop(IDataObject* data, DWORD keyState, POINTL point,
   *effect = DropEffectFor(m_dropKind, keyState, *effect, m_prefersCopy);
   if (*effect == DROPEFFECT_NONE) return S_OK;
   const POINT pagePoint = m_whiteboard->GetDropPosition(client.x, client.y);
+  if (DropOntoObject(data, client)) return S_OK;
+  if (!m_whiteboard) return S_OK;
   if (*effect == DROPEFFECT_MOVE && m_whiteboard->OnDropMove(client.x, client.y)) return S_OK;
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"annotation"};
     stats->LogValues(11, "s", values);
   }
-  if (!m_services.insertDropped) return S_OK;
-  const std::vector<LONG> ids = m_services.insertDropped(data, pagePoint);
+  const std::vector<LONG> ids = InsertDropped(data, pagePoint);
   if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
   if (m_hWnd && ::GetActiveWindow() && ::GetAncestor(::GetActiveWindow(), GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT))
     SetFocus();
   return S_OK;
 }
 
+CDropImportSetup CWhiteboardView::ImportSetup() const {
+  return CDropImportSetup{IsBoardConnected(), m_services.soundMask, m_services.videoMask, m_services.converter};
+}
+
+bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
+  const auto drop = DropImportCalls().dropAsPackages;
+  if (!drop || !m_whiteboard->CanAcceptDrop(m_dropKind, client.x, client.y)) return false;
+  CFolderPath scratch = GetCompanyTempFolder();
+  scratch.Append(QStringLiteral("PGRScratch"));
+  const LONG kind = m_dropKind;
+  return drop(data, scratch, ImportSetup(), [&](const std::vector<QString>& packages) {
+    if (!m_whiteboard) return false;
+    std::vector<CFilePath> files(packages.begin(), packages.end());
+    return SUCCEEDED(m_whiteboard->OnDrop(kind, client.x, client.y, files));
+  });
+}
+
+std::vector<LONG> CWhiteboardView::InsertDropped(IDataObject* data, POINT pagePoint) {
+  if (m_services.insertDropped) return m_services.insertDropped(data, pagePoint);
+  std::vector<LONG> ids;
+  const auto insert = DropImportCalls().insertAtPoint;
+  if (!insert || !m_document || !m_document->GetUIState()) return ids;
+  CFolderPath scratch = GetCompanyTempFolder();
+  scratch.Append(QStringLiteral("PGRScratch"));
+  CViewImportDestination destination(m_document);
+  std::vector<IAnnotation4Base*> added;
+  insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), 36, static_cast<float>(pagePoint.x),
+         static_cast<float>(pagePoint.y), &destination, m_document->GetUIState()->GetCurrentPageIndex(), &added);
+  for (IAnnotation4Base* object : added) {
+    ids.push_back(GetAnnotationId(object));
+    object->Release();
+  }
+  return ids;
+}
+
 bool CWhiteboardView::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
-  if (!m_services.makeDragData) return false;
-  IDataObject* data = m_services.makeDragData(objects);
+  IDataObject* data = nullptr;
+  if (m_services.makeDragData)
+    data = m_services.makeDragData(objects);
+  else if (const auto create = DropImportCalls().createDataObject; !create || FAILED(create(objects, &data)))
+    data = nullptr;
   if (!data) return false;
   auto* source = new CViewDropSource;
   m_dragOutKind = DragOutKindFor(objects);
@@ -1051,10 +1112,106 @@ void CWhiteboardView::LaunchProductUpdate() {
   ::ShellExecuteW(m_hWnd, u"open", reinterpret_cast<LPCWSTR>(shortcut.ToString().utf16()), nullptr, nullptr, SW_HIDE);
 }
 
+// ---- Colours, the page shown, the language ----
+
+bool CWhiteboardView::ShowColorPopup(POINT at, LONG current, BYTE kind, LONG* chosen) {
+  if (!m_services.chooseColor) return false;
+  const std::optional<LONG> colour = m_services.chooseColor(at, current, kind);
+  if (!colour) return false;
+  *chosen = *colour;
+  return true;
+}
+
+void CWhiteboardView::OnPageDisplayed(const QString& pageName) {
+  if (!m_document) return;
+  QString current;
+  if (IDocumentUIState* ui = m_document->GetUIState()) ui->GetCurrentPageName(&current);
+  m_host->SetPageTitle(current);
+  m_host->SetPageTitle(pageName);
+  m_pageModel = m_document->GetPageListModel()->GetPageModel(pageName);
+  m_pageController = m_document->GetPageListController()->GetPageController(pageName);
+}
+
+void CWhiteboardView::OnLanguageChanged(bool) {
+  const CPageTexts texts = MakePageTexts();
+  ApplyLayoutDirection();
+  if (!m_whiteboard) return;
+  m_whiteboard->SetTexts(texts.memory, texts.extendPage);
+  RelayoutWhiteboard();
+}
+
+void CWhiteboardView::ApplyLayoutDirection() {
+  if (m_hWnd) SetWindowRightToLeft(m_hWnd, IsGUILangRightToLeft() == m_host->IsSideBarOnRight(), true);
+}
+
+// ---- Page operations ----
+
+void CWhiteboardView::ToggleScreenShade() {
+  FinishTextEditing();
+  if (!m_pageModel || !m_pageController) return;
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+  const bool shaded = m_pageModel->GetScreenShade(&left, &top, &right, &bottom) != 0;
+  if (IStatCollector* stats = GetStatCollector()) {
+    const CStatValue values[] = {shaded ? "Screen Turned Off" : "Screen Turned On"};
+    stats->LogValues(8, "s", values);
+  }
+  m_pageController->RecordScreenShade(shaded ? 56 : 55);
+  if (shaded)
+    m_pageController->SetScreenShade(0, 0, 0, 0, 0, true);
+  else
+    m_pageController->SetScreenShade(0, 0, kPageUnitsWide, m_pageModel->GetPageHeight(), 15, true);
+  m_host->SetScreenShadeChecked(!shaded);
+}
+
+void CWhiteboardView::InsertBlankPage() {
+  if (!m_whiteboard || !m_document || !m_pageModel) return;
+  IDocumentUIState* ui = m_document->GetUIState();
+  QString current;
+  ui->GetCurrentPageName(&current);
+  const int index = m_document->GetPageListModel()->IndexOfPage(current);
+  IPageListController* pages = m_document->GetPageListController();
+  pages->RecordPageListUndo(44);
+  const QString added = pages->AddPage(index + 1);
+  if (!added.isEmpty()) ui->SetCurrentPage(added, true);
+}
+
+void CWhiteboardView::DeleteCurrentPage() {
+  if (!m_document || !m_document->GetUIState()) return;
+  QString current;
+  m_document->GetUIState()->GetCurrentPageName(&current);
+  if (!current.isEmpty()) m_host->DeletePageFromSorter(current);
+}
+
+void CWhiteboardView::InsertChosenFiles(UINT command) {
+  if (!m_whiteboard || !m_services.chooseInsertFiles) return;
+  const std::vector<CFilePath> files = m_services.chooseInsertFiles(command);
+  if (files.empty() || !m_whiteboard) return;
+  std::vector<LONG> ids;
+  InsertFiles(files, &ids);
+  if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
+}
+
+void CWhiteboardView::ChooseBackgroundColor() {
+  if (!m_whiteboard) return;
+  LONG current = 0;
+  m_whiteboard->GetBackgroundColor(&current);
+  POINT cursor{0, 0};
+  ::GetCursorPos(&cursor);
+  LONG chosen = current;
+  // A background always has a colour: the popup offers no "No Fill".
+  if (ShowColorPopup(cursor, current, 0, &chosen) && m_whiteboard && chosen >= 0)
+    m_whiteboard->SetBackgroundColor(chosen);
+}
+
 // ---- Commands ----
 
 int CWhiteboardView::CommandState(int code) const {
   return m_commands && m_whiteboard ? m_commands->GetCommandState(code) : 3;
+}
+
+int CWhiteboardView::CommandColors(LONG* outline, LONG* fill) const {
+  *outline = *fill = -2;
+  return m_commands && m_whiteboard ? m_commands->GetSelectionColors(outline, fill) : 3;
 }
 
 BOOL CWhiteboardView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/files/path.h"
+#include "core/lang/gui_lang.h"
 #include "platform/board/kbsdk.h"
 #include "platform/com/hresult.h"
 #include "platform/ui/wnd.h"
@@ -27,8 +28,13 @@
 #include "view/view_deferrals.h"
 #include "view/view_geometry.h"
 
+class CAnnProp;
 class CPagoraDocument;
+class ZDBitmap;
 struct IAnnotation4Base;
+struct CDropImportSetup;
+struct IFileConverter;
+struct ISoundPlayer;
 struct IDataObject;
 struct IDropTarget;
 class CScrollBar;
@@ -63,6 +69,16 @@ struct CSoundChoice {
   bool wholeObjectTaken = false;
 };
 
+// What the Insert Link dialog is handed (link, launch area, whether the whole object already
+// launches a sound or a video) and answers on OK (also a file to copy into the attachments).
+struct CLinkChoice {
+  QString link;
+  QString displayName;
+  LONG launchArea = 0;
+  bool wholeObjectTaken = false;
+  CFilePath fileToCopy;
+};
+
 // What the view is built with; the shell hands in its own, tests their fakes.
 struct CViewServices {
   IPlatformServices* platform = nullptr;
@@ -79,19 +95,43 @@ struct CViewServices {
   // and the insertion of dropped content at a page point, answering the new objects' ids.
   std::function<LONG(IDataObject*)> classifyDrop;
   std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
+  // Empty entries take the clipboard subsystem's calls (exchange/interfaces/drop_import.h).
   std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The content importer's setup for drops: the converter (null: none) and the application's
+  // convertible sound and video masks.
+  IFileConverter* converter = nullptr;
+  DWORD soundMask = 0;
+  DWORD videoMask = 0;
   // The picture transparency dialog over an image: the new image's path on OK, else nothing.
   std::function<std::optional<CFilePath>(const CFilePath&)> chooseTransparency;
   // The folder text of the product-update program ("ExePath" of its settings key).
   std::function<QString()> productUpdateFolder;
   // The sound dialog: the choice on OK, nothing on Cancel.
   std::function<std::optional<CSoundChoice>(const CSoundChoice&)> chooseSound;
+  // The dialogs of the view's host services; empty entries get the real dialogs
+  // (view/view_dialogs.h). The Insert Link dialog: its answer on OK.
+  std::function<std::optional<CLinkChoice>(const CLinkChoice&)> chooseLink;
+  // The properties dialog over the objects, placed in the rectangle: true on OK with the changed
+  // values appended (the caller frees them).
+  std::function<bool(const std::vector<IAnnotation4Base*>&, const RECT&, std::vector<CAnnProp*>*)> editProperties;
+  // The colour popup at a screen point: the chosen colour; nothing when it was closed without one.
+  // The kind is the popup's No Fill flag (1 fill colours).
+  std::function<std::optional<LONG>(POINT, LONG current, BYTE kind)> chooseColor;
+  // One sound file's player; null when the file cannot be opened.
+  std::function<ISoundPlayer*(const CFilePath&)> createSoundPlayer;
+  // The Insert menu's file dialog for its command (picture, Flash, Flash video, gallery item).
+  std::function<std::vector<CFilePath>(UINT command)> chooseInsertFiles;
+  // Whether the board software's screen-capture program was found when the view was built.
+  bool captureToolInstalled = false;
+  // The maker's product web page ("Learn More...").
+  std::function<QString()> productPageAddress;
 };
 
 class CWhiteboardView : public CWnd,
                         public CKBSDK2EventHandler,
                         public IWhiteboardChangePageLock,
-                        public IScriptExecutionLock {
+                        public IScriptExecutionLock,
+                        public CGUILangChangeWindowObserver {
  public:
   explicit CWhiteboardView(CViewServices services);
   ~CWhiteboardView() override;
@@ -116,6 +156,8 @@ class CWhiteboardView : public CWnd,
   bool IsPinned() const { return m_pinPage; }
   // The command-state object's answer for a code; 3 (disabled) without one or without a page.
   int CommandState(int code) const;
+  // The selection's colours and the colour button's state from the command-state object.
+  int CommandColors(LONG* outline, LONG* fill) const;
   int GetSecondPageIndex() const { return m_secondIndex; }
 
   // Locks and scripts.
@@ -161,6 +203,28 @@ class CWhiteboardView : public CWnd,
   void OnBoardNewPage(int withPage);
   // Timer 3: the product-update shortcut, started hidden when it exists.
   void LaunchProductUpdate();
+  // The colour popup anchored at a screen point; true with the chosen colour written. The kind
+  // offers "No Fill" (1, fill colours) or not (0, outline and text colours).
+  bool ShowColorPopup(POINT at, LONG current, BYTE kind, LONG* chosen);
+  // The page object shows another page: the main window's title follows and the view's page
+  // model and controller are that page's.
+  void OnPageDisplayed(const QString& pageName);
+  // A new UI language: the page's texts, the scroll bars' side, and the page laid out again.
+  void OnLanguageChanged(bool rightToLeft) override;
+  // The vertical scroll bar goes to the side bar's side: mirrored exactly when the language's
+  // direction equals the side bar's place at the right edge. The page itself is never mirrored.
+  void ApplyLayoutDirection();
+
+  // Page operations of the commands, the board and the script components.
+  void ToggleScreenShade();
+  void InsertBlankPage();
+  void DeleteCurrentPage();
+  // The Insert menu's file commands: the files chosen for the command inserted on the page.
+  void InsertChosenFiles(UINT command);
+  // "Background Color...": the colour popup at the cursor for the page's background.
+  void ChooseBackgroundColor();
+  // The stored screen-shade mark of the command state (starts at 0).
+  int& ScreenShadeMark() { return m_screenShadeMark; }
   CViewServices& Services() { return m_services; }
   LONG GetDropKind() const { return m_dropKind; }
   LONG GetDragOutKind() const { return m_dragOutKind; }
@@ -240,6 +304,11 @@ class CWhiteboardView : public CWnd,
   void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
   void AddBoardObject(const std::string& xml);
   bool FeedPenOrTouch(UINT message, WPARAM wParam);
+  // Drops: onto an object that takes content (true when it took it), and as new objects at the
+  // page point (the new objects' ids).
+  bool DropOntoObject(IDataObject* data, POINT client);
+  CDropImportSetup ImportSetup() const;
+  std::vector<LONG> InsertDropped(IDataObject* data, POINT pagePoint);
   INotePageModel* CurrentPageModel() const { return m_pageModel; }
 
   CViewServices m_services;
@@ -265,6 +334,7 @@ class CWhiteboardView : public CWnd,
   LONG m_dropKind = 0;
   LONG m_dragOutKind = 7;
   bool m_prefersCopy = false;
+  int m_screenShadeMark = 0;
   IDropTarget* m_dropTarget = nullptr;
   CViewDeferrals m_deferrals;
   CScriptLock m_scriptLock{&m_deferrals};

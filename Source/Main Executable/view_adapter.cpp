@@ -2,6 +2,7 @@
 #include "Source/Main Executable/view_adapter.h"
 
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/interfaces/document_parent.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "view/whiteboard_view.h"
@@ -14,6 +15,10 @@ DWORD CFrameViewHost::LastMessageTime() { return ::GetMessageTime(); }
 
 void CFrameViewHost::PrintPages(int mode, int first, int last) {
   if (auto* frame = dynamic_cast<CMainWindow*>(m_frame)) frame->PrintDocument(mode, first, last);
+}
+
+void CFrameViewHost::SetPageTitle(const QString& page) {
+  if (auto* parent = dynamic_cast<IDocumentParent*>(m_frame)) parent->SetPageTitle(page);
 }
 
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)

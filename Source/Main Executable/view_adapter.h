@@ -25,6 +25,8 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   DWORD LastMessageTime() override;
   // The board's print request: the main window prints the pages.
   void PrintPages(int mode, int first, int last) override;
+  HWND MainWindow() override { return m_frame ? m_frame->m_hWnd : nullptr; }
+  void SetPageTitle(const QString& page) override;
 
  private:
   CWnd* m_frame = nullptr;

@@ -1,13 +1,17 @@
 // A page object that records what the view asks of it: the host objects it is initialised with,
-// and each pointer call as "down 257 128 10,20". Everything else answers as a page that has
-// nothing to do (E_NOTIMPL, nothing selected).
+// and each pointer call as "down 257 128 10,20", with the selection edits, links, drops and
+// selections the view makes. Everything else answers as a page that has nothing to do
+// (E_NOTIMPL, nothing selected).
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <string>
 #include <vector>
 
+#include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
+#include "annotations/text/font_info.h"
 #include "page/interfaces/whiteboard_page3.h"
 
 class CRecordingPage final : public IWhiteboardPage3 {
@@ -84,35 +88,82 @@ class CRecordingPage final : public IWhiteboardPage3 {
     return S_OK;
   }
   HRESULT SetSelectionProperties(const std::vector<const CAnnProp*>& values) override {
-    for (const CAnnProp* value : values) {
-      if (auto* text = dynamic_cast<const CStringProp*>(value))
-        m_log->push_back("property " + std::to_string(text->GetId()) + " " + text->Value().toStdString());
-      else if (auto* number = dynamic_cast<const CLongProp*>(value))
-        m_log->push_back("property " + std::to_string(number->GetId()) + " " + std::to_string(number->Value()));
-    }
+    for (const CAnnProp* value : values) SetSelectionProperty(*value);
     return S_OK;
   }
+  HRESULT SetSelectionProperty(const CAnnProp& value) override {
+    if (auto* text = dynamic_cast<const CStringProp*>(&value))
+      m_log->push_back("property " + std::to_string(text->GetId()) + " " + text->Value().toStdString());
+    else if (auto* number = dynamic_cast<const CLongProp*>(&value))
+      m_log->push_back("property " + std::to_string(number->GetId()) + " " + std::to_string(number->Value()));
+    else if (auto* colour = dynamic_cast<const CColorProp*>(&value))
+      m_log->push_back("property " + std::to_string(colour->GetId()) + " " + std::to_string(colour->Value()));
+    else if (auto* font = dynamic_cast<const CFontInfoProp*>(&value))
+      m_log->push_back("font mask " + std::to_string(font->Value().mask) + " on " +
+                       std::to_string(font->Value().bold | font->Value().italic | font->Value().underline));
+    return S_OK;
+  }
+  HRESULT GetSelectionProperty(CAnnProp& value) override {
+    if (auto* text = dynamic_cast<CStringProp*>(&value); text && text->GetId() == ANNPROP_LINK && !link.isEmpty()) {
+      *text = CStringProp(ANNPROP_LINK, link);
+      return S_OK;
+    }
+    return E_NOTIMPL;
+  }
+  HRESULT SetLink(const QString& target, LONG area, LONG) override {
+    m_log->push_back("link " + target.toStdString() + " " + std::to_string(area));
+    return S_OK;
+  }
+  void SetTexts(const QString&, const QString& label) override { m_log->push_back("texts " + label.toStdString()); }
+  void OnDragEnter(LONG kind, ZDImage* image, BYTE, LONG, LONG) override {
+    m_log->push_back("drag enter " + std::to_string(kind) + (image ? " with image" : ""));
+    delete image;
+  }
+  bool CanAcceptDrop(LONG, LONG, LONG) override { return acceptsContent; }
+  HRESULT OnDrop(LONG kind, LONG, LONG, const std::vector<CFilePath>& files) override {
+    size_t present = 0;
+    for (const CFilePath& file : files) present += QFileInfo::exists(file.ToString()) ? 1 : 0;
+    m_log->push_back("drop onto " + std::to_string(kind) + " packages " + std::to_string(files.size()) + " present " +
+                     std::to_string(present));
+    return S_OK;
+  }
+  void SelectByIdList(const std::vector<LONG>& ids) override {
+    m_log->push_back("select " + std::to_string(ids.size()));
+  }
+  int GetSelectionCount() override { return selectionCount; }
+  void GetSelectedAnnotationList(std::vector<IAnnotation4Base*>* objects) override {
+    for (IAnnotation4Base* object : selected) {
+      object->AddRef();
+      objects->push_back(object);
+    }
+  }
+  HRESULT CheckSpellingOfSelection() override {
+    m_log->push_back("spelling");
+    return S_OK;
+  }
+  HRESULT MakeSelectionBackgroundTransparent() override {
+    m_log->push_back("picture transparency");
+    return S_OK;
+  }
+  LONG GetBackgroundColor(LONG* colour) override {
+    *colour = 0xFFFFFF;
+    return 0;
+  }
+  void SetBackgroundColor(LONG colour) override { m_log->push_back("background " + std::to_string(colour)); }
   void Relayout(bool) override { m_log->push_back("relayout"); }
   void SetClientSize(int, int) override {}
 
   HRESULT OnAppActivate(BYTE) override { return E_NOTIMPL; }
   IWhiteboardPage3* GetActivePage() override { return nullptr; }
   void MapRectToView(float*, float*, float*, float*) override {}
-  void SetTexts(const QString&, const QString&) override {}
   void Draw(ZDGraphicsContext*, const RECT&) override {}
   bool CanDragOut(LONG, LONG) override { return {}; }
   HRESULT BeginDragOut(USHORT, ZDGraphicsContext*, UINT, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT OnSetCursor(LONG, LONG) override { return E_NOTIMPL; }
-  void OnDragEnter(LONG, ZDImage*, BYTE, LONG, LONG) override {}
   void OnDragLeave() override {}
   bool OnDragOver(LONG, BYTE, LONG, LONG) override { return {}; }
-  bool CanAcceptDrop(LONG, LONG, LONG) override { return {}; }
-  HRESULT OnDrop(LONG, LONG, LONG, const std::vector<CFilePath>&) override { return E_NOTIMPL; }
   POINT GetDropPosition(LONG, LONG) override { return POINT{0, 0}; }
   bool OnDropMove(LONG, LONG) override { return {}; }
-  HRESULT GetSelectionProperty(CAnnProp&) override { return E_NOTIMPL; }
-  HRESULT SetSelectionProperty(const CAnnProp&) override { return E_NOTIMPL; }
-  HRESULT SetLink(const QString&, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT FlipSelection(LONG) override { return E_NOTIMPL; }
   HRESULT CloneSelection() override { return E_NOTIMPL; }
   HRESULT DeleteSelection() override { return E_NOTIMPL; }
@@ -131,14 +182,11 @@ class CRecordingPage final : public IWhiteboardPage3 {
   HRESULT ShowAllLinks(DWORD) override { return E_NOTIMPL; }
   HRESULT InvalidateLinkMarks() override { return E_NOTIMPL; }
   bool IsShowingLinks() override { return {}; }
-  void SelectByIdList(const std::vector<LONG>&) override {}
   void EndDrag() override {}
-  int GetSelectionCount() override { return {}; }
   bool SelectionHasLockFlags(LONG, BYTE) override { return {}; }
   bool SelectionIsInfiniteCloner() override { return {}; }
   bool TakeFlashDragFlag() override { return {}; }
   void GetSelectionKinds(std::vector<LONG>*) override {}
-  void GetSelectedAnnotationList(std::vector<IAnnotation4Base*>*) override {}
   bool SelectionHasNoEditableProperties() override { return {}; }
   bool SelectionHasSoundOnObjectClick() override { return {}; }
   bool SelectionHasLinkOnObjectClick() override { return {}; }
@@ -168,17 +216,13 @@ class CRecordingPage final : public IWhiteboardPage3 {
   bool CanUndo() override { return {}; }
   bool CanRedo() override { return {}; }
   HRESULT NotifyHost9() override { return E_NOTIMPL; }
-  HRESULT CheckSpellingOfSelection() override { return E_NOTIMPL; }
   HRESULT NotifyHost11() override { return E_NOTIMPL; }
-  LONG GetBackgroundColor(LONG*) override { return {}; }
-  void SetBackgroundColor(LONG) override {}
   HRESULT ShowSelectionProperties() override { return E_NOTIMPL; }
   int GetTextEditorState() override { return {}; }
   void EditSelectedText() override {}
   bool FinishTextEditing() override { return {}; }
   bool IsEditingText() override { return {}; }
   HRESULT ExtendPage(LONG, bool) override { return E_NOTIMPL; }
-  HRESULT MakeSelectionBackgroundTransparent() override { return E_NOTIMPL; }
   void DrawSnapGuides(ZDGraphicsContext*) override {}
   void DrawObjectComments(ZDGraphicsContext*) override {}
   bool PauseObjectSound(LONG) override { return {}; }
@@ -187,6 +231,10 @@ class CRecordingPage final : public IWhiteboardPage3 {
   LONG captureAnswer = 0;
   HRESULT doubleClickAnswer = E_NOTIMPL;
   float zoom = 1.0f;
+  QString link;  // the selection's link (property 8) when not empty
+  bool acceptsContent = false;
+  int selectionCount = 0;
+  std::vector<IAnnotation4Base*> selected;  // not owned
 
  private:
   void Record(const char* what, USHORT contact, UINT flags, LONG x, LONG y) {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPointingDevice>
 #include <QTabletEvent>
 #include <QTest>
@@ -19,8 +20,10 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_utils.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
+#include "exchange/drop_import_calls.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/dual_whiteboard.h"
@@ -30,7 +33,9 @@
 #include "platform/board/board_simulator.h"
 #include "platform/com/data_object.h"
 #include "platform/shell/shell_execute.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
@@ -52,6 +57,12 @@ class CCommandHelperFake final : public IWhiteboardCommandHelper {
  public:
   void SetWhiteboard(IWhiteboardPage3* page) override { bound = page; }
   int GetCommandState(int code) override { return states.count(code) ? states[code] : 0; }
+  int GetSelectionColors(LONG* outline, LONG* fill) override {
+    *outline = 0x0000FF;
+    *fill = -2;
+    return colorState;
+  }
+  int colorState = 0;
   IWhiteboardPage3* bound = nullptr;
   std::map<int, int> states;
 };
@@ -74,6 +85,29 @@ class CHostFake final : public IWhiteboardViewHost {
     return true;
   }
   std::vector<std::string> followed;
+  // The frame's own commands and toolbar, as "name argument".
+  void SetFeedbackTracking(bool on) override { Said("feedback", on); }
+  void StartScreenCapture() override { Said("capture"); }
+  void InsertFromScanner() override { Said("scanner"); }
+  void CheckForUpdates() override { Said("updates"); }
+  void DeletePageFromSorter(const QString& page) override { Said("delete page " + page.toStdString()); }
+  void SelectDefaultTool(LONG kind) override { Said("tool", kind); }
+  void SetScreenShadeChecked(bool checked) override { Said("shade button", checked); }
+  void ShowColorButtonColors(LONG outline, LONG fill) override {
+    Said("colour button " + std::to_string(outline) + " " + std::to_string(fill));
+  }
+  bool GetColorButtonChoice(LONG* outline, LONG* fill) override {
+    *outline = 255;
+    *fill = -1;
+    return true;
+  }
+  void SetPageTitle(const QString& page) override { Said("title " + page.toStdString()); }
+  void ShowAttachmentCopyFailed() override { Said("copy failed"); }
+  bool IsSideBarOnRight() override { return sideBarRight; }
+  bool sideBarRight = true;
+  void Said(const std::string& what) { frame.push_back(what); }
+  void Said(const std::string& what, LONG value) { frame.push_back(what + " " + std::to_string(value)); }
+  std::vector<std::string> frame;
 };
 
 class ViewTest : public ::testing::Test {
@@ -102,17 +136,22 @@ class ViewTest : public ::testing::Test {
   }
 
   // A view over the document; with a recording page unless the real page is asked for.
-  void MakeView(bool realPage = false) {
-    CViewServices services;
+  // The drops go through the clipboard subsystem's own calls when importerDrops is set.
+  void MakeView(bool realPage = false, bool importerDrops = false) {
+    CViewServices services = extraServices;
     services.platform = &platform;
     services.tools = tools.get();
     services.host = &host;
-    services.classifyDrop = [](IDataObject* data) { return data ? 2 : 0; };
-    services.makeDragData = [](const std::vector<IAnnotation4Base*>&) -> IDataObject* { return new CGlobalDataObject; };
-    services.insertDropped = [this](IDataObject*, POINT at) {
-      log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
-      return std::vector<LONG>{7, 9};
-    };
+    if (!importerDrops) {
+      services.classifyDrop = [](IDataObject* data) { return data ? 2 : 0; };
+      services.makeDragData = [](const std::vector<IAnnotation4Base*>&) -> IDataObject* {
+        return new CGlobalDataObject;
+      };
+      services.insertDropped = [this](IDataObject*, POINT at) {
+        log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
+        return std::vector<LONG>{7, 9};
+      };
+    }
     services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
@@ -149,6 +188,7 @@ class ViewTest : public ::testing::Test {
   std::vector<std::string> log;
   CRecordingPage* page = nullptr;
   std::optional<CSoundChoice> soundAnswer;
+  CViewServices extraServices;  // dialogs and settings a test sets before MakeView
   std::unique_ptr<CWhiteboardView> view;
 };
 
@@ -598,3 +638,326 @@ TEST_F(ViewTest, DualDisplayShowsTwoPagesAndAPressActivatesThePageUnderIt) {
 }
 
 }  // namespace
+
+TEST_F(ViewTest, TheFurtherCommandStatesFollowTheirRules) {
+  MakeView();
+  // Every code disabled, so that a row that does not ask its code shows it.
+  for (int code = 1; code <= 57; ++code) commands.states[code] = 3;
+  commands.states[35] = 2;
+  commands.states[28] = 1;
+  commands.states[30] = 1;
+  commands.states[56] = 0;
+  auto state = [&](UINT id) {
+    CRecordingCmdUI item;
+    item.m_nID = id;
+    EXPECT_TRUE(view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &item, nullptr)) << id;
+    return item.said;
+  };
+  const std::pair<UINT, const char*> cases[] = {
+      {30379, "er1"},    // Transparency: code 35
+      {30290, "d"},      // Line Properties: code 29
+      {30498, "ec1"},    // Text...: code 28
+      {30504, "d"},      // Set Picture Transparency...: code 12
+      {30476, "d"},      // Set Item Properties...: code 23
+      {30048, "c0ec1"},  // Bold: plain code 30
+      {30049, "c0d"},    // Italic: plain code 32
+      {547, "c0d"},      // Underline: plain code 31
+      {30542, "c0e"},    // Feedback tracking ON: plain code 56
+      {30545, "c0d"},    // Feedback tracking OFF: plain code 57
+      {30069, "e"},      // the scanner, picture, Flash and Flash video inserts: always
+      {30068, "e"},     {30490, "e"}, {30491, "e"},
+      {573, "e"},       {30152, "e"}, {30134, "d"},  // Screen Capture Toolbar: the program was not found
+  };
+  for (const auto& [id, said] : cases) EXPECT_EQ(state(id), said) << id;
+
+  // The colour button: enabled with the selection's colours only while its state is 0.
+  EXPECT_EQ(state(132), "e");
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"colour button 255 -2"}));
+  commands.colorState = 3;
+  EXPECT_EQ(state(132), "d");
+  EXPECT_EQ(host.frame.size(), 1u);
+}
+
+TEST_F(ViewTest, TheScreenShadeTogglesWithAnUndoStepEachAndItsStateTellsTheToolbarOnce) {
+  MakeView();
+  INotePageModel* model = Model();
+  ASSERT_TRUE(view->OnCmdMsg(715, CN_COMMAND, nullptr, nullptr));
+  LONG left = -1, top = -1, right = -1, bottom = -1;
+  EXPECT_EQ(model->GetScreenShade(&left, &top, &right, &bottom), 15);
+  EXPECT_EQ((std::vector<LONG>{left, top, right, bottom}), (std::vector<LONG>{0, 0, 800, model->GetPageHeight()}));
+  EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), 55);
+  view->OnCmdMsg(715, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(model->GetScreenShade(&left, &top, &right, &bottom), 0) << "no shade after two toggles";
+  EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), 56);
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"shade button 1", "shade button 0"}));
+
+  host.frame.clear();
+  auto state = [&](CMenu* menu) {
+    CRecordingCmdUI item;
+    item.m_nID = 715;
+    item.m_pMenu = menu;
+    view->OnCmdMsg(715, CN_UPDATE_COMMAND_UI, &item, nullptr);
+    return item.said;
+  };
+  commands.states[40] = 1;
+  EXPECT_EQ(state(nullptr), "c1e");
+  EXPECT_EQ(state(nullptr), "e") << "the mark is already set";
+  commands.states[40] = 0;
+  CMenu menu;
+  EXPECT_EQ(state(&menu), "c0ec0") << "a menu item's check follows the state";
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"shade button 1", "shade button 0"}));
+}
+
+TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
+  const std::string folder = testing_support::MakeTempFolder("inserts");
+  const QString picture = QString::fromStdString(folder + "/square.png");
+  QImage square(8, 8, QImage::Format_ARGB32);
+  square.fill(Qt::red);
+  ASSERT_TRUE(square.save(picture));
+  extraServices.chooseInsertFiles = [&](UINT command) {
+    log.push_back("files for " + std::to_string(command));
+    return std::vector<CFilePath>{CFilePath(picture)};
+  };
+  extraServices.chooseColor = [&](POINT, LONG current, BYTE kind) {
+    log.push_back("colour from " + std::to_string(current) + " kind " + std::to_string(kind));
+    return std::optional<LONG>(0x00FF00);
+  };
+  extraServices.productPageAddress = [] { return QStringLiteral("https://example.org/product"); };
+  MakeView();
+  struct Case {
+    UINT id;
+    std::vector<std::string> page;   // what the page was asked
+    std::vector<std::string> frame;  // what the frame was asked
+  };
+  const Case cases[] = {
+      {619, {"property 3 127"}, {}},
+      {621, {"property 3 25"}, {}},
+      {30048, {"font mask 1 on 1"}, {}},
+      {547, {"font mask 4 on 1"}, {}},
+      {132, {"property 0 255", "property 1 -1"}, {}},
+      {30421, {"spelling"}, {}},
+      {30504, {"picture transparency"}, {}},
+      {30457, {"colour from 16777215 kind 0", "background 65280"}, {}},
+      {30542, {}, {"feedback 1"}},
+      {30545, {}, {"feedback 0"}},
+      {30134, {}, {"capture"}},
+      {30069, {}, {"scanner"}},
+      {30458, {}, {"updates"}},
+      {30498, {}, {"tool 5"}},
+      {30088, {}, {"delete page " + documentParent.currentPage.toStdString()}},
+      {30099, {}, {}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    host.frame.clear();
+    EXPECT_TRUE(view->OnCmdMsg(c.id, CN_COMMAND, nullptr, nullptr)) << c.id;
+    EXPECT_EQ(log, c.page) << c.id;
+    EXPECT_EQ(host.frame, c.frame) << c.id;
+  }
+  view->OnCmdMsg(30549, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(host.followed, (std::vector<std::string>{"https://example.org/product"}));
+
+  // The picture file chosen lands on the page and is selected.
+  log.clear();
+  const int before = Model()->GetAnnotationCount();
+  view->OnCmdMsg(30068, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"files for 30068", "select 1"}));
+
+  // Insert Blank Page: one page-list undo step, and the new page after the current one is shown.
+  const QString first = documentParent.currentPage;
+  view->OnCmdMsg(30039, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(document->GetPageListModel()->GetPageCount(), 2);
+  EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), 44);
+  QString shown;
+  document->GetUIState()->GetCurrentPageName(&shown);
+  EXPECT_EQ(document->GetPageListModel()->IndexOfPage(shown), 1);
+  EXPECT_NE(shown, first);
+}
+
+TEST_F(ViewTest, TheLinkDialogSetsTheLinkInOneStepOrCopiesTheChosenFileIntoTheAttachments) {
+  std::vector<CLinkChoice> asked;
+  std::optional<CLinkChoice> answer;
+  extraServices.chooseLink = [&](const CLinkChoice& now) {
+    asked.push_back(now);
+    return answer;
+  };
+  MakeView();
+  page->link = QStringLiteral("page://Two");
+  IPageParent* parent = view->PageParent();
+
+  log.clear();
+  parent->EditLinkOfSelection();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].link, QStringLiteral("page://Two")) << "the dialog starts on the selection's link";
+  EXPECT_TRUE(log.empty()) << "Cancel changes nothing";
+
+  answer = CLinkChoice{QStringLiteral("https://example.org"), QString(), 1, false, CFilePath()};
+  parent->EditLinkOfSelection();
+  EXPECT_EQ(log, (std::vector<std::string>{"link https://example.org 1"}));
+
+  // A file to copy: the selection links to the attachment's stored copy.
+  const std::string folder = testing_support::MakeTempFolder("linked");
+  const QString notes = QString::fromStdString(folder + "/Notes.txt");
+  {
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("notes");
+  }
+  answer = CLinkChoice{notes, QString(), 0, false, CFilePath(notes)};
+  log.clear();
+  parent->EditLinkOfSelection();
+  EXPECT_EQ(document->GetAttachmentsModel()->GetCount(), 1);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].rfind("link file://attachments/", 0), 0u) << log[0];
+  EXPECT_NE(log[0].find("Notes"), std::string::npos) << log[0];
+
+  // A file that cannot be copied sets no link and tells the person.
+  const QString missing = QString::fromStdString(folder + "/Missing.txt");
+  answer = CLinkChoice{missing, QString(), 0, false, CFilePath(missing)};
+  log.clear();
+  parent->EditLinkOfSelection();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"copy failed"}));
+}
+
+TEST_F(ViewTest, SelectionPropertiesApplyOnlyWhatTheDialogChanged) {
+  bool ok = true;
+  std::vector<LONG> widths;
+  RECT placed{};
+  extraServices.editProperties = [&](const std::vector<IAnnotation4Base*>&, const RECT& place,
+                                     std::vector<CAnnProp*>* values) {
+    placed = place;
+    for (LONG width : widths) values->push_back(new CLongProp(ANNPROP_LINE_WIDTH, width));
+    return ok;
+  };
+  MakeView();
+  struct Case {
+    bool ok;
+    std::vector<LONG> widths;
+    std::vector<std::string> applied;
+  };
+  const Case cases[] = {
+      {true, {5}, {"property 2 5"}},
+      {true, {}, {}},    // OK without a change
+      {false, {7}, {}},  // Cancel: the values are dropped
+  };
+  for (const Case& c : cases) {
+    ok = c.ok;
+    widths = c.widths;
+    log.clear();
+    view->PageParent()->ShowSelectionProperties({});
+    EXPECT_EQ(log, c.applied);
+  }
+  RECT window;
+  view->GetWindowRect(&window);
+  EXPECT_EQ(placed.left, window.left + 20);
+  EXPECT_EQ(placed.top, window.top + 20);
+  EXPECT_EQ(placed.right, window.right);
+}
+
+TEST_F(ViewTest, TheColourAtTheCursorTheSoundPlayerAndTheCloseBox) {
+  std::optional<LONG> colour;
+  extraServices.chooseColor = [&](POINT, LONG, BYTE) { return colour; };
+  MakeView();
+  IPageParent* parent = view->PageParent();
+  LONG chosen = 7;
+  EXPECT_FALSE(parent->ChooseColorAtCursor(1, 0, &chosen));
+  EXPECT_EQ(chosen, 7) << "closed without a colour";
+  colour = -1;
+  EXPECT_TRUE(parent->ChooseColorAtCursor(1, 0, &chosen));
+  EXPECT_EQ(chosen, -1) << "No Fill";
+
+  EXPECT_EQ(parent->CreateSoundPlayer(CFilePath(u"/nonexistent/sound.mp3")), nullptr);
+
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  ZDImage* box = parent->GetCloseBoxImage();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetWidth(), 16u);
+  EXPECT_EQ(parent->GetCloseBoxImage(), box) << "loaded once";
+}
+
+TEST_F(ViewTest, AnotherPageDisplayedRetitlesTheWindowAndRebindsTheViewsPage) {
+  const QString second = document->GetPageListController()->AddPage(1);
+  MakeView();
+  view->PageParent()->OnPageDisplayed(second);
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"title " + documentParent.currentPage.toStdString(),
+                                                  "title " + second.toStdString()}));
+  // The view's page operations now act on the page displayed.
+  view->ToggleScreenShade();
+  LONG left, top, right, bottom;
+  EXPECT_EQ(document->GetPageListModel()->GetPageModel(second)->GetScreenShade(&left, &top, &right, &bottom), 15);
+  EXPECT_EQ(Model()->GetScreenShade(&left, &top, &right, &bottom), 0);
+}
+
+TEST_F(ViewTest, ALanguageChangeHandsThePageItsTextsAndLaysItOutAgain) {
+  MakeView();
+  log.clear();
+  view->OnLanguageChanged(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"texts Extend Page"}));
+  // A left-to-right language keeps the vertical scroll bar on the side bar's side.
+  auto leftBar = [&] { return (GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_LEFTSCROLLBAR) != 0; };
+  EXPECT_FALSE(leftBar()) << "side bar on the right";
+  host.sideBarRight = false;
+  view->OnLanguageChanged(false);
+  EXPECT_TRUE(leftBar()) << "side bar on the left";
+  EXPECT_EQ(GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0) << "the page itself is not mirrored";
+  view.reset();
+  log.clear();
+  MakeView();
+  view->SetDocument(nullptr, nullptr);
+  log.clear();
+  view->OnLanguageChanged(true);
+  EXPECT_TRUE(log.empty()) << "without a page only the direction changes";
+}
+
+// Objects dragged out of the page and dropped back, with the clipboard subsystem's own calls.
+class ViewImporterDropTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    InstallDropImportCalls();
+    ASSERT_EQ(ParseAnnotationFromSvgText(R"(<polyline points="10,10 60,40" stroke="#FF0000" stroke-width="3"/>)",
+                                         document->GetTempFileManager(), &ink),
+              S_OK);
+  }
+  void TearDown() override {
+    if (ink) ink->Release();
+    ViewTest::TearDown();
+  }
+  // Drags the ink out and drops it at the client point with the key state.
+  bool DragInkTo(POINT client, DWORD keys) {
+    view->ClientToScreen(&client);
+    CDragScript drags({{view->m_hWnd, client, keys}});
+    return view->PageParent()->StartDragOut({ink});
+  }
+  IAnnotation4Base* ink = nullptr;
+};
+
+TEST_F(ViewImporterDropTest, ACopyDroppedOnThePageIsImportedAsANewObject) {
+  MakeView(true, true);
+  INotePageController* controller = document->GetPageListController()->GetPageController(documentParent.currentPage);
+  controller->AddAnnotation(controller->RegisterAnnotation(ink), -1);
+  ASSERT_EQ(Model()->GetAnnotationCount(), 1);
+  EXPECT_FALSE(DragInkTo(POINT{300, 200}, MK_CONTROL)) << "a copy leaves the original where it is";
+  EXPECT_EQ(view->GetDropKind(), 3) << "ink only";
+  ASSERT_EQ(Model()->GetAnnotationCount(), 2) << "the importer added the copy";
+  IAnnotation4Base* copy = Model()->GetAnnotationAt(1);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(GetAnnotationId(copy), GetAnnotationId(ink));
+  EXPECT_EQ(copy->GetKind(), ink->GetKind());
+  copy->Release();
+  EXPECT_EQ(view->GetWhiteboard()->GetSelectionCount(), 1) << "the new object is selected";
+}
+
+TEST_F(ViewImporterDropTest, ADropOntoAnObjectThatTakesContentButGetsNoPackageInsertsOnThePage) {
+  MakeView(false, true);
+  page->acceptsContent = true;
+  log.clear();
+  DragInkTo(POINT{100, 100}, MK_CONTROL);
+  // Ink packages into no gallery item: the object is not handed an empty list, the ink is placed.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.rfind("drop onto", 0) == 0; }),
+            0);
+  EXPECT_EQ(log, (std::vector<std::string>{"drag enter 3", "select 1"}));
+  EXPECT_EQ(Model()->GetAnnotationCount(), 1);
+}

@@ -41,6 +41,30 @@ struct IWhiteboardViewHost {
   virtual bool ConvertFile(const QString& source, const QString& destination) {
     return (void)source, (void)destination, false;
   }
+  // The frame's own commands that the view's table forwards: feedback tracking on and off, the
+  // board software's screen-capture program, the scanner insertion, the verbose update check,
+  // deleting a page through the page sorter and making a tool kind's default tool current.
+  virtual void SetFeedbackTracking(bool on) { (void)on; }
+  virtual void StartScreenCapture() {}
+  virtual void InsertFromScanner() {}
+  virtual void CheckForUpdates() {}
+  virtual void DeletePageFromSorter(const QString& page) { (void)page; }
+  virtual void SelectDefaultTool(LONG kind) { (void)kind; }
+  // The main toolbar: the screen-shade button's check, the colour button's colours (shown and
+  // chosen; false when it has none to give) and whether the toolbar sits at the bottom.
+  virtual void SetScreenShadeChecked(bool checked) { (void)checked; }
+  virtual void ShowColorButtonColors(LONG outline, LONG fill) { (void)outline, (void)fill; }
+  virtual bool GetColorButtonChoice(LONG* outline, LONG* fill) { return (void)outline, (void)fill, false; }
+  virtual bool IsToolbarAtBottom() { return false; }
+  // Whether the docked side bar sits at the right edge of the main window.
+  virtual bool IsSideBarOnRight() { return false; }
+  // The application's sixteen custom colours for the colour dialogs (null: none kept).
+  virtual COLORREF* CustomColors() { return nullptr; }
+  // The main window: its handle (owner and placement of the view's dialogs, null: the view),
+  // the page title it shows, and its message for an attachment that could not be copied.
+  virtual HWND MainWindow() { return nullptr; }
+  virtual void SetPageTitle(const QString& page) { (void)page; }
+  virtual void ShowAttachmentCopyFailed() {}
 };
 
 // The command-state object handed in with the document: it answers command states of the page
@@ -50,4 +74,9 @@ struct IWhiteboardCommandHelper {
   virtual void SetWhiteboard(IWhiteboardPage3* page) = 0;
   // 0 enabled, 1 checked, 2 radio-checked, 3 disabled.
   virtual int GetCommandState(int code) = 0;
+  // The selection's outline and fill colours (-2 where they differ) and the colour button's state.
+  virtual int GetSelectionColors(LONG* outline, LONG* fill) {
+    *outline = *fill = -2;
+    return 3;
+  }
 };
