@@ -170,6 +170,7 @@ class CWhiteboardPage final : public IWhiteboardPage3, public IWhiteboardPageUti
   ZDImage* GetCloseBoxImage() override;
   void BeginInvalidateBatch() override;
   void EndInvalidateBatch() override;
+  IKAVRAInkRecognizer* GetInkRecognizer() override;
 
   // What tests and the benchmarks look at.
   const CLayerChain& Chain() const { return m_chain; }

@@ -244,6 +244,16 @@ bool IsExecutableFile(const CFilePath& path) {
   return HasWindowsProgramExtension(path) || (S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)));
 }
 
+bool IsProgramOrScriptFile(const CFilePath& path) {
+  static constexpr const char16_t* kScriptExtensions[] = {u".sh", u".desktop", u".py", u".pl",
+                                                          u".js", u".vbs",     u".jar"};
+  if (IsExecutableFile(path)) return true;
+  const QString extension = path.GetExtension();
+  for (const char16_t* script : kScriptExtensions)
+    if (extension.compare(QString::fromUtf16(script), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 FILE* OpenFilePath(const CFilePath& path, const char* mode) {
   if (path.IsEmpty() || !mode) return nullptr;
   return std::fopen(path.FsPath().c_str(), (std::string(mode) + "e").c_str());

@@ -23,6 +23,9 @@ bool IsFileWritable(const CFilePath& path);
 // Not a folder, and a program: a file with an execute permission, or one with the extension of a
 // Windows program (".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".scf").
 bool IsExecutableFile(const CFilePath& path);
+// A program (IsExecutableFile) or a script that the desktop may run when asked to open it, even
+// without an execute permission (".sh", ".desktop", ".py", ".pl", ".js", ".vbs", ".jar").
+bool IsProgramOrScriptFile(const CFilePath& path);
 
 // What tells a file's content apart without reading it: its size, its inode, and the times of its
 // last write and of the last change of its record (nanoseconds; the second no program can set).

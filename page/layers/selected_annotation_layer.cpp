@@ -480,7 +480,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContex
     m_dragMode = code;
     switch (code) {
       case HIT_MENU_HANDLE:
-        // The selection's context menu belongs to the menus still to come; the press is taken.
+        ShowContextMenu(static_cast<float>(x), static_cast<float>(y));
         return S_OK;
       case HIT_LIVE_CONTENT:
         m_flashTarget = Query<IFlashAnnotation>(hit);

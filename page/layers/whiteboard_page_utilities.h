@@ -21,6 +21,7 @@
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
+class IKAVRAInkRecognizer;
 class ZDImage;
 struct AnnotationMenuState;
 struct IAnnotation4Base;
@@ -74,6 +75,8 @@ struct IWhiteboardPageUtilities {
   virtual ZDImage* GetCloseBoxImage() = 0;
   virtual void BeginInvalidateBatch() = 0;
   virtual void EndInvalidateBatch() = 0;
+  // The view's handwriting recognizer (not owned), or null when there is none.
+  virtual IKAVRAInkRecognizer* GetInkRecognizer() { return nullptr; }
 
  protected:
   ~IWhiteboardPageUtilities() = default;
