@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -252,6 +253,29 @@ bool IsProgramOrScriptFile(const CFilePath& path) {
   for (const char16_t* script : kScriptExtensions)
     if (extension.compare(QString::fromUtf16(script), Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+namespace {
+
+// The path with every symbolic link and "." or ".." resolved; empty when it does not exist.
+QString RealPath(const CPath& path) {
+  if (path.IsEmpty()) return {};
+  char resolved[PATH_MAX];
+  if (!::realpath(path.FsPath().c_str(), resolved)) return {};
+  return QString::fromLocal8Bit(resolved);
+}
+
+}  // namespace
+
+CFilePath OpenableFileBelow(const CFilePath& file, const CFolderPath& folder) {
+  const QString real = RealPath(file), realFolder = RealPath(folder);
+  if (real.isEmpty() || realFolder.isEmpty()) return {};
+  const QString prefix = realFolder.endsWith(u'/') ? realFolder : realFolder + u'/';
+  if (!real.startsWith(prefix) || real.size() == prefix.size()) return {};
+  const CFilePath resolved(real);
+  struct stat st;
+  if (!StatPath(resolved, &st) || !S_ISREG(st.st_mode) || IsProgramOrScriptFile(resolved)) return {};
+  return resolved;
 }
 
 FILE* OpenFilePath(const CFilePath& path, const char* mode) {

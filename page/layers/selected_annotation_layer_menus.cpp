@@ -8,9 +8,7 @@
 // After any menu the selection is cleared unless pen contact 0 holds the selection tool. A movie's
 // help or about file is opened only when it is a regular file below the movie's own folder (where
 // the working folder keeps the movie) and no program or script: the names come from the document.
-#include <QFileInfo>
-#include <algorithm>
-#include <array>
+#include <iterator>
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "annotations/annotation.h"
@@ -49,14 +47,7 @@ CFilePath OpenableMovieFile(IAnnotation4Base* annotation, LONG propertyId) {
   if (!movie || annotation->GetProperty(text) != S_OK || text.Value().isEmpty()) return {};
   CFolderPath folder;
   if (FAILED(movie->GetMovieFolder(&folder)) || folder.IsEmpty()) return {};
-  const QFileInfo file(text.Value());
-  const QString real = file.canonicalFilePath();
-  const QString realFolder = QFileInfo(CFilePath(folder).ToString()).canonicalFilePath();
-  if (real.isEmpty() || realFolder.isEmpty() || !file.isFile()) return {};
-  if (!real.startsWith(realFolder + u'/')) return {};
-  const CFilePath path(real);
-  if (IsProgramOrScriptFile(path)) return {};
-  return path;
+  return OpenableFileBelow(CFilePath(text.Value()), folder);
 }
 
 }  // namespace
