@@ -14,7 +14,6 @@
 #include "document/undo_manager.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/tool_manager_interface.h"
-#include "platform/ui/cmd_target.h"
 
 namespace {
 
@@ -334,22 +333,6 @@ int CWhiteboardCommandHelper::GetCommandState(int code) {
   if (!m_page || code < 1 || code > static_cast<int>(kRules.size())) return kDisabled;
   const CRule& row = kRules[static_cast<size_t>(code - 1)];
   return row.rule(CFacts(this), row.argument);
-}
-
-void CWhiteboardCommandHelper::UpdateCommandUI(int code, CCmdUI* item) {
-  if (!item) return;
-  switch (GetCommandState(code)) {
-    case kEnabled: item->Enable(TRUE); break;
-    case kChecked: item->SetCheck(1); break;
-    case kRadio: item->SetRadio(TRUE); break;
-    default: item->Enable(FALSE); break;
-  }
-}
-
-void CWhiteboardCommandHelper::UpdateCommandUIUnchecked(int code, CCmdUI* item) {
-  if (!item) return;
-  item->SetCheck(0);
-  UpdateCommandUI(code, item);
 }
 
 int CWhiteboardCommandHelper::GetLineAndFillColor(LONG* lineColour, LONG* fillColour) {

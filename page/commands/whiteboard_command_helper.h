@@ -18,7 +18,6 @@
 #include "view/interfaces/whiteboard_view_host.h"
 
 class CAnnProp;
-class CCmdUI;
 struct IDocumentUIState;
 struct IPagoraDocument;
 struct IToolManager;
@@ -43,11 +42,26 @@ class CWhiteboardCommandHelper final : public IWhiteboardCommandHelper {
   void SetWhiteboard(IWhiteboardPage3* page) override { m_page = page; }
   int GetCommandState(int code) override;
 
-  // Sets the item from the state: 0 enables it, 1 sets its check mark, 2 its radio mark, 3
-  // disables it; nothing else is touched.
-  void UpdateCommandUI(int code, CCmdUI* item);
+  // Sets the command-state object (a CCmdUI, or anything with its Enable, SetCheck and SetRadio)
+  // from the state: 0 enables the item, 1 sets its check mark, 2 its radio mark, 3 disables it;
+  // nothing else is touched. A template, so that the page engine links no window library.
+  template <class CommandItem>
+  void UpdateCommandUI(int code, CommandItem* item) {
+    if (!item) return;
+    switch (GetCommandState(code)) {
+      case kCommandEnabled: item->Enable(TRUE); break;
+      case kCommandChecked: item->SetCheck(1); break;
+      case kCommandRadio: item->SetRadio(TRUE); break;
+      default: item->Enable(FALSE); break;
+    }
+  }
   // Clears the check mark first.
-  void UpdateCommandUIUnchecked(int code, CCmdUI* item);
+  template <class CommandItem>
+  void UpdateCommandUIUnchecked(int code, CommandItem* item) {
+    if (!item) return;
+    item->SetCheck(0);
+    UpdateCommandUI(code, item);
+  }
   // The colours the "Line and Fill Color" button shows: both start at -2; 3 when the current tool
   // is a creative pen or the colour cannot be had unlocked (mask 16), else 0 with the colour and
   // the fill colour (which stays -2 when there is none).
