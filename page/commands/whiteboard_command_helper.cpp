@@ -123,8 +123,8 @@ int ItemProperties(const CFacts& f, LONG) {
 int Order(const CFacts& f, LONG which) {
   if (!f.Selected() || f.Locked(kLockAny)) return kDisabled;
   IWhiteboardPage3* page = f.Page();
-  const bool can[] = {page->CanMoveSelectionToFront(), page->CanMoveSelectionToBack(),
-                      page->CanMoveSelectionForward(), page->CanMoveSelectionBackward()};
+  const bool can[] = {page->CanMoveSelectionToFront(), page->CanMoveSelectionToBack(), page->CanMoveSelectionForward(),
+                      page->CanMoveSelectionBackward()};
   return EnabledIf(can[which]);
 }
 
@@ -137,8 +137,8 @@ int EditText(const CFacts& f, LONG) {
 int LineProperties(const CFacts& f, LONG) {
   if (!f.Selected()) {
     const LONG kind = f.CurrentToolKind();
-    return EnabledIf(kind == kToolPen || kind == kToolHilighter || kind == kToolCreativePen ||
-                     kind == kToolConnector || kind == kToolShape);
+    return EnabledIf(kind == kToolPen || kind == kToolHilighter || kind == kToolCreativePen || kind == kToolConnector ||
+                     kind == kToolShape);
   }
   if (f.Locked(kLockBody)) return kDisabled;
   CDashStyleProp dash(ANNPROP_DASH_STYLE);
@@ -175,15 +175,13 @@ int Transparency(const CFacts& f, LONG) {
 
 int Link(const CFacts& f, LONG) { return EnabledIf(f.Count() < 2 && !f.Locked(kLockBody) && !f.Editing()); }
 
-int Sound(const CFacts& f, LONG) {
-  return f.Page()->SelectionContainsFlashObject() ? kDisabled : Link(f, 0);
-}
+int Sound(const CFacts& f, LONG) { return f.Page()->SelectionContainsFlashObject() ? kDisabled : Link(f, 0); }
 
 int ScreenShade(const CFacts& f, LONG) {
   IPageListModel* pages = f.Pages();
   INotePageModel* page = f.CurrentPage();
-  const bool shaded = pages && pages->GetPageCount() > 0 && page &&
-                      page->GetScreenShade(nullptr, nullptr, nullptr, nullptr) != 0;
+  const bool shaded =
+      pages && pages->GetPageCount() > 0 && page && page->GetScreenShade(nullptr, nullptr, nullptr, nullptr) != 0;
   return shaded ? kChecked : kEnabled;
 }
 
@@ -326,7 +324,10 @@ static_assert(RulesInCodeOrder(), "the rule of code n is row n - 1");
 
 CWhiteboardCommandHelper::CWhiteboardCommandHelper(IPagoraDocument* document, IToolManager* tools, DWORD soundMask,
                                                    IDocumentUIState* uiState, ClipboardClassifier clipboard)
-    : m_document(document), m_tools(tools), m_soundMask(soundMask), m_uiState(uiState),
+    : m_document(document),
+      m_tools(tools),
+      m_soundMask(soundMask),
+      m_uiState(uiState),
       m_clipboard(std::move(clipboard)) {}
 
 int CWhiteboardCommandHelper::GetCommandState(int code) {

@@ -116,7 +116,7 @@ void CSelectedAnnotationLayer::FillMenuState(AnnotationMenuState* state) {
 // --- what a choice does ---
 
 void CSelectedAnnotationLayer::PerformMenuChoice(int choice, const AnnotationMenuState& state) {
-  using Action = void (*)(CSelectedAnnotationLayer& layer, int choice, const AnnotationMenuState& state);
+  using Action = void (*)(CSelectedAnnotationLayer&, int choice, const AnnotationMenuState&);
   struct ChoiceRow {
     int first, last;
     Action action;

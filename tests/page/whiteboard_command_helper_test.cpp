@@ -110,7 +110,7 @@ TEST_F(CommandHelper, TheMenuItemGetsOnlyWhatItsStateSays) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {41, false, {"radio"}},       {47, false, {"enable"}},          {1, false, {"disable"}},
+      {41, false, {"radio"}},           {47, false, {"enable"}},           {1, false, {"disable"}},
       {41, true, {"check 0", "radio"}}, {1, true, {"check 0", "disable"}},
   };
   for (const Case& c : cases) {
