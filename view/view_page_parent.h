@@ -9,17 +9,20 @@
 
 #include <QString>
 
+#include "view/interfaces/ink_recognizer.h"
 #include "view/interfaces/page_parent.h"
 #include "view/view_menus.h"
 
 class CWhiteboardView;
 
-class CViewPageParent final : public IPageParent {
+class CViewPageParent final : public IPageParent, public IInkRecognizerAccess {
  public:
   static constexpr UINT_PTR kLinkTimer = 5;
 
   explicit CViewPageParent(CWhiteboardView* view) : m_view(view) {}
 
+  // The view's recognizer, for the page's handwriting recognition.
+  IKAVRAInkRecognizer* GetInkRecognizer() override;
   int ShowLockedObjectMenu(float x, float y) override;
   int ShowClonerMenu(float x, float y) override;
   int ShowPageMenu(float x, float y) override;

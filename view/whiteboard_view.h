@@ -28,6 +28,7 @@
 #include "view/view_geometry.h"
 
 class CPagoraDocument;
+class IKAVRAInkRecognizer;
 struct IAnnotation4Base;
 struct IDataObject;
 struct IDropTarget;
@@ -99,6 +100,8 @@ class CWhiteboardView : public CWnd,
 
   // Document and page object.
   HRESULT SetDocument(CPagoraDocument* document, IWhiteboardCommandHelper* commands);
+  // The view's handwriting recognizer, made on first use and kept; null when no engine loads.
+  IKAVRAInkRecognizer* InkRecognizer();
   void RebuildWhiteboard();
   void RelayoutWhiteboard();
   void FinishTextEditing();
@@ -265,6 +268,8 @@ class CWhiteboardView : public CWnd,
   CViewDeferrals m_deferrals;
   CScriptLock m_scriptLock{&m_deferrals};
   std::unique_ptr<CViewPageParent> m_pageParent;
+  std::unique_ptr<IKAVRAInkRecognizer> m_recognizer;
+  bool m_recognizerMade = false;
   std::unique_ptr<CScrollBar> m_pageBars[2];
 };
 
