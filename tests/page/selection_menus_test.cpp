@@ -3,6 +3,9 @@
 // and the clearing of the selection after a menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "annotations/annotation_factory.h"
 #include "selection_support.h"
 
 namespace {
@@ -180,6 +183,54 @@ TEST_F(SelectionMenus, FlashCommandsStopAtTheFirstObjectThatIsNoMovie) {
   }
   EXPECT_EQ(Layer()->GetCount(), 2);
   EXPECT_EQ(model->GetAnnotationCount(), 4);
+}
+
+// A movie read from its page element, with its help and about links in its own folder.
+TEST_F(SelectionMenus, OnlyAPlainFileBelowTheMoviesFolderIsOpenedAsItsHelpOrAbout) {
+  const std::string folder = testing_support::MakeTempFolder("movie");
+  const std::string outside = testing_support::MakeTempFolder("outside");
+  testing_support::WriteFile(folder + "/movie.swf", "FWS");
+  testing_support::WriteFile(folder + "/help.html", "<p>help</p>");
+  testing_support::WriteFile(folder + "/start.desktop", "[Desktop Entry]\nExec=sh\n");
+  testing_support::WriteFile(outside + "/secret.html", "x");
+  std::filesystem::create_symlink(outside + "/secret.html", folder + "/guide.html");
+  struct Case {
+    const char* name;
+    const char* help;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"a page of the movie's folder", "help.html", true},
+      {"a desktop entry, which would start a program", "start.desktop", false},
+      {"a link out of the folder", "guide.html", false},
+      {"a missing file", "missing.html", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = "<flash x=\"300\" y=\"100\" width=\"100\" height=\"80\" xlink:href=\"" + folder +
+                            "/movie.swf\"><Help xlink:href=\"" + c.help + "\"/><About xlink:href=\"" + c.help +
+                            "\"/></flash>";
+    IAnnotation4Base* made = nullptr;
+    ASSERT_EQ(ParseAnnotationFromSvgText(svg, nullptr, &made), S_OK);
+    CComPtr<IAnnotation4Base> movie = TakeReference(made);
+    const LONG id = controller->RegisterAnnotation(movie);
+    controller->AddAnnotation(id, -1);
+    Select({id});
+    const size_t callsBefore = platform.Calls().size();
+    for (int choice : {30, 31}) {
+      parent.annotationMenuAnswer = choice;
+      Layer()->ShowContextMenu(350, 140);
+      EXPECT_EQ(parent.lastMenu.Has(AnnotationMenuState::kFlash), true);
+      EXPECT_EQ(parent.lastMenu.Has(AnnotationMenuState::kFlashHelp), c.offered);
+      EXPECT_EQ(parent.lastMenu.Has(AnnotationMenuState::kFlashAbout), c.offered);
+    }
+    std::vector<std::string> opened(platform.Calls().begin() + static_cast<long>(callsBefore), platform.Calls().end());
+    const std::string help = "open " + std::filesystem::canonical(folder).string() + "/help.html";
+    const std::vector<std::string> expected =
+        c.offered ? std::vector<std::string>{help, help} : std::vector<std::string>();
+    EXPECT_EQ(opened, expected);
+    controller->RemoveAnnotation(id);
+  }
 }
 
 }  // namespace
