@@ -23,6 +23,7 @@
 #include "page/layers/text_editing_layer.h"
 #include "page/selection/selected_annotations.h"
 #include "platform/win/display_facts.h"
+#include "view/interfaces/ink_recognizer.h"
 #include "view/interfaces/page_parent.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
@@ -751,6 +752,12 @@ int CWhiteboardPage::ShowLockedObjectMenu(float x, float y) {
 }
 int CWhiteboardPage::ShowClonerMenu(float x, float y) { return m_parent ? m_parent->ShowClonerMenu(x, y) : 0; }
 int CWhiteboardPage::ShowPageMenu(float x, float y) { return m_parent ? m_parent->ShowPageMenu(x, y) : 0; }
+// A parent that keeps a recognizer offers it beside its host requests.
+IKAVRAInkRecognizer* CWhiteboardPage::GetInkRecognizer() {
+  auto* access = dynamic_cast<IInkRecognizerAccess*>(m_parent);
+  return access ? access->GetInkRecognizer() : nullptr;
+}
+
 int CWhiteboardPage::ShowAnnotationMenu(const AnnotationMenuState& state, float x, float y) {
   return m_parent ? m_parent->ShowAnnotationMenu(state, x, y) : 0;
 }

@@ -171,6 +171,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   ZDImage* GetCloseBoxImage() override;
   void BeginInvalidateBatch() override;
   void EndInvalidateBatch() override;
+  IKAVRAInkRecognizer* GetInkRecognizer() override;
 
   // What tests and the benchmarks look at.
   const CLayerChain& Chain() const { return m_chain; }

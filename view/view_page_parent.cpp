@@ -49,6 +49,8 @@ bool CViewPageParent::RunOwnChoice(UINT id) {
   return false;
 }
 
+IKAVRAInkRecognizer* CViewPageParent::GetInkRecognizer() { return m_view->InkRecognizer(); }
+
 int CViewPageParent::ShowLockedObjectMenu(float x, float y) {
   const UINT id = TrackViewMenu(LockingMenuItems(CommandStates()), m_view->m_hWnd, ScreenPointOf(x, y), false);
   if (id != 20018) RunOwnChoice(id);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+#include "view/interfaces/ink_recognizer.h"
 #include "view/interfaces/page_parent.h"
 #include "view/view_menus.h"
 
@@ -17,7 +18,7 @@ class CWhiteboardView;
 class ZDBitmap;
 struct CLinkChoice;
 
-class CViewPageParent final : public IPageParent {
+class CViewPageParent final : public IPageParent, public IInkRecognizerAccess {
  public:
   static constexpr UINT_PTR kLinkTimer = 5;
   static constexpr UINT kCloseBoxResource = 1142;
@@ -25,6 +26,8 @@ class CViewPageParent final : public IPageParent {
   explicit CViewPageParent(CWhiteboardView* view);
   ~CViewPageParent() override;
 
+  // The view's recognizer, for the page's handwriting recognition.
+  IKAVRAInkRecognizer* GetInkRecognizer() override;
   int ShowLockedObjectMenu(float x, float y) override;
   int ShowClonerMenu(float x, float y) override;
   int ShowPageMenu(float x, float y) override;

@@ -8,6 +8,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/media/picture_loading.h"
+#include "annotations/recognition/recognizer_factory.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/lang/resource_manager.h"
@@ -182,6 +183,14 @@ HRESULT CWhiteboardView::SetDocument(CPagoraDocument* document, IWhiteboardComma
   m_pinPage = false;
   if (m_services.tools) m_services.tools->SetSelectionTool(0);
   return S_OK;
+}
+
+IKAVRAInkRecognizer* CWhiteboardView::InkRecognizer() {
+  if (!m_recognizerMade) {
+    m_recognizer = CreateInkRecognizer(false);
+    m_recognizerMade = true;
+  }
+  return m_recognizer.get();
 }
 
 CPageTexts CWhiteboardView::MakePageTexts() const {

@@ -31,6 +31,7 @@
 class CAnnProp;
 class CPagoraDocument;
 class ZDBitmap;
+class IKAVRAInkRecognizer;
 struct IAnnotation4Base;
 struct CDropImportSetup;
 struct IFileConverter;
@@ -140,6 +141,8 @@ class CWhiteboardView : public CWnd,
 
   // Document and page object.
   HRESULT SetDocument(CPagoraDocument* document, IWhiteboardCommandHelper* commands);
+  // The view's handwriting recognizer, made on first use and kept; null when no engine loads.
+  IKAVRAInkRecognizer* InkRecognizer();
   void RebuildWhiteboard();
   void RelayoutWhiteboard();
   void FinishTextEditing();
@@ -340,6 +343,8 @@ class CWhiteboardView : public CWnd,
   CScriptLock m_scriptLock{&m_deferrals};
   std::unique_ptr<CViewPageParent> m_pageParent;
   std::unique_ptr<CTextEditorHost> m_textEditors;
+  std::unique_ptr<IKAVRAInkRecognizer> m_recognizer;
+  bool m_recognizerMade = false;
   std::unique_ptr<CScrollBar> m_pageBars[2];
 };
 

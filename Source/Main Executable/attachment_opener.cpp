@@ -1,7 +1,5 @@
 #include "Source/Main Executable/attachment_opener.h"
 
-#include <array>
-
 #include "core/files/file_system.h"
 #include "core/files/links.h"
 #include "core/files/path.h"
@@ -12,10 +10,6 @@
 #include "platform/win/window_constants.h"
 
 namespace {
-
-// Scripts that the desktop may run when asked to open them, even without an execute bit.
-constexpr std::array<const char16_t*, 7> kScriptExtensions = {u".sh", u".desktop", u".py", u".pl",
-                                                              u".js", u".vbs",     u".jar"};
 
 LPCWSTR Wide(const QString& text) { return reinterpret_cast<LPCWSTR>(text.utf16()); }
 
@@ -35,13 +29,7 @@ bool IsOpenableAddress(const QString& address) {
   }
 }
 
-bool IsProgramOrScript(const CFilePath& path) {
-  if (IsExecutableFile(path)) return true;
-  const QString extension = path.GetExtension();
-  for (const char16_t* script : kScriptExtensions)
-    if (extension.compare(QString::fromUtf16(script), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
+bool IsProgramOrScript(const CFilePath& path) { return IsProgramOrScriptFile(path); }
 
 HRESULT CAttachmentOpener::Open(IPublicAttachmentInfo* attachment) {
   if (!attachment) return E_POINTER;

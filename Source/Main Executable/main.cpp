@@ -3,12 +3,15 @@
 #include <QApplication>
 
 #include "Source/Main Executable/main_app.h"
+#include "exchange/drop_import_calls.h"
 #include "exchange/interfaces/document_exports.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   // The print and save-as dialogs, the exporters and the converters the document commands call.
   InstallDocumentExports();
+  // What the view's drops reach: the content importer and the drag data of other programs.
+  InstallDropImportCalls();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

@@ -89,6 +89,12 @@ void CPlatformSpecificServicesForLibraries::PromptFlashPlayerUpdate() {
   ShellExecuteW(nullptr, u"open", platform::WStr(QString::fromLatin1(kFlashPlayerAddress)), nullptr, nullptr, SW_SHOW);
 }
 
+INT_PTR CPlatformSpecificServicesForLibraries::OpenFileWithShell(const CFilePath& file) {
+  const QString path = file.ToString();
+  return reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, u"open", platform::WStr(path), nullptr, nullptr, SW_SHOW));
+}
+
 HRESULT CPlatformSpecificServicesForLibraries::GetLinkTargetPage(const QString&, int, int*) {
   // Resolving page links belongs to the document commands, which are not built yet.
   return E_NOTIMPL;

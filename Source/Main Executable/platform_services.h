@@ -29,6 +29,7 @@ class CPlatformSpecificServicesForLibraries final : public IPlatformServices {
   ZDImage* GetFlashPlaceholderImage() override;
   void PromptFlashPlayerUpdate() override;
   HRESULT GetLinkTargetPage(const QString& link, int currentPage, int* pageNumber) override;
+  INT_PTR OpenFileWithShell(const CFilePath& file) override;
 
   // Sets the cursor of a type (0 to 17); every type but 4 first removes the view's tooltip.
   void SetCursorType(int type);

@@ -3,7 +3,9 @@
 
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
+#include "Source/Main Executable/app_settings.h"
 #include "document/pagora_document.h"
+#include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "view/whiteboard_view.h"
 
@@ -22,7 +24,7 @@ void CFrameViewHost::SetPageTitle(const QString& page) {
 }
 
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
-    : m_host(std::make_unique<CFrameViewHost>()) {
+    : m_tools(tools), m_host(std::make_unique<CFrameViewHost>()) {
   CViewServices services;
   services.platform = platform;
   services.tools = tools;
@@ -31,8 +33,9 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
 }
 
 CWhiteboardViewAdapter::~CWhiteboardViewAdapter() {
-  // The view ends its page and window before the host it reports to goes.
+  // The view ends its page and window before the host it reports to and the command helper go.
   m_view.reset();
+  m_commands.reset();
 }
 
 BOOL CWhiteboardViewAdapter::CreateView(CWnd* parent, const RECT& rect, DWORD, DWORD) {
@@ -45,7 +48,12 @@ CWnd* CWhiteboardViewAdapter::Window() { return m_view.get(); }
 HRESULT CWhiteboardViewAdapter::SetDocument(IPagoraDocument* document) {
   auto* model = dynamic_cast<CPagoraDocument*>(document);
   if (document && !model) return E_INVALIDARG;
-  return m_view->SetDocument(model, nullptr);
+  std::unique_ptr<CWhiteboardCommandHelper> commands;
+  if (model)
+    commands = std::make_unique<CWhiteboardCommandHelper>(model, m_tools, GetSoundFormatMask(), model->GetUIState());
+  const HRESULT hr = m_view->SetDocument(model, commands.get());
+  m_commands = std::move(commands);
+  return hr;
 }
 
 void CWhiteboardViewAdapter::RebuildWhiteboard() { m_view->RebuildWhiteboard(); }

@@ -5,7 +5,8 @@
 // is destroyed with the adapter. The document handed in must be the document model's own
 // (CPagoraDocument); any other is refused. Application commands the view asks for reach the
 // frame as WM_COMMAND, so they take the frame's routing (view, frame, application). Requests the
-// frame does not serve yet keep the host's harmless defaults. UI thread only.
+// frame does not serve yet keep the host's harmless defaults. Each document handed in gets a new
+// command helper; the one before goes once the view has let go of it. UI thread only.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@
 #include "Source/Main Executable/whiteboard_view.h"
 #include "view/interfaces/whiteboard_view_host.h"
 
+class CWhiteboardCommandHelper;
 class CWhiteboardView;
 struct IPlatformServices;
 struct IToolManager;
@@ -68,6 +70,9 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   void StopLinkAnimation() override {}
 
  private:
+  IToolManager* m_tools;
   std::unique_ptr<CFrameViewHost> m_host;
+  // The command states of the current document, bound by the view to the page it shows.
+  std::unique_ptr<CWhiteboardCommandHelper> m_commands;
   std::unique_ptr<CWhiteboardView> m_view;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -242,6 +243,39 @@ bool IsExecutableFile(const CFilePath& path) {
   struct stat st;
   if (!StatPath(path, &st) || S_ISDIR(st.st_mode)) return false;
   return HasWindowsProgramExtension(path) || (S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)));
+}
+
+bool IsProgramOrScriptFile(const CFilePath& path) {
+  static constexpr const char16_t* kScriptExtensions[] = {u".sh", u".desktop", u".py", u".pl",
+                                                          u".js", u".vbs",     u".jar"};
+  if (IsExecutableFile(path)) return true;
+  const QString extension = path.GetExtension();
+  for (const char16_t* script : kScriptExtensions)
+    if (extension.compare(QString::fromUtf16(script), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+namespace {
+
+// The path with every symbolic link and "." or ".." resolved; empty when it does not exist.
+QString RealPath(const CPath& path) {
+  if (path.IsEmpty()) return {};
+  char resolved[PATH_MAX];
+  if (!::realpath(path.FsPath().c_str(), resolved)) return {};
+  return QString::fromLocal8Bit(resolved);
+}
+
+}  // namespace
+
+CFilePath OpenableFileBelow(const CFilePath& file, const CFolderPath& folder) {
+  const QString real = RealPath(file), realFolder = RealPath(folder);
+  if (real.isEmpty() || realFolder.isEmpty()) return {};
+  const QString prefix = realFolder.endsWith(u'/') ? realFolder : realFolder + u'/';
+  if (!real.startsWith(prefix) || real.size() == prefix.size()) return {};
+  const CFilePath resolved(real);
+  struct stat st;
+  if (!StatPath(resolved, &st) || !S_ISREG(st.st_mode) || IsProgramOrScriptFile(resolved)) return {};
+  return resolved;
 }
 
 FILE* OpenFilePath(const CFilePath& path, const char* mode) {

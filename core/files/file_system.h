@@ -23,6 +23,13 @@ bool IsFileWritable(const CFilePath& path);
 // Not a folder, and a program: a file with an execute permission, or one with the extension of a
 // Windows program (".exe", ".com", ".bat", ".cmd", ".pif", ".scr", ".scf").
 bool IsExecutableFile(const CFilePath& path);
+// A program (IsExecutableFile) or a script that the desktop may run when asked to open it, even
+// without an execute permission (".sh", ".desktop", ".py", ".pl", ".js", ".vbs", ".jar").
+bool IsProgramOrScriptFile(const CFilePath& path);
+// For a file that outside data names and that is to be opened with the desktop's program: its
+// canonical path when it is an existing regular file strictly below the folder (both with their
+// symbolic links resolved) and no program or script; an empty path for anything else.
+CFilePath OpenableFileBelow(const CFilePath& file, const CFolderPath& folder);
 
 // What tells a file's content apart without reading it: its size, its inode, and the times of its
 // last write and of the last change of its record (nanoseconds; the second no program can set).

@@ -65,6 +65,8 @@ class IStatCollector {
   virtual void EndSession() = 0;
   // Writes one event line.
   virtual void LogValues(int event, const char* letters, std::span<const CStatValue> values) = 0;
+  // True while usage statistics are being written (the recording collector).
+  virtual bool IsRecording() { return false; }
 
   template <typename... Values>
   void Log(int event, const char* letters, const Values&... values) {
@@ -105,6 +107,7 @@ class CPGStatCollector final : public IStatCollector {
   void NoOperation() override {}
   void EndSession() override;
   void LogValues(int event, const char* letters, std::span<const CStatValue> values) override;
+  bool IsRecording() override { return true; }
 
   const CFilePath& GetLogPath() const { return m_logPath; }
 

@@ -485,9 +485,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContex
     CComPtr<IAnnotation4Base> hit = HitTestSelection(x, y, &code);
     m_dragMode = code;
     switch (code) {
-      case HIT_MENU_HANDLE:
-        // The selection's context menu belongs to the menus still to come; the press is taken.
-        return S_OK;
+      case HIT_MENU_HANDLE: ShowContextMenu(static_cast<float>(x), static_cast<float>(y)); return S_OK;
       case HIT_LIVE_CONTENT:
         m_flashTarget = Query<IFlashAnnotation>(hit);
         if (m_flashTarget) m_flashTarget->OnLeftButtonDown(flags, x, y, m_page->GetZoom());

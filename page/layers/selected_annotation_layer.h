@@ -1,8 +1,9 @@
 // CSelectedAnnotationLayer: the page layer that owns the selection of one page. It keeps the
 // selected ids (CSelectionSet), paints their frames and handles over the page, turns presses on
 // handles into resize and rotate drags and presses on a selected movie into live input for it,
-// nudges the selection with the arrow keys, deletes and clones it, and answers the questions the
-// menus, the view and the other layers ask of it through ISelectedAnnotations.
+// nudges the selection with the arrow keys, deletes and clones it, shows its context menus and
+// carries out their choices, turns selected ink into text by handwriting recognition, and answers
+// the questions the menus, the view and the other layers ask of it through ISelectedAnnotations.
 //
 // Rules: objects are looked up by id whenever they are needed; an id whose object has gone is
 // skipped. A handle drag holds the page controller's thumbnail refresh (the change hold) and its
@@ -23,6 +24,7 @@
 class CDragAndDropLayer;
 class CForegroundLayer;
 class CPageChangeHold;
+struct AnnotationMenuState;
 struct IAnnotation4Base;
 struct IDocumentUIState;
 struct IFlashAnnotation;
@@ -43,6 +45,7 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
+  HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
   HRESULT OnKeyDown(UINT key, UINT repeatAndFlags) override;
   HRESULT OnKeyUp(UINT key, UINT repeatAndFlags) override;
@@ -73,8 +76,8 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool CanGroup() override;
   bool HasSpellCheckText() override;
   bool CanRecognize() override;
-  HRESULT RecognizeAs(int, const QString&) override { return E_NOTIMPL; }
-  HRESULT Recognize() override { return E_NOTIMPL; }
+  HRESULT RecognizeAs(int index, const QString& text) override;
+  HRESULT Recognize() override;
   HRESULT Flip(LONG propertyId) override;
   HRESULT MoveForward() override;
   HRESULT MoveBackward() override;
@@ -136,6 +139,29 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   CComPtr<IAnnotation4Base> FindFlashObjectByMovieId(int movieId);
   // Drags the selection off from the point once a movie asked for it (the next live move).
   void StartMovieMoveDrag(LONG x, LONG y);
+  // The context menus: the one the selection gets (also on a press on the menu handle), the
+  // locked-object and cloner menus, and the object menu's record and choices.
+  void ShowContextMenu(float x, float y);
+  void ShowLockedObjectMenu(float x, float y);
+  void ShowClonerMenu(float x, float y);
+  void FillMenuState(AnnotationMenuState* state);
+  void PerformMenuChoice(int choice, const AnnotationMenuState& state);
+  // The Flash player command (2 Play, 3 Rewind, 4 Step Forward, 5 Step Back, 6 Loop) to every
+  // selected movie, up to the first selected object that is none.
+  void SendFlashCommand(LONG command);
+  void OpenFlashHelpFile();
+  void OpenFlashAboutFile();
+  bool IsAllFlash();
+  bool IsAllFlashVideo();
+  bool HasFlashHelpFile();
+  bool HasFlashAboutFile();
+  bool IsFlashPlaying();
+  bool IsFlashLooping();
+  bool IsFormat4Picture(int index);
+  // Replaces the selected ink at the position by a text object of the text in the ink's place and
+  // look, and hands the new object out (one reference); records no undo step and leaves the
+  // selection as it is.
+  HRESULT ReplaceInkByText(int position, const QString& text, IAnnotation4Base** made);
 
  private:
   CComPtr<IAnnotation4Base> Lookup(LONG id);
@@ -159,6 +185,11 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   // Follows a replaced object with the selection.
   void FollowReplacement(LONG oldId, LONG newId);
   HRESULT AddLinkText(const QString& target, LONG linkArea);
+  bool AllKind(LONG kind);
+  CComPtr<IAnnotation4Base> SingleFlashObject();
+  void ApplyMenuLock(LONG value);
+  void TurnInfiniteClonerOn();
+  void OpenFlashFile(LONG propertyId);
 
   IWhiteboardPageUtilities* m_page;
   IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here

@@ -22,6 +22,7 @@
 #include "platform/win/types.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
+class IKAVRAInkRecognizer;
 class ZDImage;
 struct AnnotationMenuState;
 struct IAnnotation4Base;
@@ -74,6 +75,8 @@ struct IWhiteboardPageUtilities {
   virtual ZDImage* GetCloseBoxImage() = 0;
   virtual void BeginInvalidateBatch() = 0;
   virtual void EndInvalidateBatch() = 0;
+  // The view's handwriting recognizer (not owned), or null when there is none.
+  virtual IKAVRAInkRecognizer* GetInkRecognizer() { return nullptr; }
 
  protected:
   ~IWhiteboardPageUtilities() = default;

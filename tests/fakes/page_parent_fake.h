@@ -1,6 +1,6 @@
 // A page parent (the view's side of a whiteboard page) that records the page's requests, with
 // sound players that only record what they are told; menus and the colour chooser answer what the
-// test sets.
+// test sets, and the handwriting recognizer is the one the test hands in.
 #pragma once
 
 #include <cmath>
@@ -11,6 +11,8 @@
 
 #include "dialogs/interfaces/sound_player.h"
 #include "rich_edit_fake.h"
+#include "view/interfaces/annotation_menu_state.h"
+#include "view/interfaces/ink_recognizer.h"
 #include "view/interfaces/page_parent.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
@@ -41,15 +43,26 @@ class CFakeSoundPlayer final : public ISoundPlayer {
 };
 
 // Records the page's requests; menus answer what the test sets.
-class CRecordingPageParent final : public IPageParent {
+class CRecordingPageParent final : public IPageParent, public IInkRecognizerAccess {
  public:
-  int ShowLockedObjectMenu(float, float) override { return 0; }
-  int ShowClonerMenu(float, float) override { return 0; }
+  int ShowLockedObjectMenu(float, float) override {
+    log.push_back("locked menu");
+    return lockedMenuAnswer;
+  }
+  int ShowClonerMenu(float, float) override {
+    log.push_back("cloner menu");
+    return clonerMenuAnswer;
+  }
   int ShowPageMenu(float x, float y) override {
     log.push_back("page menu " + std::to_string(int(x)) + "," + std::to_string(int(y)));
     return pageMenuAnswer;
   }
-  int ShowAnnotationMenu(const AnnotationMenuState&, float, float) override { return 0; }
+  int ShowAnnotationMenu(const AnnotationMenuState& state, float, float) override {
+    log.push_back("object menu");
+    lastMenu = state;
+    return annotationMenuAnswer;
+  }
+  IKAVRAInkRecognizer* GetInkRecognizer() override { return recognizer; }
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>&) override {}
   void EditLinkOfSelection() override {}
   void AddSound() override {}
@@ -100,6 +113,9 @@ class CRecordingPageParent final : public IPageParent {
   std::vector<std::string> log;
   std::vector<std::string> sounds;
   int pageMenuAnswer = 0;
+  int lockedMenuAnswer = 0, clonerMenuAnswer = 0, annotationMenuAnswer = 0;
+  AnnotationMenuState lastMenu;
+  IKAVRAInkRecognizer* recognizer = nullptr;
   std::function<bool()> dragOut;
   bool makeEditors = false;
   CRecordingRichEdit* lastEditor = nullptr;

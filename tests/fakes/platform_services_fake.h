@@ -1,5 +1,6 @@
-// Platform services that record what annotations ask of them: the icons drawn and the page links
-// looked up. Installed for the lifetime of the object (shell::SetPlatformServices).
+// Platform services that record what annotations ask of them: the icons drawn, the page links
+// looked up and the files opened with the desktop. Installed for the lifetime of the object
+// (shell::SetPlatformServices).
 #pragma once
 
 #include <QString>
@@ -39,6 +40,11 @@ class CPlatformServicesFake : public IPlatformServices {
   ZDImage* GetFlashPlaceholderImage() override { return nullptr; }
   void PromptFlashPlayerUpdate() override { m_calls.push_back("player update"); }
   void SetCursorType(int type) override { m_calls.push_back("cursor " + std::to_string(type)); }
+  // Records the file instead of opening it, as opened.
+  INT_PTR OpenFileWithShell(const CFilePath& file) override {
+    m_calls.push_back("open " + file.ToString().toStdString());
+    return 42;
+  }
   // Answers the page set for the link, or E_FAIL.
   HRESULT GetLinkTargetPage(const QString& link, int currentPage, int* pageNumber) override {
     m_calls.push_back("page of " + link.toStdString() + " from " + std::to_string(currentPage));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <utility>
 
+#include "core/files/path.h"
 #include "core/zd/zd_types.h"
 #include "platform/com/hresult.h"
 
@@ -45,6 +46,10 @@ struct IPlatformServices : IAnnotationResource {
   // The mouse cursor: 0 the arrow, 3 the no-entry cursor, 17 none; the others are the program's
   // own. The page engine's layers set it; without a shell (the converter) nothing happens.
   virtual void SetCursorType(int type) { (void)type; }
+  // Opens the file with the desktop's program for it ("open", shown normally); the ShellExecuteW
+  // result, above 32 for success. Without a shell nothing is opened (0). Callers decide first
+  // whether the file may be opened at all.
+  virtual INT_PTR OpenFileWithShell(const CFilePath& file) { return (void)file, 0; }
 
  protected:
   ~IPlatformServices() = default;

@@ -52,6 +52,51 @@ TEST(FileTests, ExistenceWritabilityAndPrograms) {
   EXPECT_FALSE(IsExecutableFile(F(dir)));
 }
 
+// Files a document names to be opened with the desktop: only plain files below the folder.
+TEST(FileTests, OpenableFilesLieBelowTheFolderAndAreNoProgramsOrScripts) {
+  const std::string root = MakeTempFolder();
+  const std::string movie = root + "/movie";
+  std::filesystem::create_directories(movie + "/docs");
+  std::filesystem::create_directories(root + "/movie2");
+  WriteFile(movie + "/help.html", "h");
+  WriteFile(movie + "/docs/about.html", "a");
+  WriteFile(root + "/outside.html", "o");
+  WriteFile(root + "/movie2/help.html", "s");
+  WriteFile(movie + "/setup.sh", "#!/bin/sh\n");
+  WriteFile(movie + "/start.desktop", "[Desktop Entry]\n");
+  ::chmod(WriteFile(movie + "/run", "#!/bin/sh\n").c_str(), 0755);
+  std::filesystem::create_symlink(root + "/outside.html", movie + "/link.html");
+  std::filesystem::create_symlink(movie + "/help.html", movie + "/inner.html");
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string opened;  // empty: refused
+  };
+  const Case cases[] = {
+      {"a file of the folder", movie + "/help.html", movie + "/help.html"},
+      {"a file of a subfolder", movie + "/docs/about.html", movie + "/docs/about.html"},
+      {"a link to a file of the folder", movie + "/inner.html", movie + "/help.html"},
+      {"climbing out", movie + "/../outside.html", ""},
+      {"a link out of the folder", movie + "/link.html", ""},
+      {"a folder whose name starts alike", root + "/movie2/help.html", ""},
+      {"a program", movie + "/run", ""},
+      {"a script without an execute bit", movie + "/setup.sh", ""},
+      {"a desktop entry", movie + "/start.desktop", ""},
+      {"a missing file", movie + "/missing.html", ""},
+      {"a subfolder", movie + "/docs", ""},
+      {"the folder itself", movie, ""},
+      {"nothing", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CFilePath opened = OpenableFileBelow(P(c.file), F(movie));
+    EXPECT_EQ(opened.ToString().toStdString(),
+              c.opened.empty() ? std::string() : std::filesystem::canonical(c.opened).string());
+  }
+  EXPECT_TRUE(OpenableFileBelow(P(movie + "/help.html"), F(root + "/missing")).IsEmpty());
+}
+
 TEST(FileTests, SizeAndWholeFileReads) {
   std::string dir = MakeTempFolder();
   std::string file = WriteFile(dir + "/z.bin", std::string("ab\0cd", 5));
