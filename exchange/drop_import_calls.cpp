@@ -1,6 +1,4 @@
 // The view's import calls over the content importer.
-#include "exchange/drop_import_calls.h"
-
 #include "annotations/annotation.h"
 #include "exchange/clipboard_adapter_in.h"
 #include "exchange/drop_content_importer.h"

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "Source/Main Executable/main_app.h"
-#include "exchange/drop_import_calls.h"
 #include "exchange/interfaces/document_exports.h"
+#include "exchange/interfaces/drop_import.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);

@@ -3,7 +3,7 @@
 // page.
 //
 // Rules: the view's floor may not include the clipboard subsystem, so it calls these through one
-// table that the subsystem fills at start-up (InstallDropImportCalls, exchange/drop_import_calls.h).
+// table that the subsystem fills at start-up (InstallDropImportCalls, below; defined in exchange/drop_import_calls.cpp).
 // An empty entry answers "nothing": 0 (not ours), no data object, nothing imported. Each import
 // runs one importer of its own, whose folder is gone when the call returns. UI thread only.
 #pragma once
@@ -53,3 +53,7 @@ inline CDropImportCalls& DropImportCalls() {
   static CDropImportCalls calls;
   return calls;
 }
+
+// Fills the table with this subsystem's classification, drag data and content importer. The
+// program calls it once at start-up, before any view takes a drop; calling it again changes nothing.
+void InstallDropImportCalls();

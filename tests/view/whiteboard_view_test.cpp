@@ -23,7 +23,7 @@
 #include "annotations/annotation_utils.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
-#include "exchange/drop_import_calls.h"
+#include "exchange/interfaces/drop_import.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/dual_whiteboard.h"
