@@ -645,7 +645,7 @@ int CDualWhiteboard::ShowAnnotationMenu(const AnnotationMenuState& state, float 
 }
 
 CComPtr<IRichEditWrapper> CDualWhiteboard::ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                                         IAnnotation4Base* textObject) {
+                                                                 IAnnotation4Base* textObject) {
   return Active()->ReplaceWithTextObject(oldObject, textObject);
 }
 
@@ -654,7 +654,7 @@ CComPtr<IRichEditWrapper> CDualWhiteboard::CreateTextEditor(IAnnotation4Base* te
 }
 
 CComPtr<IRichEditWrapper> CDualWhiteboard::CreateTextEditorFor(const CDualWhiteboardPage* page,
-                                                                       IAnnotation4Base* textObject) {
+                                                               IAnnotation4Base* textObject) {
   if (!textObject || !m_parent) return {};
   float left = 0, top = 0, right = 0, bottom = 0;
   textObject->GetRect(&left, &top, &right, &bottom);

@@ -201,8 +201,7 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
   void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) override {
     Active()->ToggleObjectSound(objectId, soundFile);
   }
-  CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                          IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject, IAnnotation4Base* textObject) override;
   // The editor opens over the object's rectangle in window pixels (stored into the object); the
   // end of the edit maps it back.
   CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;

@@ -3,9 +3,9 @@
 // page.
 //
 // Rules: the view's floor may not include the clipboard subsystem, so it calls these through one
-// table that the subsystem fills at start-up (InstallDropImportCalls, below; defined in exchange/drop_import_calls.cpp).
-// An empty entry answers "nothing": 0 (not ours), no data object, nothing imported. Each import
-// runs one importer of its own, whose folder is gone when the call returns. UI thread only.
+// table that the subsystem fills at start-up (InstallDropImportCalls, below; defined in
+// exchange/drop_import_calls.cpp). An empty entry answers "nothing": 0 (not ours), no data object, nothing imported.
+// Each import runs one importer of its own, whose folder is gone when the call returns. UI thread only.
 #pragma once
 
 #include <QString>
