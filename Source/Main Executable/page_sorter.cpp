@@ -1,5 +1,7 @@
 #include "Source/Main Executable/page_sorter.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <algorithm>
 
 #include "Source/Main Executable/app_settings.h"
@@ -213,7 +215,19 @@ void CPagoraSidePageSorter::OnSize(UINT type, int cx, int cy) {
   if (columns == m_columns) return;
   const int old = m_columns;
   m_columns = columns;
-  if (SorterNeedsRecreation(old, columns)) Recreate(columns);
+  if (!SorterNeedsRecreation(old, columns) || m_recreatePending) return;
+  // The window that is being sized cannot end inside its own size message: the new one is made
+  // as soon as the message is done.
+  m_recreatePending = true;
+  std::weak_ptr<bool> alive = m_alive;
+  QMetaObject::invokeMethod(
+      qApp,
+      [this, alive] {
+        if (alive.expired()) return;
+        m_recreatePending = false;
+        if (::IsWindow(m_hWnd)) Recreate(m_columns);
+      },
+      Qt::QueuedConnection);
 }
 
 void CPagoraSidePageSorter::Recreate(int columns) {

@@ -146,4 +146,7 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
   RECT m_menuBox{};
   CEditSlideName m_rename;
   CSorterThumbnails m_thumbnails;
+  bool m_recreatePending = false;
+  // Ends with the sorter, so that a re-creation still waiting does nothing.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
