@@ -163,7 +163,15 @@ void CPagoraSidePageSorter::OnPageListChanged() {
 void CPagoraSidePageSorter::RebuildItems() {
   ResetContent();
   OnPageListChanged();
-  if (IDocumentUIState* state = UIState()) SetCurSel(state->GetCurrentPageIndex());
+  SetCurSel(CurrentPageIndex());
+}
+
+int CPagoraSidePageSorter::CurrentPageIndex() const {
+  IDocumentUIState* state = UIState();
+  if (!state || !m_pages) return -1;
+  QString name;
+  state->GetCurrentPageName(&name);
+  return name.isEmpty() ? -1 : m_pages->IndexOfPage(name);
 }
 
 void CPagoraSidePageSorter::OnCurrentPageChanged(const QString& oldName, const QString& newName) {
@@ -286,7 +294,7 @@ void CPagoraSidePageSorter::PaintItem(HDC dc, int index, int width, int height, 
   INotePageModel* model = PageModelAt(index);
   if (!model || width <= 0 || height <= 0) return;
   IDocumentUIState* state = UIState();
-  const bool current = state && state->GetCurrentPageIndex() == index;
+  const bool current = state && CurrentPageIndex() == index;
   if (!m_itemBitmap || static_cast<int>(m_itemBitmap->GetWidth()) != width ||
       static_cast<int>(m_itemBitmap->GetHeight()) < height)
     m_itemBitmap = std::make_unique<ZDBitmap>(width, kSorterItemHeight > height ? kSorterItemHeight : height);

@@ -77,6 +77,10 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
   // The page under the client point becomes current; false when no item is there.
   bool SelectPageAtPoint(POINT point);
   int ColumnCount() const { return m_columns; }
+  // The index of the document's current page, -1 for none.
+  int CurrentPageIndex() const;
+  // Where the current page's menu box was last painted (client coordinates).
+  RECT MenuBoxRect() const { return m_menuBox; }
   const CSorterThumbnails& Thumbnails() const { return m_thumbnails; }
   // Draws missing thumbnails for up to the milliseconds; false when none is missing.
   bool RenderThumbnails(DWORD budgetMs);

@@ -26,7 +26,7 @@ void CSideBar::SetDocument(IPagoraDocument* document) {
   m_sorter.SetDocument(document);
   m_attachments.SetDocument(document);
   m_sorter.OnPageListChanged();
-  if (IDocumentUIState* state = UIState()) m_sorter.SetCurSel(state->GetCurrentPageIndex());
+  m_sorter.SetCurSel(m_sorter.CurrentPageIndex());
   OnAttachmentsChanged();
   m_attachments.List().SortByName();
 }
