@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "Source/Main Executable/page_sorter.h"
-#include "core/zd/zd_image.h"
 #include "annotations/annotation_props.h"
 #include "annotations/ink/annotation_pen.h"
+#include "core/zd/zd_image.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
