@@ -169,6 +169,8 @@ void CDockedWnd::LayoutChildren() {
     m_autoHide.MoveWindow(children.checkBox.left, children.checkBox.top,
                           children.checkBox.right - children.checkBox.left,
                           children.checkBox.bottom - children.checkBox.top);
+  // The icon's place follows the tabs, also while the bar is not painted.
+  UpdateIconHit();
   HWND pane = CurrentPane();
   if (!pane) return;
   if (paneRect.right <= paneRect.left || !m_expanded) {
@@ -407,17 +409,21 @@ void CDockedWnd::PaintGrip(HDC dc, const RECT& c) {
   Line(dc, dark, {{a + 1, m + 2}, {a + 1, m - 2}, {a + 2, m - 2}, {a + 2, m - 3}, {a + 5, m - 3}});
 }
 
-void CDockedWnd::PaintDockIcon(HDC dc) {
+std::unique_ptr<ZDBitmap> CDockedWnd::UpdateIconHit() {
   const RECT tab = AttachmentsTabRect();
   std::unique_ptr<ZDBitmap> icon(LoadPngResource(OnRight() ? 1114 : 1113));
   const int width = icon ? static_cast<int>(icon->GetWidth()) : 16;
   const int height = icon ? static_cast<int>(icon->GetHeight()) : 16;
   const int x = tab.left + (tab.right - tab.left - width) / 2;
-  const int y = tab.bottom + 5;
-  m_iconHit = RECT{x, y, tab.right, tab.bottom + 15 + height};
+  m_iconHit = RECT{x, tab.bottom + 5, tab.right, tab.bottom + 15 + height};
+  return icon;
+}
+
+void CDockedWnd::PaintDockIcon(HDC dc) {
+  std::unique_ptr<ZDBitmap> icon = UpdateIconHit();
   if (!icon) return;
   std::unique_ptr<ZDGraphicsContext> context(CreateGraphicsFromHDC(dc));
-  if (context) context->DrawImageAtI(icon.get(), x, y);
+  if (context) context->DrawImageAtI(icon.get(), m_iconHit.left, m_iconHit.top);
 }
 
 void CDockedWnd::OnLanguageChanged() {
@@ -543,6 +549,9 @@ void CDockedWnd::OnLButtonUp(UINT flags, CPoint point) {
   }
   if (m_moving) {
     DrawDragRect(m_dragRect);
+    // The outline follows the pointer to where it is released.
+    m_dragRect.left += screen.x - m_lastX;
+    m_dragRect.right += screen.x - m_lastX;
     EndMouseMode();
     m_moving = 0;
     RECT host{};

@@ -10,15 +10,21 @@
 // - Each tab keeps its own width (AppSettings().pageSorterWidth, attachmentsWidth), snapped and
 //   clamped by the rules of docked_wnd_geometry.h; the side and auto-hide live in AppSettings().
 // - The bar collapses only in auto-hide mode, when the whiteboard is activated.
+// - The mouse resizes it by the splitter along its inner edge and moves it to the other side by
+//   a drag of the tab strip (dropped within 200 pixels of the host's other edge) or a click on
+//   the dock-side icon; both capture the mouse until the release.
 // - UI thread only.
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "Source/Main Executable/docked_drop_helper.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/wnd.h"
+
+class ZDBitmap;
 
 // What the bar asks of its two panes.
 struct ISideBarPanes {
@@ -97,6 +103,8 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   void PaintTab(HDC dc, const RECT& tab, bool active, bool attachments);
   void PaintGrip(HDC dc, const RECT& client);
   void PaintDockIcon(HDC dc);
+  // Where the dock-side icon goes under the Attachments tab; its picture (null without one).
+  std::unique_ptr<ZDBitmap> UpdateIconHit();
   // The XOR outline of a resize line (x) or a drag rectangle on the screen; twice removes it.
   void DrawResizeLine(int screenX);
   void DrawDragRect(const RECT& screen);
