@@ -16,7 +16,11 @@
 #include "document/page_model.h"
 #include "document/pagora_document.h"
 #include "document/undo_manager.h"
+#include "annotations/annotation_props.h"
+#include "annotations/ink/annotation_pen.h"
 #include "platform/com/mime_data_object.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/script.h"
 #include "platform/win/display_facts.h"
 #include "tests/support/environment.h"
 #include "tests/support/ui_test.h"
@@ -119,6 +123,40 @@ TEST_F(SideBarWindowTest, ThumbnailsOfTheRestAreDrawnInTheBackground) {
   // A page that changed is drawn anew; one that went is forgotten.
   Sorter().RedrawPage(Page(5));
   EXPECT_EQ(Sorter().Thumbnails().Count(), 30u);
+}
+
+TEST_F(SideBarWindowTest, DeletingAPageThatAnotherLinksToAsksFirst) {
+  AddPages(1);
+  const QString linked = Page(0);
+  CNotePageModel* other = Document()->GetNotePageListModel()->GetNotePageModel(Page(1));
+  IAnnotation4Base* link = CreatePenAnnotation(nullptr);
+  link->SetPoints({{10, 10}, {50, 50}});
+  link->SetProperty(CStringProp(ANNPROP_LINK, QStringLiteral("page://") + linked));
+  other->InsertAnnotationId(other->RegisterAnnotation(link), -1);
+  link->Release();
+  {
+    platform::ui::CUiScript script;
+    script.Dialog(IDNO);
+    EXPECT_EQ(Sorter().DeletePage(linked), 1);  // kept
+    EXPECT_EQ(script.Requests().size(), 1u);
+  }
+  EXPECT_EQ(Document()->GetPageListModel()->GetPageCount(), 2);
+  {
+    platform::ui::CUiScript script;
+    script.Dialog(IDYES);
+    Sorter().DeletePage(linked);
+  }
+  EXPECT_EQ(Document()->GetPageListModel()->GetPageCount(), 1);
+  // A page nobody links to goes without a question, and the deletion is one undo step.
+  AddPages(1);
+  {
+    platform::ui::CUiScript script;
+    Sorter().DeletePage(Page(1));
+    EXPECT_TRUE(script.Requests().empty());
+  }
+  EXPECT_EQ(Document()->GetPageListModel()->GetPageCount(), 1);
+  Document()->GetUndoRedoManager()->Undo();
+  EXPECT_EQ(Document()->GetPageListModel()->GetPageCount(), 2);
 }
 
 class SorterColumnsTest : public testing_support::UiTest {
