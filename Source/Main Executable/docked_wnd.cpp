@@ -1,14 +1,25 @@
 #include "Source/Main Executable/docked_wnd.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <memory>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/docked_wnd_geometry.h"
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"
+#include "core/ui/window_helpers.h"
 #include "dialogs/translated_text.h"
 #include "platform/ui/ole.h"
+#include "core/zd/zd_graphics.h"
+#include "core/zd/zd_image.h"
+#include "platform/ui/resources.h"
+#include "platform/ui/winuser.h"
+#include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
+#include "platform/win/text.h"
+#include "platform/win/window_constants.h"
 
 namespace {
 
@@ -28,6 +39,58 @@ int TabLength(const QString& label) {
 }
 
 bool OnRight() { return AppSettings().dockedOnRight != 0; }
+
+// How far the moved bar must come to the other edge of the host to change sides.
+constexpr int kSideChangeZone = 200;
+constexpr COLORREF kTrackColor = 0x808080;
+
+// Half the shadow and half the face, each half rounded down: the strip behind the tabs.
+COLORREF BlendButtonFaceAndShadow() {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  return RGB(GetRValue(shadow) / 2 + GetRValue(face) / 2, GetGValue(shadow) / 2 + GetGValue(face) / 2,
+             GetBValue(shadow) / 2 + GetBValue(face) / 2);
+}
+
+// The tab font: bold for the active tab, reading down the strip docked right, up docked left.
+HFONT CreateTabFont(bool active, int escapement) {
+  LOGFONTW font{};
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  font.lfHeight = 14 * std::max(1, dpi / 96);
+  font.lfWeight = active ? FW_BOLD : 400;
+  font.lfEscapement = escapement;
+  font.lfOrientation = escapement;
+  const char16_t face[] = u"Arial";
+  std::copy(std::begin(face), std::end(face), font.lfFaceName);
+  return CreateFontIndirectW(&font);
+}
+
+void Line(HDC dc, COLORREF color, std::initializer_list<POINT> points) {
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ old = SelectObject(dc, pen);
+  const POINT* p = points.begin();
+  MoveToEx(dc, p->x, p->y, nullptr);
+  for (++p; p != points.end(); ++p) LineTo(dc, p->x, p->y);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+// Draws the XOR outlines of the resize line and the drag rectangle on the screen.
+void DrawXorOnScreen(const std::function<void(HDC)>& draw) {
+  HDC screen = GetDC(nullptr);
+  const int oldMode = SetROP2(screen, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 3, kTrackColor);
+  HGDIOBJ oldPen = SelectObject(screen, pen);
+  HGDIOBJ oldBrush = SelectObject(screen, GetStockObject(NULL_BRUSH));
+  draw(screen);
+  SelectObject(screen, oldBrush);
+  SelectObject(screen, oldPen);
+  DeleteObject(pen);
+  SetROP2(screen, oldMode);
+  ReleaseDC(nullptr, screen);
+}
 
 }  // namespace
 
@@ -61,6 +124,7 @@ int CDockedWnd::Create(CWnd* parent, IResizeNotify* notify, ISideBarPanes* panes
   static const int kMirrored[] = {static_cast<int>(kAutoHideId), 0};
   static const int kNone[] = {0};
   MirrorDialogLayout(m_hWnd, IsGUILangRightToLeft(), false, kMirrored, kNone);
+  panes->CreatePanes(this);
   ActivateTab(false);
   return 1;
 }
@@ -105,6 +169,8 @@ void CDockedWnd::LayoutChildren() {
     m_autoHide.MoveWindow(children.checkBox.left, children.checkBox.top,
                           children.checkBox.right - children.checkBox.left,
                           children.checkBox.bottom - children.checkBox.top);
+  // The icon's place follows the tabs, also while the bar is not painted.
+  UpdateIconHit();
   HWND pane = CurrentPane();
   if (!pane) return;
   if (paneRect.right <= paneRect.left || !m_expanded) {
@@ -139,6 +205,14 @@ void CDockedWnd::ShowTab(bool attachments) {
   m_expanded = 1;
   if (m_notify) m_notify->OnResize(0);
   if (attachments && m_panes) m_panes->SortAttachmentsByName();
+  FocusCurrentPane();
+}
+
+void CDockedWnd::FocusCurrentPane() {
+  if (m_attachmentsCurrent && m_panes) {
+    m_panes->FocusAttachments();
+    return;
+  }
   if (HWND pane = CurrentPane(); pane && ::IsWindow(pane)) ::SetFocus(pane);
 }
 
@@ -220,4 +294,273 @@ void CDockedWnd::OnDestroy() {
   RevokeDragDrop(m_hWnd);
   if (m_dropHelper) std::exchange(m_dropHelper, nullptr)->Release();
   CWnd::OnDestroy();
+}
+
+// ---- tabs, painting -------------------------------------------------------------------------------
+
+RECT CDockedWnd::PageSorterTabRect() {
+  RECT client;
+  GetClientRect(&client);
+  const RECT strip = SideBarStrip(client, OnRight());
+  const int t0 = strip.top + kTabStart;
+  return RECT{strip.left, t0, strip.right, t0 + TabLength(TranslatedText("Page Sorter")) + 2};
+}
+
+RECT CDockedWnd::AttachmentsTabRect() {
+  RECT client;
+  GetClientRect(&client);
+  const RECT strip = SideBarStrip(client, OnRight());
+  const int t1 = strip.top + kTabStart + TabLength(TranslatedText("Page Sorter")) - kTabOverlap;
+  return RECT{strip.left, t1, strip.right, t1 + TabLength(TranslatedText("Attachments")) - 2};
+}
+
+void CDockedWnd::OnPaint() {
+  CPaintDC dc(this);
+  RECT client;
+  GetClientRect(&client);
+  ::FillRect(dc.GetSafeHdc(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  PaintStrip(dc.GetSafeHdc(), client);
+  if (m_expanded) PaintGrip(dc.GetSafeHdc(), client);
+  PaintDockIcon(dc.GetSafeHdc());
+}
+
+void CDockedWnd::PaintStrip(HDC dc, const RECT& client) {
+  const RECT s = SideBarStrip(client, OnRight());
+  if (OnRight()) {
+    Line(dc, GetSysColor(COLOR_BTNSHADOW),
+         {{s.left + 1, s.bottom - 1}, {s.left + 1, s.top}, {s.right - 1, s.top}, {s.right - 1, s.bottom - 1},
+          {s.left, s.bottom - 1}});
+  } else {
+    Line(dc, RGB(0, 0, 0),
+         {{s.left + 1, s.top}, {s.right - 1, s.top}, {s.right - 1, s.bottom - 1}, {s.left, s.bottom - 1}});
+  }
+  Line(dc, RGB(0, 0, 0), {{s.left + 1, s.top + 1}, {s.left + 1, s.bottom + 1}});
+  const RECT inside{s.left + 2, s.top + 1, s.left + 2 + (s.right - s.left - 3), s.top + 1 + (s.bottom - s.top - 2)};
+  HBRUSH blend = CreateSolidBrush(BlendButtonFaceAndShadow());
+  ::FillRect(dc, &inside, blend);
+  DeleteObject(blend);
+  // The active tab lies on top of the other.
+  const RECT sorter = PageSorterTabRect();
+  const RECT attachments = AttachmentsTabRect();
+  const bool sorterActive = !m_attachmentsCurrent && m_expanded;
+  const bool attachmentsActive = m_attachmentsCurrent && m_expanded;
+  if (!attachmentsActive) PaintTab(dc, attachments, false, true);
+  if (!sorterActive) PaintTab(dc, sorter, false, false);
+  if (sorterActive) PaintTab(dc, sorter, true, false);
+  if (attachmentsActive) PaintTab(dc, attachments, true, true);
+}
+
+void CDockedWnd::PaintTab(HDC dc, const RECT& t, bool active, bool attachments) {
+  const bool right = OnRight();
+  // Drawn for a bar docked right; docked left mirrors x about the tab's vertical axis.
+  auto X = [&](int offset) { return right ? t.left + offset : t.right - 1 - offset; };
+  const int inset = active ? 0 : 4;
+  HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+  HPEN facePen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ oldPen = SelectObject(dc, facePen);
+  HGDIOBJ oldBrush = SelectObject(dc, face);
+  const POINT quad[] = {{X(inset), t.top + 2 + inset}, {X(23), t.top + 25}, {X(23), t.bottom - 3}, {X(inset), t.bottom - 3}};
+  Polygon(dc, quad, 4);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(facePen);
+  Line(dc, GetSysColor(COLOR_BTNFACE), {{X(24), t.top + 26}, {X(24), t.bottom - 3}});
+  Line(dc, RGB(0, 0, 0),
+       {{X(1), t.top + 1}, {X(25), t.top + 25}, {X(25), t.top + 26}, {X(26), t.top + 27}, {X(26), t.bottom - 4},
+        {X(23), t.bottom - 1}, {X(1), t.bottom - 1}});
+  const COLORREF highlight = GetSysColor(active ? COLOR_3DHILIGHT : COLOR_BTNFACE);
+  if (active) {
+    Line(dc, highlight, {{X(1), t.top + 2}, {X(24), t.top + 25}, {X(24), t.bottom - 4}});
+  } else {
+    Line(dc, highlight, {{X(3), t.top + 4}, {X(24), t.top + 25}, {X(24), t.bottom - 4}});
+    Line(dc, GetSysColor(COLOR_BTNSHADOW), {{X(2), t.top + 3}, {X(2), t.bottom - 3}});
+  }
+  Line(dc, GetSysColor(COLOR_BTNSHADOW), {{X(1), t.bottom - 2}, {X(24), t.bottom - 2}, {X(25), t.bottom - 3}});
+  std::unique_ptr<ZDBitmap> icon(LoadPngResource(attachments ? m_attachmentsIcon : 1130));
+  if (icon) {
+    std::unique_ptr<ZDGraphicsContext> context(CreateGraphicsFromHDC(dc));
+    if (context) context->DrawImageAtI(icon.get(), right ? t.left + 7 : t.left + 10, t.top + 27);
+  }
+  const QString label = TranslatedText(attachments ? "Attachments" : "Page Sorter");
+  HFONT font = CreateTabFont(active, right ? -900 : 900);
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  if (right) {
+    TextOutW(dc, t.right - 8, t.top + 48, platform::WStr(label), static_cast<int>(label.size()));
+  } else {
+    TextOutW(dc, t.left + 9, t.bottom - 12, platform::WStr(label), static_cast<int>(label.size()));
+  }
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+}
+
+void CDockedWnd::PaintGrip(HDC dc, const RECT& c) {
+  const bool right = OnRight();
+  const int edge = right ? c.left : c.right - 1;
+  Line(dc, RGB(0, 0, 0), {{edge, c.top}, {edge, c.bottom}});
+  const int a = right ? c.left + 3 : c.right - 11;
+  const int m = (c.top + c.bottom) / 2;
+  const COLORREF light = GetSysColor(COLOR_3DHILIGHT);
+  const COLORREF dark = GetSysColor(COLOR_BTNSHADOW);
+  Line(dc, light, {{a + 6, m - 1}, {a + 6, m + 2}});
+  Line(dc, light, {{a + 5, m - 2}, {a + 5, m + 2}, {a + 4, m + 2}, {a + 4, m + 3}, {a + 1, m + 3}});
+  Line(dc, dark, {{a, m - 1}, {a, m + 2}});
+  Line(dc, dark, {{a + 1, m + 2}, {a + 1, m - 2}, {a + 2, m - 2}, {a + 2, m - 3}, {a + 5, m - 3}});
+}
+
+std::unique_ptr<ZDBitmap> CDockedWnd::UpdateIconHit() {
+  const RECT tab = AttachmentsTabRect();
+  std::unique_ptr<ZDBitmap> icon(LoadPngResource(OnRight() ? 1114 : 1113));
+  const int width = icon ? static_cast<int>(icon->GetWidth()) : 16;
+  const int height = icon ? static_cast<int>(icon->GetHeight()) : 16;
+  const int x = tab.left + (tab.right - tab.left - width) / 2;
+  m_iconHit = RECT{x, tab.bottom + 5, tab.right, tab.bottom + 15 + height};
+  return icon;
+}
+
+void CDockedWnd::PaintDockIcon(HDC dc) {
+  std::unique_ptr<ZDBitmap> icon = UpdateIconHit();
+  if (!icon) return;
+  std::unique_ptr<ZDGraphicsContext> context(CreateGraphicsFromHDC(dc));
+  if (context) context->DrawImageAtI(icon.get(), m_iconHit.left, m_iconHit.top);
+}
+
+void CDockedWnd::OnLanguageChanged() {
+  if (::IsWindow(m_autoHide.GetSafeHwnd())) m_autoHide.SetWindowText(TranslatedText("Auto-hide"));
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+// ---- the mouse: resizing, moving to the other side, the tabs ---------------------------------------
+
+void CDockedWnd::BeginMouseMode() {
+  SetCapture();
+  RECT host{};
+  if (CWnd* parent = GetParent()) parent->GetWindowRect(&host);
+  ClipCursor(&host);
+}
+
+void CDockedWnd::EndMouseMode() {
+  ReleaseCapture();
+  ClipCursor(nullptr);
+}
+
+void CDockedWnd::DrawResizeLine(int screenX) {
+  RECT window;
+  GetWindowRect(&window);
+  RECT client;
+  GetClientRect(&client);
+  DrawXorOnScreen([&](HDC dc) {
+    MoveToEx(dc, screenX, window.top, nullptr);
+    LineTo(dc, screenX, window.top + client.bottom);
+  });
+}
+
+void CDockedWnd::DrawDragRect(const RECT& r) {
+  DrawXorOnScreen([&](HDC dc) { Rectangle(dc, r.left, r.top, r.right, r.bottom); });
+}
+
+void CDockedWnd::FlipSide() {
+  AppSettings().dockedOnRight = OnRight() ? 0 : 1;
+  if (m_notify) m_notify->OnResize(0);
+  FocusCurrentPane();
+}
+
+void CDockedWnd::OnLButtonDown(UINT flags, CPoint point) {
+  RECT client;
+  GetClientRect(&client);
+  POINT screen = point;
+  ClientToScreen(&screen);
+  if (InSplitterZone(client, point.x, OnRight(), m_expanded != 0)) {
+    BeginMouseMode();
+    ::SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+    m_resizing = 1;
+    m_lastX = screen.x;
+    DrawResizeLine(m_lastX);
+    return;
+  }
+  const RECT strip = SideBarStrip(client, OnRight());
+  if (!CRect(strip).PtInRect(point) || CRect(m_iconHit).PtInRect(point)) {
+    CWnd::OnLButtonDown(flags, point);
+    return;
+  }
+  if (DetectDrag(m_hWnd)) {
+    BeginMouseMode();
+    m_moving = 1;
+    GetWindowRect(&m_dragRect);
+    DrawDragRect(m_dragRect);
+    m_lastX = screen.x;
+    return;
+  }
+  switch (TabAt(point)) {
+    case kPageSorterTab: ShowPageSorter(); break;
+    case kAttachmentsTab: ShowAttachments(); break;
+    default: break;
+  }
+}
+
+void CDockedWnd::OnMouseMove(UINT flags, CPoint point) {
+  POINT screen = point;
+  ClientToScreen(&screen);
+  if (m_resizing) {
+    if (screen.x != m_lastX) {
+      DrawResizeLine(m_lastX);
+      m_lastX = screen.x;
+      DrawResizeLine(m_lastX);
+    }
+    return;
+  }
+  if (m_moving) {
+    // Only the horizontal movement is shown: the bar can only change sides.
+    DrawDragRect(m_dragRect);
+    m_dragRect.left += screen.x - m_lastX;
+    m_dragRect.right += screen.x - m_lastX;
+    m_lastX = screen.x;
+    DrawDragRect(m_dragRect);
+    return;
+  }
+  RECT client;
+  GetClientRect(&client);
+  if (InSplitterZone(client, point.x, OnRight(), m_expanded != 0)) {
+    ::SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));
+  } else if (CRect(SideBarStrip(client, OnRight())).PtInRect(point) && TabAt(point) == kNoTab &&
+             !CRect(m_iconHit).PtInRect(point)) {
+    ::SetCursor(LoadCursorW(nullptr, IDC_SIZEALL));
+  }
+  CWnd::OnMouseMove(flags, point);
+}
+
+void CDockedWnd::OnLButtonUp(UINT flags, CPoint point) {
+  POINT screen = point;
+  ClientToScreen(&screen);
+  if (!m_resizing && !m_moving && CRect(m_iconHit).PtInRect(point)) {
+    FlipSide();
+    Invalidate(TRUE);
+    return;
+  }
+  if (m_resizing) {
+    DrawResizeLine(m_lastX);
+    m_resizing = 0;
+    EndMouseMode();
+    m_expanded = 1;
+    SetWidthFromScreenX(screen.x);
+    ActivateTab(m_attachmentsCurrent);
+    return;
+  }
+  if (m_moving) {
+    DrawDragRect(m_dragRect);
+    // The outline follows the pointer to where it is released.
+    m_dragRect.left += screen.x - m_lastX;
+    m_dragRect.right += screen.x - m_lastX;
+    EndMouseMode();
+    m_moving = 0;
+    RECT host{};
+    if (CWnd* parent = GetParent()) parent->GetWindowRect(&host);
+    const bool toLeft = OnRight() && m_dragRect.left < host.left + kSideChangeZone;
+    const bool toRight = !OnRight() && m_dragRect.right > host.right - kSideChangeZone;
+    if (toLeft || toRight) FlipSide();
+    Invalidate(TRUE);
+    return;
+  }
+  CWnd::OnLButtonUp(flags, point);
 }

@@ -10,15 +10,21 @@
 // - Each tab keeps its own width (AppSettings().pageSorterWidth, attachmentsWidth), snapped and
 //   clamped by the rules of docked_wnd_geometry.h; the side and auto-hide live in AppSettings().
 // - The bar collapses only in auto-hide mode, when the whiteboard is activated.
+// - The mouse resizes it by the splitter along its inner edge and moves it to the other side by
+//   a drag of the tab strip (dropped within 200 pixels of the host's other edge) or a click on
+//   the dock-side icon; both capture the mouse until the release.
 // - UI thread only.
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "Source/Main Executable/docked_drop_helper.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/wnd.h"
+
+class ZDBitmap;
 
 // What the bar asks of its two panes.
 struct ISideBarPanes {
@@ -27,6 +33,10 @@ struct ISideBarPanes {
   virtual HWND GetAttachmentsWindow() = 0;
   // Before the Attachments tab is shown: its rows by name, ascending.
   virtual void SortAttachmentsByName() = 0;
+  // The panes' windows, made as children of the bar when the bar is made.
+  virtual void CreatePanes(CWnd* /*bar*/) {}
+  // The Attachments tab was shown: its list takes the focus when its window exists.
+  virtual void FocusAttachments() {}
 };
 
 // The Attachments tab's icon for a number of attachments: 1131 none, 1134 up to 4, 1133 more.
@@ -65,6 +75,16 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   int Width() const;
   int CurrentPaneWidth() const { return m_attachmentsCurrent ? m_attachmentsPaneWidth : m_sorterPaneWidth; }
 
+  // The tabs' labels and the check box's text in the UI language now.
+  void OnLanguageChanged();
+  bool IsResizing() const { return m_resizing != 0; }
+  bool IsMoving() const { return m_moving != 0; }
+  // Where the two tabs lie on the strip now (client coordinates).
+  RECT PageSorterTabRect();
+  RECT AttachmentsTabRect();
+  // The dock-side icon's hit rectangle of the last paint.
+  RECT DockIconHitRect() const { return m_iconHit; }
+
   // IDockedTabs
   HWND GetBarWindow() override { return m_hWnd; }
   int TabAt(POINT client) override;
@@ -73,8 +93,25 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnDestroy() override;
+  void OnPaint() override;
+  void OnLButtonDown(UINT flags, CPoint point) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
 
  private:
+  void PaintStrip(HDC dc, const RECT& client);
+  void PaintTab(HDC dc, const RECT& tab, bool active, bool attachments);
+  void PaintGrip(HDC dc, const RECT& client);
+  void PaintDockIcon(HDC dc);
+  // Where the dock-side icon goes under the Attachments tab; its picture (null without one).
+  std::unique_ptr<ZDBitmap> UpdateIconHit();
+  // The XOR outline of a resize line (x) or a drag rectangle on the screen; twice removes it.
+  void DrawResizeLine(int screenX);
+  void DrawDragRect(const RECT& screen);
+  void BeginMouseMode();
+  void EndMouseMode();
+  void FlipSide();
+  void FocusCurrentPane();
   void ActivateTab(bool attachments);
   void ShowTab(bool attachments);
   void LayoutChildren();
@@ -89,4 +126,9 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   int m_attachmentsPaneWidth;
   UINT m_attachmentsIcon = 1131;
   CDockedDropHelper* m_dropHelper = nullptr;
+  int m_lastX = 0;  // screen x of the resize line or the drag, while one runs
+  int m_resizing = 0;
+  int m_moving = 0;
+  RECT m_dragRect{};
+  RECT m_iconHit{};
 };

@@ -5,6 +5,7 @@
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
 #include "Source/Main Executable/mapi_mail.h"
+#include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
@@ -80,7 +81,8 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 CMainWindow::~CMainWindow() {
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
-  // The view ends its page object before the document that page shows goes.
+  // The side bar and the view end before the document they show goes.
+  m_sideBar.reset();
   m_view.reset();
   if (m_document) m_document->DeleteDocument();
   m_document = nullptr;
@@ -111,6 +113,8 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
                           exStyle)) {
     return -1;
   }
+  m_sideBar = std::make_unique<CSideBar>();
+  if (!m_sideBar->Create(this, this)) m_sideBar.reset();
   SetTimer(kTitleTimer, 1000);
   return 0;
 }
@@ -143,6 +147,10 @@ IDocumentUIState* CMainWindow::UIState() const {
 BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   if (id > 1 && id < 60000 && code == CN_COMMAND && !extra && !info)
     LogStat(4, "si", "Sys Message", static_cast<int>(id));
+  if (!info && RouteToSideBar(id, code, extra)) {
+    Route("side bar", id);
+    return TRUE;
+  }
   if (m_view && m_view->RouteCommand(id, code, extra, info)) {
     if (!info) Route("view", id);
     return TRUE;
@@ -194,6 +202,12 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kFileSave, &CMainWindow::OnUpdateAlwaysEnabled),
       M::Update(cmd::kFilePrint, &CMainWindow::OnUpdateAlwaysEnabled),
       M::Command(cmd::kMoveToolbar, &CMainWindow::OnMoveToolbar),
+      M::Command(cmd::kPageSorter, &CMainWindow::OnShowPageSorter),
+      M::Command(cmd::kAttachments, &CMainWindow::OnShowAttachments),
+      M::Command(cmd::kAutoHide, &CMainWindow::OnToggleAutoHide),
+      M::Update(cmd::kPageSorter, &CMainWindow::OnUpdateSideBarTab),
+      M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
+      M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
       M::CommandRange(kSelectToolCommand, kSelectToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kPenToolCommand, kCreativePenToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kEraserToolCommand, kEraserToolCommand, &CMainWindow::OnToolCommand),
@@ -205,6 +219,10 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
 }
 
 BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
+  // The side bar's focused pane takes its keys before the text filters and the accelerators.
+  if (msg->message == WM_KEYDOWN && m_sideBar && m_sideBar->HasFocus() &&
+      m_sideBar->OnKeyDown(static_cast<UINT>(msg->wParam)))
+    return TRUE;
   CFrameKeyState state;
   if (m_view) {
     state.editingText = m_view->IsEditingText();
@@ -298,6 +316,10 @@ void CMainWindow::OnLanguageChanged() {
   if (IKavraResourceManager* manager = GetResourceManager()) {
     LogStat(1, "si", "Lang", static_cast<int>(manager->GetLanguageId()));
   }
+  if (m_sideBar) {
+    m_sideBar->Bar().OnLanguageChanged();
+    m_sideBar->Attachments().OnLanguageChanged();
+  }
   RecalcLayout();
   Invalidate();
 }
@@ -366,7 +388,74 @@ void CMainWindow::RecalcLayout() {
   GetClientRect(&client);
   const CFrameLayoutResult layout =
       CFrameLayout::Layout(client, IsFullScreen(), AppSettings().toolbarOnBottom, 0, AppSettings().dockedOnRight);
-  m_view->Window()->MoveWindow(&layout.view, TRUE);
+  RECT view = layout.view;
+  if (m_sideBar) {
+    // The side bar takes its part of what the toolbar leaves; the view keeps its black frame.
+    RECT rest = layout.rest;
+    m_sideBar->Bar().PlaceInFrame(rest, IsFullScreen());
+    view = RECT{rest.left + 1, rest.top + 1, rest.right - 1, rest.bottom - 1};
+  }
+  m_view->Window()->MoveWindow(&view, TRUE);
+}
+
+// ---- the side bar ----------------------------------------------------------------------------------
+
+void CMainWindow::OnResizeDone() {
+  RecalcLayout();
+  Invalidate();
+}
+
+void CMainWindow::OnResize(int focusView) {
+  RecalcLayout();
+  Invalidate();
+  if (focusView && m_view && m_view->Window()) m_view->Window()->SetFocus();
+}
+
+void CMainWindow::OnWhiteboardActivated() {
+  if (m_sideBar) m_sideBar->Bar().CollapseIfAutoHide();
+}
+
+void CMainWindow::OnAttachmentsChanged() {
+  if (m_sideBar) m_sideBar->OnAttachmentsChanged();
+}
+
+void CMainWindow::OnPageListChanged() {
+  if (m_sideBar) m_sideBar->OnPageListChanged();
+}
+
+void CMainWindow::OnShowPageSorter() {
+  if (m_sideBar) m_sideBar->Bar().ShowPageSorter();
+}
+
+void CMainWindow::OnShowAttachments() {
+  if (m_sideBar) m_sideBar->Bar().ShowAttachments();
+}
+
+void CMainWindow::OnToggleAutoHide() {
+  if (m_sideBar) m_sideBar->Bar().ToggleAutoHide();
+}
+
+void CMainWindow::OnUpdateSideBarTab(CCmdUI* ui) {
+  const UINT current = m_sideBar && m_sideBar->Bar().IsAttachmentsTabCurrent() ? cmd::kAttachments : cmd::kPageSorter;
+  ui->Enable(m_sideBar != nullptr);
+  ui->SetRadio(ui->m_nID == current);
+}
+
+void CMainWindow::OnUpdateAutoHide(CCmdUI* ui) {
+  ui->Enable(m_sideBar != nullptr);
+  ui->SetCheck(m_sideBar && m_sideBar->Bar().IsAutoHide() ? 1 : 0);
+}
+
+bool CMainWindow::RouteToSideBar(UINT id, int code, void* extra) {
+  if (!m_sideBar || !CSideBar::IsEditCommand(id)) return false;
+  if (code == CN_COMMAND && !extra) return m_sideBar->RouteCommand(id);
+  if (code == CN_UPDATE_COMMAND_UI && extra) {
+    bool enabled = false;
+    if (!m_sideBar->CommandState(id, &enabled)) return false;
+    static_cast<CCmdUI*>(extra)->Enable(enabled);
+    return true;
+  }
+  return false;
 }
 
 void CMainWindow::OnGetMinMaxInfo(MINMAXINFO* info) {

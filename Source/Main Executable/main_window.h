@@ -18,6 +18,7 @@
 #include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/whiteboard_view.h"
 #include "document/ui_state.h"
 #include "platform/com/unknown.h"
@@ -37,6 +38,7 @@ constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 
 class CToolManager;
+class CSideBar;
 
 class CMainWindow : public CFrameWnd,
                     public ICurrentPageChangedNotifier,
@@ -45,6 +47,7 @@ class CMainWindow : public CFrameWnd,
                     public IFullScreenChangedNotifier,
                     public IFinishTextEditingNotifier,
                     public IWhiteboardActivatedObserver,
+                    public IResizeNotify,
                     public IDocumentParent {
  public:
   // The tool manager the tool commands choose from (the application's; none in some tests).
@@ -131,7 +134,13 @@ class CMainWindow : public CFrameWnd,
   void OnVisiblePartChanged(LONG left, LONG top, LONG right, LONG bottom) override;
   void OnFullScreenChanged(bool fullScreen) override;
   int OnFinishTextEditing() override;
-  void OnWhiteboardActivated() override {}
+  void OnWhiteboardActivated() override;
+
+  // The side bar (null until the window exists).
+  CSideBar* SideBar() const { return m_sideBar.get(); }
+  // IResizeNotify: the side bar changed its width, side or state.
+  void OnResizeDone() override;
+  void OnResize(int focusView) override;
 
   // IDocumentParent
   void GetCurrentPageName(QString* pageName) override;
@@ -139,8 +148,8 @@ class CMainWindow : public CFrameWnd,
   void SetPageTitle(const QString& pageName) override;
   LONG RedrawPageRect(LONG left, LONG top, LONG right, LONG bottom) override;
   void RelayoutView() override;
-  void OnAttachmentsChanged() override {}
-  void OnPageListChanged() override {}
+  void OnAttachmentsChanged() override;
+  void OnPageListChanged() override;
   bool ConvertFile(const CFilePath& source, const CFilePath& destination) override;
   HRESULT OpenDocumentFile(const CFilePath& path) override;
   HRESULT OpenDocumentFiles(const std::vector<CFilePath>& paths) override;
@@ -204,8 +213,18 @@ class CMainWindow : public CFrameWnd,
   void OnUpdateShowLinksOnOpen(CCmdUI* ui);
   void OnUpdateAlwaysEnabled(CCmdUI* ui);
   void OnMoveToolbar();
+  // The View menu's side bar commands.
+  void OnShowPageSorter();
+  void OnShowAttachments();
+  void OnToggleAutoHide();
+  void OnUpdateSideBarTab(CCmdUI* ui);
+  void OnUpdateAutoHide(CCmdUI* ui);
+  // The Edit commands the side bar takes before the view; true when it took the command or
+  // answered its state.
+  bool RouteToSideBar(UINT id, int code, void* extra);
 
   std::unique_ptr<IWhiteboardView> m_view;
+  std::unique_ptr<CSideBar> m_sideBar;
   IPagoraDocument* m_document = nullptr;
   bool m_mustSaveAs = false;
   bool m_modifiedCache = false;

@@ -5,6 +5,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/captured_pages.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
@@ -71,6 +72,7 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
       state->SetCurrentPage(first, false);
   }
   if (m_view) m_view->RebuildWhiteboard();
+  if (m_sideBar) m_sideBar->SetDocument(m_document);
 
   if (m_hWnd) {
     UpdateTitle();
@@ -257,8 +259,7 @@ bool CMainWindow::RunStartupDialogs(bool noFile) {
 void CMainWindow::OnCurrentPageChanged(const QString& newPage, const QString& previousPage) {
   if (!m_document) return;
   if (m_view) m_view->RebuildWhiteboard();
-  (void)newPage;
-  (void)previousPage;
+  if (m_sideBar) m_sideBar->OnCurrentPageChanged(newPage, previousPage);
   if (m_showLinksOnOpen) OnShowAllLinks();
   if (m_document->GetAutoExportType() != 0 && m_document->GetAutoExportInterval() == -1) RunAutoExport();
 }
@@ -285,7 +286,9 @@ void CMainWindow::SetCurrentPageName(const QString& pageName) {
   if (IDocumentUIState* state = UIState()) state->SetCurrentPage(pageName, true);
 }
 
-void CMainWindow::SetPageTitle(const QString&) {}
+void CMainWindow::SetPageTitle(const QString& pageName) {
+  if (m_sideBar) m_sideBar->RedrawPage(pageName);
+}
 
 LONG CMainWindow::RedrawPageRect(LONG left, LONG top, LONG right, LONG bottom) {
   if (m_view) m_view->InvalidatePageArea(RECT{left, top, right, bottom});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/docked_wnd_geometry.h"
 #include "platform/win/display_facts.h"
 #include "tests/support/ui_test.h"
 
@@ -166,6 +167,68 @@ TEST_F(DockedWndTest, DragHoverTabsAreOnTheStrip) {
   int y = 10;
   while (y < client.bottom && bar->TabAt(POINT{client.right - 15, y}) == IDockedTabs::kPageSorterTab) ++y;
   EXPECT_EQ(bar->TabAt(POINT{client.right - 15, y}), IDockedTabs::kAttachmentsTab);
+}
+
+}  // namespace
+
+namespace {
+
+// Presses, moves and releases on the bar's own widget, as the window system delivers them.
+void Press(CWnd& w, POINT at) {
+  testing_support::SendMouse(testing_support::WidgetOf(w.GetSafeHwnd()), QEvent::MouseButtonPress, QPoint(at.x, at.y),
+                             Qt::LeftButton, Qt::LeftButton);
+}
+void Move(CWnd& w, POINT at) {
+  testing_support::SendMouse(testing_support::WidgetOf(w.GetSafeHwnd()), QEvent::MouseMove, QPoint(at.x, at.y),
+                             Qt::NoButton, Qt::LeftButton);
+}
+void Release(CWnd& w, POINT at) {
+  testing_support::SendMouse(testing_support::WidgetOf(w.GetSafeHwnd()), QEvent::MouseButtonRelease,
+                             QPoint(at.x, at.y), Qt::LeftButton, Qt::NoButton);
+  platform::ui::PumpWaitingMessages();
+}
+
+TEST_F(DockedWndTest, MouseResizesByTheSplitterAndChangesSidesByTheStripOrTheIcon) {
+  Place();
+  const int before = bar->Width();
+  notify.resizes.clear();
+  // The splitter runs along the inner edge: dragged 200 pixels into the view.
+  Press(*bar, POINT{5, 200});
+  EXPECT_TRUE(bar->IsResizing());
+  Move(*bar, POINT{-100, 200});
+  Release(*bar, POINT{-195, 200});
+  EXPECT_FALSE(bar->IsResizing());
+  EXPECT_EQ(bar->Width(), ClampWidth(true, before + 200));
+  EXPECT_EQ(notify.resizes, std::vector<int>{0});
+
+  // The strip dragged to within 200 pixels of the host's left edge moves the bar there.
+  Place();
+  RECT client;
+  bar->GetClientRect(&client);
+  const POINT onStrip{client.right - 15, client.bottom - 40};
+  RECT window;
+  bar->GetWindowRect(&window);
+  RECT host;
+  frame.GetWindowRect(&host);
+  // The pointer moves so far that the dragged outline's left edge lies 150 pixels from the host's.
+  const POINT across{onStrip.x - (window.left - host.left - 150), onStrip.y};
+  bar->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(onStrip.x - 40, onStrip.y));  // past the drag distance
+  Press(*bar, onStrip);
+  EXPECT_TRUE(bar->IsMoving());
+  Move(*bar, POINT{onStrip.x - 300, onStrip.y + 50});
+  Release(*bar, across);
+  EXPECT_FALSE(bar->IsMoving());
+  EXPECT_EQ(AppSettings().dockedOnRight, 0);
+
+  // A click on the dock-side icon flips it back.
+  Place();
+  bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const RECT icon = bar->DockIconHitRect();
+  ASSERT_GT(icon.right, icon.left);
+  const POINT inIcon{icon.left + 1, icon.top + 1};
+  Press(*bar, inIcon);
+  Release(*bar, inIcon);
+  EXPECT_EQ(AppSettings().dockedOnRight, 1);
 }
 
 }  // namespace
