@@ -355,7 +355,9 @@ void CMainWindow::RelayoutView() {
   if (m_view) m_view->RelayoutWhiteboard();
 }
 
-bool CMainWindow::ConvertFile(const CFilePath&, const CFilePath& destination) { return FileExists(destination); }
+bool CMainWindow::ConvertFile(const CFilePath& source, const CFilePath& destination) {
+  return ConvertMediaFile(source, destination);
+}
 
 HRESULT CMainWindow::OpenDocumentFile(const CFilePath& path) {
   OpenDocument(path.ToString());
@@ -403,15 +405,7 @@ int CMainWindow::ReportLinkedPageMissing() {
              QString());
 }
 
-int CMainWindow::OpenAttachment(const QString& target) {
-  if (target.endsWith(QStringLiteral(".pagora"), Qt::CaseInsensitive) ||
-      target.endsWith(QStringLiteral(".pgr"), Qt::CaseInsensitive)) {
-    return OpenDocument(target) ? 0 : 1;
-  }
-  const INT_PTR result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(m_hWnd, u"open", platform::WStr(target), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32 ? 0 : 1;
-}
+int CMainWindow::OpenAttachment(const QString& target) { return OpenLinkTarget(target); }
 
 HRESULT CMainWindow::ActivateContentById(LONG objectId) {
   return m_view ? m_view->ActivateContentById(objectId) : S_FALSE;
