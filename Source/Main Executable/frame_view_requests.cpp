@@ -42,7 +42,11 @@ QString Tr(const char* english) {
 // Posted to the frame to open a document named by a link once the click that followed the link
 // has been handled: opening it at once would delete the document and the page object that are
 // still on the stack.
-const UINT kOpenLinkedDocumentMessage = ::RegisterWindowMessageW(u"PagoraOpenLinkedDocument");
+// Registered on first use: the table of registered names is not there before main runs.
+UINT OpenLinkedDocumentMessage() {
+  static const UINT message = ::RegisterWindowMessageW(u"PagoraOpenLinkedDocument");
+  return message;
+}
 
 const QString kAttachmentsPrefix = QString::fromUtf16(kAttachmentNamePrefix);
 
@@ -243,7 +247,7 @@ int CMainWindow::OpenLinkedFile(const CFilePath& file) {
   if (file.IsEmpty() || !FileExists(file)) return 1;
   if (IsViewerDocumentFile(file)) {
     m_linkedDocument = file.ToString();
-    PostMessage(kOpenLinkedDocumentMessage);
+    PostMessage(OpenLinkedDocumentMessage());
     return 0;
   }
   // The document asks about program files; a script it does not know as one is asked about here.
@@ -252,7 +256,7 @@ int CMainWindow::OpenLinkedFile(const CFilePath& file) {
 }
 
 bool CMainWindow::OnViewRequestMessage(UINT message) {
-  if (message != kOpenLinkedDocumentMessage) return false;
+  if (message != OpenLinkedDocumentMessage()) return false;
   const QString path = std::exchange(m_linkedDocument, QString());
   if (!path.isEmpty()) OpenDocument(path);
   return true;

@@ -63,6 +63,13 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
   m_modifiedCache = m_document->IsModified();
 
   if (IDocumentUIState* state = UIState()) {
+    // The view state learns its document (its page moves need the page list); a current page
+    // the document already names stays current.
+    QString named;
+    state->GetCurrentPageName(&named);
+    state->Attach(m_document, state->GetZoom());
+    if (!named.isEmpty() && m_document->GetPageListModel() && m_document->GetPageListModel()->ContainsPage(named))
+      state->SetCurrentPage(named, false);
     state->SetObservers(this, this, this, this, this, this);
     if (AppSettings().lastZoom != -1 && AppSettings().lastZoom != 0) state->SetZoom(AppSettings().lastZoom);
     // A document opened or made anew has no current page yet: the view shows its first.
