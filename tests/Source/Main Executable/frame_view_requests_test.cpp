@@ -18,6 +18,7 @@
 #include "document/page_model.h"
 #include "document/pagora_document.h"
 #include "document/undo_kinds.h"
+#include "page/interfaces/whiteboard_page3.h"
 #include "platform/com/data_object.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
@@ -147,8 +148,13 @@ TEST_F(FrameViewRequestsTest, BoardButtonsTurnAndClearPages) {
   view->OnPrevious(1);
   EXPECT_EQ(PageIndex(), 0);
 
+  ASSERT_NE(view->GetWhiteboard(), nullptr);
+  view->GetWhiteboard()->SelectAll();  // the page lets go of what it has selected
+  ASSERT_EQ(view->GetWhiteboard()->GetSelectionCount(), 1);
   view->OnClear(1);
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 0);
+  EXPECT_EQ(view->GetWhiteboard()->GetSelectionCount(), 0);
+  view->UpdateWindow();
   EXPECT_EQ(Document()->GetUndoRedoManager()->GetUndoKind(), UNDO_CLEAR_PAGE);
   Document()->GetUndoRedoManager()->Undo();
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
