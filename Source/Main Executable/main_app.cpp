@@ -12,12 +12,14 @@
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
+#include "core/stats/usage_logging.h"
 #include "core/ui/message_box.h"
 #include "core/ui/window_layer.h"
 #include "core/zd/zd_image.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
+#include "flash/interfaces/flash_integration.h"
 #include "page/tools/tool_manager.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/recent_files.h"
 #include "platform/win/resources.h"
 #include "platform/win/text.h"
+#include "services/interfaces/companion_services.h"
 
 namespace {
 
@@ -102,7 +105,11 @@ bool CMainApp::SetManifestText() {
   return true;
 }
 
-bool CMainApp::StartUsageStatistics() { return true; }
+bool CMainApp::StartUsageStatistics() {
+  RegisterCompanionServices();
+  if (QueryUsageLoggingConsent()) StartUsageLogging(QStringLiteral("pg"));
+  return true;
+}
 
 bool CMainApp::LoadSettings() {
   AppSettings().Load(this, arguments);
@@ -193,6 +200,9 @@ bool CMainApp::LoadToolSet() {
 bool CMainApp::CreatePlatformServices() {
   m_services = std::make_unique<CPlatformSpecificServicesForLibraries>();
   shell::SetPlatformServices(m_services.get());
+  // Flash objects take their container from the integration, and its placeholder draws with the
+  // services just published.
+  RegisterFlashIntegration();
   return true;
 }
 
@@ -261,6 +271,7 @@ bool CMainApp::RunStartupDialogs() {
 
 int CMainApp::ExitInstance() {
   if (IStatCollector* collector = GetStatCollector()) collector->EndSession();
+  UploadUsageLogAtExit();
   SaveStdProfileSettings();
   if (m_frame && ::IsWindow(m_frame->GetSafeHwnd())) {
     m_frame->DestroyWindow();  // the frame deletes itself with its window

@@ -246,6 +246,7 @@ BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
 LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
+  if (OnViewRequestMessage(message)) return 0;
   if (message == 0x0243) return 0;
   static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);

@@ -118,6 +118,20 @@ class CMainWindow : public CFrameWnd,
   LRESULT OnCaptureColorMessage(WPARAM wParam);
   QString GetRedoCaption() const;
 
+  // What the view asks of its frame (frame_view_requests.cpp): the board's page buttons, the
+  // board's new page, the clipboard's picture, the converter, the link marks, and the link
+  // targets the document hands over (0 handled, 1 nothing there to open).
+  void ShowNextPage();
+  void ShowPreviousPage();
+  bool ClearCurrentPage();
+  void InsertPageAfterCurrent();
+  bool PasteClipboardBitmap();
+  bool ShowsLinksOnOpen() const { return m_showLinksOnOpen; }
+  void ShowAllLinks() { OnShowAllLinks(); }
+  void StopLinkMarks();
+  bool ConvertMediaFile(const CFilePath& source, const CFilePath& destination);
+  int OpenLinkTarget(const QString& target);
+
   IWhiteboardView* View() const { return m_view.get(); }
   const CMenuBar& MenuBar() const { return m_menuBar; }
   bool IsClosing() const { return m_closing; }
@@ -222,6 +236,12 @@ class CMainWindow : public CFrameWnd,
   // The Edit commands the side bar takes before the view; true when it took the command or
   // answered its state.
   bool RouteToSideBar(UINT id, int code, void* extra);
+
+  int OpenLinkedAttachment(const QString& key);
+  int OpenLinkedFile(const CFilePath& file);
+  // The posted opening of a linked document; false for any other message.
+  bool OnViewRequestMessage(UINT message);
+  QString m_linkedDocument;
 
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;

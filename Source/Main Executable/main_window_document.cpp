@@ -57,10 +57,20 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
   m_document = document;
   m_mustSaveAs = mustSaveAs;
   m_document->SetDocumentParent(this);
+  // The side bar lets go of the document before it is deleted: what the view and the view
+  // state announce from here on reaches the new document's pages.
+  if (m_sideBar && previous != document) m_sideBar->SetDocument(m_document);
   if (previous && previous != document) previous->DeleteDocument();
   m_modifiedCache = m_document->IsModified();
 
   if (IDocumentUIState* state = UIState()) {
+    // The view state learns its document (its page moves need the page list); a current page
+    // the document already names stays current.
+    QString named;
+    state->GetCurrentPageName(&named);
+    state->Attach(m_document, state->GetZoom());
+    if (!named.isEmpty() && m_document->GetPageListModel() && m_document->GetPageListModel()->ContainsPage(named))
+      state->SetCurrentPage(named, false);
     state->SetObservers(this, this, this, this, this, this);
     if (AppSettings().lastZoom != -1 && AppSettings().lastZoom != 0) state->SetZoom(AppSettings().lastZoom);
     // A document opened or made anew has no current page yet: the view shows its first.

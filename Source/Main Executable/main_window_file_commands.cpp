@@ -16,6 +16,7 @@
 #include "Source/Main Executable/attachment_opener.h"
 #include "Source/Main Executable/document_commands.h"
 #include "Source/Main Executable/document_pdf.h"
+#include "Source/Main Executable/frame_view_requests.h"
 #include "Source/Main Executable/main_window.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_utils.h"
@@ -373,6 +374,9 @@ HRESULT CMainWindow::ImportConvertedFile(const QString& path) {
 
 // The legacy converter program writes the package the document then opens.
 bool CMainWindow::ConvertFile(const CFilePath& source, const CFilePath& destination) {
+  // Sounds and videos go to their converters (the view's sound import); everything else the
+  // document hands over is a legacy lesson or gallery file for the legacy converter.
+  if (!ChooseMediaConverter(AppSettings(), source).isEmpty()) return ConvertMediaFile(source, destination);
   const CFilePath converter =
       AppSettings().legacyConverter.isEmpty() ? FindLegacyConverter() : CFilePath(AppSettings().legacyConverter);
   if (converter.IsEmpty()) return false;
@@ -489,33 +493,9 @@ bool CMainWindow::ConfirmProgramOnce(const QString& fileName) {
 }
 
 int CMainWindow::OpenAttachment(const QString& target) {
-  // An agreement holds for this one open only.
+  // An agreement the document asked for holds for this one open only.
   const auto forget = qScopeGuard([this] { m_approvedProgram.clear(); });
-  BYTE kind = 0xFF;
-  if (!ClassifyLinkTarget(target, &kind) && kind == 0) {
-    // Only what is really a web or mail address goes to the desktop as one.
-    if (!IsOpenableAddress(target)) return 1;
-    return ShellOpen(m_hWnd, target.trimmed()) > 32 ? 0 : 1;
-  }
-  if (target.left(11).compare(QStringLiteral("attachments"), Qt::CaseInsensitive) == 0) {
-    const QString name = target.mid(12);
-    IAttachmentsModel* attachments = m_document ? m_document->GetAttachmentsModel() : nullptr;
-    if (name.isEmpty() || !attachments) return 1;
-    IPublicAttachmentInfo* info = nullptr;
-    if (FAILED(attachments->GetAttachmentInfo(name, &info)) || !info) {
-      QString found;
-      attachments->FindByDisplayName(&found, name);
-      if (found.isEmpty() || FAILED(attachments->GetAttachmentInfo(found, &info)) || !info) return 1;
-    }
-    CLinkOpenHost host(this);
-    const HRESULT hr = CAttachmentOpener(&host).Open(info);
-    return hr == S_OK ? 0 : 1;
-  }
-  const CFilePath file(target);
-  if (!FileExists(file)) return 1;
-  // One click on a link must not start a program: the person decides first.
-  if (IsProgramOrScript(file) && !ConfirmProgramOnce(QFileInfo(target).fileName())) return 1;
-  return ShellOpen(m_hWnd, target) > 32 ? 0 : 1;
+  return OpenLinkTarget(target);
 }
 
 // ---- the document's reports ----------------------------------------------------------------------------

@@ -23,6 +23,42 @@ void CFrameViewHost::SetPageTitle(const QString& page) {
   if (auto* parent = dynamic_cast<IDocumentParent*>(m_frame)) parent->SetPageTitle(page);
 }
 
+CMainWindow* CFrameViewHost::Main() const { return dynamic_cast<CMainWindow*>(m_frame); }
+
+bool CFrameViewHost::ShowAllLinksWhenPageOpens() { return Main() && Main()->ShowsLinksOnOpen(); }
+
+void CFrameViewHost::ShowAllLinks() {
+  if (CMainWindow* main = Main()) main->ShowAllLinks();
+}
+
+void CFrameViewHost::StopLinkMarkTimer() {
+  if (CMainWindow* main = Main()) main->StopLinkMarks();
+}
+
+bool CFrameViewHost::IsShowAllLinksEnabled() { return Main() && Main()->GetDocument(); }
+
+void CFrameViewHost::ShowNextPage() {
+  if (CMainWindow* main = Main()) main->ShowNextPage();
+}
+
+void CFrameViewHost::ShowPreviousPage() {
+  if (CMainWindow* main = Main()) main->ShowPreviousPage();
+}
+
+void CFrameViewHost::ClearCurrentPage() {
+  if (CMainWindow* main = Main()) main->ClearCurrentPage();
+}
+
+void CFrameViewHost::InsertPageAfterCurrent() {
+  if (CMainWindow* main = Main()) main->InsertPageAfterCurrent();
+}
+
+bool CFrameViewHost::PasteClipboardBitmap() { return Main() && Main()->PasteClipboardBitmap(); }
+
+bool CFrameViewHost::ConvertFile(const QString& source, const QString& destination) {
+  return Main() && Main()->ConvertMediaFile(CFilePath(source), CFilePath(destination));
+}
+
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
     : m_tools(tools), m_host(std::make_unique<CFrameViewHost>()) {
   CViewServices services;
@@ -108,4 +144,31 @@ int CWhiteboardViewAdapter::InsertDroppedFiles(const std::vector<QString>& paths
   std::vector<LONG> ids;
   if (!m_view->InsertFiles(files, &ids)) return 0;
   return static_cast<int>(ids.size());
+}
+
+HRESULT CWhiteboardViewAdapter::ActivateContentById(LONG objectId) {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  return page && page->PauseObjectSound(objectId) ? S_OK : S_FALSE;
+}
+
+void CWhiteboardViewAdapter::OnActivateApp(bool active) {
+  if (IWhiteboardPage3* page = m_view->GetWhiteboard()) page->OnAppActivate(active ? 1 : 0);
+}
+
+void CWhiteboardViewAdapter::StartLinkAnimation(DWORD tick) {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (!page) return;
+  page->ShowAllLinks(tick);
+  page->InvalidateLinkMarks();
+}
+
+void CWhiteboardViewAdapter::StepLinkAnimation() {
+  if (IWhiteboardPage3* page = m_view->GetWhiteboard()) page->InvalidateLinkMarks();
+}
+
+void CWhiteboardViewAdapter::StopLinkAnimation() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  if (!page) return;
+  page->ShowAllLinks(0);
+  page->InvalidateLinkMarks();
 }

@@ -5,8 +5,9 @@
 // is destroyed with the adapter. The document handed in must be the document model's own
 // (CPagoraDocument); any other is refused. Application commands the view asks for reach the
 // frame as WM_COMMAND, so they take the frame's routing (view, frame, application). Requests the
-// frame does not serve yet keep the host's harmless defaults. Each document handed in gets a new
-// command helper; the one before goes once the view has let go of it. UI thread only.
+// frame does not serve (the hand-off to another viewer) keep the host's harmless defaults. Each
+// document handed in gets a new command helper; the one before goes once the view has let go of
+// it. UI thread only.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,10 @@ class CWhiteboardView;
 struct IPlatformServices;
 struct IToolManager;
 
-// The frame's answers to the view: commands go to the view's parent window.
+class CMainWindow;
+
+// The frame's answers to the view: commands go to the view's parent window; the other requests
+// to the main window's operations of the same names (none when the parent is another window).
 class CFrameViewHost final : public IWhiteboardViewHost {
  public:
   void SetFrame(CWnd* frame) { m_frame = frame; }
@@ -29,8 +33,19 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   void PrintPages(int mode, int first, int last) override;
   HWND MainWindow() override { return m_frame ? m_frame->m_hWnd : nullptr; }
   void SetPageTitle(const QString& page) override;
+  bool ShowAllLinksWhenPageOpens() override;
+  void ShowAllLinks() override;
+  void StopLinkMarkTimer() override;
+  bool IsShowAllLinksEnabled() override;
+  void ShowNextPage() override;
+  void ShowPreviousPage() override;
+  void ClearCurrentPage() override;
+  void InsertPageAfterCurrent() override;
+  bool PasteClipboardBitmap() override;
+  bool ConvertFile(const QString& source, const QString& destination) override;
 
  private:
+  CMainWindow* Main() const;
   CWnd* m_frame = nullptr;
 };
 
@@ -61,13 +76,15 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   // The page keeps no undo of its own: the frame falls back to the document's.
   bool Undo() override { return false; }
   bool Redo() override { return false; }
-  HRESULT ActivateContentById(LONG) override { return S_FALSE; }
-  void OnActivateApp(bool) override {}
+  HRESULT ActivateContentById(LONG objectId) override;
+  void OnActivateApp(bool active) override;
   void OnBoardNewPage(LPARAM request) override;
   int InsertDroppedFiles(const std::vector<QString>& paths) override;
-  void StartLinkAnimation(DWORD) override {}
-  void StepLinkAnimation() override {}
-  void StopLinkAnimation() override {}
+  // The marks of the page's links: shown from the tick on, redrawn at each step, hidden at the
+  // end (the last rectangle is kept, so the redraw erases them).
+  void StartLinkAnimation(DWORD tick) override;
+  void StepLinkAnimation() override;
+  void StopLinkAnimation() override;
 
  private:
   IToolManager* m_tools;

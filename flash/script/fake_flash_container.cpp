@@ -35,6 +35,7 @@ IFlashInterface* MakePlaceholderContainer(IFlashAnnotation* owner, bool* noPlaye
 }
 }  // namespace
 
+// Builds the service broker and installs the placeholder container factory.
 void RegisterFlashIntegration() {
   GetServiceBroker();
   flash::InstallFlashContainerFactory(&MakePlaceholderContainer);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "flash/interfaces/flash_container.h"
+#include "flash/interfaces/flash_integration.h"
 
 class CFakeFlashContainer final : public IFlashInterface {
  public:
@@ -68,7 +69,3 @@ class CFakeFlashContainer final : public IFlashInterface {
   QString m_path;
   SIZE m_size{0, 0};
 };
-
-// Builds the service broker and installs the placeholder container factory; the shell calls it
-// once at start-up, before any page is read.
-void RegisterFlashIntegration();

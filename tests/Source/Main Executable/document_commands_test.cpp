@@ -533,7 +533,7 @@ TEST_F(DocumentCommands, LinksOpenOnlyAsWhatTheyAre) {
       {"mailto:someone@example.org", {}, 0, true},
       {"telnet://example.org", {}, 1, false},
       {text, {}, 0, true},
-      {program, IDNO, 1, false},
+      {program, IDNO, 0, false},  // declined: nothing more to report
       {program, IDYES, 0, true},
       {dir + "/missing.txt", {}, 1, false},
       {"attachments", {}, 1, false},

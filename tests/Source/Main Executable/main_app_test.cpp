@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "Source/Main Executable/interfaces/platform_services.h"
 #include "Source/Main Executable/main_window.h"
+#include "core/files/temp_files.h"
+#include "core/settings/settings_store.h"
+#include "core/stats/stat_collector.h"
+#include "core/stats/usage_logging.h"
 #include "document/document_open.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
+#include "flash/interfaces/flash_container.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
+#include "tests/core/settings/isolated_settings.h"
 
 namespace {
 
@@ -77,6 +84,8 @@ TEST(StartUp, TheStepsInOrderAndEachFailureEndsThere) {
 class CPartlyRealApp : public CMainApp {
  public:
   using CMainApp::CreateMainWindow;
+  using CMainApp::CreatePlatformServices;
+  using CMainApp::StartUsageStatistics;
   using CMainApp::HandOffCaptureGroupFile;
   using CMainApp::LoadRecentFiles;
   using CMainApp::OfferRecoveredDocuments;
@@ -148,6 +157,44 @@ TEST(StartUp, AKeptRecoveryFolderIsOfferedAndOpensAsRecovered) {
   EXPECT_TRUE(QString::fromUtf16(title).contains(QStringLiteral(" (Recovered) - ")))
       << QString::fromUtf16(title).toStdString();
   frame->DestroyWindow();
+}
+
+// The start-up steps start the floors above the shell through their published calls: Flash
+// objects get a container once the platform services are there, and the usage-consent question
+// is the companion services' dialog.
+TEST(StartUp, TheFlashIntegrationAndTheConsentQuestionAreStarted) {
+  CPartlyRealApp app;
+  bool noPlayer = false;
+  ASSERT_TRUE(app.CreatePlatformServices());
+  IFlashInterface* container = CreateFlashContainer(nullptr, &noPlayer);
+  EXPECT_NE(container, nullptr);
+  EXPECT_TRUE(noPlayer);  // the placeholder: no player on this platform
+  delete container;
+  shell::SetPlatformServices(nullptr);
+
+  CIsolatedSettings settings;
+  const QString key = QStringLiteral("Software\\KAVRA Technologies Inc.\\PGIViewer");
+  SetSettingInt(0, key, QStringLiteral("UELogging"), 1);
+  {
+    platform::ui::CUiScript script;
+    script.Dialog(2);  // closed: no answer, no logging
+    EXPECT_TRUE(app.StartUsageStatistics());
+    EXPECT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(GetSettingInt(1, key, QStringLiteral("QueryLogUE"), -5), -5);
+  }
+  const CFolderPath temporary = GetTempRootFolder();
+  SetTempRootFolder(CFolderPath(QString::fromStdString(MakeTempFolder("usage log"))));
+  DeleteStatCollector();
+  {
+    platform::ui::CUiScript script;
+    script.Dialog(1);  // yes
+    EXPECT_TRUE(app.StartUsageStatistics());
+    EXPECT_EQ(GetSettingInt(1, key, QStringLiteral("QueryLogUE"), -5), 1);
+    EXPECT_NE(dynamic_cast<CPGStatCollector*>(GetStatCollector()), nullptr);
+  }
+  UploadUsageLog();  // the log goes with its collector
+  SetUsageConsentPrompt(nullptr);
+  SetTempRootFolder(temporary);
 }
 
 }  // namespace
