@@ -88,5 +88,10 @@ void CSearchComboBoxEx::Complete() {
 
 LRESULT CSearchComboBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN) m_complete = wParam != VK_DELETE && wParam != VK_BACK;
+  if (message == WM_CTLCOLOREDIT) {
+    const LRESULT brush = CComboBox::WindowProc(message, wParam, lParam);
+    if (ShowsPrompt()) ::SetTextColor(reinterpret_cast<HDC>(wParam), kPromptColor);
+    return brush;
+  }
   return CComboBox::WindowProc(message, wParam, lParam);
 }

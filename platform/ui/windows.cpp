@@ -100,6 +100,7 @@ void RegisterBuiltins() {
                         {u"tooltips_class32", Builtin::Control, 0, &MakeToolTip},
                         {u"SysTabControl32", Builtin::Control, CS_DBLCLKS, &MakeTabControl},
                         {u"RichEdit20W", Builtin::Edit, CS_DBLCLKS, &MakeRichEdit},
+                        {u"PagoraWebBrowser", Builtin::Control, CS_DBLCLKS, &MakeWebView},
                         {u"PagoraWnd", Builtin::None, CS_DBLCLKS, nullptr}};
   for (const B& b : builtins) {
     auto c = std::make_unique<CWindowClass>();

@@ -66,6 +66,30 @@ TEST_F(SearchBoxTest, ThePromptGivesWayToTyping) {
   EXPECT_TRUE(m_box.ShowsPrompt());
 }
 
+// The darkest grey a painted widget shows (0 black .. 255 white).
+int Darkest(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(SearchBoxTest, ThePromptIsGreyAndTypedTextIsNot) {
+  ASSERT_TRUE(m_box.ShowsPrompt());
+  const int prompt = Darkest(Edit());
+  EXPECT_GE(prompt, 0x70);  // the prompt's grey, nothing darker
+  EXPECT_LE(prompt, 0x90);
+  Edit()->setFocus();
+  m_box.SetWindowText(QString());
+  Type(u"cat"_qs);
+  EXPECT_LT(Darkest(Edit()), 0x50);
+  // The grey comes back with the prompt.
+  m_box.ClearSearchText();
+  Edit()->clearFocus();
+  EXPECT_GE(Darkest(Edit()), 0x70);
+}
+
 TEST_F(SearchBoxTest, CompletesFromTheShortestEntryKeepingTheTypedCase) {
   m_box.AddString(u"application"_qs);
   m_box.AddString(u"apple"_qs);

@@ -87,6 +87,10 @@ class CComboControl final : public CEntryListControl {
     return w;
   }
   WORD FocusCode(bool gained) const override { return gained ? CBN_SETFOCUS : CBN_KILLFOCUS; }
+  // The edit field asks the combo box, which passes the request on to its own parent.
+  UINT ColorMessage() const override { return m_combo->lineEdit() ? WM_CTLCOLOREDIT : 0; }
+  HWND ColorOwner() const override { return Handle(); }
+  QWidget* ColorWidget() const override { return m_combo->lineEdit(); }
   // The window's height is the dropped-down list's; the widget shows the selection field.
   QRect PlaceFor(const QRect& r) override {
     m_droppedHeight = r.height();
@@ -184,6 +188,8 @@ class CComboControl final : public CEntryListControl {
       }
       case WM_GETTEXT: return CopyText(CurrentText(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
       case WM_GETTEXTLENGTH: return CurrentText().size();
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX: return m_window->parent ? SendMessageW(m_window->parent, message, wParam, lParam) : 0;
       default: return Default(message, wParam, lParam);
     }
   }
