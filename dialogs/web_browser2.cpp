@@ -1,11 +1,24 @@
 // The web browser control's window wrapper.
 #include "dialogs/web_browser2.h"
 
-#include "platform/com/com_ptr.h"
+#include "platform/shell/shell_execute.h"
 
 IMPLEMENT_DYNCREATE(CWebBrowser2)
 
+namespace {
+
+// Web addresses of the pages open in the user's own browser.
+bool OpenWithTheDesktop(const QString& address) {
+  const std::u16string target = address.toStdU16String();
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, u"open", reinterpret_cast<LPCWSTR>(target.c_str()), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32;
+}
+
+}  // namespace
+
 BOOL CWebBrowser2::Create(LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  SetWebOutsideOpener(&OpenWithTheDesktop);
   return CreateControl(GetClsid(), windowName, style, rect, parent, id);
 }
 

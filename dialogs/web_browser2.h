@@ -1,6 +1,7 @@
 // CWebBrowser2: the window wrapper of the web browser control, which the gallery's display window
 // embeds to show item pages. Created dynamically by name or as a member; its pages are local
-// (platform/ui/controls/web_view.h says what the control shows and what it hands on).
+// (platform/ui/controls/web_view.h says what the control shows and what it hands on); web
+// addresses open with the desktop's programs.
 #pragma once
 
 #include <QString>

@@ -92,6 +92,7 @@ void RegisterBuiltins() {
                         {u"STATIC", Builtin::Control, 0, &MakeStatic},
                         {u"EDIT", Builtin::Edit, CS_DBLCLKS, &MakeEdit},
                         {u"COMBOBOX", Builtin::Control, CS_DBLCLKS, &MakeComboBox},
+                        {u"ComboBoxEx32", Builtin::Control, CS_DBLCLKS, &MakeComboBox},
                         {u"LISTBOX", Builtin::Control, CS_DBLCLKS, &MakeListBox},
                         {u"SCROLLBAR", Builtin::ScrollBar, CS_DBLCLKS, &MakeScrollBar},
                         {u"SysListView32", Builtin::Control, CS_DBLCLKS, &MakeListView},

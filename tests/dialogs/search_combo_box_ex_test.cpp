@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "support/ui_test.h"
@@ -63,6 +65,14 @@ TEST_F(SearchBoxTest, ThePromptGivesWayToTyping) {
   EXPECT_TRUE(LastNotice());
   m_box.SetWindowText(QString());
   m_box.ShowPromptIfEmpty(false);
+  EXPECT_TRUE(m_box.ShowsPrompt());
+  // Emptying the field and leaving it brings the prompt back.
+  Edit()->setFocus();
+  Type(u"x"_qs);
+  Backspace();
+  EXPECT_EQ(m_box.GetWindowText(), QString());
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(Edit(), &out);
   EXPECT_TRUE(m_box.ShowsPrompt());
 }
 

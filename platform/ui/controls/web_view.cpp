@@ -6,7 +6,6 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "platform/shell/shell_execute.h"
 #include "platform/ui/controls/control_base.h"
 #include "platform/win/text.h"
 
@@ -25,11 +24,14 @@ QUrl AddressOf(const QString& text) {
   return url.scheme().size() == 1 ? QUrl::fromLocalFile(text) : url;  // "C:/..." style paths
 }
 
+WebOutsideOpener& Opener() {
+  static WebOutsideOpener opener;
+  return opener;
+}
+
 HRESULT OpenOutside(const QUrl& url) {
-  const std::u16string target = url.toString().toStdU16String();
-  const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteW(nullptr, u"open", reinterpret_cast<LPCWSTR>(target.c_str()), nullptr, nullptr, SW_SHOWNORMAL));
-  return result > 32 ? S_FALSE : E_FAIL;
+  const WebOutsideOpener& opener = Opener();
+  return opener && opener(url.toString()) ? S_FALSE : E_FAIL;
 }
 
 class CWebViewControl;
@@ -138,6 +140,8 @@ IUnknown* WebViewAutomation(CWindow* w) {
 }
 
 }  // namespace platform::ui::detail
+
+void SetWebOutsideOpener(WebOutsideOpener opener) { platform::ui::detail::Opener() = std::move(opener); }
 
 BOOL CWnd::CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   // The one control this layer hosts; any other class is not registered here.

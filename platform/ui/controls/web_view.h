@@ -5,10 +5,14 @@
 // Rules:
 // - The view never reaches the network. A local page (a path, a "file:" or "qrc:" address, or a
 //   link relative to the shown page) is shown in the view; any other address, navigated to or
-//   clicked, is handed to the user's own programs (ShellExecuteW "open") and the view stays where
-//   it was.
+//   clicked, is handed to the outside opener (the owner installs one that opens it with the
+//   user's programs; this layer stands below the shell) and the view stays where it was. Without
+//   an opener such an address is refused.
 // - The automation object outlives nothing: once its window is gone every call answers E_FAIL.
 #pragma once
+
+#include <QString>
+#include <functional>
 
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
@@ -31,3 +35,8 @@ struct IWebBrowser2 : IUnknown {
   virtual HRESULT get_LocationURL(BSTR* url) = 0;
 };
 inline constexpr IID IID_IWebBrowser2 = IWebBrowser2::kIID;
+
+// Opens an address outside the view; answers true when it was opened.
+using WebOutsideOpener = std::function<bool(const QString& address)>;
+// Installs the opener every web browser control uses (an empty one refuses every address).
+void SetWebOutsideOpener(WebOutsideOpener opener);
