@@ -68,6 +68,7 @@ TEST_F(SearchBoxTest, ThePromptGivesWayToTyping) {
   EXPECT_TRUE(m_box.ShowsPrompt());
   // Emptying the field and leaving it brings the prompt back.
   Edit()->setFocus();
+  m_box.SetWindowText(QString());
   Type(u"x"_qs);
   Backspace();
   EXPECT_EQ(m_box.GetWindowText(), QString());
