@@ -234,10 +234,12 @@ void CControlBase::ApplyControlColors() {
   if (!message || !target || !owner) return;
   if (!m_colorsKnown) {
     m_ownPalette = target->palette();
+    m_widgetFont = target->font();
     m_colorsKnown = true;
   }
-  // The font the control was given (WM_SETFONT) is the one an answer starts from.
-  m_ownFont = target->font();
+  // The font the control was given (WM_SETFONT), else the widget's first, is the one an answer
+  // starts from.
+  m_ownFont = m_widgetFont;
   if (m_window->font) {
     LOGFONTW lf;
     if (GetObjectW(m_window->font, sizeof lf, &lf) == sizeof lf) m_ownFont = platform::QFontFromLogFont(lf);

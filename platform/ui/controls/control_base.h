@@ -54,7 +54,7 @@ class CControlBase : public CControl {
  private:
   bool m_colorsKnown = false;  // the widget's own palette and font are saved below
   QPalette m_ownPalette;
-  QFont m_ownFont;
+  QFont m_widgetFont, m_ownFont;
 };
 
 // Text without its prefix characters ("&&" shows "&", "&x" shows x).
