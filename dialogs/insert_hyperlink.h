@@ -61,6 +61,8 @@ class CInsertHyperlink : public CDialog {
   CHyperlinkCWnd& WebPanel() { return m_web; }
   CAttachmentsCWnd& AttachmentsPanel() { return m_attachments; }
   CBrowseToFileCWnd& FilePanel() { return m_file; }
+  // The tab buttons: web page, page in this file, attachments, file on this computer.
+  CTextIconButton& Tab(size_t index) { return m_tabs[index]; }
   // The program's last-used folders, for the file panel's Browse (none: no folder is kept).
   void SetLastUsedFolders(ILastUsedFolders* folders) { m_file.SetLastUsedFolders(folders); }
 

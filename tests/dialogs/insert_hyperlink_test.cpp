@@ -6,6 +6,7 @@
 
 #include "document/attachment_files.h"
 #include "document/attachments.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
 #include "support/ui_test.h"
@@ -225,6 +226,21 @@ TEST_F(InsertHyperlinkTest, FileToCopyAndRemoveLink) {
       EXPECT_EQ(dialog.GetLaunchArea(), 1) << c.name;
     }
   }
+}
+
+TEST_F(InsertHyperlinkTest, TheTabsShowTheirIcons) {
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  CInsertHyperlink dialog(QString(), &m_model, 0, false, &m_owner);
+  Run(dialog, [&](CInsertHyperlink& d) {
+    for (size_t i = 0; i < 4; ++i) {
+      ZDBitmap* image = d.Tab(i).GetImage();
+      EXPECT_NE(image, nullptr) << i;
+      if (image) {
+        EXPECT_EQ(std::pair(image->GetWidth(), image->GetHeight()), std::pair(24u, 24u)) << i;
+      }
+    }
+    return IDCANCEL;
+  });
 }
 
 // Folders kept as the application keeps them, with the keys asked for.
