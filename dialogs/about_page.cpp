@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include "dialogs/measure_text.h"
 #include "platform/ui/controls/edit.h"
 #include "platform/win/text.h"
 
@@ -56,7 +57,30 @@ void CAboutPage::SetTextIfAny(UINT id, const QString& text) {
 BOOL CAboutPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   if (m_texts) SetTextIfAny(kTitleId, m_texts->title);
+  FitTitleFont();
   return TRUE;
+}
+
+void CAboutPage::FitTitleFont() {
+  CWnd* title = GetDlgItem(static_cast<int>(kTitleId));
+  if (!title) return;
+  LOGFONTW lf{};
+  const HFONT own = title->GetFont();
+  if (!own || ::GetObjectW(own, sizeof lf, &lf) != sizeof lf)
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  lf.lfWeight = 700;
+  CRect client;
+  title->GetClientRect(&client);
+  const QString text = title->GetWindowText();
+  constexpr int kLargest = 20, kSmallest = 11;
+  for (int height = kLargest; height >= kSmallest; --height) {
+    lf.lfHeight = height;
+    if (!m_titleFont.CreateFontIndirect(&lf)) return;
+    m_titleHeight = height;
+    if (MeasureText(text, &m_titleFont).cx < client.Width()) break;
+  }
+  m_hasTitleFont = true;
+  title->SetFont(m_titleFont);
 }
 
 CAboutDescriptionPage::CAboutDescriptionPage(const CAboutTexts* texts)

@@ -53,12 +53,19 @@ class CAboutPage : public CPropertyPage {
   const QString& FileText() const { return m_text; }
 
   BOOL OnInitDialog() override;
+  // The height (LOGFONT lfHeight) of the title's bold font; 0 before the page has a title.
+  int TitleFontHeight() const { return m_hasTitleFont ? m_titleHeight : 0; }
 
  protected:
   void SetTextIfAny(UINT id, const QString& text);
+  // The title's bold font: the largest height from 20 down to 11 at which the title fits.
+  void FitTitleFont();
   const CAboutTexts* m_texts = nullptr;
   QString m_text;
   bool m_hasText = false;
+  CFont m_titleFont;
+  bool m_hasTitleFont = false;
+  int m_titleHeight = 0;
 };
 
 class CAboutDescriptionPage : public CAboutPage {

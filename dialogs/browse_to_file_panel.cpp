@@ -76,8 +76,13 @@ void CBrowseToFileCWnd::OnBrowse() {
                           reinterpret_cast<LPCWSTR>(filter.c_str()), this, CKAVRAFileDialog::OpenFileNameSize());
   const std::u16string title = TranslatedText("Insert File").toStdU16String();
   dialog.GetOFN().lpstrTitle = reinterpret_cast<LPCWSTR>(title.c_str());
+  const QString key = QString::fromLatin1(kLastFolderKey);
+  const std::u16string folder = (m_folders ? m_folders->LastFolder(key) : QString()).toStdU16String();
+  if (!folder.empty()) dialog.GetOFN().lpstrInitialDir = reinterpret_cast<LPCWSTR>(folder.c_str());
   if (dialog.DoModal() != IDOK) return;
-  m_edit.SetWindowText(dialog.GetPathName());
+  const QString chosen = dialog.GetPathName();
+  if (m_folders) m_folders->StoreFolder(key, CFilePath(chosen).GetFolder().ToString());
+  m_edit.SetWindowText(chosen);
 }
 
 QString CBrowseToFileCWnd::GetLink() {

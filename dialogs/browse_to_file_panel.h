@@ -8,6 +8,7 @@
 
 #include "core/files/path.h"
 #include "dialogs/hyperlink_panel.h"
+#include "dialogs/interfaces/last_used_folders.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/edit.h"
 #include "platform/ui/controls/static.h"
@@ -30,6 +31,9 @@ class CBrowseToFileCWnd : public CHyperlinkCWndAbstract {
   void Commit() override;
 
   bool IsCopy() const { return m_copy; }
+  // Where Browse opens and what it remembers ("Last File Import"); none: the dialog's own start.
+  void SetLastUsedFolders(ILastUsedFolders* folders) { m_folders = folders; }
+  static constexpr const char* kLastFolderKey = "Last File Import";
   const CFilePath& ChosenFile() const { return m_file; }
   CEdit& Edit() { return m_edit; }
 
@@ -40,6 +44,7 @@ class CBrowseToFileCWnd : public CHyperlinkCWndAbstract {
  private:
   void OnBrowse();
 
+  ILastUsedFolders* m_folders = nullptr;
   QString m_pathText, m_pathCopy;
   CStatic m_label, m_insertAs;
   CEdit m_edit;

@@ -9,6 +9,7 @@
 #include "core/ui/dialog_layout.h"
 #include "core/ui/message_box.h"
 #include "core/win/gdi_helpers.h"
+#include "core/zd/zd_image.h"
 #include "dialogs/measure_text.h"
 #include "dialogs/translated_text.h"
 
@@ -18,15 +19,16 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 const QString kCaption = u"KAVRA Pagora Interactive Viewer"_qs;
 const QString kAttachmentsLink = u"file://attachments"_qs;
 
-// The tabs in the order of m_tabs with their texts.
+// The tabs in the order of m_tabs with their texts and the PNG resources of their icons.
 struct TabRow {
   UINT id;
   const char* text;
+  UINT icon;
 };
-constexpr TabRow kTabs[] = {{CInsertHyperlink::kWebTabId, "Web Page"},
-                            {CInsertHyperlink::kPageTabId, "Page in this File"},
-                            {CInsertHyperlink::kAttachmentsTabId, "Current Attachments"},
-                            {CInsertHyperlink::kFileTabId, "File on this Computer"}};
+constexpr TabRow kTabs[] = {{CInsertHyperlink::kWebTabId, "Web Page", 1174},
+                            {CInsertHyperlink::kPageTabId, "Page in this File", 1175},
+                            {CInsertHyperlink::kAttachmentsTabId, "Current Attachments", 1177},
+                            {CInsertHyperlink::kFileTabId, "File on this Computer", 1026}};
 
 }  // namespace
 
@@ -161,7 +163,10 @@ void CInsertHyperlink::CreatePanels() {
     m_page->CreatePanel(this, rect, u"PageLinkPanel"_qs);
   else
     GetDlgItem(kPageTabId)->EnableWindow(FALSE);
-  for (CTextIconButton& tab : m_tabs) {
+  for (size_t i = 0; i < std::size(kTabs); ++i) {
+    CTextIconButton& tab = m_tabs[i];
+    m_tabImages[i].reset(LoadPngResource(kTabs[i].icon));
+    tab.SetImage(m_tabImages[i].get());
     tab.SetImageSize(24, 24);
     tab.SetShowImageAndText(true, true);
     tab.SetLayoutImageAboveText();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "core/files/path.h"
 #include "dialogs/attachments_link_panel.h"
@@ -60,6 +61,10 @@ class CInsertHyperlink : public CDialog {
   CHyperlinkCWnd& WebPanel() { return m_web; }
   CAttachmentsCWnd& AttachmentsPanel() { return m_attachments; }
   CBrowseToFileCWnd& FilePanel() { return m_file; }
+  // The tab buttons: web page, page in this file, attachments, file on this computer.
+  CTextIconButton& Tab(size_t index) { return m_tabs[index]; }
+  // The program's last-used folders, for the file panel's Browse (none: no folder is kept).
+  void SetLastUsedFolders(ILastUsedFolders* folders) { m_file.SetLastUsedFolders(folders); }
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -91,4 +96,5 @@ class CInsertHyperlink : public CDialog {
   CBrowseToFileCWnd m_file;
   CButton m_remove, m_ok;
   CTextIconButton m_tabs[4];
+  std::unique_ptr<ZDBitmap> m_tabImages[4];  // the tabs' icons; a missing resource leaves none
 };

@@ -4,7 +4,8 @@
 #include "dialogs/translated_text.h"
 
 BOOL CSearchComboBoxEx::Create(const RECT& rect, CWnd* parent, UINT id) {
-  if (!CComboBox::Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, rect, parent, id)) return FALSE;
+  if (!CComboBoxEx::Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_AUTOHSCROLL, rect, parent, id)) return FALSE;
+  SendMessage(CCM_SETUNICODEFORMAT, TRUE);
   ShowPromptIfEmpty(true);
   return TRUE;
 }
@@ -17,7 +18,7 @@ QString CSearchComboBoxEx::GetPromptText() {
 bool CSearchComboBoxEx::ShowsPrompt() const { return m_hWnd && GetWindowText() == m_prompt && !m_prompt.isEmpty(); }
 
 void CSearchComboBoxEx::ShowPromptIfEmpty(bool always) {
-  if (!m_hWnd) return;
+  if (!HasEditField()) return;
   const QString text = GetWindowText();
   const QString prompt = GetPromptText();
   if (always || text.isEmpty() || text == prompt) SetWindowText(prompt);
@@ -43,7 +44,23 @@ void CSearchComboBoxEx::SelectPromptText() {
   SendMessage(CB_SETEDITSEL, 0, MAKELPARAM(length, 0));
 }
 
-QString CSearchComboBoxEx::EntryText(int index) const { return GetLBText(index).left(kMaxEntryLength); }
+QString CSearchComboBoxEx::EntryText(int index) const {
+  WCHAR text[kMaxEntryLength + 1] = {};
+  COMBOBOXEXITEMW item;
+  item.mask = CBEIF_TEXT;
+  item.iItem = index;
+  item.pszText = text;
+  item.cchTextMax = kMaxEntryLength;
+  if (!GetItem(&item)) return QString();
+  return QString::fromUtf16(text);
+}
+
+BOOL CSearchComboBoxEx::OnReflectedNotify(NMHDR* header, LRESULT* result) {
+  if (header->code != CBEN_ENDEDIT) return CComboBoxEx::OnReflectedNotify(header, result);
+  ShowPromptIfEmpty(false);
+  *result = 0;
+  return TRUE;
+}
 
 int CSearchComboBoxEx::FindStringExact(int start, const QString& text) const {
   const int count = GetCount();
@@ -88,5 +105,10 @@ void CSearchComboBoxEx::Complete() {
 
 LRESULT CSearchComboBoxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_KEYDOWN) m_complete = wParam != VK_DELETE && wParam != VK_BACK;
-  return CComboBox::WindowProc(message, wParam, lParam);
+  if (message == WM_CTLCOLOREDIT) {
+    const LRESULT brush = CComboBoxEx::WindowProc(message, wParam, lParam);
+    if (ShowsPrompt()) ::SetTextColor(reinterpret_cast<HDC>(wParam), kPromptColor);
+    return brush;
+  }
+  return CComboBoxEx::WindowProc(message, wParam, lParam);
 }

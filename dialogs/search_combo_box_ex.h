@@ -7,14 +7,15 @@
 //   Backspace, and never from inside itself. The typed part keeps its case; the completed rest
 //   is selected, so typing on replaces it.
 // - The parent hears kSearchTextMessage (wParam: holds search text, lParam: the box's handle).
-// - The prompt is translated when first needed and again after ClearSearchText.
+// - The prompt is translated when first needed and again after ClearSearchText, and shown grey;
+//   it comes back when editing ends with the field empty.
 #pragma once
 
 #include <QString>
 
-#include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/combo_box_ex.h"
 
-class CSearchComboBoxEx : public CComboBox {
+class CSearchComboBoxEx : public CComboBoxEx {
  public:
   static constexpr UINT kSearchTextMessage = WM_USER + 0x421;  // 0x821
   static constexpr int kMaxCompletionEntries = 8;
@@ -40,6 +41,8 @@ class CSearchComboBoxEx : public CComboBox {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The end of editing shows the prompt again in an empty field.
+  BOOL OnReflectedNotify(NMHDR* header, LRESULT* result) override;
 
  private:
   QString EntryText(int index) const;

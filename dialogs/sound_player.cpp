@@ -48,7 +48,7 @@ bool CSoundPlayer::PollPlaying() {
   return false;
 }
 
-bool CSoundPlayer::Start() {
+bool CSoundPlayer::Play() {
   if (m_state == kPlaying) return true;
   if (!m_device) return false;
   MCI_PLAY_PARMS play;
@@ -70,7 +70,7 @@ bool CSoundPlayer::Stop() {
   return true;
 }
 
-bool CSoundPlayer::PauseDevice() {
+bool CSoundPlayer::Pause() {
   if (!Stop()) return false;
   m_state = kPaused;
   return true;

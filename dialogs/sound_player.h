@@ -31,14 +31,10 @@ class CSoundPlayer : public ISoundPlayer {
 
   bool PollPlaying() override;
   bool IsPaused() override { return m_state == kPaused; }
-  void Play() override { Start(); }
-  void Pause() override { PauseDevice(); }
+  bool Play() override;
+  bool Pause() override;
+  bool Stop() override;
   bool IsFile(const CFilePath& path) override;
-
-  // The operations with their answers: true when the device did what was asked.
-  bool Start();
-  bool PauseDevice();
-  bool Stop();
 
   State GetState() const { return m_state; }
   MCIDEVICEID DeviceId() const { return m_device; }

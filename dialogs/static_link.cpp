@@ -61,6 +61,22 @@ LRESULT CStaticLink::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CStatic::WindowProc(message, wParam, lParam);
 }
 
+HBRUSH CStaticLink::CtlColor(CDC* dc, UINT) {
+  if ((GetStyle() & 0xFF) > SS_RIGHT) return nullptr;
+  if (!m_underlined.GetSafeHandle()) {
+    HFONT own = GetFont();
+    LOGFONTW lf{};
+    if (!own || ::GetObjectW(own, sizeof lf, &lf) != sizeof lf)
+      ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfUnderline = TRUE;
+    m_underlined.CreateFontIndirect(&lf);
+  }
+  dc->SelectObject(m_underlined);
+  dc->SetTextColor(m_color);
+  dc->SetBkMode(TRANSPARENT);
+  return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+}
+
 void CStaticLink::PostNcDestroy() {
   if (m_deleteOnDestroy) delete this;
 }

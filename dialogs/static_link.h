@@ -6,6 +6,7 @@
 //   that contains '@' and starts with neither "http://" nor "mailto:" is a mail address and opens
 //   as "mailto:" + the text; anything else opens as it is.
 // - After a successful opening the link shows the visited colour; a failure only beeps.
+// - A text link is drawn underlined in its colour; pictures keep their look.
 #pragma once
 
 #include <QString>
@@ -39,6 +40,8 @@ class CStaticLink : public CStatic {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void PostNcDestroy() override;
+  // A text link draws underlined in its colour on its parent's background.
+  HBRUSH CtlColor(CDC* dc, UINT ctlColor) override;
 
  private:
   void OnClick();
@@ -46,6 +49,7 @@ class CStaticLink : public CStatic {
   CLinkTarget m_link;
   COLORREF m_color = kUnvisitedColor;
   HCURSOR m_cursor = nullptr;
+  CFont m_underlined;  // made from the control's font on first use
   bool m_deleteOnDestroy = false;
   bool m_linkEnabled = true;
 };

@@ -20,6 +20,7 @@ class CTextIconButton : public CXPButton {
   ~CTextIconButton() override;
 
   void SetImage(ZDBitmap* image) { m_image = image; }
+  ZDBitmap* GetImage() const { return m_image; }
   void SetImageSize(int width, int height) { m_imageWidth = width, m_imageHeight = height; }
   void SetShowImageAndText(bool showImage, bool showText) { m_showImage = showImage, m_showText = showText; }
   void SetLayoutImageAboveText() { m_layout = LAYOUT_IMAGE_ABOVE_TEXT; }

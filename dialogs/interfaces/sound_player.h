@@ -11,9 +11,11 @@ struct ISoundPlayer {
   // True while the device plays; otherwise the player marks itself stopped.
   virtual bool PollPlaying() = 0;
   virtual bool IsPaused() = 0;
-  // From the start, or on from the pause point when paused.
-  virtual void Play() = 0;
-  // Stops the device and remembers the position.
-  virtual void Pause() = 0;
+  // From the start, or on from the pause point when paused; true when the device plays.
+  virtual bool Play() = 0;
+  // Stops the device and remembers the position; true when the device stopped.
+  virtual bool Pause() = 0;
+  // Stops the device; true when it stopped.
+  virtual bool Stop() = 0;
   virtual bool IsFile(const CFilePath& path) = 0;
 };

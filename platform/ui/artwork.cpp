@@ -86,6 +86,11 @@ std::vector<CArtworkEntry> MakeTable() {
   t.push_back(Png(752, G::PageLink, 18, 18));
   t.push_back(Png(1018, G::PaperClip, 18, 18));
   t.push_back(Png(1178, G::Speaker, 18, 18));
+  // The tabs of the link dialog: web page, page of this file, attachment, file on this computer.
+  t.push_back(Png(1174, G::Globe, 24, 24));
+  t.push_back(Png(1175, G::PageLink, 24, 24));
+  t.push_back(Png(1177, G::PaperClip, 24, 24));
+  t.push_back(Png(1026, G::Open, 24, 24));
   t.push_back(Png(1142, G::CloseBox, 16, 16));
   t.push_back(Png(1213, G::Pin, 16, 16));
   // The side bar: tab icons (16 x 16) and the dock-side marks.

@@ -14,6 +14,7 @@
 
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/combo_box.h"
+#include "platform/ui/controls/combo_box_ex.h"
 #include "platform/ui/controls/common.h"
 #include "platform/ui/controls/edit.h"
 #include "platform/ui/controls/list_box.h"
@@ -25,3 +26,4 @@
 #include "platform/ui/controls/tab_control.h"
 #include "platform/ui/controls/tooltip.h"
 #include "platform/ui/controls/tree_view.h"
+#include "platform/ui/controls/web_view.h"

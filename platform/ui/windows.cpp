@@ -92,6 +92,7 @@ void RegisterBuiltins() {
                         {u"STATIC", Builtin::Control, 0, &MakeStatic},
                         {u"EDIT", Builtin::Edit, CS_DBLCLKS, &MakeEdit},
                         {u"COMBOBOX", Builtin::Control, CS_DBLCLKS, &MakeComboBox},
+                        {u"ComboBoxEx32", Builtin::Control, CS_DBLCLKS, &MakeComboBox},
                         {u"LISTBOX", Builtin::Control, CS_DBLCLKS, &MakeListBox},
                         {u"SCROLLBAR", Builtin::ScrollBar, CS_DBLCLKS, &MakeScrollBar},
                         {u"SysListView32", Builtin::Control, CS_DBLCLKS, &MakeListView},
@@ -100,6 +101,7 @@ void RegisterBuiltins() {
                         {u"tooltips_class32", Builtin::Control, 0, &MakeToolTip},
                         {u"SysTabControl32", Builtin::Control, CS_DBLCLKS, &MakeTabControl},
                         {u"RichEdit20W", Builtin::Edit, CS_DBLCLKS, &MakeRichEdit},
+                        {u"PagoraWebBrowser", Builtin::Control, CS_DBLCLKS, &MakeWebView},
                         {u"PagoraWnd", Builtin::None, CS_DBLCLKS, nullptr}};
   for (const B& b : builtins) {
     auto c = std::make_unique<CWindowClass>();

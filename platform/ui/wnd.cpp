@@ -538,6 +538,23 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnVScroll(LOWORD(wParam), pos, bar);
       return 0;
     }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      // The control's own object answers first (reflection), then the parent's OnCtlColor.
+      auto control = reinterpret_cast<HWND>(lParam);
+      LRESULT result = 0;
+      CWnd* child = FromHandlePermanent(control);
+      if (child && child != this && child->OnChildNotify(message, wParam, lParam, &result)) return result;
+      CDC dc(reinterpret_cast<HDC>(wParam));
+      if (HBRUSH brush = OnCtlColor(&dc, FromHandle(control), message - WM_CTLCOLORMSGBOX))
+        return reinterpret_cast<LRESULT>(brush);
+      return Default();
+    }
     case WM_DRAWITEM:
       OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
       return TRUE;
@@ -624,12 +641,27 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
       if (!HasOwnerDraw()) return FALSE;
       MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
       return TRUE;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      CDC dc(reinterpret_cast<HDC>(wParam));
+      HBRUSH brush = CtlColor(&dc, message - WM_CTLCOLORMSGBOX);
+      if (!brush) return FALSE;
+      *result = reinterpret_cast<LRESULT>(brush);
+      return TRUE;
+    }
     default:
       return FALSE;
   }
 }
 
 BOOL CWnd::OnReflectedCommand(WORD) { return FALSE; }
+HBRUSH CWnd::CtlColor(CDC*, UINT) { return nullptr; }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return nullptr; }
 BOOL CWnd::OnReflectedNotify(NMHDR*, LRESULT*) { return FALSE; }
 void CWnd::DrawItem(LPDRAWITEMSTRUCT) {}
 void CWnd::MeasureItem(LPMEASUREITEMSTRUCT) {}

@@ -12,11 +12,13 @@
 #include <QString>
 #include <utility>
 
+#include "platform/com/guid.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/ui/winuser.h"
 
 class CMenu;
 class CScrollBar;
+struct IUnknown;
 namespace platform::ui::detail {
 struct CWindow;
 void AttachCreatingObject(CWindow* window);
@@ -227,6 +229,11 @@ class CWnd : public CCmdTarget {
   virtual BOOL CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect,
                         CWnd* parent, UINT id, LPVOID param = nullptr);
   virtual BOOL Create(LPCWSTR className, LPCWSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // Control-site services (controls/web_view.cpp): a child window hosting the control of a class
+  // identity (the web browser control is the one known here; FALSE for any other), and the
+  // control's automation object (no reference added; null for a window without one).
+  BOOL CreateControl(REFCLSID clsid, LPCWSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  IUnknown* GetControlUnknown() const;
   virtual BOOL DestroyWindow();
   BOOL Attach(HWND window);
   HWND Detach();
@@ -383,6 +390,11 @@ class CWnd : public CCmdTarget {
   // Reflected notifications: a control's object sees them before its parent.
   virtual BOOL OnReflectedCommand(WORD code);                 // TRUE: the parent does not see it
   virtual BOOL OnReflectedNotify(NMHDR* header, LRESULT* result);
+  // A control's own answer to its colour request (WM_CTLCOLOR... reflected): a brush for its
+  // background after setting the text colour or font in dc, or null to leave it to the parent.
+  virtual HBRUSH CtlColor(CDC* dc, UINT ctlColor);
+  // The parent's answer for a control that gave none; null leaves the default colours.
+  virtual HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor);
   virtual void DrawItem(LPDRAWITEMSTRUCT dis);
   virtual void MeasureItem(LPMEASUREITEMSTRUCT mis);
   virtual BOOL HasOwnerDraw() const { return FALSE; }

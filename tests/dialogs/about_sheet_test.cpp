@@ -64,6 +64,28 @@ TEST_F(AboutSheetTest, WithoutALicenceThreePagesCarryTheFirstThreeCaptions) {
   sheet.DoModal();
 }
 
+TEST_F(AboutSheetTest, TheTitleShrinksToFitDownToElevenPixels) {
+  struct Case {
+    QString title;
+    int height;
+  } cases[] = {{u"Pagora"_qs, 20}, {QString(u"A translated title much too long for its line "_qs).repeated(4), 11}};
+  for (const Case& c : cases) {
+    m_texts.title = c.title;
+    CAboutSheet sheet(u"About"_qs, &m_owner, 0, m_texts, QString(), 1033, QString());
+    platform::ui::CUiScript script;
+    script.Dialog([&](HWND) {
+      CAboutTechSupportPage& support = sheet.TechSupportPage();
+      sheet.SetActivePage(sheet.GetPageCount() - 1);
+      EXPECT_EQ(support.TitleFontHeight(), c.height) << c.title.toStdString();
+      LOGFONTW lf{};
+      ::GetObjectW(support.GetDlgItem(CAboutPage::kTitleId)->GetFont(), sizeof lf, &lf);
+      EXPECT_EQ(lf.lfWeight, 700);
+      return static_cast<INT_PTR>(IDOK);
+    });
+    sheet.DoModal();
+  }
+}
+
 TEST_F(AboutSheetTest, ALicenceFileAddsItsPageAndTheSupportLinkMails) {
   const std::string licence = testing_support::WriteFile(m_dir + "/license.txt", "Use it \x93well\x94.");
   m_texts.description1.clear();  // no description page

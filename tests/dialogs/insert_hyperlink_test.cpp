@@ -6,6 +6,7 @@
 
 #include "document/attachment_files.h"
 #include "document/attachments.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
 #include "support/ui_test.h"
@@ -225,6 +226,49 @@ TEST_F(InsertHyperlinkTest, FileToCopyAndRemoveLink) {
       EXPECT_EQ(dialog.GetLaunchArea(), 1) << c.name;
     }
   }
+}
+
+TEST_F(InsertHyperlinkTest, TheTabsShowTheirIcons) {
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  CInsertHyperlink dialog(QString(), &m_model, 0, false, &m_owner);
+  Run(dialog, [&](CInsertHyperlink& d) {
+    for (size_t i = 0; i < 4; ++i) {
+      ZDBitmap* image = d.Tab(i).GetImage();
+      EXPECT_NE(image, nullptr) << i;
+      if (image) {
+        EXPECT_EQ(std::pair(image->GetWidth(), image->GetHeight()), std::pair(24u, 24u)) << i;
+      }
+    }
+    return IDCANCEL;
+  });
+}
+
+// Folders kept as the application keeps them, with the keys asked for.
+struct CFakeFolders final : ILastUsedFolders {
+  QString LastFolder(const QString& key) override {
+    asked.push_back(key);
+    return folders[key];
+  }
+  void StoreFolder(const QString& key, const QString& folder) override { folders[key] = folder; }
+  std::map<QString, QString> folders;
+  std::vector<QString> asked;
+};
+
+TEST_F(InsertHyperlinkTest, BrowseStartsInAndRemembersTheLastImportFolder) {
+  CFakeFolders folders;
+  folders.folders[u"Last File Import"_qs] = u"/tmp"_qs;
+  CInsertHyperlink dialog(QString(), &m_model, 0, false, &m_owner);
+  dialog.SetLastUsedFolders(&folders);
+  m_script.OpenFile({m_file});
+  Run(dialog, [&](CInsertHyperlink& d) {
+    Click(d, CInsertHyperlink::kFileTabId);
+    ::SendMessageW(d.FilePanel(), WM_COMMAND, MAKEWPARAM(CBrowseToFileCWnd::kBrowseId, BN_CLICKED), 0);
+    EXPECT_EQ(d.FilePanel().Edit().GetWindowText(), m_file);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(folders.asked, std::vector<QString>{u"Last File Import"_qs});
+  EXPECT_EQ(folders.folders[u"Last File Import"_qs], CFilePath(m_file).GetFolder().ToString());
+  EXPECT_EQ(m_script.Unanswered(), 0);
 }
 
 TEST_F(InsertHyperlinkTest, ABareSchemeIsRefusedAndTheDialogStaysOpen) {

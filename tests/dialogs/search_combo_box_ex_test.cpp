@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 #include "support/ui_test.h"
@@ -64,6 +66,39 @@ TEST_F(SearchBoxTest, ThePromptGivesWayToTyping) {
   m_box.SetWindowText(QString());
   m_box.ShowPromptIfEmpty(false);
   EXPECT_TRUE(m_box.ShowsPrompt());
+  // Emptying the field and leaving it brings the prompt back.
+  Edit()->setFocus();
+  m_box.SetWindowText(QString());
+  Type(u"x"_qs);
+  Backspace();
+  EXPECT_EQ(m_box.GetWindowText(), QString());
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(Edit(), &out);
+  EXPECT_TRUE(m_box.ShowsPrompt());
+}
+
+// The darkest grey a painted widget shows (0 black .. 255 white).
+int Darkest(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+TEST_F(SearchBoxTest, ThePromptIsGreyAndTypedTextIsNot) {
+  ASSERT_TRUE(m_box.ShowsPrompt());
+  const int prompt = Darkest(Edit());
+  EXPECT_GE(prompt, 0x70);  // the prompt's grey, nothing darker
+  EXPECT_LE(prompt, 0x90);
+  Edit()->setFocus();
+  m_box.SetWindowText(QString());
+  Type(u"cat"_qs);
+  EXPECT_LT(Darkest(Edit()), 0x50);
+  // The grey comes back with the prompt.
+  m_box.ClearSearchText();
+  Edit()->clearFocus();
+  EXPECT_GE(Darkest(Edit()), 0x70);
 }
 
 TEST_F(SearchBoxTest, CompletesFromTheShortestEntryKeepingTheTypedCase) {

@@ -94,10 +94,10 @@ TEST_F(SoundPlayerTest, PauseResumesWhereStopRestarts) {
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->GetState(), CSoundPlayer::kStopped);
   EXPECT_FALSE(player->PollPlaying());
-  ASSERT_TRUE(player->Start());
+  ASSERT_TRUE(player->Play());
   EXPECT_TRUE(player->PollPlaying());
   m_clock.Advance(700);
-  ASSERT_TRUE(player->PauseDevice());
+  ASSERT_TRUE(player->Pause());
   EXPECT_TRUE(player->IsPaused());
   EXPECT_FALSE(player->PollPlaying());
   EXPECT_EQ(Position(*player), 700);

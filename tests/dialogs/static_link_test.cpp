@@ -63,4 +63,39 @@ TEST_F(StaticLinkTest, AClickOpensTheTextAndMarksTheLinkVisited) {
   off.DestroyWindow();
 }
 
+// True when a painted widget shows a pixel near a colour.
+bool Shows(QWidget* widget, QColor color) {
+  const QImage image = widget->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) <
+          40)
+        return true;
+    }
+  return false;
+}
+
+TEST_F(StaticLinkTest, ATextLinkPaintsUnderlinedInItsColour) {
+  platform::ScopedShellRecorder shell;
+  CStaticLink link(u"http://example.org/"_qs, false, true);
+  ASSERT_TRUE(link.Create(u"Example web site", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), &m_parent, 1020));
+  QWidget* widget = WidgetOf(link);
+  const QColor blue(0, 0, 255), purple(128, 0, 128);
+  EXPECT_TRUE(Shows(widget, blue));
+  EXPECT_FALSE(Shows(widget, purple));
+  EXPECT_TRUE(widget->font().underline());
+  testing_support::Click(widget, QPoint(5, 5));
+  EXPECT_TRUE(Shows(widget, purple));
+  EXPECT_FALSE(Shows(widget, blue));
+
+  // A picture static keeps its own look.
+  CStaticLink icon(QString(), false, true);
+  ASSERT_TRUE(icon.Create(u"", WS_CHILD | WS_VISIBLE | SS_ICON, CRect(0, 30, 32, 62), &m_parent, 1030));
+  WidgetOf(icon)->grab();
+  EXPECT_FALSE(WidgetOf(icon)->font().underline());
+  link.DestroyWindow();
+  icon.DestroyWindow();
+}
+
 }  // namespace

@@ -23,15 +23,22 @@ class CFakeSoundPlayer final : public ISoundPlayer {
   ~CFakeSoundPlayer() override { m_log->push_back("end " + Name()); }
   bool PollPlaying() override { return m_playing; }
   bool IsPaused() override { return m_paused; }
-  void Play() override {
+  bool Play() override {
     m_playing = true;
     m_paused = false;
     m_log->push_back("play " + Name());
+    return true;
   }
-  void Pause() override {
+  bool Pause() override {
     m_playing = false;
     m_paused = true;
     m_log->push_back("pause " + Name());
+    return true;
+  }
+  bool Stop() override {
+    m_playing = m_paused = false;
+    m_log->push_back("stop " + Name());
+    return true;
   }
   bool IsFile(const CFilePath& path) override { return path.ToString() == m_file.ToString(); }
 

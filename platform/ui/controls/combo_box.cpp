@@ -1,10 +1,13 @@
 // The "COMBOBOX" control: simple, drop-down and drop-down-list boxes, sorted, with item data and
-// owner-drawn items, reporting CBN_ notifications; and the CComboBox wrapper.
+// owner-drawn items, reporting CBN_ notifications; the extended combo box ("ComboBoxEx32"), the
+// same control with item images and the end-of-editing notification; and the CComboBox wrapper.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStylePainter>
 
+#include "platform/ui/controls/combo_box_ex.h"
 #include "platform/ui/controls/entry_list.h"
 #include "platform/win/text.h"
 
@@ -42,9 +45,31 @@ class CComboWidget final : public QComboBox {
   HWND m_window;
 };
 
+// Reports the end of editing in an extended combo box's field: focus lost, Return or Escape.
+class CEndEditFilter final : public QObject {
+ public:
+  CEndEditFilter(std::function<void(int)> ended, QObject* parent) : QObject(parent), m_ended(std::move(ended)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::FocusOut) {
+      m_ended(CBENF_KILLFOCUS);
+    } else if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) m_ended(CBENF_RETURN);
+      if (key == Qt::Key_Escape) m_ended(CBENF_ESCAPE);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void(int)> m_ended;
+};
+
 class CComboControl final : public CEntryListControl {
  public:
   CComboControl(CWindow* w, QWidget* parent) : CEntryListControl(w, kComboMessages) {
+    m_extended = w->cls && w->cls->name == u"ComboBoxEx32";
     m_combo = new CComboWidget(w->handle, parent);
     const DWORD kind = Style() & 3;
     m_combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
@@ -74,9 +99,11 @@ class CComboControl final : public CEntryListControl {
     });
     if (QLineEdit* edit = m_combo->lineEdit()) {
       QObject::connect(edit, &QLineEdit::textEdited, edit, [this](const QString&) {
+        m_editChanged = true;
         NotifyParentCommand(m_window, CBN_EDITUPDATE);
         if (Find(Handle())) NotifyParentCommand(m_window, CBN_EDITCHANGE);
       });
+      if (m_extended) edit->installEventFilter(new CEndEditFilter([this](int why) { EndEdit(why); }, edit));
     }
   }
 
@@ -87,6 +114,10 @@ class CComboControl final : public CEntryListControl {
     return w;
   }
   WORD FocusCode(bool gained) const override { return gained ? CBN_SETFOCUS : CBN_KILLFOCUS; }
+  // The edit field asks the combo box, which passes the request on to its own parent.
+  UINT ColorMessage() const override { return m_combo->lineEdit() ? WM_CTLCOLOREDIT : 0; }
+  HWND ColorOwner() const override { return Handle(); }
+  QWidget* ColorWidget() const override { return m_combo->lineEdit(); }
   // The window's height is the dropped-down list's; the widget shows the selection field.
   QRect PlaceFor(const QRect& r) override {
     m_droppedHeight = r.height();
@@ -95,6 +126,7 @@ class CComboControl final : public CEntryListControl {
   }
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (LRESULT result = 0; m_extended && ExtendedMessage(message, wParam, lParam, &result)) return result;
     if (LRESULT result = 0; EntryMessage(message, wParam, lParam, &result)) return result;
     switch (message) {
       case CB_GETCURSEL: return m_combo->currentIndex();
@@ -184,6 +216,8 @@ class CComboControl final : public CEntryListControl {
       }
       case WM_GETTEXT: return CopyText(CurrentText(), reinterpret_cast<LPWSTR>(lParam), static_cast<int>(wParam));
       case WM_GETTEXTLENGTH: return CurrentText().size();
+      case WM_CTLCOLOREDIT:
+      case WM_CTLCOLORLISTBOX: return m_window->parent ? SendMessageW(m_window->parent, message, wParam, lParam) : 0;
       default: return Default(message, wParam, lParam);
     }
   }
@@ -196,9 +230,116 @@ class CComboControl final : public CEntryListControl {
     const bool none = m_combo->currentIndex() < 0;
     m_combo->insertItem(index, text);
     if (none) m_combo->setCurrentIndex(-1);
+    m_items.insert(m_items.begin() + std::clamp<int>(index, 0, static_cast<int>(m_items.size())), CExtendedItem{});
   }
-  void RemoveRow(int index) override { m_combo->removeItem(index); }
-  void ClearRows() override { m_combo->clear(); }
+  void RemoveRow(int index) override {
+    m_combo->removeItem(index);
+    if (index >= 0 && index < static_cast<int>(m_items.size())) m_items.erase(m_items.begin() + index);
+  }
+  void ClearRows() override {
+    m_combo->clear();
+    m_items.clear();
+  }
+
+  // What an extended combo box's item holds beside its entry.
+  struct CExtendedItem {
+    int image = -1, selectedImage = -1, overlay = 0, indent = 0;
+    LPARAM value = 0;
+  };
+
+  bool ExtendedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+      case CBEM_SETIMAGELIST: {
+        *result = reinterpret_cast<LRESULT>(std::exchange(m_images, reinterpret_cast<HIMAGELIST>(lParam)));
+        for (int i = 0; i < Count(); ++i) ShowImage(i);
+        return true;
+      }
+      case CBEM_GETIMAGELIST: *result = reinterpret_cast<LRESULT>(m_images); return true;
+      case CBEM_GETCOMBOCONTROL: *result = reinterpret_cast<LRESULT>(Handle()); return true;
+      case CBEM_GETEDITCONTROL: *result = 0; return true;  // the field has no window of its own
+      case CBEM_GETEXTENDEDSTYLE: *result = m_exStyle; return true;
+      case CBEM_SETEXTENDEDSTYLE: {
+        const DWORD mask = wParam ? static_cast<DWORD>(wParam) : ~DWORD{0};
+        *result = std::exchange(m_exStyle, (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask));
+        return true;
+      }
+      case CBEM_HASEDITCHANGED: *result = m_editChanged; return true;
+      case CBEM_INSERTITEMW: *result = InsertItem(reinterpret_cast<const COMBOBOXEXITEMW*>(lParam)); return true;
+      case CBEM_SETITEMW: *result = SetItem(reinterpret_cast<const COMBOBOXEXITEMW*>(lParam)); return true;
+      case CBEM_GETITEMW: *result = GetItem(reinterpret_cast<COMBOBOXEXITEMW*>(lParam)); return true;
+      default: return false;
+    }
+  }
+
+  LRESULT InsertItem(const COMBOBOXEXITEMW* item) {
+    if (!item) return CB_ERR;
+    const QString text = (item->mask & CBEIF_TEXT) && item->pszText ? QString::fromUtf16(item->pszText) : QString();
+    const int at = item->iItem < 0 || item->iItem > Count() ? Count() : static_cast<int>(item->iItem);
+    const std::u16string units = text.toStdU16String();
+    const LRESULT index = Proc(CB_INSERTSTRING, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(units.c_str()));
+    if (index < 0) return CB_ERR;
+    COMBOBOXEXITEMW rest = *item;
+    rest.iItem = index;
+    rest.mask &= ~CBEIF_TEXT;
+    SetItem(&rest);
+    return index;
+  }
+
+  LRESULT SetItem(const COMBOBOXEXITEMW* item) {
+    // Item -1 is the field: its text is the box's text.
+    if (!item || item->iItem < -1 || item->iItem >= Count()) return FALSE;
+    if (item->iItem == -1) {
+      if ((item->mask & CBEIF_TEXT) && item->pszText) SetWindowTextW(Handle(), item->pszText);
+      return TRUE;
+    }
+    const int row = static_cast<int>(item->iItem);
+    if ((item->mask & CBEIF_TEXT) && item->pszText) {
+      m_entries[static_cast<size_t>(row)].text = QString::fromUtf16(item->pszText);
+      m_combo->setItemText(row, m_entries[static_cast<size_t>(row)].text);
+    }
+    CExtendedItem& x = m_items[static_cast<size_t>(row)];
+    if (item->mask & CBEIF_IMAGE) x.image = item->iImage;
+    if (item->mask & CBEIF_SELECTEDIMAGE) x.selectedImage = item->iSelectedImage;
+    if (item->mask & CBEIF_OVERLAY) x.overlay = item->iOverlay;
+    if (item->mask & CBEIF_INDENT) x.indent = item->iIndent;
+    if (item->mask & CBEIF_LPARAM) x.value = item->lParam;
+    ShowImage(row);
+    return TRUE;
+  }
+
+  LRESULT GetItem(COMBOBOXEXITEMW* item) const {
+    if (!item || item->iItem < -1 || item->iItem >= Count()) return FALSE;
+    const int row = static_cast<int>(item->iItem);
+    if (item->mask & CBEIF_TEXT)
+      CopyText(row < 0 ? CurrentText() : m_entries[static_cast<size_t>(row)].text, item->pszText, item->cchTextMax);
+    if (row < 0) return TRUE;
+    const CExtendedItem& x = m_items[static_cast<size_t>(row)];
+    if (item->mask & CBEIF_IMAGE) item->iImage = x.image;
+    if (item->mask & CBEIF_SELECTEDIMAGE) item->iSelectedImage = x.selectedImage;
+    if (item->mask & CBEIF_OVERLAY) item->iOverlay = x.overlay;
+    if (item->mask & CBEIF_INDENT) item->iIndent = x.indent;
+    if (item->mask & CBEIF_LPARAM) item->lParam = x.value;
+    return TRUE;
+  }
+
+  void ShowImage(int row) {
+    const int image = m_items[static_cast<size_t>(row)].image;
+    QIcon icon;
+    if (m_images && image >= 0 && image < ImageList_GetImageCount(m_images))
+      icon = QIcon(QPixmap::fromImage(ImageListImage(m_images, image)));
+    m_combo->setItemIcon(row, icon);
+  }
+
+  void EndEdit(int why) {
+    NMCBEENDEDITW ended{};
+    ended.hdr.code = CBEN_ENDEDITW;
+    ended.fChanged = m_editChanged;
+    ended.iNewSelection = m_combo->currentIndex();
+    CopyText(CurrentText(), ended.szText, CBEMAXSTRLEN);
+    ended.iWhy = why;
+    m_editChanged = false;
+    NotifyParent(m_window, &ended.hdr);
+  }
   QString CurrentText() const {
     if (QLineEdit* e = m_combo->lineEdit()) return e->text();
     int i = m_combo->currentIndex();
@@ -219,6 +360,11 @@ class CComboControl final : public CEntryListControl {
   }
 
   CComboWidget* m_combo;
+  bool m_extended = false;
+  std::vector<CExtendedItem> m_items;  // beside m_entries, row for row
+  HIMAGELIST m_images = nullptr;
+  DWORD m_exStyle = 0;
+  bool m_editChanged = false;
   int m_itemHeight = -1;
   int m_fieldHeight = -1;
   int m_droppedWidth = 0;

@@ -113,6 +113,12 @@ class CControlFilter final : public QObject {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!w || !widget) return false;
     if (e->type() == QEvent::Paint && widget == w->widget) return PaintControl(w, widget, static_cast<QPaintEvent*>(e));
+    if (e->type() == QEvent::Paint && w->control) {
+      // An input widget of its own (a combo box's edit field) paints apart from the control.
+      static_cast<CControlBase*>(w->control.get())->ApplyControlColors();
+      if (!Find(m_window)) return true;
+      return false;
+    }
     return TranslateQtEvent(w, widget, e);
   }
 
@@ -123,6 +129,9 @@ class CControlFilter final : public QObject {
     if (w->surface.size() != widget->size()) SurfaceResized(w);
     w->surface.fill(Qt::transparent);
     HWND h = w->handle;
+    if (w->control) static_cast<CControlBase*>(w->control.get())->ApplyControlColors();
+    w = Find(h);
+    if (!w) return true;
     {
       CDispatchScope scope;
       CQtEventContext context{h, WM_PAINT, e, false};
@@ -210,6 +219,57 @@ std::unique_ptr<QEvent> EventFor(CWindow* w, QWidget* target, UINT message, WPAR
 }
 
 }  // namespace
+
+namespace {
+
+QColor ColorOf(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF ColorRefOf(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+
+}  // namespace
+
+void CControlBase::ApplyControlColors() {
+  const UINT message = ColorMessage();
+  QWidget* target = ColorWidget();
+  const HWND owner = ColorOwner();
+  if (!message || !target || !owner) return;
+  if (!m_colorsKnown) {
+    m_ownPalette = target->palette();
+    m_widgetFont = target->font();
+    m_colorsKnown = true;
+  }
+  // The font the control was given (WM_SETFONT), else the widget's first, is the one an answer
+  // starts from.
+  m_ownFont = m_widgetFont;
+  if (m_window->font) {
+    LOGFONTW lf;
+    if (GetObjectW(m_window->font, sizeof lf, &lf) == sizeof lf) m_ownFont = platform::QFontFromLogFont(lf);
+  }
+  const QPalette::ColorRole role = message == WM_CTLCOLOREDIT ? QPalette::Text : QPalette::WindowText;
+  const COLORREF ownText = ColorRefOf(m_ownPalette.color(role));
+  HDC dc = CreateCompatibleDC(nullptr);
+  SetTextColor(dc, ownText);
+  HGDIOBJ ownFont = m_window->font ? static_cast<HGDIOBJ>(m_window->font) : GetStockObject(DEFAULT_GUI_FONT);
+  HGDIOBJ before = SelectObject(dc, ownFont);
+  const HWND self = Handle();
+  SendMessageW(owner, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(self));
+  HGDIOBJ chosen = SelectObject(dc, before);
+  const COLORREF text = GetTextColor(dc);
+  DeleteDC(dc);
+  if (!Find(self)) return;  // the answer destroyed the control
+  QPalette palette = m_ownPalette;
+  if (text != ownText) {
+    palette.setColor(QPalette::Text, ColorOf(text));
+    palette.setColor(QPalette::WindowText, ColorOf(text));
+  }
+  // Changing a widget's look repaints it, so only a change is applied.
+  if (target->palette() != palette) target->setPalette(palette);
+  QFont font = m_ownFont;
+  if (chosen && chosen != ownFont) {
+    LOGFONTW lf;
+    if (GetObjectW(chosen, sizeof lf, &lf) == sizeof lf) font = platform::QFontFromLogFont(lf);
+  }
+  if (target->font() != font) target->setFont(font);
+}
 
 LRESULT ControlDefault(CWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool input =

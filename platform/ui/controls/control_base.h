@@ -5,7 +5,9 @@
 // answers what every control answers and passes the rest to Proc.
 #pragma once
 
+#include <QFont>
 #include <QPainter>
+#include <QPalette>
 #include <QRect>
 #include <QWidget>
 #include <memory>
@@ -33,12 +35,26 @@ class CControlBase : public CControl {
   virtual QWidget* Widget() const = 0;
   // The scroll state of a scroll-bar control, or null.
   virtual CScrollState* ScrollState() { return nullptr; }
+  // The colour request (WM_CTLCOLOR...) the control sends before it paints, 0 for none; the
+  // window it asks (the parent; a combo box asks itself for its edit field, as the field's parent
+  // does); and the widget that shows the answer.
+  virtual UINT ColorMessage() const { return 0; }
+  virtual HWND ColorOwner() const { return m_window->parent; }
+  virtual QWidget* ColorWidget() const { return Widget(); }
+  // Asks for the control's colours and shows the text colour and font the answer selected into
+  // the device context; without an answer of its own the control keeps its own look.
+  void ApplyControlColors();
 
  protected:
   CWindow* m_window;
   HWND Handle() const { return m_window->handle; }
   DWORD Style() const { return m_window->style; }
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return ControlDefault(m_window, message, wParam, lParam); }
+
+ private:
+  bool m_colorsKnown = false;  // the widget's own palette and font are saved below
+  QPalette m_ownPalette;
+  QFont m_widgetFont, m_ownFont;
 };
 
 // Text without its prefix characters ("&&" shows "&", "&x" shows x).
@@ -81,5 +97,8 @@ std::unique_ptr<CControlBase> MakeProgress(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeToolTip(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeTabControl(CWindow* window, QWidget* parent);
 std::unique_ptr<CControlBase> MakeRichEdit(CWindow* window, QWidget* parent);
+std::unique_ptr<CControlBase> MakeWebView(CWindow* window, QWidget* parent);
+// The automation object of a web browser control's window, null for any other window.
+IUnknown* WebViewAutomation(CWindow* window);
 
 }  // namespace platform::ui::detail

@@ -41,6 +41,8 @@ class CEditControl final : public CControlBase {
     return m_line ? std::vector<QWidget*>{m_line} : std::vector<QWidget*>{m_multi, m_multi->viewport()};
   }
   WORD FocusCode(bool gained) const override { return gained ? EN_SETFOCUS : EN_KILLFOCUS; }
+  // A read-only edit asks for the colours of a static text.
+  UINT ColorMessage() const override { return (Style() & ES_READONLY) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT; }
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {

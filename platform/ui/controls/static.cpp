@@ -46,6 +46,7 @@ class CStaticControl final : public CControlBase {
   }
   QWidget* Widget() const override { return m_widget; }
   std::vector<QWidget*> InputWidgets() override { return {m_widget}; }
+  UINT ColorMessage() const override { return m_label && !m_icon && !m_bitmap ? WM_CTLCOLORSTATIC : 0; }
 
   LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {

@@ -39,6 +39,8 @@ const std::vector<CWanted>& Wanted() {
        CArtworkKind::Png,
        24,
        24},
+      // The link dialog's tabs, 24 x 24.
+      {{1174, 1175, 1177, 1026}, CArtworkKind::Png, 24, 24},
       // Link marks, 18 x 18.
       {{1024, 752, 1018, 1178}, CArtworkKind::Png, 18, 18},
       // Close box, pin, side-bar tabs and dock-side marks.

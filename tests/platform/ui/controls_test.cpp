@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -205,6 +207,100 @@ TEST_F(Controls, ComboBoxesFindByPrefixKeepItemDataAndReportOnlyThePersonsChoice
   emit box->activated(2);
   EXPECT_GE(parent.Commands(CBN_SELCHANGE), 1u);
   EXPECT_EQ(combo.GetCurSel(), 2);
+}
+
+TEST_F(Controls, ExtendedComboBoxesKeepImagesAndValuesAndReportTheEndOfEditing) {
+  CComboBoxEx combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{0, 0, 150, 200}, &parent, 21));
+  EXPECT_TRUE(combo.HasEditField());
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+  QImage red(16, 16, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  HICON icon = platform::CreateIconFromImage(red);
+  ImageList_AddIcon(images, icon);
+  DestroyIcon(icon);
+  EXPECT_EQ(combo.SetImageList(images), nullptr);
+  std::u16string pen = u"Pen", eraser = u"Eraser";
+  COMBOBOXEXITEMW item;
+  item.mask = CBEIF_TEXT | CBEIF_IMAGE | CBEIF_LPARAM;
+  item.iItem = -1;
+  item.pszText = pen.data();
+  item.iImage = 0;
+  item.lParam = 77;
+  EXPECT_EQ(combo.InsertItem(&item), 0);
+  item.iItem = 0;
+  item.pszText = eraser.data();
+  item.iImage = 5;  // no such image: the item shows none
+  EXPECT_EQ(combo.InsertItem(&item), 0) << "inserted before Pen";
+  EXPECT_EQ(combo.GetLBText(1), QStringLiteral("Pen"));
+  auto* box = qobject_cast<QComboBox*>(WidgetOf(combo));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->itemIcon(1).isNull());
+  EXPECT_TRUE(box->itemIcon(0).isNull());
+
+  // Reading an item: its value, and its text cut to the buffer.
+  WCHAR text[3] = {};
+  COMBOBOXEXITEMW read;
+  read.mask = CBEIF_TEXT | CBEIF_LPARAM | CBEIF_IMAGE;
+  read.iItem = 1;
+  read.pszText = text;
+  read.cchTextMax = 3;
+  ASSERT_TRUE(combo.GetItem(&read));
+  EXPECT_EQ(QString::fromUtf16(text), QStringLiteral("Pe"));
+  EXPECT_EQ(read.lParam, 77);
+  EXPECT_EQ(read.iImage, 0);
+  read.iItem = 2;
+  EXPECT_FALSE(combo.GetItem(&read));
+  EXPECT_EQ(combo.DeleteItem(0), 1);
+  read.iItem = 0;
+  ASSERT_TRUE(combo.GetItem(&read));
+  EXPECT_EQ(read.lParam, 77) << "the values move with their items";
+
+  // Typing, then leaving the field, reports the end of editing.
+  QLineEdit* edit = box->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  SendKey(edit, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  EXPECT_TRUE(combo.HasEditChanged());
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(edit, &out);
+  EXPECT_EQ(parent.Notes(CBEN_ENDEDIT), 1u);
+  EXPECT_FALSE(combo.HasEditChanged());
+  SendKey(edit, Qt::Key_Return);
+  EXPECT_EQ(parent.Notes(CBEN_ENDEDIT), 2u);
+  combo.DestroyWindow();
+  ImageList_Destroy(images);
+}
+
+// A parent that colours the text of its control 31.
+class CColouringParent : public CParent {
+ protected:
+  HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT ctlColor) override {
+    if (!control || control->GetDlgCtrlID() != 31 || ctlColor != CTLCOLOR_STATIC) return nullptr;
+    dc->SetTextColor(RGB(255, 0, 0));
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  }
+};
+
+TEST_F(Controls, ControlsPaintInTheColoursTheirParentChooses) {
+  CColouringParent owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 100}, nullptr, 0));
+  CStatic red, plain;
+  ASSERT_TRUE(red.Create(u"Warning text", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 20}, &owner, 31));
+  ASSERT_TRUE(plain.Create(u"Plain text", WS_CHILD | WS_VISIBLE, RECT{0, 30, 200, 50}, &owner, 32));
+  auto reddest = [](QWidget* w) {
+    const QImage image = w->grab().toImage();
+    int best = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        best = std::max(best, c.red() - std::max(c.green(), c.blue()));
+      }
+    return best;
+  };
+  EXPECT_GT(reddest(WidgetOf(red)), 150);
+  EXPECT_LT(reddest(WidgetOf(plain)), 30);
+  owner.DestroyWindow();
 }
 
 TEST_F(Controls, ListBoxesSortSelectAndPlaceTheirItems) {
