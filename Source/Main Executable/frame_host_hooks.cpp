@@ -58,6 +58,8 @@ void CMainWindow::SetFeedbackTracking(bool on) {
   if (on == IsUsageLoggingRunning()) return;
   SetSettingInt(1, kViewerUserKey, QStringLiteral("QueryLogUE"), on ? 1 : 0);
   if (on) {
+    // The collector that only counted gives way to the recording one.
+    DeleteStatCollector();
     StartUsageLogging(QStringLiteral("pg"));
   } else {
     UploadUsageLog();
