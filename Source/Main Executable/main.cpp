@@ -3,12 +3,13 @@
 #include <QApplication>
 
 #include "Source/Main Executable/main_app.h"
+#include "Source/Main Executable/running_viewer.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  app.arguments = arguments;
+  app.arguments = ViewerArguments(arguments);
   return AfxWinMain(&app);
 }

@@ -4,6 +4,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
@@ -221,6 +222,12 @@ BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
 LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
+  // A file another instance was started with (a double click in a file manager).
+  if (message == WM_COPYDATA) return AcceptHandedFile(this, lParam);
+  if (message == HandedFileMessage()) {
+    OpenHandedFiles(this);
+    return 0;
+  }
   if (message == 0x0243) return 0;
   static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);
