@@ -364,7 +364,8 @@ class CEndpoint {
       case kCopyData: {
         // The bytes become this program's own; only the receiver's copy is ever pointed at.
         quint32 size = 0;
-        if (message != WM_COPYDATA || !ReadAll(fd, &size, sizeof size) || size > platform::ui::kMaxCopyDataBytes) return;
+        if (message != WM_COPYDATA || !ReadAll(fd, &size, sizeof size) || size > platform::ui::kMaxCopyDataBytes)
+          return;
         QByteArray bytes(static_cast<qsizetype>(size), '\0');
         if (size && !ReadAll(fd, bytes.data(), size)) return;
         RunOnUiThread(

@@ -126,8 +126,10 @@ TEST_F(BetweenPrograms, ARegisteredMessageFromAnotherProgramArrivesWithTheSameId
   std::string tooMany(platform::ui::kMaxCopyDataBytes + 1, 'x');
   data.cbData = static_cast<DWORD>(tooMany.size());
   data.lpData = tooMany.data();
-  EXPECT_FALSE(SendMessageTimeoutW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 2000, &result));
-  EXPECT_FALSE(PostMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data))) << "posted, it would point nowhere";
+  EXPECT_FALSE(
+      SendMessageTimeoutW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 2000, &result));
+  EXPECT_FALSE(PostMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)))
+      << "posted, it would point nowhere";
   EXPECT_TRUE(PostMessageW(remote, WM_CLOSE, 0, 0));
   EXPECT_EQ(peer.Wait(10000), 0u);
   DWORD code = 99;
