@@ -58,15 +58,20 @@ bool HandToRunningViewer(const QString& path) {
          taken == 1;
 }
 
-LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData) {
-  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(copyData);
-  if (!frame || !data || data->dwData != kOpenFileTag || data->cbData == 0 || data->cbData % 2 != 0 ||
+QString HandedPath(const COPYDATASTRUCT* data) {
+  if (!data || data->dwData != kOpenFileTag || data->cbData == 0 || data->cbData % 2 != 0 ||
       data->cbData > kMaxPathCharacters * 2 || !data->lpData) {
-    return 0;
+    return {};
   }
   const QString path = QString::fromUtf16(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
   // Only an absolute path means the same file here as in the program that sent it.
-  if (path.contains(QChar(0)) || !QFileInfo(path).isAbsolute()) return 0;
+  if (path.contains(QChar(0)) || !QFileInfo(path).isAbsolute()) return {};
+  return path;
+}
+
+LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData) {
+  const QString path = HandedPath(reinterpret_cast<const COPYDATASTRUCT*>(copyData));
+  if (!frame || path.isEmpty()) return 0;
   PendingPaths().push_back(path);
   ::PostMessageW(frame->GetSafeHwnd(), HandedFileMessage(), 0, 0);
   return 1;

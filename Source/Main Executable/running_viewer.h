@@ -25,8 +25,10 @@ QString FileToHandOver(const QString& commandLine);
 // Gives the path to the running viewer; true when one took it.
 bool HandToRunningViewer(const QString& path);
 
-// The main frame's side. WM_COPYDATA from another instance: 1 when it held a path (now queued),
-// else 0.
+// The main frame's side. The path a WM_COPYDATA from another instance holds: empty unless it is
+// one of ours (the tag), whole UTF-16 text without null characters, and an absolute path.
+QString HandedPath(const COPYDATASTRUCT* data);
+// WM_COPYDATA from another instance: 1 when it held a path (now queued), else 0.
 LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData);
 // The message the frame posts itself to open the queued paths.
 UINT HandedFileMessage();

@@ -39,4 +39,33 @@ TEST(RunningViewer, SeveralFilesBecomeTheFirstButSwitchesStay) {
   EXPECT_EQ(ViewerArguments(print), print);
 }
 
+TEST(RunningViewer, TheRunningViewerTakesOnlyAWholeAbsolutePathUnderItsTag) {
+  struct Case {
+    const char* what;
+    ULONG_PTR tag;
+    std::u16string text;
+    DWORD trim;  // bytes cut from the end
+    QString path;
+  };
+  const ULONG_PTR ours = 0x5047464F;
+  const Case cases[] = {
+      {"an absolute path", ours, u"/srv/a b.pagora", 0, QStringLiteral("/srv/a b.pagora")},
+      {"another tag", 7, u"/srv/a.pagora", 0, QString()},
+      {"a relative path", ours, u"a.pagora", 0, QString()},
+      {"half a character", ours, u"/srv/a.pagora", 1, QString()},
+      {"a null inside", ours, std::u16string(u"/srv/a\0.pagora", 14), 0, QString()},
+      {"nothing", ours, u"", 0, QString()},
+      {"too long", ours, u"/" + std::u16string(5000, u'a'), 0, QString()},
+  };
+  for (const Case& c : cases) {
+    std::u16string text = c.text;
+    COPYDATASTRUCT data;
+    data.dwData = c.tag;
+    data.cbData = static_cast<DWORD>(text.size() * 2) - c.trim;
+    data.lpData = text.data();
+    EXPECT_EQ(HandedPath(&data), c.path) << c.what;
+  }
+  EXPECT_EQ(HandedPath(nullptr), QString());
+}
+
 }  // namespace
