@@ -644,22 +644,25 @@ int CDualWhiteboard::ShowAnnotationMenu(const AnnotationMenuState& state, float 
   return Active()->ShowAnnotationMenu(state, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
-std::unique_ptr<IRichEditWrapper> CDualWhiteboard::ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                                         IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CDualWhiteboard::ReplaceWithTextObject(IAnnotation4Base* oldObject,
+                                                                 IAnnotation4Base* textObject) {
   return Active()->ReplaceWithTextObject(oldObject, textObject);
 }
 
-std::unique_ptr<IRichEditWrapper> CDualWhiteboard::CreateTextEditor(IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CDualWhiteboard::CreateTextEditor(IAnnotation4Base* textObject) {
   return CreateTextEditorFor(Active(), textObject);
 }
 
-std::unique_ptr<IRichEditWrapper> CDualWhiteboard::CreateTextEditorFor(const CDualWhiteboardPage* page,
-                                                                       IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CDualWhiteboard::CreateTextEditorFor(const CDualWhiteboardPage* page,
+                                                               IAnnotation4Base* textObject) {
   if (!textObject || !m_parent) return nullptr;
   float left = 0, top = 0, right = 0, bottom = 0;
   textObject->GetRect(&left, &top, &right, &bottom);
   float x = left, y = top, width = right - left, height = bottom - top;
   MapRectToWindowFor(page, &x, &y, &width, &height);
   textObject->SetRect(x, y, x + width, y + height);
-  return std::unique_ptr<IRichEditWrapper>(m_parent->CreateTextEditor(textObject));
+  // The host hands over one reference, which the pointer takes without adding another.
+  CComPtr<IRichEditWrapper> editor;
+  editor.Attach(m_parent->CreateTextEditor(textObject));
+  return editor;
 }

@@ -38,7 +38,7 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
   POINT PageToWindowFor(const CDualWhiteboardPage* page, float x, float y) const;
   void MapRectToWindowFor(const CDualWhiteboardPage* page, float* x, float* y, float* width, float* height) const;
   void MapRectToPageFor(const CDualWhiteboardPage* page, float* x, float* y, float* width, float* height) const;
-  std::unique_ptr<IRichEditWrapper> CreateTextEditorFor(const CDualWhiteboardPage* page, IAnnotation4Base* textObject);
+  CComPtr<IRichEditWrapper> CreateTextEditorFor(const CDualWhiteboardPage* page, IAnnotation4Base* textObject);
   // A page's dirty area (page units): repainted alone at the next paint unless another page's is
   // waiting too.
   void RepaintPageArea(CDualWhiteboardPage* page, const RECT& rect);
@@ -201,11 +201,10 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
   void ToggleObjectSound(LONG objectId, const CFilePath& soundFile) override {
     Active()->ToggleObjectSound(objectId, soundFile);
   }
-  std::unique_ptr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject,
-                                                          IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> ReplaceWithTextObject(IAnnotation4Base* oldObject, IAnnotation4Base* textObject) override;
   // The editor opens over the object's rectangle in window pixels (stored into the object); the
   // end of the edit maps it back.
-  std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
   void ShowSelectionProperties(const std::vector<IAnnotation4Base*>& objects) override {
     Active()->ShowSelectionProperties(objects);
   }

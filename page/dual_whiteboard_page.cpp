@@ -118,6 +118,6 @@ int CDualWhiteboardPage::ShowAnnotationMenu(const AnnotationMenuState& state, fl
   return CWhiteboardPage::ShowAnnotationMenu(state, static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
-std::unique_ptr<IRichEditWrapper> CDualWhiteboardPage::CreateTextEditor(IAnnotation4Base* textObject) {
+CComPtr<IRichEditWrapper> CDualWhiteboardPage::CreateTextEditor(IAnnotation4Base* textObject) {
   return m_owner ? m_owner->CreateTextEditorFor(this, textObject) : CWhiteboardPage::CreateTextEditor(textObject);
 }

@@ -48,7 +48,7 @@ class CDualWhiteboardPage final : public CWhiteboardPage {
   int ShowClonerMenu(float x, float y) override;
   int ShowPageMenu(float x, float y) override;
   int ShowAnnotationMenu(const AnnotationMenuState& state, float x, float y) override;
-  std::unique_ptr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
+  CComPtr<IRichEditWrapper> CreateTextEditor(IAnnotation4Base* textObject) override;
 
  protected:
   void ReportDirty(const RECT& rect) override;
