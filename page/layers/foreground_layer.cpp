@@ -118,7 +118,10 @@ void CForegroundLayer::AdviseOrder(INotePageModel* model) {
 const std::vector<LONG>& CForegroundLayer::ObjectsMeeting(INotePageModel* model, const RECT& clip, float zoom) {
   INotePageController* controller = m_page->GetPageController();
   // Without a controller nobody reports moves, so every object is a candidate.
-  if (!controller) return model->GetOrder();
+  if (!controller) {
+    m_candidates = model->GetOrder();
+    return m_candidates;
+  }
   const unsigned geometry = controller->GetGeometryVersion();
   if (geometry != m_indexGeometry || zoom != m_indexZoom) {
     // Bounds depend on the zoom (icons and frames keep their size on screen).
