@@ -103,8 +103,9 @@ RECT CNotePageController::BoundsOf(IAnnotation4Base* annotation, float zoom) con
 // --- repaints ---
 
 void CNotePageController::RequestRedraw(const RECT& rect, bool noThumbnail) {
-  // Every change repaints through here, so here the erase index learns that objects moved.
-  if (!m_erasing) m_eraseIndex.Invalidate();
+  // Every change repaints through here, so here the indexes learn that objects moved. Erasing
+  // only takes ink away: the bounds they hold still cover what is left.
+  if (!m_erasing) NoteGeometryChanged();
   if (!m_services) return;
   if (m_batchDepth > 0) {
     m_dirty = IsEmpty(m_dirty) ? rect : Union(m_dirty, rect);
@@ -112,6 +113,11 @@ void CNotePageController::RequestRedraw(const RECT& rect, bool noThumbnail) {
   }
   m_services->NotifyParent(rect.left, rect.top, rect.right, rect.bottom);
   if (m_holdCount <= 0 && !noThumbnail) RefreshThumbnail();
+}
+
+void CNotePageController::NoteGeometryChanged() {
+  m_eraseIndex.Invalidate();
+  ++m_geometryVersion;
 }
 
 void CNotePageController::InvalidateAnnotation(LONG id, bool noThumbnail) {

@@ -16,8 +16,8 @@
 
 #include "core/files/path.h"
 #include "core/zd/zd_types.h"
-#include "document/erase_index.h"
 #include "document/page_model.h"
+#include "document/spatial_index.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
@@ -90,6 +90,12 @@ struct INotePageController {
   virtual void EndRedrawBatch(bool flush) = 0;
   virtual void HoldChanges() = 0;
   virtual void ReleaseChanges() = 0;
+  // Grows whenever objects of the page may have moved or changed size, so caches of where they
+  // lie (the painting's index) know when they are stale.
+  virtual unsigned GetGeometryVersion() const = 0;
+  // Objects changed their geometry by a road that does not pass through here (a live move, a
+  // movie's own resize, a property set on the object itself): every index of the page forgets.
+  virtual void NoteGeometryChanged() = 0;
 };
 
 struct INotePageControllerUndoHelper {
@@ -167,6 +173,8 @@ class CNotePageController final : public INotePageController, public INotePageCo
   void EndRedrawBatch(bool flush) override;
   void HoldChanges() override { ++m_holdCount; }
   void ReleaseChanges() override;
+  unsigned GetGeometryVersion() const override { return m_geometryVersion; }
+  void NoteGeometryChanged() override;
 
   void RestoreObjectStates(const std::vector<LONG>& ids, const std::vector<CObjectState>& states) override;
   void RestoreObjectGeometry(LONG id, float rotation, float left, float top, float right, float bottom) override;
@@ -208,6 +216,7 @@ class CNotePageController final : public INotePageController, public INotePageCo
   RECT m_dirty{};
   int m_holdCount = 0;
   // Where the objects lie, for the eraser's steps; stale after every change but erasing.
-  CEraseIndex m_eraseIndex;
+  CSpatialIndex m_eraseIndex;
   bool m_erasing = false;
+  unsigned m_geometryVersion = 0;
 };

@@ -84,6 +84,10 @@ struct INotePageModel {
   virtual bool IsBlank(bool countLockedObjects) = 0;
   virtual void DrawSnapTargets(ZDGraphicsContext* context) = 0;
   virtual void DrawObjectComments(ZDGraphicsContext* context) = 0;
+  // The drawing order's ids, index 0 bottom-most; valid until the order changes.
+  virtual const std::vector<LONG>& GetOrder() const = 0;
+  // Grows with every change of the drawing order, so caches of it know when they are stale.
+  virtual unsigned GetOrderVersion() const = 0;
 };
 
 struct INotePageModelUndoHelper {
@@ -172,9 +176,8 @@ class CNotePageModel final : public INotePageModel, public INotePageModelUndoHel
     m_order = ids;
     ++m_orderVersion;
   }
-  // Grows with every change of the drawing order, so caches of it know when they are stale.
-  unsigned GetOrderVersion() const { return m_orderVersion; }
-  const std::vector<LONG>& GetOrder() const { return m_order; }
+  unsigned GetOrderVersion() const override { return m_orderVersion; }
+  const std::vector<LONG>& GetOrder() const override { return m_order; }
 
   CSnapGuideList& SnapGuides() { return m_snaps; }
   // The nearest guide named so, among the stored guides and the comment points of the last paint.

@@ -23,6 +23,12 @@ void CDocumentUIState::SetVisibleRect(const RECT& rect) {
 void CDocumentUIState::SetCurrentPage(const QString& pageName, bool announce) {
   const QString previous = m_currentPage;
   m_currentPage = pageName;
+  // The page left goes to the working folder with what was done on it: after a crash the folder
+  // holds everything up to the last page change. A page that is gone (deleted) has no file to write.
+  if (m_document && !previous.isEmpty() && previous != pageName &&
+      m_document->GetPageListModel()->IndexOfPage(previous) >= 0) {
+    m_document->WritePageToWorkingFolder(previous);
+  }
   if (announce) AnnouncePageChange(pageName, previous);
 }
 

@@ -4,7 +4,8 @@
 //
 // Rules: observers and the document are not owned and may be null; a call to an observer happens
 // only when it is set. Stepping forward from a last page with content appends a fresh page (an
-// undoable step); from a blank last page it does nothing. Zoom: -2 fit the page, -1 fit the width,
+// undoable step); from a blank last page it does nothing. The page left is written to the
+// document's working folder (its crash copy). Zoom: -2 fit the page, -1 fit the width,
 // otherwise a percentage. UI thread only.
 #pragma once
 

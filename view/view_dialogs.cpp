@@ -4,9 +4,11 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "core/lang/resource_manager.h"
+#include "core/zd/zd_graphics.h"
 #include "dialogs/color_popup.h"
 #include "dialogs/insert_hyperlink.h"
 #include "dialogs/kavra_file_dialog.h"
+#include "dialogs/page_link_panel.h"
 #include "dialogs/properties_dialog.h"
 #include "dialogs/property_ui_texts.h"
 #include "dialogs/sound_player.h"
@@ -25,10 +27,58 @@ CPropertyUiTexts TranslatedPropertyTexts() {
   return texts;
 }
 
+// The page panel's pages: the document's page list, its current page, and each page drawn
+// straight into the preview (the dialog keeps nothing between paints).
+class CDocumentPageLinkSource final : public IPageLinkSource {
+ public:
+  explicit CDocumentPageLinkSource(CPagoraDocument* document) : m_document(document) {}
+
+  std::vector<QString> CopyPageNames() override {
+    std::vector<QString> names;
+    if (IPageListModel* pages = m_document->GetPageListModel()) pages->CopyPageNames(&names);
+    return names;
+  }
+  QString CurrentPageName() override {
+    QString name;
+    if (IDocumentUIState* state = m_document->GetUIState()) state->GetCurrentPageName(&name);
+    return name;
+  }
+  QString PageTitle(const QString& name) override {
+    INotePageModel* page = Page(name);
+    return page ? page->GetPageTitle() : QString();
+  }
+  bool RenderThumbnail(const QString& name, int, int) override { return Page(name) != nullptr; }
+  void DropThumbnail(const QString&) override {}
+  void DrawThumbnailInRect(const QString& name, HDC dc, const RECT& rect, COLORREF fill) override {
+    HBRUSH brush = ::CreateSolidBrush(fill);
+    ::FillRect(dc, &rect, brush);
+    ::DeleteObject(brush);
+    INotePageModel* page = Page(name);
+    if (!page) return;
+    std::unique_ptr<ZDGraphicsContext> context(CreateGraphicsFromHDC(dc));
+    if (context) page->DrawPage(context.get(), rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  }
+
+ private:
+  INotePageModel* Page(const QString& name) {
+    IPageListModel* pages = m_document->GetPageListModel();
+    return pages && !name.isEmpty() ? pages->GetPageModel(name) : nullptr;
+  }
+  CPagoraDocument* m_document;
+};
+
 std::optional<CLinkChoice> RunLinkDialog(CWhiteboardView* view, const CLinkChoice& now) {
   CPagoraDocument* document = view->GetDocument();
+  // Page links need the document's pages; without a document the page tab stays disabled.
+  std::unique_ptr<CDocumentPageLinkSource> pages;
+  std::unique_ptr<CPageLinkCWnd> pagePanel;
+  if (document) {
+    pages = std::make_unique<CDocumentPageLinkSource>(document);
+    pagePanel = std::make_unique<CPageLinkCWnd>();
+    pagePanel->SetSource(pages.get());
+  }
   CInsertHyperlink dialog(now.link, document ? document->GetAttachmentsModel() : nullptr,
-                          static_cast<int>(now.launchArea), now.wholeObjectTaken, view);
+                          static_cast<int>(now.launchArea), now.wholeObjectTaken, view, pagePanel.get());
   dialog.SetLastUsedFolders(view->Services().lastUsedFolders);
   if (dialog.DoModal() != IDOK) return std::nullopt;
   CLinkChoice answer;

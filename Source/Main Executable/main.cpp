@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Source/Main Executable/main_app.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "exchange/interfaces/data_object_readers.h"
 #include "exchange/interfaces/document_exports.h"
 #include "exchange/interfaces/drop_import.h"
@@ -21,6 +22,6 @@ int main(int argc, char** argv) {
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
-  app.arguments = arguments;
+  app.arguments = ViewerArguments(arguments);
   return AfxWinMain(&app);
 }

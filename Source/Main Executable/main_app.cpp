@@ -7,6 +7,7 @@
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/platform_services.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "core/files/temp_files.h"
 #include "core/lang/resource_manager.h"
@@ -69,6 +70,7 @@ const std::vector<CMainApp::CStartupStep>& CMainApp::StartupSteps() {
       {"graphics", &CMainApp::StartGraphics},
       {"recent files", &CMainApp::LoadRecentFiles},
       {"capture group file", &CMainApp::HandOffCaptureGroupFile},
+      {"running viewer", &CMainApp::HandOffToRunningViewer},
       {"display library", &CMainApp::LoadDisplayLibrary},
       {"splash", &CMainApp::ShowSplash},
       {"OLE", &CMainApp::InitOle},
@@ -214,6 +216,12 @@ bool CMainApp::LoadRecentFiles() {
 bool CMainApp::HandOffCaptureGroupFile() {
   // The running instance learns of the printed pages from the capture driver itself.
   return !(IsPrintCaptureGroupFile(JoinCommandLine(arguments)) && !m_firstInstance);
+}
+
+bool CMainApp::HandOffToRunningViewer() {
+  // A second instance started on a file leaves it to the viewer that runs, and ends.
+  if (m_firstInstance) return true;
+  return !HandToRunningViewer(FileToHandOver(JoinCommandLine(arguments)));
 }
 
 bool CMainApp::ShowSplash() { return true; }

@@ -6,7 +6,8 @@
 // in one table (StartupSteps), so a test can record them and fail any one; the first that fails
 // ends start-up (the splash goes with it) and the framework then runs ExitInstance. Old temporary
 // files and the crash-recovery scan belong to the first instance only. A second instance started
-// with a capture group file ends at once and tells the first nothing. UI thread only.
+// with a capture group file ends at once and tells the first nothing; one started on a file hands
+// it to the running viewer and ends (running_viewer.h). UI thread only.
 #pragma once
 
 #include <QString>
@@ -64,6 +65,7 @@ class CMainApp : public CWinApp {
   virtual bool StartGraphics() { return true; }
   virtual bool LoadRecentFiles();
   virtual bool HandOffCaptureGroupFile();
+  virtual bool HandOffToRunningViewer();
   virtual bool LoadDisplayLibrary() { return true; }
   virtual bool ShowSplash();
   virtual bool InitOle() { return true; }

@@ -5,6 +5,7 @@
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
 #include "Source/Main Executable/mapi_mail.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
 #include "core/lang/resource_manager.h"
@@ -247,6 +248,12 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
   if (OnViewRequestMessage(message)) return 0;
+  // A file another instance was started with (a double click in a file manager).
+  if (message == WM_COPYDATA) return AcceptHandedFile(this, lParam);
+  if (message == HandedFileMessage()) {
+    OpenHandedFiles(this);
+    return 0;
+  }
   if (message == 0x0243) return 0;
   static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);

@@ -60,7 +60,10 @@ void CDragAndDropLayer::MoveObjects(POINT from, POINT to) {
   const LONG dx = to.x - from.x, dy = to.y - from.y;
   INotePageModel* model = m_page->GetPageModel();
   if ((dx == 0 && dy == 0) || !model) return;
-  CPageRedrawGuard batch(m_page->GetPageController());
+  INotePageController* controller = m_page->GetPageController();
+  CPageRedrawGuard batch(controller);
+  // The live move bypasses the controller: the page's indexes learn of it here.
+  controller->NoteGeometryChanged();
   const float zoom = m_page->GetZoom();
   for (LONG id : m_draggedIds) {
     CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationById(id));

@@ -103,17 +103,57 @@ void CForegroundLayer::AdviseRedraw(IAnnotation4Base* annotation) {
   if (live) live->SetActive(this);
 }
 
+void CForegroundLayer::AdviseOrder(INotePageModel* model) {
+  // Objects only join the order with a new order version, so one walk per version finds them all.
+  const unsigned version = model->GetOrderVersion();
+  if (m_advisedAll && version == m_advisedVersion) return;
+  for (LONG id : model->GetOrder()) {
+    if (m_advised.count(id)) continue;
+    if (CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationById(id))) AdviseRedraw(annotation);
+  }
+  m_advisedAll = true;
+  m_advisedVersion = version;
+}
+
+const std::vector<LONG>& CForegroundLayer::ObjectsMeeting(INotePageModel* model, const RECT& clip, float zoom) {
+  INotePageController* controller = m_page->GetPageController();
+  // Without a controller nobody reports moves, so every object is a candidate.
+  if (!controller) {
+    m_candidates = model->GetOrder();
+    return m_candidates;
+  }
+  const unsigned geometry = controller->GetGeometryVersion();
+  if (geometry != m_indexGeometry || zoom != m_indexZoom) {
+    // Bounds depend on the zoom (icons and frames keep their size on screen).
+    m_index.Invalidate();
+    m_indexGeometry = geometry;
+    m_indexZoom = zoom;
+  }
+  m_index.Candidates(
+      model->GetOrder(), model->GetOrderVersion(),
+      [model, zoom](LONG id, RECT* bounds) {
+        CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationById(id));
+        if (!annotation) return false;
+        *bounds = BoundsOf(annotation, false, zoom);
+        return true;
+      },
+      Gdiplus::RectF(static_cast<float>(clip.left), static_cast<float>(clip.top),
+                     static_cast<float>(clip.right - clip.left), static_cast<float>(clip.bottom - clip.top)),
+      &m_candidates);
+  return m_candidates;
+}
+
 void CForegroundLayer::Paint(ZDGraphicsContext* context, const RECT& clip) {
   CPageLayer::Paint(context, clip);
   INotePageModel* model = m_page->GetPageModel();
   if (!model) return;
+  AdviseOrder(model);
   const float zoom = m_page->GetZoom();
   const float drawingZoom = m_page->GetDrawingZoom();
-  const int count = model->GetAnnotationCount();
-  for (int i = 0; i < count; ++i) {
-    CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationAt(i));
+  for (LONG id : ObjectsMeeting(model, clip, zoom)) {
+    CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationById(id));
     if (!annotation) continue;
-    AdviseRedraw(annotation);
+    // The index's bounds are grown and may be older than the object's; the object's own decide.
     if (!Meets(BoundsOf(annotation, false, zoom), clip)) continue;
     if (annotation == m_hoverTarget) annotation->DrawHoverGlow(context, zoom);
     annotation->Draw(context, static_cast<float>(clip.left), static_cast<float>(clip.top),
@@ -312,6 +352,8 @@ HRESULT CForegroundLayer::OnDrop(LONG dropKind, LONG x, LONG y, const std::vecto
     QString token;
     if (SUCCEEDED(ImportSoundFile(files.front(), m_page->GetTempFileManager(), &token))) {
       m_hoverTarget->SetProperty(CStringProp(ANNPROP_SOUND, token));
+      // A sound icon can widen the object's bounds, and the controller did not see the change.
+      if (INotePageController* controller = m_page->GetPageController()) controller->NoteGeometryChanged();
       RepaintHover();
       return S_OK;
     }

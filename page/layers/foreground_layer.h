@@ -4,7 +4,11 @@
 // select-all requests, and, as the objects' IRedrawAdvise, repaints objects with live content.
 //
 // Rules: objects are painted in the page model's order (index 0 first, later ones on top), only
-// where they meet the clip; every painted object is entered once in the advised map, whose live
+// where they meet the clip; a paint visits only the objects that the layer's spatial index finds
+// near the clip, and the index forgets what it knew when the page controller's geometry version,
+// the order's version or the zoom changes (so every road that changes an object's geometry
+// outside the controller must report it with NoteGeometryChanged). Every object of the order is
+// entered once in the advised map, at the first paint after it joined the order; its live
 // objects are stopped when the layer ends. The hover drop target is held with a reference from a
 // drag-over of sound files above it until the drag leaves, drops or moves elsewhere. A fully
 // locked object is never a drop target; objects with any lock bit are not selected by a click
@@ -12,12 +16,15 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
+#include "document/spatial_index.h"
 #include "page/interfaces/redraw_advise.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
 struct IAnnotation4Base;
+struct INotePageModel;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
@@ -53,6 +60,10 @@ class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
   bool IsDraggable(LONG x, LONG y);
   CComPtr<IAnnotation4Base> DropTargetAt(LONG x, LONG y);
   void AdviseRedraw(IAnnotation4Base* annotation);
+  // Advises every object of the order not yet advised, once per order version.
+  void AdviseOrder(INotePageModel* model);
+  // The ids, in drawing order, of the objects whose indexed bounds meet the clip.
+  const std::vector<LONG>& ObjectsMeeting(INotePageModel* model, const RECT& clip, float zoom);
   void ToggleSound(IAnnotation4Base* annotation, LONG x, LONG y);
   void RepaintHover();
   HRESULT SelectAllWhere(bool locked);
@@ -61,5 +72,11 @@ class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
   IWhiteboardPageUtilities* m_page;
   IToolManager* m_tools;
   std::unordered_map<LONG, bool> m_advised;
+  bool m_advisedAll = false;
+  unsigned m_advisedVersion = 0;
+  CSpatialIndex m_index;
+  unsigned m_indexGeometry = 0;
+  float m_indexZoom = 0;
+  std::vector<LONG> m_candidates;
   CComPtr<IAnnotation4Base> m_hoverTarget;
 };

@@ -167,6 +167,8 @@ void CSelectedAnnotationLayer::OnMovieProtected(int movieId, int x, int y, int w
   const float top = static_cast<float>(y) / zoom - kProtectedInset / zoom;
   const float right = left + static_cast<float>(width), bottom = top + static_cast<float>(height);
   object->SetRect(left, top, right, bottom);
+  // The player moved its object itself; the page's indexes learn of it here.
+  if (INotePageController* controller = m_page->GetPageController()) controller->NoteGeometryChanged();
   movie->SetWindowType("protected");
   movie->ApplyWindowType();
   const RECT dirty{

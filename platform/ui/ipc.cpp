@@ -35,7 +35,7 @@ constexpr quint32 kMagic = 0x50475549;
 constexpr quint16 kMaxText = 512;
 constexpr UINT kRequestTimeout = 5000;
 
-enum Op : quint32 { kFind = 1, kSend = 2, kPost = 3, kBroadcast = 4, kExists = 5 };
+enum Op : quint32 { kFind = 1, kSend = 2, kPost = 3, kBroadcast = 4, kExists = 5, kCopyData = 6 };
 
 #pragma pack(push, 1)
 struct CRequest {
@@ -157,7 +157,7 @@ bool WaitForReply(int fd, UINT timeout) {
 
 // One request to another program; false when it cannot be reached or refused.
 bool Exchange(pid_t pid, CRequest request, const std::u16string* className, const std::u16string* title, UINT timeout,
-              CReply* reply) {
+              CReply* reply, const QByteArray* payload = nullptr) {
   QString path = SocketPath(pid);
   if (platform::ui::RuntimeFolder().isEmpty()) return false;
   QByteArray native = QFile::encodeName(path);
@@ -176,9 +176,11 @@ bool Exchange(pid_t pid, CRequest request, const std::u16string* className, cons
       request.titleLength = title ? static_cast<quint16>(std::min<size_t>(title->size(), kMaxText)) : 0xFFFF;
       std::u16string c = className ? className->substr(0, kMaxText) : std::u16string();
       std::u16string t = title ? title->substr(0, kMaxText) : std::u16string();
+      const quint32 size = payload ? static_cast<quint32>(payload->size()) : 0;
       ok = WriteAll(fd, &request, sizeof request) && WriteText(fd, className ? &c : nullptr) &&
-           WriteText(fd, title ? &t : nullptr) && WaitForReply(fd, timeout) && ReadAll(fd, reply, sizeof *reply) &&
-           reply->magic == kMagic;
+           WriteText(fd, title ? &t : nullptr) &&
+           (!payload || (WriteAll(fd, &size, sizeof size) && WriteAll(fd, payload->constData(), size))) &&
+           WaitForReply(fd, timeout) && ReadAll(fd, reply, sizeof *reply) && reply->magic == kMagic;
     }
   } else if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(pid, 0) != 0 && errno == ESRCH) {
     ::unlink(native.constData());  // a program that ended without removing its socket
@@ -359,6 +361,26 @@ class CEndpoint {
             request.timeout);
         break;
       }
+      case kCopyData: {
+        // The bytes become this program's own; only the receiver's copy is ever pointed at.
+        quint32 size = 0;
+        if (message != WM_COPYDATA || !ReadAll(fd, &size, sizeof size) || size > platform::ui::kMaxCopyDataBytes)
+          return;
+        QByteArray bytes(static_cast<qsizetype>(size), '\0');
+        if (size && !ReadAll(fd, bytes.data(), size)) return;
+        RunOnUiThread(
+            [&] {
+              if (!IsLocalTopLevel(local)) return;
+              COPYDATASTRUCT data;
+              data.dwData = static_cast<ULONG_PTR>(lParam);
+              data.cbData = size;
+              data.lpData = size ? bytes.data() : nullptr;
+              reply.value = static_cast<quint64>(SendMessageW(local, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+              reply.ok = 1;
+            },
+            request.timeout);
+        break;
+      }
       case kPost:
         if (!CrossesPrograms(message, lParam)) break;
         RunOnUiThread([&] { reply.ok = IsLocalTopLevel(local) && PostMessageW(local, message, wParam, lParam) ? 1 : 0; },
@@ -456,10 +478,30 @@ CRequest MessageRequest(Op op, HWND window, UINT message, WPARAM wParam, LPARAM 
   request.lParam = lParam;
   return request;
 }
+
+// WM_COPYDATA: the bytes travel, the receiver's COPYDATASTRUCT points at its own copy.
+bool SendRemoteCopyData(HWND window, LPARAM lParam, UINT timeout, DWORD_PTR* result) {
+  const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (!data || data->cbData > kMaxCopyDataBytes || (data->cbData && !data->lpData)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const QByteArray payload(static_cast<const char*>(data->lpData), static_cast<qsizetype>(data->cbData));
+  CRequest request = MessageRequest(kCopyData, window, WM_COPYDATA, 0, static_cast<LPARAM>(data->dwData));
+  request.timeout = timeout;
+  CReply reply;
+  if (!Exchange(PidOf(window), request, nullptr, nullptr, timeout, &reply, &payload) || !reply.ok) {
+    SetLastError(ERROR_TIMEOUT);
+    return false;
+  }
+  if (result) *result = static_cast<DWORD_PTR>(reply.value);
+  return true;
+}
 }  // namespace
 
 bool SendRemoteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result) {
   if (result) *result = 0;
+  if (message == WM_COPYDATA) return SendRemoteCopyData(window, lParam, timeout, result);
   if (!CrossesPrograms(message, lParam)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return false;

@@ -6,7 +6,9 @@
 // (SendMessageW, SendMessageTimeoutW, PostMessageW) and broadcast registered messages to them
 // (HWND_BROADCAST). Only a peer with the same user id is served (checked with SO_PEERCRED, both
 // ways), and only messages whose parameters are plain numbers cross: registered messages,
-// WM_APP and WM_USER messages, WM_CLOSE, WM_NULL and WM_COMMAND without a control.
+// WM_APP and WM_USER messages, WM_CLOSE, WM_NULL and WM_COMMAND without a control. WM_COPYDATA
+// is sent (never posted) with its bytes, at most kMaxCopyDataBytes: the receiver gets its own
+// copy and a COPYDATASTRUCT pointing at it, and no sender window (wParam 0).
 #pragma once
 
 #include <QString>
@@ -14,6 +16,21 @@
 #include <sys/types.h>
 
 #include "platform/ui/winuser.h"
+
+namespace platform::ui {
+
+inline constexpr DWORD kMaxCopyDataBytes = 64 * 1024;
+
+}  // namespace platform::ui
+
+// The message that carries bytes to another program's window, and its data: bytes the receiver
+// may read only while it handles the message.
+constexpr UINT WM_COPYDATA = 0x004A;
+struct COPYDATASTRUCT {
+  ULONG_PTR dwData = 0;
+  DWORD cbData = 0;
+  PVOID lpData = nullptr;
+};
 
 namespace platform::ui {
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "document/document_fixture.h"
 
 namespace {
@@ -99,4 +101,20 @@ TEST_F(UIStateTest, NextPageFromALastPageWithInkAppendsAPageThatUndoRemoves) {
 
   document->UndoManager().Undo();
   EXPECT_EQ(document->GetNotePageListModel()->GetPageCount(), 1);
+}
+
+TEST_F(UIStateTest, ThePageLeftIsWrittenToTheWorkingFolder) {
+  const QString file = document->GetWorkingFolder().Combine(PageAt(0)).ToString();
+  auto read = [&] {
+    QFile page(file);
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : QByteArray();
+  };
+  const QByteArray blank = read();
+  ASSERT_FALSE(blank.isEmpty()) << "written when it was added";
+  Place(10, 10, 50, 50);
+  state.SetCurrentPage(PageAt(0), true);
+  EXPECT_EQ(read(), blank) << "staying on the page writes nothing";
+  state.NextPage();
+  ASSERT_EQ(Current(), PageAt(1));
+  EXPECT_NE(read(), blank) << "the object drawn before leaving is in the crash copy";
 }

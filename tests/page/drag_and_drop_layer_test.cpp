@@ -75,6 +75,30 @@ TEST_F(DragDropTest, OwnObjectsMoveLiveAndACopyPutsThemBackAndShowsThePreview) {
   EXPECT_EQ(Left(id), 100);
 }
 
+// The live move changes the objects behind the controller's back; the paints must follow them.
+TEST_F(DragDropTest, ALiveMoveIsPaintedWhereTheObjectsAreNow) {
+  const LONG id = Place(100, 100, 200, 200);
+  auto* object = static_cast<CTestAnnotation*>(TakeReference(model->GetAnnotationById(id)).Get());
+  const auto paints = [&](const RECT& clip) {
+    const int before = object->Draws();
+    CRecordingGraphicsContext context;
+    page->Draw(&context, clip);
+    return object->Draws() - before;
+  };
+  ASSERT_EQ(paints(RECT{0, 0, 800, 600}), 1);
+  DragSelected(id, [&] {
+    page->OnDragEnter(4, new ZDBitmap(120, 120), 0, 150, 150);
+    EXPECT_TRUE(Layer()->OnDragOver(4, 0, 450, 350));  // now at 400,300 - 500,400
+    EXPECT_EQ(paints(RECT{420, 320, 480, 380}), 1) << "where it went";
+    EXPECT_EQ(paints(RECT{120, 120, 180, 180}), 0) << "where it was";
+    EXPECT_TRUE(Layer()->OnDragOver(4, 1, 450, 350));  // a copy puts it back
+    EXPECT_EQ(paints(RECT{120, 120, 180, 180}), 1);
+    EXPECT_EQ(paints(RECT{420, 320, 480, 380}), 0);
+    page->OnDragLeave();
+    return false;
+  });
+}
+
 TEST_F(DragDropTest, ACancelledDragLeavesPageAndUndoHistoryUnchanged) {
   const LONG id = Place(100, 100, 200, 200);
   const int undo = UndoCount();

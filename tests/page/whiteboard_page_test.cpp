@@ -391,6 +391,62 @@ TEST_F(PageTest, ThePagePaintsTheSheetFirstThenItsObjectsThenTheStrokeInCreation
   page->OnPointerUp(1, nullptr, 128, 350, 320);
 }
 
+// The frames a paint of the clip filled, in the order it filled them: test objects fill their frame.
+std::vector<std::string> FramesPainted(CWhiteboardPage* page, const RECT& clip) {
+  CRecordingGraphicsContext context;
+  page->Draw(&context, clip);
+  std::vector<std::string> frames;
+  for (const std::string& call : context.Calls()) {
+    if (call.rfind("FillRectangleRect(", 0) == 0) frames.push_back(call.substr(call.rfind(' ') + 1));
+  }
+  return frames;
+}
+
+// A paint visits only the objects near its clip; whatever changed in between must still show.
+TEST_F(PageTest, APaintDrawsTheObjectsMeetingItsClipInOrderWhereverTheLastChangePutThem) {
+  Layout(100, 800, 600);
+  const auto place = [&](float left, float top, float size) {
+    TestObject object(new CTestAnnotation(nullptr, ANNKIND_SHAPE));
+    object->SetRect(left, top, left + size, top + size);
+    const LONG id = controller->RegisterAnnotation(object.get());
+    controller->AddAnnotation(id, -1);
+    return id;
+  };
+  // Objects all over the page, and three of different sizes over one spot.
+  for (int i = 0; i < 60; ++i) place(static_cast<float>(i % 10) * 80, static_cast<float>(i / 10) * 90 + 5, 20);
+  const LONG a = place(300, 300, 30), b = place(305, 305, 20);
+  const LONG far = place(700, 500, 10);
+  place(310, 310, 12);
+  const RECT spot{315, 315, 318, 318};
+  const std::vector<std::string> stacked{"300,300,30,30)", "305,305,20,20)", "310,310,12,12)"};
+  EXPECT_EQ(FramesPainted(page, RECT{0, 0, 800, 600}).size(), 64u);
+  EXPECT_EQ(FramesPainted(page, spot), stacked);
+
+  // Through the controller: the far object moves onto the spot, keeping its place in the order.
+  controller->RecordPageState(UNDO_MOVE, false);
+  controller->OffsetAnnotation(far, -390, -190, 1.0f);
+  EXPECT_EQ(FramesPainted(page, spot),
+            (std::vector<std::string>{"300,300,30,30)", "305,305,20,20)", "310,310,10,10)", "310,310,12,12)"}));
+  document->UndoManager().Undo();
+  EXPECT_EQ(FramesPainted(page, spot), stacked) << "undo puts it back";
+  // The order changes: raised to the top, and an object put into the order behind the controller.
+  controller->MoveAnnotationsToFront({a});
+  EXPECT_EQ(FramesPainted(page, spot),
+            (std::vector<std::string>{"305,305,20,20)", "310,310,12,12)", "300,300,30,30)"}));
+  TestObject behind(new CTestAnnotation(nullptr, ANNKIND_SHAPE));
+  behind->SetRect(314, 314, 320, 320);
+  ASSERT_EQ(model->InsertAnnotationId(model->RegisterAnnotation(behind.get()), 0), S_OK);
+  EXPECT_EQ(FramesPainted(page, spot).front(), "314,314,6,6)");
+  // A change made on the object itself counts once it is reported.
+  TakeReference(model->GetAnnotationById(b))->Offset(200, 0);
+  controller->NoteGeometryChanged();
+  EXPECT_EQ(FramesPainted(page, spot).size(), 3u);
+  EXPECT_EQ(FramesPainted(page, RECT{505, 305, 506, 306}), (std::vector<std::string>{"505,305,20,20)"}));
+  // Another zoom measures again.
+  Layout(50, 800, 600);
+  EXPECT_EQ(FramesPainted(page, spot).size(), 3u);
+}
+
 TEST_F(PageTest, ThePageMenuClearsWithOneStepAndADismissedColourChangesNothing) {
   Layout(100, 800, 600);
   GivePen(0);

@@ -35,6 +35,9 @@
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/artwork.h"
 #include "platform/ui/cmd_target.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/tree_view.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
@@ -773,6 +776,30 @@ TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
   document->GetUIState()->GetCurrentPageName(&shown);
   EXPECT_EQ(document->GetPageListModel()->IndexOfPage(shown), 1);
   EXPECT_NE(shown, first);
+}
+
+// The real Insert Link dialog offers the document's pages: its page tab is enabled and lists them.
+TEST_F(ViewTest, TheRealLinkDialogOffersTheDocumentsPages) {
+  document->GetPageListController()->AddPage(1);
+  MakeView();
+  bool pageTabEnabled = false;
+  int treeItems = -1;
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    pageTabEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, 1492)) != FALSE;
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1492, BN_CLICKED), 0);
+    for (HWND child = ::FindWindowExW(dialog, nullptr, nullptr, nullptr); child && treeItems < 0;
+         child = ::FindWindowExW(dialog, child, nullptr, nullptr)) {
+      if (HWND tree = ::GetDlgItem(child, 30527))
+        treeItems = static_cast<int>(::SendMessageW(tree, TVM_GETCOUNT, 0, 0));
+    }
+    return IDCANCEL;
+  });
+  log.clear();
+  view->PageParent()->EditLinkOfSelection();
+  EXPECT_TRUE(pageTabEnabled);
+  EXPECT_GE(treeItems, 2 + 4) << "the navigation entries and both pages";
+  EXPECT_TRUE(log.empty()) << "Cancel changes nothing";
 }
 
 TEST_F(ViewTest, TheLinkDialogSetsTheLinkInOneStepOrCopiesTheChosenFileIntoTheAttachments) {

@@ -48,6 +48,7 @@ class CRecordingApp : public CMainApp {
   STEP(StartGraphics, "graphics")
   STEP(LoadRecentFiles, "recent files")
   STEP(HandOffCaptureGroupFile, "capture group file")
+  STEP(HandOffToRunningViewer, "running viewer")
   STEP(LoadDisplayLibrary, "display library")
   STEP(ShowSplash, "splash")
   STEP(InitOle, "OLE")

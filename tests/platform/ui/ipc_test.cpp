@@ -25,9 +25,16 @@ constexpr char16_t kPeerClass[] = u"PagoraTestPeer";
 constexpr char16_t kHello[] = u"PagoraTest.Hello";
 constexpr UINT kDouble = WM_USER + 99;
 
-// The peer's window: doubles kDouble's wParam, quits when closed.
+// The peer's window: doubles kDouble's wParam, answers WM_COPYDATA with its tag plus the sum of
+// its bytes, quits when closed.
 LRESULT PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kDouble) return static_cast<LRESULT>(wParam * 2);
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    LRESULT sum = static_cast<LRESULT>(data->dwData) + static_cast<LRESULT>(wParam);
+    for (DWORD i = 0; i < data->cbData; ++i) sum += static_cast<const unsigned char*>(data->lpData)[i];
+    return sum;
+  }
   if (message == WM_DESTROY) PostQuitMessage(0);
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -106,6 +113,23 @@ TEST_F(BetweenPrograms, ARegisteredMessageFromAnotherProgramArrivesWithTheSameId
   EXPECT_EQ(result, 10u);
   EXPECT_FALSE(SendMessageTimeoutW(remote, WM_SETTEXT, 0, 0, SMTO_NORMAL, 2000, &result))
       << "messages that carry pointers do not cross";
+
+  // WM_COPYDATA carries its bytes (the peer gets its own copy), but only when sent and not too many.
+  std::string bytes(300, '\x02');
+  COPYDATASTRUCT data;
+  data.dwData = 7;
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = bytes.data();
+  EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 7 + 600);
+  data.cbData = 0;
+  EXPECT_EQ(SendMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)), 7) << "no bytes at all";
+  std::string tooMany(platform::ui::kMaxCopyDataBytes + 1, 'x');
+  data.cbData = static_cast<DWORD>(tooMany.size());
+  data.lpData = tooMany.data();
+  EXPECT_FALSE(
+      SendMessageTimeoutW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 2000, &result));
+  EXPECT_FALSE(PostMessageW(remote, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)))
+      << "posted, it would point nowhere";
   EXPECT_TRUE(PostMessageW(remote, WM_CLOSE, 0, 0));
   EXPECT_EQ(peer.Wait(10000), 0u);
   DWORD code = 99;

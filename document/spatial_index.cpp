@@ -1,5 +1,5 @@
-// The grid of the erase index.
-#include "document/erase_index.h"
+// The grid of the spatial index.
+#include "document/spatial_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 namespace {
 
 // 800 by 2200 units in cells of 50: small enough that an eraser step meets a handful of cells,
-// large enough that a stroke spans few.
+// large enough that a stroke spans few; a 200-unit repaint meets about 25.
 constexpr float kCell = 50;
 constexpr int kColumns = 16, kRows = 44;
 // Object bounds are whole units; ink may reach a little beyond them.
@@ -24,15 +24,15 @@ int Clamp(float value, int limit) {
 
 }  // namespace
 
-void CEraseIndex::CellRange(float left, float top, float right, float bottom, int* c0, int* r0, int* c1,
-                            int* r1) const {
+void CSpatialIndex::CellRange(float left, float top, float right, float bottom, int* c0, int* r0, int* c1,
+                              int* r1) const {
   *c0 = Clamp(left, kColumns);
   *r0 = Clamp(top, kRows);
   *c1 = Clamp(right, kColumns);
   *r1 = Clamp(bottom, kRows);
 }
 
-void CEraseIndex::Rebuild(const std::vector<LONG>& order, const BoundsOf& boundsOf) {
+void CSpatialIndex::Rebuild(const std::vector<LONG>& order, const BoundsOf& boundsOf) {
   m_order = order;
   m_bounds.assign(order.size(), RECT{});
   m_seen.assign(order.size(), 0);
@@ -52,8 +52,8 @@ void CEraseIndex::Rebuild(const std::vector<LONG>& order, const BoundsOf& bounds
   m_valid = true;
 }
 
-void CEraseIndex::Candidates(const std::vector<LONG>& order, unsigned orderVersion, const BoundsOf& boundsOf,
-                             const Gdiplus::RectF& box, std::vector<LONG>* ids) {
+void CSpatialIndex::Candidates(const std::vector<LONG>& order, unsigned orderVersion, const BoundsOf& boundsOf,
+                               const Gdiplus::RectF& box, std::vector<LONG>* ids) {
   ids->clear();
   if (!m_valid || orderVersion != m_orderVersion || order.size() != m_order.size()) {
     Rebuild(order, boundsOf);
