@@ -298,12 +298,13 @@ TEST_F(FrameHostHooksTest, TheLinkDialogBrowsesFromAndRemembersTheImportFolder) 
   const QString chosen = WritePicture(chosenFolder + QStringLiteral("/photo.png"));
   CUiScript ui;
   ui.Dialog([](HWND dialog) -> INT_PTR {
-      ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1495, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 1495)));
+      ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1495, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(::GetDlgItem(dialog, 1495)));
       auto* link = dynamic_cast<CInsertHyperlink*>(CWnd::FromHandle(dialog));
-      if (link) ::SendMessageW(link->FilePanel().m_hWnd, WM_COMMAND, MAKEWPARAM(CBrowseToFileCWnd::kBrowseId, BN_CLICKED), 0);
+      if (link)
+        ::SendMessageW(link->FilePanel().m_hWnd, WM_COMMAND, MAKEWPARAM(CBrowseToFileCWnd::kBrowseId, BN_CLICKED), 0);
       return IDCANCEL;
-    })
-      .OpenFile({chosen});
+    }).OpenFile({chosen});
   view->PageParent()->EditLinkOfSelection();
   EXPECT_EQ(ui.Unanswered(), 0);
   EXPECT_EQ(folders.GetFolder(key), chosenFolder);
