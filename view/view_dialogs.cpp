@@ -79,6 +79,7 @@ std::optional<CLinkChoice> RunLinkDialog(CWhiteboardView* view, const CLinkChoic
   }
   CInsertHyperlink dialog(now.link, document ? document->GetAttachmentsModel() : nullptr,
                           static_cast<int>(now.launchArea), now.wholeObjectTaken, view, pagePanel.get());
+  dialog.SetLastUsedFolders(view->Services().lastUsedFolders);
   if (dialog.DoModal() != IDOK) return std::nullopt;
   CLinkChoice answer;
   answer.link = dialog.GetLink();

@@ -36,6 +36,7 @@ struct IAnnotation4Base;
 struct CDropImportSetup;
 struct IFileConverter;
 struct ISoundPlayer;
+struct ILastUsedFolders;
 struct IDataObject;
 struct IDropTarget;
 class CScrollBar;
@@ -126,6 +127,9 @@ struct CViewServices {
   bool captureToolInstalled = false;
   // The maker's product web page ("Learn More...").
   std::function<QString()> productPageAddress;
+  // The application's last-used folders, for the Insert Link dialog's file browsing (null:
+  // the dialog opens where the file dialog opens by itself). The shell's; outlives the view.
+  ILastUsedFolders* lastUsedFolders = nullptr;
 };
 
 class CWhiteboardView : public CWnd,

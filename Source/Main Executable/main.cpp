@@ -4,8 +4,10 @@
 
 #include "Source/Main Executable/main_app.h"
 #include "Source/Main Executable/running_viewer.h"
+#include "exchange/interfaces/data_object_readers.h"
 #include "exchange/interfaces/document_exports.h"
 #include "exchange/interfaces/drop_import.h"
+#include "exchange/interfaces/frame_exchange.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
   InstallDocumentExports();
   // What the view's drops reach: the content importer and the drag data of other programs.
   InstallDropImportCalls();
+  // The readers of dragged and pasted data the pictures, the side bar and the view's drops use.
+  InstallDataObjectReaders();
+  // The clipboard's paste check of the command states and the scanner dialog.
+  InstallFrameExchangeCalls();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

@@ -19,6 +19,7 @@
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/resize_notify.h"
+#include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/whiteboard_view.h"
 #include "document/ui_state.h"
 #include "platform/com/unknown.h"
@@ -131,6 +132,23 @@ class CMainWindow : public CFrameWnd,
   void StopLinkMarks();
   bool ConvertMediaFile(const CFilePath& source, const CFilePath& destination);
   int OpenLinkTarget(const QString& target);
+
+  // The frame's commands the view's table forwards and what the view asks of the frame's bars
+  // (frame_host_hooks.cpp): feedback tracking on and off, the board software's screen-capture
+  // program (false when it is not there or did not start), the scanner's pictures inserted into
+  // the page (how many), the update check, a page deleted through the page sorter, a tool kind's
+  // default tool, the main toolbar's state, the toolbar's and the side bar's sides, and the
+  // application's sixteen custom colours (the settings' own, written in place).
+  void SetFeedbackTracking(bool on);
+  bool StartScreenCapture();
+  int InsertFromScanner();
+  void CheckForUpdates();
+  int DeletePageFromSorter(const QString& page);
+  void SelectDefaultTool(LONG kind);
+  CMainToolbarState& ToolbarState() { return m_toolbarState; }
+  bool IsToolbarAtBottom() const;
+  bool IsSideBarOnRight() const;
+  COLORREF* CustomColors();
 
   IWhiteboardView* View() const { return m_view.get(); }
   const CMenuBar& MenuBar() const { return m_menuBar; }
@@ -267,6 +285,8 @@ class CMainWindow : public CFrameWnd,
   std::vector<QString> m_takenGroupFiles;
   bool m_relayout = false;
   CMenuBar m_menuBar;
+  // What the view tells the main toolbar and asks of it; the toolbar listens here.
+  CMainToolbarState m_toolbarState;
   // Full screen: what is put back when it ends.
   WINDOWPLACEMENT m_savedPlacement{};
   int m_savedZoom = 0;

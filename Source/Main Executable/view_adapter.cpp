@@ -4,7 +4,10 @@
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/frame_host_hooks.h"
+#include "Source/Main Executable/working_dir_folders.h"
 #include "document/pagora_document.h"
+#include "exchange/interfaces/frame_exchange.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "view/whiteboard_view.h"
@@ -59,12 +62,63 @@ bool CFrameViewHost::ConvertFile(const QString& source, const QString& destinati
   return Main() && Main()->ConvertMediaFile(CFilePath(source), CFilePath(destination));
 }
 
+void CFrameViewHost::SetFeedbackTracking(bool on) {
+  if (CMainWindow* main = Main()) main->SetFeedbackTracking(on);
+}
+
+void CFrameViewHost::StartScreenCapture() {
+  if (CMainWindow* main = Main()) main->StartScreenCapture();
+}
+
+void CFrameViewHost::InsertFromScanner() {
+  if (CMainWindow* main = Main()) main->InsertFromScanner();
+}
+
+void CFrameViewHost::CheckForUpdates() {
+  if (CMainWindow* main = Main()) main->CheckForUpdates();
+}
+
+void CFrameViewHost::DeletePageFromSorter(const QString& page) {
+  if (CMainWindow* main = Main()) main->DeletePageFromSorter(page);
+}
+
+void CFrameViewHost::SelectDefaultTool(LONG kind) {
+  if (CMainWindow* main = Main()) main->SelectDefaultTool(kind);
+}
+
+void CFrameViewHost::SetScreenShadeChecked(bool checked) {
+  if (CMainWindow* main = Main()) main->ToolbarState().SetScreenShadeChecked(checked);
+}
+
+void CFrameViewHost::ShowColorButtonColors(LONG outline, LONG fill) {
+  if (CMainWindow* main = Main()) main->ToolbarState().ShowColors(outline, fill);
+}
+
+bool CFrameViewHost::GetColorButtonChoice(LONG* outline, LONG* fill) {
+  return Main() && Main()->ToolbarState().GetChosenColors(outline, fill);
+}
+
+bool CFrameViewHost::IsToolbarAtBottom() { return Main() && Main()->IsToolbarAtBottom(); }
+
+bool CFrameViewHost::IsSideBarOnRight() { return Main() && Main()->IsSideBarOnRight(); }
+
+COLORREF* CFrameViewHost::CustomColors() { return Main() ? Main()->CustomColors() : nullptr; }
+
+void CFrameViewHost::ShowAttachmentCopyFailed() {
+  if (CMainWindow* main = Main()) main->ReportLinkFileNotCopied();
+}
+
 CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
-    : m_tools(tools), m_host(std::make_unique<CFrameViewHost>()) {
+    : m_tools(tools),
+      m_host(std::make_unique<CFrameViewHost>()),
+      m_folders(std::make_unique<CWorkingDirFolders>(&AppSettings().lastUsedFolders)) {
   CViewServices services;
   services.platform = platform;
   services.tools = tools;
   services.host = m_host.get();
+  services.lastUsedFolders = m_folders.get();
+  services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
+  services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   m_view = std::make_unique<CWhiteboardView>(std::move(services));
 }
 
@@ -85,8 +139,15 @@ HRESULT CWhiteboardViewAdapter::SetDocument(IPagoraDocument* document) {
   auto* model = dynamic_cast<CPagoraDocument*>(document);
   if (document && !model) return E_INVALIDARG;
   std::unique_ptr<CWhiteboardCommandHelper> commands;
-  if (model)
-    commands = std::make_unique<CWhiteboardCommandHelper>(model, m_tools, GetSoundFormatMask(), model->GetUIState());
+  if (model) {
+    // The check is read at each query: the clipboard subsystem may install it after the view exists.
+    auto clipboard = [](DWORD soundMask) {
+      const auto classify = FrameExchangeCalls().classifyClipboard;
+      return classify ? classify(soundMask) : 0;
+    };
+    commands = std::make_unique<CWhiteboardCommandHelper>(model, m_tools, GetSoundFormatMask(), model->GetUIState(),
+                                                          clipboard);
+  }
   const HRESULT hr = m_view->SetDocument(model, commands.get());
   m_commands = std::move(commands);
   return hr;

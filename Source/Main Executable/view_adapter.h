@@ -5,7 +5,9 @@
 // is destroyed with the adapter. The document handed in must be the document model's own
 // (CPagoraDocument); any other is refused. Application commands the view asks for reach the
 // frame as WM_COMMAND, so they take the frame's routing (view, frame, application). Requests the
-// frame does not serve (the hand-off to another viewer) keep the host's harmless defaults. Each
+// frame does not serve (the hand-off to another viewer) keep the host's harmless defaults. The
+// command helper sees the clipboard through the clipboard subsystem's published check (nothing
+// to paste while it is not installed). Each
 // document handed in gets a new command helper; the one before goes once the view has let go of
 // it. UI thread only.
 #pragma once
@@ -16,6 +18,7 @@
 #include "view/interfaces/whiteboard_view_host.h"
 
 class CWhiteboardCommandHelper;
+class CWorkingDirFolders;
 class CWhiteboardView;
 struct IPlatformServices;
 struct IToolManager;
@@ -43,6 +46,20 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   void InsertPageAfterCurrent() override;
   bool PasteClipboardBitmap() override;
   bool ConvertFile(const QString& source, const QString& destination) override;
+  // The frame's commands, its toolbar's state and sides, and its messages.
+  void SetFeedbackTracking(bool on) override;
+  void StartScreenCapture() override;
+  void InsertFromScanner() override;
+  void CheckForUpdates() override;
+  void DeletePageFromSorter(const QString& page) override;
+  void SelectDefaultTool(LONG kind) override;
+  void SetScreenShadeChecked(bool checked) override;
+  void ShowColorButtonColors(LONG outline, LONG fill) override;
+  bool GetColorButtonChoice(LONG* outline, LONG* fill) override;
+  bool IsToolbarAtBottom() override;
+  bool IsSideBarOnRight() override;
+  COLORREF* CustomColors() override;
+  void ShowAttachmentCopyFailed() override;
 
  private:
   CMainWindow* Main() const;
@@ -89,6 +106,8 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
  private:
   IToolManager* m_tools;
   std::unique_ptr<CFrameViewHost> m_host;
+  // The Insert Link dialog's last-used folders, over the application settings' helper.
+  std::unique_ptr<CWorkingDirFolders> m_folders;
   // The command states of the current document, bound by the view to the page it shows.
   std::unique_ptr<CWhiteboardCommandHelper> m_commands;
   std::unique_ptr<CWhiteboardView> m_view;

@@ -35,3 +35,7 @@ inline CDataObjectReaders& DataObjectReaders() {
   static CDataObjectReaders readers;
   return readers;
 }
+
+// Fills the table with the clipboard subsystem's readers (exchange/data_object_formats.cpp). The
+// program calls it once at start-up, before any picture is made from dropped or pasted data.
+void InstallDataObjectReaders();

@@ -1,0 +1,114 @@
+// The main window's side of the view's remaining requests: feedback tracking on and off, the
+// board software's screen-capture program, the scanner's pictures, the update check and the
+// product page, deleting a page through the page sorter, a tool kind's default tool, the side
+// bar's side and the application's custom colours.
+#include "Source/Main Executable/frame_host_hooks.h"
+
+#include <QUrl>
+
+#include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/side_bar.h"
+#include "core/files/file_system.h"
+#include "core/lang/resource_manager.h"
+#include "core/settings/settings_store.h"
+#include "core/stats/stat_collector.h"
+#include "core/stats/usage_logging.h"
+#include "core/ui/message_box.h"
+#include "core/win/board_tools_launcher.h"
+#include "exchange/interfaces/frame_exchange.h"
+#include "page/tools/tool_manager.h"
+#include "platform/shell/shell_execute.h"
+#include "platform/ui/dialog.h"
+#include "platform/win/text.h"
+
+namespace {
+
+QString Tr(const char* english) {
+  IKavraResourceManager* manager = GetResourceManager();
+  return manager ? manager->Translate(english) : QString::fromUtf8(english);
+}
+
+// The usage log records only while the recording collector is installed.
+bool IsUsageLoggingRunning() {
+  IStatCollector* collector = GetStatCollector();
+  return collector && collector->IsRecording();
+}
+
+}  // namespace
+
+QString ScreenCaptureProgram() {
+  const QString folder = CBoardToolsLauncher().GetBoardInstallDirectory();
+  if (folder.isEmpty()) return QString();
+  const CFilePath program(folder + u'/' + QString::fromUtf8(kScreenCaptureProgramName));
+  return FileExists(program) ? program.ToString() : QString();
+}
+
+QString ProductPageAddress(const QString& updateAddress) {
+  const QUrl address(updateAddress.trimmed(), QUrl::StrictMode);
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || address.host().isEmpty() || (scheme != u"http" && scheme != u"https")) return QString();
+  // The update manifest lives on the maker's site; its home page is the product page.
+  return scheme + QStringLiteral("://") + address.authority(QUrl::FullyEncoded) + u'/';
+}
+
+// ---- the main window's answers ----------------------------------------------------------------------
+
+void CMainWindow::SetFeedbackTracking(bool on) {
+  if (on == IsUsageLoggingRunning()) return;
+  SetSettingInt(1, kViewerUserKey, QStringLiteral("QueryLogUE"), on ? 1 : 0);
+  if (on) {
+    // The collector that only counted gives way to the recording one.
+    DeleteStatCollector();
+    StartUsageLogging(QStringLiteral("pg"));
+  } else {
+    UploadUsageLog();
+  }
+}
+
+bool CMainWindow::StartScreenCapture() {
+  const QString program = ScreenCaptureProgram();
+  if (program.isEmpty()) return false;
+  const QString folder = CFilePath(program).GetFolder().ToString();
+  return reinterpret_cast<INT_PTR>(::ShellExecuteW(m_hWnd, u"open", platform::WStr(program), nullptr,
+                                                   platform::WStr(folder), SW_SHOWNORMAL)) > 32;
+}
+
+int CMainWindow::InsertFromScanner() {
+  const auto run = FrameExchangeCalls().runScannerDialog;
+  std::vector<QString> files;
+  if (!m_document || !m_view || !run || run(this, &files) != IDOK) return 0;
+  const int inserted = files.empty() ? 0 : m_view->InsertDroppedFiles(files);
+  // The pictures are scratch files: the page keeps its own copies.
+  for (const QString& file : files) DeleteFileForced(CFilePath(file));
+  return inserted;
+}
+
+void CMainWindow::CheckForUpdates() {
+  // The program makes no network connections, so it cannot fetch the update manifest: say so
+  // rather than pretend that no update exists.
+  const QString page = ProductPageAddress(QString::fromStdString(AppSettings().updateAddress));
+  QString text = Tr("Pagora software cannot check for updates from here: it makes no network connections.");
+  if (!page.isEmpty()) text += u' ' + Tr("Newer versions are announced at %1.").arg(page);
+  ShowInfoMessageBox(m_hWnd, kViewerName, text, Tr("OK"));
+}
+
+int CMainWindow::DeletePageFromSorter(const QString& page) {
+  if (!m_document || page.isEmpty() || !m_sideBar) return 0;
+  return m_sideBar->Sorter().DeletePage(page);
+}
+
+void CMainWindow::SelectDefaultTool(LONG kind) {
+  if (m_toolManager) m_toolManager->SelectDefaultToolOfKind(kind);
+}
+
+bool CMainWindow::IsSideBarOnRight() const { return AppSettings().dockedOnRight != 0; }
+
+bool CMainWindow::IsToolbarAtBottom() const { return AppSettings().toolbarOnBottom; }
+
+COLORREF* CMainWindow::CustomColors() {
+  // The settings keep the sixteen colours as ints of the same width; the colour dialogs write
+  // through this pointer and the settings save what they wrote.
+  static_assert(sizeof(COLORREF) == sizeof(int), "the custom colours are shared in place");
+  return reinterpret_cast<COLORREF*>(AppSettings().customColors.data());
+}
