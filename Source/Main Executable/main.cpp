@@ -5,6 +5,7 @@
 #include "Source/Main Executable/main_app.h"
 #include "exchange/interfaces/document_exports.h"
 #include "exchange/interfaces/drop_import.h"
+#include "exchange/interfaces/page_transfer_install.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   InstallDocumentExports();
   // What the view's drops reach: the content importer and the drag data of other programs.
   InstallDropImportCalls();
+  InstallPageTransferServices();  // the page sorter's copies, drags and imports
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
