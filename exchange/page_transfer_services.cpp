@@ -4,22 +4,21 @@
 // Rules: every import runs one importer of its own, in a scratch folder that is gone when the
 // call returns; what it reads goes into the document's working folder. The converters report to
 // the window the sorter names.
-#include "exchange/interfaces/page_transfer_install.h"
-
 #include "Source/Main Executable/interfaces/page_transfer.h"
 #include "core/files/temp_files.h"
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
-#include "platform/ui/dialog.h"
-#include "platform/win/errors.h"
 #include "exchange/clipboard_adapter_in.h"
 #include "exchange/clipboard_holder.h"
 #include "exchange/co_generic_drop_source.h"
 #include "exchange/data_object_formats.h"
 #include "exchange/drop_content_importer.h"
 #include "exchange/file_convert.h"
+#include "exchange/interfaces/page_transfer_install.h"
 #include "exchange/pagora_data_object.h"
+#include "platform/ui/dialog.h"
+#include "platform/win/errors.h"
 #include "view/view_import_destination.h"
 
 namespace {
@@ -48,13 +47,13 @@ class CWindowConverterUi final : public IConverterUi {
   HWND m_owner;
 };
 
-CConverterPaths PathsOf(const CConverterPrograms& programs) {
+CConverterPaths PathsOf(const CPageImportSetup& setup) {
   CConverterPaths paths;
-  paths.boardmere = programs.boardmere;
-  paths.legacy = programs.legacy;
-  paths.sound = programs.sound;
-  paths.video = programs.video;
-  paths.powerPoint = programs.powerPoint;
+  paths.boardmere = setup.boardmereConverter;
+  paths.legacy = setup.legacyConverter;
+  paths.sound = setup.soundConverter;
+  paths.video = setup.videoConverter;
+  paths.powerPoint = setup.powerPointConverter;
   return paths;
 }
 
@@ -63,7 +62,7 @@ HRESULT ImportAsPages(IPagoraDocument* document, IDataObject* data, DWORD flags,
   auto* target = dynamic_cast<CPagoraDocument*>(document);
   if (!target || !data) return E_INVALIDARG;
   CWindowConverterUi ui(window);
-  CFileConvert converter(&ui, PathsOf(setup.programs));
+  CFileConvert converter(&ui, PathsOf(setup));
   CDropContentImporter importer(setup.boardConnected, setup.soundMask, setup.videoMask);
   CClipboardAdapterIn reader(data);
   CFolderPath scratch = GetCompanyTempFolder();

@@ -92,11 +92,11 @@ CPageImportSetup ImportSetup() {
   setup.boardConnected = main && main->IsBoardConnected();
   setup.soundMask = GetSoundFormatMask();
   setup.videoMask = GetVideoFormatMask();
-  setup.programs.boardmere = settings.otherVendorConverter;
-  setup.programs.legacy = settings.legacyConverter;
-  setup.programs.sound = settings.soundConverter;
-  setup.programs.video = settings.videoConverter;
-  setup.programs.powerPoint = settings.powerPointImporter;
+  setup.boardmereConverter = settings.otherVendorConverter;
+  setup.legacyConverter = settings.legacyConverter;
+  setup.soundConverter = settings.soundConverter;
+  setup.videoConverter = settings.videoConverter;
+  setup.powerPointConverter = settings.powerPointImporter;
   return setup;
 }
 

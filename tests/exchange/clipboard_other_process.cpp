@@ -19,12 +19,12 @@
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
-#include "exchange/clipboard_holder.h"
-#include "exchange/co_data_object.h"
-#include "exchange/co_fake_file_hdrop_data_object.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
+#include "exchange/clipboard_holder.h"
+#include "exchange/co_data_object.h"
+#include "exchange/co_fake_file_hdrop_data_object.h"
 #include "exchange/data_object_formats.h"
 #include "exchange/interfaces/page_transfer_install.h"
 #include "exchange/pagora_data_object.h"
@@ -62,7 +62,8 @@ void CheckCopiedPage(QApplication& app) {
   copy->Release();
   app.processEvents();
   const QByteArray targets = ReadWithXclip(app, QStringLiteral("TARGETS"));
-  Check(targets.contains("image/png") && targets.contains("text/uri-list"), "a page is offered as a picture and a file");
+  Check(targets.contains("image/png") && targets.contains("text/uri-list"),
+        "a page is offered as a picture and a file");
   const QImage picture = QImage::fromData(ReadWithXclip(app, QStringLiteral("image/png")), "PNG");
   Check(picture.size() == QSize(800, 600), "xclip reads the page's 800 x 600 picture");
   const QByteArray uris = ReadWithXclip(app, QStringLiteral("text/uri-list"));

@@ -8,7 +8,8 @@
 // thread only.
 #pragma once
 
-#include "exchange/interfaces/document_exports.h"
+#include <QString>
+
 #include "platform/com/data_object.h"
 #include "platform/win/types.h"
 
@@ -17,12 +18,16 @@ struct INotePageModel;
 struct IPagoraDocument;
 
 // The application's side of an import: whether a board is connected, the convertible sound and
-// video masks and the converter programs (empty: not installed).
+// video masks and the converter programs by their install values (empty: not installed).
 struct CPageImportSetup {
   bool boardConnected = false;
   DWORD soundMask = 0;
   DWORD videoMask = 0;
-  CConverterPrograms programs;
+  QString boardmereConverter;
+  QString legacyConverter;
+  QString soundConverter;
+  QString videoConverter;
+  QString powerPointConverter;
 };
 
 struct CPageTransferServices {
