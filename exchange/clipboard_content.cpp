@@ -4,11 +4,20 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "core/files/file_system.h"
+#include "core/files/temp_files.h"
+#include "core/win/dib.h"
 #include "core/xml/xml_writer.h"
+#include "core/zd/image_files.h"
+#include "core/zd/zd_image.h"
 #include "document/page_model.h"
+#include "document/page_preview.h"
 #include "platform/com/com_ptr.h"
 
 namespace {
+
+// The picture other programs get of a copied page.
+constexpr int kPreviewWidth = 800;
+constexpr int kPreviewHeight = 600;
 
 bool HasFramingShape(IAnnotation4Base* text) {
   CTextShape shape(ANNPROP_TEXT_SHAPE);
@@ -23,7 +32,27 @@ CClipboardContent::CClipboardContent(const std::vector<IAnnotation4Base*>& annot
       m_annotations.size() == 1 && m_annotations[0]->GetKind() == ANNKIND_TEXT && !HasFramingShape(m_annotations[0]);
 }
 
-CClipboardContent::CClipboardContent(INotePageModel* page) : m_page(page) {}
+CClipboardContent::CClipboardContent(INotePageModel* page) : m_bPage(page != nullptr) {
+  if (!page) return;
+  CComPtr<IKAVRAXMLWriter> writer;
+  IKAVRAXMLWriter* made = nullptr;
+  CreateXmlStringWriter(&made);
+  writer.Attach(made);
+  if (SUCCEEDED(page->WritePage(writer, SVGMODE_DOCUMENT, 0))) m_pagePayload = writer->GetString();
+  // What other programs and other instances take: the page as a file our importer reads as a
+  // page, and a picture of it.
+  const CFilePath file = MakeUniqueTempPath(QStringLiteral(".galleryitem"), QStringLiteral("pagora"));
+  if (!file.IsEmpty()) {
+    m_temporaryFiles.push_back(file);
+    if (SUCCEEDED(page->ExportAsGalleryItem(file))) m_pageFile = file;
+  }
+  m_preview.reset(RenderPageImage(page, kPreviewWidth, kPreviewHeight, false));
+  const CFilePath picture = MakeUniqueTempPath(QStringLiteral(".png"), QStringLiteral("pgrpreviewimage"));
+  if (m_preview && !picture.IsEmpty()) {
+    m_temporaryFiles.push_back(picture);
+    if (SUCCEEDED(SaveImageFile(m_preview.get(), picture, nullptr))) m_previewFile = picture;
+  }
+}
 
 CClipboardContent::~CClipboardContent() {
   for (IAnnotation4Base* annotation : m_annotations) annotation->Release();
@@ -51,15 +80,15 @@ const std::string& CClipboardContent::ObjectPayload() {
   return m_objectPayload;
 }
 
-const std::string& CClipboardContent::PagePayload() {
-  if (m_pagePayload.empty() && m_page) {
-    CComPtr<IKAVRAXMLWriter> writer;
-    IKAVRAXMLWriter* made = nullptr;
-    CreateXmlStringWriter(&made);
-    writer.Attach(made);
-    if (SUCCEEDED(m_page->WritePage(writer, SVGMODE_DOCUMENT, 0))) m_pagePayload = writer->GetString();
-  }
-  return m_pagePayload;
+const std::string& CClipboardContent::PagePayload() { return m_pagePayload; }
+
+HGLOBAL CClipboardContent::PreviewDib() const {
+  if (!m_preview) return nullptr;
+  HBITMAP bitmap = nullptr;
+  if (FAILED(m_preview->GetHBITMAP(Gdiplus::MakeARGB(255, 255, 255, 255), &bitmap)) || !bitmap) return nullptr;
+  HGLOBAL dib = BitmapToGlobalDIB(bitmap, nullptr);
+  DeleteObject(bitmap);
+  return dib;
 }
 
 QString CClipboardContent::PlainText() const {

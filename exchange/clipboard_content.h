@@ -2,16 +2,22 @@
 // and the payloads made from them on first request.
 //
 // Rules: the content holds a reference on each object, so later edits of the page never reach
-// what was copied before it renders. A payload that cannot be written is empty, never an error.
+// what was copied before it renders. A page is rendered whole when the content is made (its
+// SVG, a gallery item file of it and an 800 by 600 preview picture) and not looked at again: a
+// cut page is deleted while its copy waits on the clipboard. The files live in the temporary
+// root and go with the content. A payload that cannot be written is empty, never an error.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/files/path.h"
+#include "platform/win/types.h"
 
 struct IAnnotation4Base;
 struct INotePageModel;
+class ZDBitmap;
 
 class CClipboardContent {
  public:
@@ -22,7 +28,7 @@ class CClipboardContent {
   CClipboardContent& operator=(const CClipboardContent&) = delete;
 
   bool HasAnnotations() const { return !m_annotations.empty(); }
-  bool IsPage() const { return m_page != nullptr; }
+  bool IsPage() const { return m_bPage; }
   // Exactly one text object without a framing shape.
   bool IsSingleText() const { return m_bSingleText; }
   // At least one object, and all of them pen strokes.
@@ -33,11 +39,19 @@ class CClipboardContent {
   const std::string& PagePayload();
   // The plain text of the single text object; empty otherwise.
   QString PlainText() const;
+  // The page as a gallery item file and its preview picture; empty paths when not written.
+  const CFilePath& PageFile() const { return m_pageFile; }
+  const CFilePath& PreviewFile() const { return m_previewFile; }
+  // The preview as a packed DIB (a new block for the caller), null without one.
+  HGLOBAL PreviewDib() const;
 
  private:
   std::vector<IAnnotation4Base*> m_annotations;
-  INotePageModel* m_page = nullptr;
+  bool m_bPage = false;
   std::vector<CFilePath> m_temporaryFiles;
+  CFilePath m_pageFile;
+  CFilePath m_previewFile;
+  std::unique_ptr<ZDBitmap> m_preview;
   std::string m_objectPayload;
   std::string m_pagePayload;
   bool m_bSingleText = false;

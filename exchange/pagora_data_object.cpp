@@ -1,5 +1,5 @@
-// CPagoraDataObject: renders the private payloads, the process id, the ink marker and a single
-// text's plain text, once each.
+// CPagoraDataObject: renders the private payloads, the process id, the ink marker, a single
+// text's plain text and a page's picture and file, once each.
 #include "exchange/pagora_data_object.h"
 
 #include <algorithm>
@@ -37,12 +37,17 @@ std::vector<CLIPFORMAT> CPagoraDataObject::OfferedFormats() const {
   std::vector<UINT> formats;
   if (m_content->HasAnnotations()) formats.push_back(GetPrivateClipboardFormat());
   if (m_content->IsPage()) formats.push_back(GetPrivatePageClipboardFormat());
+  if (!m_content->PreviewFile().IsEmpty()) formats.push_back(GetPreviewPngPathFormat());
   formats.push_back(GetProcessIdClipboardFormat());
   if (m_content->IsSingleText()) {
     formats.push_back(CF_UNICODETEXT);
     formats.push_back(CF_TEXT);
   }
   if (m_content->AllPenStrokes()) formats.push_back(GetAllItemsAreInkFormat());
+  // A page goes to other programs as its picture and as a file (which other instances of the
+  // program import as a page).
+  if (!m_content->PreviewFile().IsEmpty()) formats.push_back(CF_DIB);
+  if (!m_content->PageFile().IsEmpty()) formats.push_back(CF_HDROP);
   std::vector<CLIPFORMAT> offered;
   for (UINT format : formats) offered.push_back(static_cast<CLIPFORMAT>(format));
   return offered;
@@ -65,6 +70,12 @@ HGLOBAL CPagoraDataObject::Render(CLIPFORMAT format) {
     kept = TextBlock(platform::Utf16ToAnsi(m_content->PlainText().toStdU16String()));
   } else if (format == GetAllItemsAreInkFormat()) {
     kept = TextBlock(std::string());  // a marker: only its presence is read
+  } else if (format == GetPreviewPngPathFormat()) {
+    kept = WideBlock(m_content->PreviewFile().ToString());
+  } else if (format == CF_DIB) {
+    kept = m_content->PreviewDib();
+  } else if (format == CF_HDROP) {
+    kept = CreateDropFilesBlock({m_content->PageFile().ToString()});
   }
   HGLOBAL made = kept;
   if (!made) m_rendered.erase(format);  // out of memory: asked again next time

@@ -3,7 +3,9 @@
 // Rules: it offers exactly what it renders: the private payloads (objects or the page), the
 // process id that tells our own instances from others, the all-ink marker for pen strokes, and
 // the plain text of a single text object (CF_UNICODETEXT and CF_TEXT, so other programs paste
-// text). Each payload is made when the object is, so the copy keeps the objects as they were
+// text), and for a page its preview picture (CF_DIB, with the picture file's path) and the page
+// as a gallery item file (CF_HDROP), which other programs keep and other instances of this
+// program import as a page. Each payload is made when the object is, so the copy keeps the objects as they were
 // when copied, and kept; GetData hands out the kept block with the object
 // as release owner and wants global memory alone. A request for "Office Drawing Shape Format"
 // refuses CF_HDROP for 1.5 seconds after it, as that drop target asks for files it then

@@ -35,7 +35,10 @@ void CViewImportDestination::RecordPageListUndo(int undoKind) {
 
 void CViewImportDestination::InsertPage(int index, std::unique_ptr<CPageSvgContent> page, bool) {
   QString name;
-  if (page) m_document->GetNotePageListModel()->AddPageFromReader(index, *page, &name);
+  if (!page || FAILED(m_document->GetNotePageListModel()->AddPageFromReader(index, *page, &name))) return;
+  // As every new page: written to the working folder (what Save packs) and announced, so that
+  // the page lists show it.
+  m_document->OnPageAdded(name);
 }
 
 QString CViewImportDestination::GetCurrentPageName() {

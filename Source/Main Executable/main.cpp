@@ -8,6 +8,7 @@
 #include "exchange/interfaces/document_exports.h"
 #include "exchange/interfaces/drop_import.h"
 #include "exchange/interfaces/frame_exchange.h"
+#include "exchange/interfaces/page_transfer_install.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
   InstallDataObjectReaders();
   // The clipboard's paste check of the command states and the scanner dialog.
   InstallFrameExchangeCalls();
+  // The page sorter's copies, drags and imports.
+  InstallPageTransferServices();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

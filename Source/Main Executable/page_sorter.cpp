@@ -6,6 +6,7 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/interfaces/page_transfer.h"
+#include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/simple_drop_source.h"
 #include "Source/Main Executable/sorter_geometry.h"
 #include "Source/Main Executable/win_menu.h"
@@ -81,6 +82,23 @@ struct CEnabledQuery : CCmdUI {
   void SetRadio(BOOL) override {}
   void SetText(LPCWSTR) override {}
 };
+
+// What an import into the document works with: the board's state and the application's
+// converters.
+CPageImportSetup ImportSetup() {
+  const CAppSettings& settings = AppSettings();
+  CPageImportSetup setup;
+  auto* main = dynamic_cast<CMainWindow*>(AfxGetMainWnd());
+  setup.boardConnected = main && main->IsBoardConnected();
+  setup.soundMask = GetSoundFormatMask();
+  setup.videoMask = GetVideoFormatMask();
+  setup.boardmereConverter = settings.otherVendorConverter;
+  setup.legacyConverter = settings.legacyConverter;
+  setup.soundConverter = settings.soundConverter;
+  setup.videoConverter = settings.videoConverter;
+  setup.powerPointConverter = settings.powerPointImporter;
+  return setup;
+}
 
 }  // namespace
 
@@ -603,10 +621,9 @@ void CPagoraSidePageSorter::PastePages() {
   IDataObject* data = nullptr;
   if (FAILED(OleGetClipboard(&data)) || !data) return;
   const CPageTransferServices& services = PageTransferServices();
-  if (services.privatePageFormatIfSameProcess && services.privatePageFormatIfSameProcess(data) && m_controller) {
-    m_controller->RecordPageListUndo(47);
-    ImportAsPages(data, CoSideDropTarget::kImportFlags, POINT{0, 0}, GetCurSel() + 1);
-  }
+  // The pages come in after the current one, as one undo step (the importer records it).
+  if (services.privatePageFormatIfSameProcess && services.privatePageFormatIfSameProcess(data) && m_controller)
+    ImportAsPages(data, kPastePagesUndo, POINT{0, 0}, GetCurSel());
   data->Release();
 }
 
@@ -622,7 +639,7 @@ void CPagoraSidePageSorter::ClonePage() {
   IDataObject* data = nullptr;
   if (FAILED(create(m_pages->GetPageModel(name), &data)) || !data) return;
   if (auto import = PageTransferServices().importAsPages)
-    import(m_document, data, 21, POINT{0, 0}, GetCurSel(), m_hWnd);
+    import(m_document, data, 21, POINT{0, 0}, GetCurSel(), m_hWnd, ImportSetup());
   data->Release();
 }
 
@@ -762,5 +779,5 @@ IDropSource* CPagoraSidePageSorter::CreateGenericDropSource() {
 
 void CPagoraSidePageSorter::ImportAsPages(IDataObject* data, DWORD flags, POINT pagePoint, int targetIndex) {
   if (auto import = PageTransferServices().importAsPages; import && m_document)
-    import(m_document, data, flags, pagePoint, targetIndex, m_hWnd);
+    import(m_document, data, flags, pagePoint, targetIndex, m_hWnd, ImportSetup());
 }

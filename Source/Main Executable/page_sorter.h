@@ -46,6 +46,8 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
   static constexpr UINT kAddToGallery = 30416;
   // The view's Clear Page command, which the page menu's Clear Page hands on.
   static constexpr UINT kViewClearPage = 30038;
+  // The page-list undo kind of pasted pages.
+  static constexpr DWORD kPastePagesUndo = 47;
 
   CPagoraSidePageSorter();
   ~CPagoraSidePageSorter() override;
@@ -71,6 +73,7 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
   bool CopyPage();
   // Copies the page, then deletes it (the rename box's text when it has a selection).
   bool CutPage();
+  // Pages copied in this program come in after the current page.
   void PastePages();
   void ClonePage();
   int DeletePage(const QString& name);

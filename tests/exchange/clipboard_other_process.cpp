@@ -1,23 +1,32 @@
 // What other programs read of the program's copies: the text of a copied text object, a copied
-// file list and a copied picture on the clipboard of a real X display, read back by xclip as
-// text/plain, text/uri-list and image/png while this program answers; and the text that stays
-// once the program renders its clipboard on exit. Needs a display: CTest runs it under
+// file list, a copied picture and a copied page on the clipboard of a real X display, read back
+// by xclip as text/plain, text/uri-list and image/png while this program answers; the page file
+// another program reads comes back in as a page; and the text that stays once the program
+// renders its clipboard on exit. Needs a display: CTest runs it under
 // xvfb-run. Exits 0 when everything read back is what was put there.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "Source/Main Executable/interfaces/page_transfer.h"
+#include "annotations/ink/annotation_pen.h"
 #include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
+#include "document/page_list.h"
+#include "document/page_model.h"
+#include "document/pagora_document.h"
 #include "exchange/clipboard_holder.h"
 #include "exchange/co_data_object.h"
 #include "exchange/co_fake_file_hdrop_data_object.h"
 #include "exchange/data_object_formats.h"
+#include "exchange/interfaces/page_transfer_install.h"
 #include "exchange/pagora_data_object.h"
 #include "platform/com/mime_data_object.h"
 #include "platform/ui/ole.h"
@@ -29,6 +38,58 @@ using testing_support::Check;
 using testing_support::ReadWithXclip;
 
 QImage Picture() { return testing_support::DistinctPixelsPicture(); }
+
+QString FirstPage(CPagoraDocument& document) {
+  QString page;
+  document.GetPageListModel()->GetPageNameAt(0, &page);
+  return page;
+}
+
+// A copied page with a pen stroke: other programs read its picture and its file, and the file
+// another program hands back is a page again.
+void CheckCopiedPage(QApplication& app) {
+  InstallPageTransferServices();
+  CPagoraDocument source{QStringLiteral("Source"), nullptr, QString(), QString()};
+  Check(source.InitializeNew() == S_OK, "a document to copy from");
+  CNotePageModel* page = source.GetNotePageListModel()->GetNotePageModel(FirstPage(source));
+  IAnnotation4Base* pen = CreatePenAnnotation(nullptr);
+  pen->SetPoints({{10, 10}, {300, 200}});
+  page->InsertAnnotationId(page->RegisterAnnotation(pen), -1);
+  pen->Release();
+  IDataObject* copy = nullptr;
+  Check(CreateDataObjectForPages(page, &copy) == S_OK, "a copy of the page");
+  Check(SetClipboardDataObject(copy) == S_OK, "the page goes on the clipboard");
+  copy->Release();
+  app.processEvents();
+  const QByteArray targets = ReadWithXclip(app, QStringLiteral("TARGETS"));
+  Check(targets.contains("image/png") && targets.contains("text/uri-list"),
+        "a page is offered as a picture and a file");
+  const QImage picture = QImage::fromData(ReadWithXclip(app, QStringLiteral("image/png")), "PNG");
+  Check(picture.size() == QSize(800, 600), "xclip reads the page's 800 x 600 picture");
+  const QByteArray uris = ReadWithXclip(app, QStringLiteral("text/uri-list"));
+  std::printf("text/uri-list: %s\n", uris.constData());
+  const QUrl url(QString::fromUtf8(uris.trimmed()));
+  Check(url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".galleryitem")) &&
+            QFileInfo::exists(url.toLocalFile()),
+        "xclip reads the page's file");
+
+  // The file as another program drops it on another document comes in as a page.
+  CPagoraDocument target{QStringLiteral("Target"), nullptr, QString(), QString()};
+  Check(target.InitializeNew() == S_OK, "a document to import into");
+  QMimeData dropped;
+  dropped.setUrls({url});
+  IDataObject* data = new CMimeDataObject(&dropped);
+  Check(PageTransferServices().importAsPages(&target, data, 16, POINT{0, 0}, 0, nullptr, CPageImportSetup()) == S_OK,
+        "the page file is imported");
+  data->Release();
+  Check(target.GetPageListModel()->GetPageCount() == 2, "as a page of its own");
+  QString imported;
+  target.GetPageListModel()->GetPageNameAt(1, &imported);
+  INotePageModel* importedPage = target.GetPageListModel()->GetPageModel(imported);
+  Check(importedPage && importedPage->GetAnnotationCount() == 1, "with the copied stroke");
+  OleSetClipboard(nullptr);
+  SetClipboardDataObject(nullptr);
+}
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -78,6 +139,8 @@ int Run(int argc, char** argv) {
   Check(png.startsWith("\x89PNG"), "xclip reads a PNG");
   Check(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32) == Picture(), "the PNG has the pixels");
   OleSetClipboard(nullptr);
+
+  CheckCopiedPage(app);
   return testing_support::Failures() == 0 ? 0 : 1;
 }
 

@@ -6,6 +6,11 @@
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
+#include "core/files/file_system.h"
+#include "core/win/dib.h"
+#include "document/page_list.h"
+#include "document/page_model.h"
+#include "document/pagora_document.h"
 #include "exchange/clipboard_formats.h"
 #include "exchange/clipboard_holder.h"
 #include "exchange/co_data_object.h"
@@ -112,6 +117,58 @@ TEST(PagoraDataObjectTest, PayloadsAreKeptAndReadAsOurOwn) {
   etc.tymed = TYMED_HGLOBAL;
   etc.lindex = 3;
   EXPECT_EQ(object->QueryGetData(&etc), DV_E_LINDEX);
+}
+
+TEST(PagoraDataObjectTest, APageIsItsPayloadAPictureAndAFileThatOutliveThePage) {
+  CPagoraDocument document{QStringLiteral("Untitled"), nullptr, QString(), QString()};
+  ASSERT_EQ(document.InitializeNew(), S_OK);
+  const QString page = document.GetPageListController()->AddPage(1);
+  CNotePageModel* model = document.GetNotePageListModel()->GetNotePageModel(page);
+  IAnnotation4Base* pen = Pen(1);
+  model->InsertAnnotationId(model->RegisterAnnotation(pen), -1);
+  pen->Release();
+  ComRef<IDataObject> object(nullptr);
+  ASSERT_EQ(CreateDataObjectForPages(model, &object.object), S_OK);
+  // A cut page goes while its copy waits: the copy needs nothing of it any more.
+  document.GetPageListController()->DeletePage(page);
+
+  std::vector<UINT> announced;
+  for (const FORMATETC& etc : OfferedFormats(object.object)) {
+    announced.push_back(etc.cfFormat);
+    STGMEDIUM medium;
+    EXPECT_EQ(object->GetData(&etc, &medium), S_OK) << etc.cfFormat;
+    ReleaseStgMedium(&medium);
+  }
+  const std::vector<UINT> expected{GetPrivatePageClipboardFormat(), GetPreviewPngPathFormat(),
+                                   GetProcessIdClipboardFormat(), CF_DIB, CF_HDROP};
+  EXPECT_EQ(announced, expected);
+  std::string svg;
+  ASSERT_TRUE(GetDataObjectText(object.object, GetPrivatePageClipboardFormat(), &svg));
+  EXPECT_NE(svg.find("<svg"), std::string::npos);
+  // The picture and the file are for other programs: our own readers take it as a page, never
+  // as a picture or a file of objects.
+  EXPECT_EQ(FindFirstImportableFormat(object.object), 0u);
+  bool isPrivate = false;
+  EXPECT_EQ(ClassifyDataObject(object.object, &isPrivate, 0), DROPKIND_PAGES);
+  EXPECT_TRUE(isPrivate);
+
+  HGLOBAL dib = GetDibFromDataObject(object.object);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(GetGlobalDIBSize(dib).cx, 800);
+  EXPECT_EQ(GetGlobalDIBSize(dib).cy, 600);
+  GlobalFree(dib);
+  std::vector<QString> files;
+  ASSERT_EQ(GetDroppedFiles(object.object, &files), S_OK);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].endsWith(".galleryitem")) << files[0].toStdString();
+  EXPECT_TRUE(FileExists(CFilePath(files[0])));
+  const CFilePath preview(GetPreviewPngPath(object.object));
+  EXPECT_TRUE(FileExists(preview));
+  // The files go with the copy.
+  object->Release();
+  object.object = nullptr;
+  EXPECT_FALSE(FileExists(CFilePath(files[0])));
+  EXPECT_FALSE(FileExists(preview));
 }
 
 TEST(CoDataObjectTest, OwnedBlocksAndStreams) {

@@ -2,9 +2,13 @@
 // the clipboard, in drags) and to take dropped content in as pages.
 //
 // Rules: the shell may not include the clipboard subsystem, so it calls these through one table
-// that the subsystem fills at start-up. An empty entry answers "none": no data object, false, 0,
-// E_NOTIMPL; the sorter then copies, clones and imports no pages and drags none. UI thread only.
+// that the subsystem fills at start-up (InstallPageTransferServices,
+// exchange/interfaces/page_transfer_install.h). An empty entry answers "none": no data object,
+// false, 0, E_NOTIMPL; the sorter then copies, clones and imports no pages and drags none. UI
+// thread only.
 #pragma once
+
+#include <QString>
 
 #include "platform/com/data_object.h"
 #include "platform/win/types.h"
@@ -12,6 +16,19 @@
 struct IDropSource;
 struct INotePageModel;
 struct IPagoraDocument;
+
+// The application's side of an import: whether a board is connected, the convertible sound and
+// video masks and the converter programs by their install values (empty: not installed).
+struct CPageImportSetup {
+  bool boardConnected = false;
+  DWORD soundMask = 0;
+  DWORD videoMask = 0;
+  QString boardmereConverter;
+  QString legacyConverter;
+  QString soundConverter;
+  QString videoConverter;
+  QString powerPointConverter;
+};
 
 struct CPageTransferServices {
   // A data object of the page (one reference for the caller) in the private page format.
@@ -25,11 +42,12 @@ struct CPageTransferServices {
   HRESULT (*createDropSource)(IDropSource** source) = nullptr;
   // The text format the data offers, 0 for none.
   UINT (*richTextFormat)(IDataObject* object) = nullptr;
-  // Imports the data (with the application's board state and conversion masks) and inserts it
-  // into the document as new pages at the index; flags and point (page units) as the importer
-  // takes them; the window owns any question.
-  HRESULT (*importAsPages)(IPagoraDocument* document, IDataObject* data, DWORD flags, POINT pagePoint, int index,
-                           HWND window) = nullptr;
+  // Imports the data with the setup and inserts it into the document as new pages after the page
+  // at the index; the undo kind (flags) and the point (page units) as the importer takes them;
+  // the window owns any question.
+  HRESULT(*importAsPages)
+  (IPagoraDocument* document, IDataObject* data, DWORD flags, POINT pagePoint, int index, HWND window,
+   const CPageImportSetup& setup) = nullptr;
 };
 
 inline CPageTransferServices& PageTransferServices() {

@@ -1,9 +1,12 @@
 // The side bar's windows in the main window: the page sorter's items, columns and scrolling,
-// the keys and Edit commands that reach the focused pane through the real window, and the
-// attachments list with files to and from other programs.
+// the keys and Edit commands that reach the focused pane through the real window, the sorter's
+// page copies, cuts, pastes, clones, drags and drops with the clipboard subsystem behind it, and
+// the attachments list with files to and from other programs.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QMimeData>
 #include <QUrl>
 
 #include "Source/Main Executable/app_settings.h"
@@ -11,7 +14,11 @@
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/side_bar.h"
+#include "dialogs/side_drop_target.h"
 #include "document/attachments.h"
+#include "exchange/co_generic_drop_source.h"
+#include "exchange/interfaces/page_transfer_install.h"
+#include "exchange/pagora_data_object.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
@@ -32,6 +39,8 @@ using testing_support::WidgetOf;
 class SideBarWindowTest : public testing_support::UiTest {
  protected:
   void SetUp() override {
+    // As the program does at start: the sorter's copies, drags and imports go to the exchange.
+    InstallPageTransferServices();
     AppSettings().dockedOnRight = 1;
     AppSettings().autoHideSideBar = false;
     AppSettings().pageSorterWidth = 100;
@@ -69,6 +78,34 @@ class SideBarWindowTest : public testing_support::UiTest {
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
     testing_support::SendKey(WidgetOf(::GetFocus()), key, modifiers, text);
     platform::ui::PumpWaitingMessages();
+  }
+  // A pen stroke at the end of the document's page.
+  static void AddStroke(CPagoraDocument* document, const QString& page) {
+    CNotePageModel* model = document->GetNotePageListModel()->GetNotePageModel(page);
+    IAnnotation4Base* pen = CreatePenAnnotation(nullptr);
+    pen->SetPoints({{10, 10}, {50, 50}});
+    model->InsertAnnotationId(model->RegisterAnnotation(pen), -1);
+    pen->Release();
+  }
+  int ObjectsOn(int index) { return Document()->GetPageListModel()->GetPageModel(Page(index))->GetAnnotationCount(); }
+  int PageCount() { return Document()->GetPageListModel()->GetPageCount(); }
+  // The screen point of the middle of item i's thumbnail.
+  POINT OverThumbnail(int index) {
+    const RECT item = Sorter().GetItemRect(index);
+    POINT point{(item.left + item.right) / 2, item.top + 30};
+    Sorter().ClientToScreen(&point);
+    return point;
+  }
+  // Drops the data on the sorter as a drag of another window would; the effect.
+  DWORD DropOnSorter(IDataObject* data, POINT screen) {
+    IDropSource* source = nullptr;
+    CreateGenericDropSource(&source);
+    DWORD effect = DROPEFFECT_NONE;
+    CDragScript script({CScriptedDrop{Sorter().GetSafeHwnd(), screen, 0}});
+    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    source->Release();
+    platform::ui::PumpWaitingMessages();
+    return effect;
   }
   QString KeptFile(const QString& name, const std::string& bytes) {
     const QString path = QString::fromStdString(testing_support::MakeTempFolder("side_bar")) + "/" + name;
@@ -286,6 +323,159 @@ TEST_F(SideBarWindowTest, EditCommandsGoToTheViewUnlessTheBarHasTheFocus) {
   EXPECT_EQ(::GetFocus(), Attachments().List().GetSafeHwnd());
   frame->SendMessage(WM_COMMAND, cmd::kPageSorter);
   EXPECT_FALSE(frame->SideBar()->Bar().IsAttachmentsTabCurrent());
+}
+
+TEST_F(SideBarWindowTest, CopiedAndCutPagesArePastedAfterTheCurrentPageWithTheirObjects) {
+  AddPages(1);
+  AddStroke(Document(), Page(0));
+  AddStroke(Document(), Page(0));
+  const QString second = Page(1);
+  State()->SetCurrentPage(Page(0), true);
+  Sorter().SetFocus();
+  platform::ui::PumpWaitingMessages();
+  EXPECT_FALSE(Sorter().CanPaste());  // nothing of ours on the clipboard yet
+  Key(Qt::Key_C, Qt::ControlModifier, QString(QChar(3)));
+  EXPECT_TRUE(Sorter().CanPaste());
+  Key(Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+  ASSERT_EQ(PageCount(), 3);
+  EXPECT_EQ(ObjectsOn(0), 2);
+  EXPECT_EQ(ObjectsOn(1), 2);  // the copy, right after the page it was copied from
+  EXPECT_EQ(Page(2), second);
+  EXPECT_EQ(Sorter().GetCount(), 3);
+  // The paste is one undo step.
+  Document()->GetUndoRedoManager()->Undo();
+  EXPECT_EQ(PageCount(), 2);
+
+  // A cut page goes at once; its copy outlives it and comes back with its objects.
+  State()->SetCurrentPage(Page(0), true);
+  platform::ui::PumpWaitingMessages();
+  Key(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+  ASSERT_EQ(PageCount(), 1);
+  EXPECT_EQ(Page(0), second);
+  platform::ui::PumpWaitingMessages();
+  Sorter().SetFocus();
+  EXPECT_TRUE(Sorter().CanPaste());
+  Key(Qt::Key_V, Qt::ControlModifier, QString(QChar(22)));
+  ASSERT_EQ(PageCount(), 2);
+  EXPECT_EQ(ObjectsOn(1), 2);
+
+  // A blank page is neither copied nor cut.
+  State()->SetCurrentPage(Page(0), true);
+  platform::ui::PumpWaitingMessages();
+  Sorter().SetFocus();
+  EXPECT_FALSE(Sorter().CanCopyPage());
+  Key(Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+  EXPECT_EQ(PageCount(), 2);
+}
+
+TEST_F(SideBarWindowTest, CloneAddsACopyOfTheCurrentPageBehindIt) {
+  AddPages(1);
+  AddStroke(Document(), Page(0));
+  State()->SetCurrentPage(Page(0), true);
+  Sorter().SetFocus();
+  platform::ui::PumpWaitingMessages();
+  ASSERT_TRUE(Sorter().CanClonePage());
+  Key(Qt::Key_D, Qt::ControlModifier, QString(QChar(4)));
+  ASSERT_EQ(PageCount(), 3);
+  EXPECT_EQ(ObjectsOn(0), 1);
+  EXPECT_EQ(ObjectsOn(1), 1);
+  EXPECT_EQ(ObjectsOn(2), 0);
+  // The clone's objects are its own (each answer holds a reference).
+  IAnnotation4Base* original = Document()->GetPageListModel()->GetPageModel(Page(0))->GetAnnotationAt(0);
+  IAnnotation4Base* clone = Document()->GetPageListModel()->GetPageModel(Page(1))->GetAnnotationAt(0);
+  EXPECT_NE(original, clone);
+  original->Release();
+  clone->Release();
+}
+
+TEST_F(SideBarWindowTest, DroppedPagesOfAnotherDocumentComeInAfterTheThumbnail) {
+  AddPages(2);
+  CPagoraDocument other{QStringLiteral("Other"), nullptr, QString(), QString()};
+  ASSERT_EQ(other.InitializeNew(), S_OK);
+  QString page;
+  other.GetPageListModel()->GetPageNameAt(0, &page);
+  AddStroke(&other, page);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(CreateDataObjectForPages(other.GetPageListModel()->GetPageModel(page), &data), S_OK);
+  EXPECT_EQ(DropOnSorter(data, OverThumbnail(0)), DROPEFFECT_COPY);
+  data->Release();
+  ASSERT_EQ(PageCount(), 4);
+  EXPECT_EQ(ObjectsOn(1), 1);
+  EXPECT_EQ(Sorter().GetCount(), 4);
+}
+
+TEST_F(SideBarWindowTest, PageFilesOfOtherProgramsAreImportedOnlyThroughTheImport) {
+  CPagoraDocument other{QStringLiteral("Other"), nullptr, QString(), QString()};
+  ASSERT_EQ(other.InitializeNew(), S_OK);
+  QString page;
+  other.GetPageListModel()->GetPageNameAt(0, &page);
+  AddStroke(&other, page);
+  AddStroke(&other, page);
+  const QString file = QString::fromStdString(testing_support::MakeTempFolder("side_bar")) + "/page.galleryitem";
+  ASSERT_EQ(other.GetPageListModel()->GetPageModel(page)->ExportAsGalleryItem(CFilePath(file)), S_OK);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(file)});
+  IDataObject* data = new CMimeDataObject(&mime);
+  // Another program's drag is refused by the sorter's drop target ...
+  EXPECT_EQ(DropOnSorter(data, OverThumbnail(0)), DROPEFFECT_NONE);
+  EXPECT_EQ(PageCount(), 1);
+  // ... while the import it asks for takes the file as a page after the target.
+  Sorter().ImportAsPages(data, CoSideDropTarget::kImportFlags, POINT{0, 0}, 0);
+  data->Release();
+  ASSERT_EQ(PageCount(), 2);
+  EXPECT_EQ(ObjectsOn(1), 2);
+}
+
+TEST_F(SideBarWindowTest, APageDraggedToAnotherProgramArrivesAsAPictureAndAPageFile) {
+  AddStroke(Document(), Page(0));
+  State()->SetCurrentPage(Page(0), true);
+  platform::ui::PumpWaitingMessages();
+  struct COtherProgram : IDropTarget {
+    QImage picture;
+    QByteArray file;
+    QString fileName;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override { return *effect = DROPEFFECT_COPY, S_OK; }
+    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override { return *effect = DROPEFFECT_COPY, S_OK; }
+    HRESULT DragLeave() override { return S_OK; }
+    HRESULT Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
+      // What the window system hands another program: the MIME form of the data.
+      CDataObjectMimeData mime(data);
+      picture = QImage::fromData(mime.data(QStringLiteral("image/png")), "PNG");
+      if (!mime.urls().isEmpty()) {
+        QFile dropped(mime.urls().front().toLocalFile());
+        fileName = dropped.fileName();
+        if (dropped.open(QIODevice::ReadOnly)) file = dropped.readAll();
+      }
+      *effect = DROPEFFECT_COPY;
+      return S_OK;
+    }
+  } other;
+  testing_support::CRecordingWnd otherWindow;
+  ASSERT_TRUE(otherWindow.CreateTopLevel(RECT{1000, 0, 1200, 200}));
+  RegisterDragDrop(otherWindow.GetSafeHwnd(), &other);
+  {
+    CDragScript script({CScriptedDrop{otherWindow.GetSafeHwnd(), POINT{1100, 100}, 0}});
+    const RECT item = Sorter().GetItemRect(0);
+    QWidget* widget = WidgetOf(Sorter().GetSafeHwnd());
+    const QPoint at((item.left + item.right) / 2, item.top + 30);
+    // The pointer moves well past the drag distance while the press is being looked at.
+    Sorter().PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x() + 60, at.y() + 40));
+    testing_support::SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    platform::ui::PumpWaitingMessages();
+    testing_support::SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(script.Unanswered(), 0);
+  }
+  RevokeDragDrop(otherWindow.GetSafeHwnd());
+  EXPECT_EQ(other.picture.size(), QSize(800, 600));
+  EXPECT_TRUE(other.fileName.endsWith(".galleryitem")) << other.fileName.toStdString();
+  EXPECT_TRUE(other.file.startsWith("PK"));  // a package
+  // The page stays where it was: the drag copied it.
+  EXPECT_EQ(PageCount(), 1);
+  EXPECT_EQ(ObjectsOn(0), 1);
 }
 
 TEST_F(SideBarWindowTest, AttachmentsGoToOtherProgramsAsFilesAndComeFromThemAsFiles) {
