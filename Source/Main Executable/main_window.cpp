@@ -86,6 +86,7 @@ CMainWindow::~CMainWindow() {
   m_view.reset();
   if (m_document) m_document->DeleteDocument();
   m_document = nullptr;
+  if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
@@ -108,6 +109,7 @@ BOOL CMainWindow::CreateFrame() {
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  if (!CreateToolbar()) return -1;
   const DWORD exStyle = AppSettings().dockedOnRight ? 0 : WS_EX_LEFTSCROLLBAR;
   if (!m_view->CreateView(this, RECT{0, 0, 0, 100}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                           exStyle)) {
@@ -135,6 +137,11 @@ void CMainWindow::BuildMenuBar() {
   if (old && ::IsMenu(old)) ::DestroyMenu(old);
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
   m_hAccelTable = CreateAcceleratorTableFromList(m_menuBar.accelerators);
+  // The toolbar's buttons follow the language too; their pushed states stay with the buttons.
+  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
+    m_toolbar.CreateButtons(this);
+    RecalcLayout();
+  }
 }
 
 IDocumentUIState* CMainWindow::UIState() const {
@@ -169,7 +176,10 @@ BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
 
 void CMainWindow::OnToolCommand(UINT id) {
   for (const ToolCommand& tool : kToolCommands) {
-    if (tool.id == id && m_toolManager) m_toolManager->SelectDefaultToolOfKind(tool.kind);
+    if (tool.id != id) continue;
+    const LONG kind = ToolKindOfCommand(id) ? ToolKindOfCommand(id) : tool.kind;
+    if (m_toolManager) m_toolManager->SelectDefaultToolOfKind(kind);
+    ShowToolDropDown(id, kind);
   }
 }
 
@@ -209,6 +219,7 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
       M::CommandRange(kSelectToolCommand, kSelectToolCommand, &CMainWindow::OnToolCommand),
+      M::Update(kSelectToolCommand, &CMainWindow::OnUpdateSelectTool),
       M::CommandRange(kPenToolCommand, kCreativePenToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kEraserToolCommand, kEraserToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kLineToolCommand, kLineToolCommand, &CMainWindow::OnToolCommand),
@@ -246,6 +257,7 @@ BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
 LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
+  if (message == WM_COMMAND) NoteToolButtonClick(wParam, lParam);
   if (OnViewRequestMessage(message)) return 0;
   if (message == 0x0243) return 0;
   static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
@@ -389,6 +401,7 @@ void CMainWindow::RecalcLayout() {
   GetClientRect(&client);
   const CFrameLayoutResult layout =
       CFrameLayout::Layout(client, IsFullScreen(), AppSettings().toolbarOnBottom, 0, AppSettings().dockedOnRight);
+  PlaceToolbar(layout.toolbar, layout.toolbarShown);
   RECT view = layout.view;
   if (m_sideBar) {
     // The side bar takes its part of what the toolbar leaves; the view keeps its black frame.
@@ -475,6 +488,7 @@ void CMainWindow::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMainWindow::OnPaint() {
   CPaintDC dc(this);
   if (!m_document || !m_view || !m_view->Window()) return;
+  PaintToolbarFrame(dc);
   CRect view;
   m_view->Window()->GetWindowRect(&view);
   ScreenToClient(&view);
@@ -529,6 +543,10 @@ void CMainWindow::OnLeaveFullScreen() {
 }
 
 void CMainWindow::OnMoveToolbar() {
+  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
+    m_toolbar.ToggleTopBottom();  // tells the frame to lay out again
+    return;
+  }
   AppSettings().toolbarOnBottom = !AppSettings().toolbarOnBottom;
   RecalcLayout();
   Invalidate();

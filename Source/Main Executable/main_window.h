@@ -18,9 +18,11 @@
 #include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/whiteboard_view.h"
 #include "document/ui_state.h"
+#include "page/tools/tool_manager_interface.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/app.h"
 
@@ -46,12 +48,14 @@ class CMainWindow : public CFrameWnd,
                     public IVisiblePartOfDocumentChangedNotifier,
                     public IFullScreenChangedNotifier,
                     public IFinishTextEditingNotifier,
+                    public ICurrentToolChangedNotifier,
                     public IWhiteboardActivatedObserver,
                     public IResizeNotify,
                     public IDocumentParent {
  public:
-  // The tool manager the tool commands choose from (the application's; none in some tests).
-  void SetToolManager(CToolManager* tools) { m_toolManager = tools; }
+  // The tool manager the tool commands choose from (the application's; none in some tests); the
+  // frame hears its tool changes while it is set.
+  void SetToolManager(CToolManager* tools);
   explicit CMainWindow(std::unique_ptr<IWhiteboardView> view = nullptr);
   ~CMainWindow() override;
 
@@ -150,6 +154,19 @@ class CMainWindow : public CFrameWnd,
   int OnFinishTextEditing() override;
   void OnWhiteboardActivated() override;
 
+  // The main toolbar (main_window_toolbar.cpp): its window exists with the frame's.
+  CMoveableToolbar& Toolbar() { return m_toolbar; }
+  // What the view shows on the toolbar: the Screen Shade button's state and the selection's
+  // colours; the colour button's colours when it has some to give; where the toolbar stands.
+  void SetScreenShadeChecked(bool checked);
+  void ShowColorButtonColors(LONG outline, LONG fill);
+  bool GetColorButtonChoice(LONG* outline, LONG* fill);
+  bool IsToolbarAtBottom() const;
+  // ICurrentToolChangedNotifier: the view adjusts the board, the toolbar pushes the tool's button.
+  void OnCurrentToolChanged(LONG kind, LONG contact) override;
+  // A tool menu's choice for the kind: 3000 + n makes the kind's tool n current.
+  void RunToolMenuCommand(UINT command, LONG kind);
+
   // The side bar (null until the window exists).
   CSideBar* SideBar() const { return m_sideBar.get(); }
   // IResizeNotify: the side bar changed its width, side or state.
@@ -200,6 +217,18 @@ class CMainWindow : public CFrameWnd,
  private:
   CToolManager* m_toolManager = nullptr;
   IDocumentUIState* UIState() const;
+  // The toolbar (main_window_toolbar.cpp): made before the view, placed by the layout, its
+  // frame lines painted by the frame, its tool buttons' drop-downs shown as tool menus.
+  bool CreateToolbar();
+  void PlaceToolbar(const RECT& rect, bool shown);
+  void PaintToolbarFrame(CDC& dc);
+  // Notes a tool button clicked on its drop-down strip (WM_COMMAND from the button itself).
+  void NoteToolButtonClick(WPARAM wParam, LPARAM lParam);
+  // The kind a tool button command stands for (the Pens button's tag for 30291); 0 for others.
+  LONG ToolKindOfCommand(UINT id);
+  // Shows the tool menu of the kind under the button and runs the choice.
+  void ShowToolDropDown(UINT id, LONG kind);
+  void OnUpdateSelectTool(CCmdUI* ui);
   void Route(const char* target, UINT id) const {
     if (routeObserver) routeObserver(target, id);
   }
@@ -267,6 +296,9 @@ class CMainWindow : public CFrameWnd,
   std::vector<QString> m_takenGroupFiles;
   bool m_relayout = false;
   CMenuBar m_menuBar;
+  CMoveableToolbar m_toolbar;
+  // The tool button whose drop-down strip was clicked, until its command runs (0: none).
+  UINT m_toolDropDown = 0;
   // Full screen: what is put back when it ends.
   WINDOWPLACEMENT m_savedPlacement{};
   int m_savedZoom = 0;
