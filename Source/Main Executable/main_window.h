@@ -213,6 +213,8 @@ class CMainWindow : public CFrameWnd,
   void OnActivateApp(BOOL active, DWORD threadId) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  // The toolbar's tooltips (TTN_NEEDTEXTW) by control id; everything else the frame's way.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
  private:
   CToolManager* m_toolManager = nullptr;

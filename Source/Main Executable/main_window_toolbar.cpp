@@ -9,11 +9,14 @@
 // the mark is cleared by the command it came with, so a key for the same command never opens
 // the menu. UI thread only.
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/frame_texts.h"
 #include "Source/Main Executable/main_window.h"
 #include "dialogs/tool_menu.h"
 #include "dialogs/xp_toolbar_drop_down_button.h"
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
+#include "platform/ui/controls/tooltip.h"
+#include "platform/win/text.h"
 #include "platform/win/gdi.h"
 
 namespace {
@@ -152,6 +155,25 @@ void CMainWindow::RunToolMenuCommand(UINT command, LONG kind) {
     }
   }
   m_toolManager->SelectToolFromSet(toolKind, index);
+}
+
+BOOL CMainWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (!header || header->code != TTN_NEEDTEXTW) return CFrameWnd::OnNotify(wParam, lParam, result);
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+  UINT id = static_cast<UINT>(header->idFrom);
+  if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+  const QString text = ToolTipText(id, IsFullScreen(), AppSettings().toolbarOnBottom);
+  if (text.isEmpty()) return CFrameWnd::OnNotify(wParam, lParam, result);
+  // Texts are shown as they are: an ampersand is not a mnemonic here.
+  if (HWND tip = header->hwndFrom; tip && !(::GetWindowLongW(tip, GWL_STYLE) & TTS_NOPREFIX))
+    ::SetWindowLongW(tip, GWL_STYLE, ::GetWindowLongW(tip, GWL_STYLE) | TTS_ALWAYSTIP | TTS_NOPREFIX);
+  const std::u16string chars = platform::U16(text.left(kToolTipMaximumLength));
+  std::copy(chars.begin(), chars.end(), info->szText);
+  info->szText[chars.size()] = 0;
+  info->lpszText = nullptr;
+  *result = 0;
+  return TRUE;
 }
 
 // ---- what the view shows on the toolbar ----------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "exchange/interfaces/document_exports.h"
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
+#include "platform/ui/controls/tooltip.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
@@ -106,6 +107,15 @@ class MainWindowToolbarTest : public ::testing::Test {
     return rect;
   }
   static std::vector<LONG> Sides(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+  // The tooltip the toolbar's owner gives for a button, asked as the tooltip window asks.
+  QString ToolTip(UINT id) {
+    NMTTDISPINFOW info;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(frame->Toolbar().Button(id)->GetSafeHwnd());
+    info.hdr.code = TTN_NEEDTEXTW;
+    info.uFlags = TTF_IDISHWND;
+    frame->Toolbar().SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+    return QString::fromUtf16(info.szText);
+  }
 
   CWinApp app{QStringLiteral("toolbar test")};
   ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
@@ -177,12 +187,15 @@ TEST_F(MainWindowToolbarTest, TheMoveButtonTakesTheToolbarToTheBottomAndBackWith
   EXPECT_EQ(Sides(ChildRect(&frame->Toolbar())), (std::vector<LONG>{2, 2, 798, 34}));
   EXPECT_EQ(topView.top, 37);
   EXPECT_EQ(topView.bottom, 599);
+  EXPECT_EQ(ToolTip(CMoveableToolbar::kMoveToolbarId), QStringLiteral("Move toolbar to the Bottom"));
+  EXPECT_EQ(ToolTip(CMoveableToolbar::kErasersId), QStringLiteral("Eraser"));
 
   Click(CMoveableToolbar::kMoveToolbarId);
   EXPECT_TRUE(AppSettings().toolbarOnBottom);
   EXPECT_EQ(Sides(ChildRect(&frame->Toolbar())), (std::vector<LONG>{0, 568, 800, 600}));
   EXPECT_EQ(ChildRect(view).top, 1);
   EXPECT_EQ(ChildRect(view).bottom, 565);
+  EXPECT_EQ(ToolTip(CMoveableToolbar::kMoveToolbarId), QStringLiteral("Move Toolbar to the Top"));
 
   ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 30294, 0);  // the command without the button
   EXPECT_FALSE(AppSettings().toolbarOnBottom);
