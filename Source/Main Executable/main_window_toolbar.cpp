@@ -16,8 +16,8 @@
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/controls/tooltip.h"
-#include "platform/win/text.h"
 #include "platform/win/gdi.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ constexpr UINT kDropDownButtons[] = {
     CMoveableToolbar::kLinesId, CMoveableToolbar::kShapesId,       CMoveableToolbar::kTextId,
 };
 
-bool IsDropDownButton(UINT id) { return std::find(std::begin(kDropDownButtons), std::end(kDropDownButtons), id) != std::end(kDropDownButtons); }
+bool IsDropDownButton(UINT id) {
+  return std::find(std::begin(kDropDownButtons), std::end(kDropDownButtons), id) != std::end(kDropDownButtons);
+}
 
 }  // namespace
 

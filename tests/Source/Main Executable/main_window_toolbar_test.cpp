@@ -26,9 +26,9 @@ namespace {
 
 using platform::ui::CUiScript;
 
-constexpr UINT kToolButtons[] = {CMoveableToolbar::kSelectId,  CMoveableToolbar::kPensId,
+constexpr UINT kToolButtons[] = {CMoveableToolbar::kSelectId,       CMoveableToolbar::kPensId,
                                  CMoveableToolbar::kCreativePensId, CMoveableToolbar::kErasersId,
-                                 CMoveableToolbar::kLinesId,   CMoveableToolbar::kShapesId,
+                                 CMoveableToolbar::kLinesId,        CMoveableToolbar::kShapesId,
                                  CMoveableToolbar::kTextId};
 
 // The frame with the real view and a tool manager, on a new document, its client area 800 by 600.
@@ -67,9 +67,7 @@ class MainWindowToolbarTest : public ::testing::Test {
     platform::ui::PumpWaitingMessages();
   }
   static QWidget* Widget(HWND window) { return platform::ui::detail::Find(window)->widget.data(); }
-  CXPToolbarPushButton* Button(UINT id) {
-    return static_cast<CXPToolbarPushButton*>(frame->Toolbar().Button(id));
-  }
+  CXPToolbarPushButton* Button(UINT id) { return static_cast<CXPToolbarPushButton*>(frame->Toolbar().Button(id)); }
   // A click on a button; on a tool button's main part unless on its drop-down strip.
   void Click(UINT id, bool dropDown = false) {
     CXPToolbarButtonOD* button = frame->Toolbar().Button(id);
@@ -142,8 +140,10 @@ TEST_F(MainWindowToolbarTest, ThePenButtonDrawsAndTheEraserButtonErasesWithTheMo
   const struct {
     UINT id;
     LONG kind;
-  } cases[] = {{CMoveableToolbar::kSelectId, TOOLKIND_SELECTION}, {CMoveableToolbar::kCreativePensId, TOOLKIND_FANCY_PEN},
-               {CMoveableToolbar::kLinesId, TOOLKIND_CONNECTOR},  {CMoveableToolbar::kShapesId, TOOLKIND_SHAPE},
+  } cases[] = {{CMoveableToolbar::kSelectId, TOOLKIND_SELECTION},
+               {CMoveableToolbar::kCreativePensId, TOOLKIND_FANCY_PEN},
+               {CMoveableToolbar::kLinesId, TOOLKIND_CONNECTOR},
+               {CMoveableToolbar::kShapesId, TOOLKIND_SHAPE},
                {CMoveableToolbar::kTextId, TOOLKIND_TEXT}};
   for (const auto& c : cases) {
     Click(c.id);
