@@ -122,6 +122,7 @@ class MainWindowToolbarTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowToolbarTest, ThePenButtonDrawsAndTheEraserButtonErasesWithTheMouse) {
+  EXPECT_EQ(PushedToolButtons(), std::vector<UINT>{CMoveableToolbar::kSelectId}) << "a document starts selecting";
   Click(CMoveableToolbar::kPensId);
   EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_PEN);
   EXPECT_EQ(PushedToolButtons(), std::vector<UINT>{CMoveableToolbar::kPensId});
