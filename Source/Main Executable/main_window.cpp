@@ -1,6 +1,8 @@
 // The main window: creation, command routing, keys, closing, documents and the document's host.
 #include "Source/Main Executable/main_window.h"
 
+#include <utility>
+
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
@@ -158,9 +160,16 @@ BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
     Route("side bar", id);
     return TRUE;
   }
-  if (m_view && m_view->RouteCommand(id, code, extra, info)) {
-    if (!info) Route("view", id);
-    return TRUE;
+  // A command the view hands back to the frame while it is offered it (its Undo is the frame's)
+  // goes past the view, which would only hand it back again, without end.
+  if (m_view && !(code == CN_COMMAND && id == m_commandInView)) {
+    const UINT outer = code == CN_COMMAND ? std::exchange(m_commandInView, id) : m_commandInView;
+    const BOOL taken = m_view->RouteCommand(id, code, extra, info);
+    m_commandInView = outer;
+    if (taken) {
+      if (!info) Route("view", id);
+      return TRUE;
+    }
   }
   if (OnCommandMap(id, code, extra, info)) {
     if (!info) Route("frame", id);

@@ -301,6 +301,8 @@ class CMainWindow : public CFrameWnd,
   CMoveableToolbar m_toolbar;
   // The tool button whose drop-down strip was clicked, until its command runs (0: none).
   UINT m_toolDropDown = 0;
+  // The command the view is being offered, while it is (0: none).
+  UINT m_commandInView = 0;
   // Full screen: what is put back when it ends.
   WINDOWPLACEMENT m_savedPlacement{};
   int m_savedZoom = 0;

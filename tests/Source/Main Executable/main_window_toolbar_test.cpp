@@ -182,6 +182,18 @@ TEST_F(MainWindowToolbarTest, ThePensDropDownChoosesAHighlighterWhichThePensButt
   EXPECT_TRUE(script.Requests().empty()) << "a menu opened without the drop-down";
 }
 
+TEST_F(MainWindowToolbarTest, TheOtherButtonsRunTheirCommands) {
+  IPageListModel* pages = frame->GetDocument()->GetPageListModel();
+  const int count = pages->GetPageCount();
+  Click(30039);  // Insert Blank Page
+  EXPECT_EQ(pages->GetPageCount(), count + 1);
+  Click(57643);  // Undo: the view hands it back to the frame, which must not offer it again
+  EXPECT_EQ(pages->GetPageCount(), count);
+  Click(CMoveableToolbar::kScreenShadeId);
+  LONG left = 0, top = 0, right = 0, bottom = 0;
+  EXPECT_NE(Model()->GetScreenShade(&left, &top, &right, &bottom), 0) << "no shade on the page";
+}
+
 TEST_F(MainWindowToolbarTest, TheMoveButtonTakesTheToolbarToTheBottomAndBackWithTheViewFollowing) {
   CWnd* view = frame->View()->Window();
   const RECT topView = ChildRect(view);
