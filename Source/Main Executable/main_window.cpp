@@ -81,6 +81,8 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 }
 
 CMainWindow::~CMainWindow() {
+  // The tool manager outlives the frame; the view's last tool changes are not shown.
+  if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
   // The side bar and the view end before the document they show goes.
@@ -88,7 +90,6 @@ CMainWindow::~CMainWindow() {
   m_view.reset();
   if (m_document) m_document->DeleteDocument();
   m_document = nullptr;
-  if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   if (g_mainWindow == this) g_mainWindow = nullptr;
 }
 
