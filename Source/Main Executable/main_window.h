@@ -215,6 +215,8 @@ class CMainWindow : public CFrameWnd,
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   // The toolbar's tooltips (TTN_NEEDTEXTW) by control id; everything else the frame's way.
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A change of the system's menu metrics gives the toolbar its button sizes again.
+  void OnSettingChange(UINT flags, LPCWSTR section) override;
 
  private:
   CToolManager* m_toolManager = nullptr;

@@ -16,6 +16,7 @@
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/controls/tooltip.h"
+#include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "platform/win/text.h"
 
@@ -176,6 +177,18 @@ BOOL CMainWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   info->lpszText = nullptr;
   *result = 0;
   return TRUE;
+}
+
+void CMainWindow::OnSettingChange(UINT flags, LPCWSTR section) {
+  CFrameWnd::OnSettingChange(flags, section);
+  if (!::IsWindow(m_toolbar.GetSafeHwnd()) || flags != SPI_SETNONCLIENTMETRICS) return;
+  NONCLIENTMETRICSW metrics;
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  RECT first{};
+  m_toolbar.GetItemRect(0, &first);
+  if (metrics.iMenuWidth != first.right - first.left) m_toolbar.SetSizes(SIZE{33, 32}, SIZE{24, 24});
+  RecalcLayout();
+  Invalidate();
 }
 
 // ---- what the view shows on the toolbar ----------------------------------------------------------
