@@ -1,5 +1,6 @@
-// CMainWindow: the viewer's one top-level window. It holds the view and the menu bar, keeps the
-// current document, routes every command (view, then its own handlers, then the application),
+// CMainWindow: the viewer's one top-level window. It holds the view, the toolbar and the menu
+// bar, keeps the current document, routes every command (view, then its own handlers, then the
+// application; a command the view hands back while it is offered it skips the view),
 // filters keys before the accelerators, closes in order, and is the host the document reports to
 // (IDocumentParent) and whose notifiers the document's view state calls.
 //
