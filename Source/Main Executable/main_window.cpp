@@ -1,6 +1,8 @@
 // The main window: creation, command routing, keys, closing, documents and the document's host.
 #include "Source/Main Executable/main_window.h"
 
+#include <utility>
+
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
@@ -80,6 +82,8 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 }
 
 CMainWindow::~CMainWindow() {
+  // The tool manager outlives the frame; the view's last tool changes are not shown.
+  if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
   // The side bar and the view end before the document they show goes.
@@ -109,6 +113,7 @@ BOOL CMainWindow::CreateFrame() {
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  if (!CreateToolbar()) return -1;
   const DWORD exStyle = AppSettings().dockedOnRight ? 0 : WS_EX_LEFTSCROLLBAR;
   if (!m_view->CreateView(this, RECT{0, 0, 0, 100}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                           exStyle)) {
@@ -136,6 +141,11 @@ void CMainWindow::BuildMenuBar() {
   if (old && ::IsMenu(old)) ::DestroyMenu(old);
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
   m_hAccelTable = CreateAcceleratorTableFromList(m_menuBar.accelerators);
+  // The toolbar's buttons follow the language too; their pushed states stay with the buttons.
+  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
+    m_toolbar.CreateButtons(this);
+    RecalcLayout();
+  }
 }
 
 IDocumentUIState* CMainWindow::UIState() const {
@@ -152,9 +162,16 @@ BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
     Route("side bar", id);
     return TRUE;
   }
-  if (m_view && m_view->RouteCommand(id, code, extra, info)) {
-    if (!info) Route("view", id);
-    return TRUE;
+  // A command the view hands back to the frame while it is offered it (its Undo is the frame's)
+  // goes past the view, which would only hand it back again, without end.
+  if (m_view && !(code == CN_COMMAND && id == m_commandInView)) {
+    const UINT outer = code == CN_COMMAND ? std::exchange(m_commandInView, id) : m_commandInView;
+    const BOOL taken = m_view->RouteCommand(id, code, extra, info);
+    m_commandInView = outer;
+    if (taken) {
+      if (!info) Route("view", id);
+      return TRUE;
+    }
   }
   if (OnCommandMap(id, code, extra, info)) {
     if (!info) Route("frame", id);
@@ -170,7 +187,10 @@ BOOL CMainWindow::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* i
 
 void CMainWindow::OnToolCommand(UINT id) {
   for (const ToolCommand& tool : kToolCommands) {
-    if (tool.id == id && m_toolManager) m_toolManager->SelectDefaultToolOfKind(tool.kind);
+    if (tool.id != id) continue;
+    const LONG kind = ToolKindOfCommand(id) ? ToolKindOfCommand(id) : tool.kind;
+    if (m_toolManager) m_toolManager->SelectDefaultToolOfKind(kind);
+    ShowToolDropDown(id, kind);
   }
 }
 
@@ -210,6 +230,7 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
       M::CommandRange(kSelectToolCommand, kSelectToolCommand, &CMainWindow::OnToolCommand),
+      M::Update(kSelectToolCommand, &CMainWindow::OnUpdateSelectTool),
       M::CommandRange(kPenToolCommand, kCreativePenToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kEraserToolCommand, kEraserToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kLineToolCommand, kLineToolCommand, &CMainWindow::OnToolCommand),
@@ -247,6 +268,7 @@ BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
 LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
+  if (message == WM_COMMAND) NoteToolButtonClick(wParam, lParam);
   if (OnViewRequestMessage(message)) return 0;
   // A file another instance was started with (a double click in a file manager).
   if (message == WM_COPYDATA) return AcceptHandedFile(this, lParam);
@@ -396,6 +418,7 @@ void CMainWindow::RecalcLayout() {
   GetClientRect(&client);
   const CFrameLayoutResult layout =
       CFrameLayout::Layout(client, IsFullScreen(), AppSettings().toolbarOnBottom, 0, AppSettings().dockedOnRight);
+  PlaceToolbar(layout.toolbar, layout.toolbarShown);
   RECT view = layout.view;
   if (m_sideBar) {
     // The side bar takes its part of what the toolbar leaves; the view keeps its black frame.
@@ -482,6 +505,7 @@ void CMainWindow::OnGetMinMaxInfo(MINMAXINFO* info) {
 void CMainWindow::OnPaint() {
   CPaintDC dc(this);
   if (!m_document || !m_view || !m_view->Window()) return;
+  PaintToolbarFrame(dc);
   CRect view;
   m_view->Window()->GetWindowRect(&view);
   ScreenToClient(&view);
@@ -536,6 +560,10 @@ void CMainWindow::OnLeaveFullScreen() {
 }
 
 void CMainWindow::OnMoveToolbar() {
+  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
+    m_toolbar.ToggleTopBottom();  // tells the frame to lay out again
+    return;
+  }
   AppSettings().toolbarOnBottom = !AppSettings().toolbarOnBottom;
   RecalcLayout();
   Invalidate();

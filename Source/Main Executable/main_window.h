@@ -1,5 +1,6 @@
-// CMainWindow: the viewer's one top-level window. It holds the view and the menu bar, keeps the
-// current document, routes every command (view, then its own handlers, then the application),
+// CMainWindow: the viewer's one top-level window. It holds the view, the toolbar and the menu
+// bar, keeps the current document, routes every command (view, then its own handlers, then the
+// application; a command the view hands back while it is offered it skips the view),
 // filters keys before the accelerators, closes in order, and is the host the document reports to
 // (IDocumentParent) and whose notifiers the document's view state calls.
 //
@@ -18,10 +19,12 @@
 #include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/whiteboard_view.h"
 #include "document/ui_state.h"
+#include "page/tools/tool_manager_interface.h"
 #include "platform/com/unknown.h"
 #include "platform/ui/app.h"
 
@@ -47,12 +50,14 @@ class CMainWindow : public CFrameWnd,
                     public IVisiblePartOfDocumentChangedNotifier,
                     public IFullScreenChangedNotifier,
                     public IFinishTextEditingNotifier,
+                    public ICurrentToolChangedNotifier,
                     public IWhiteboardActivatedObserver,
                     public IResizeNotify,
                     public IDocumentParent {
  public:
-  // The tool manager the tool commands choose from (the application's; none in some tests).
-  void SetToolManager(CToolManager* tools) { m_toolManager = tools; }
+  // The tool manager the tool commands choose from (the application's; none in some tests); the
+  // frame hears its tool changes while it is set.
+  void SetToolManager(CToolManager* tools);
   explicit CMainWindow(std::unique_ptr<IWhiteboardView> view = nullptr);
   ~CMainWindow() override;
 
@@ -168,6 +173,18 @@ class CMainWindow : public CFrameWnd,
   int OnFinishTextEditing() override;
   void OnWhiteboardActivated() override;
 
+  // The main toolbar (main_window_toolbar.cpp): its window exists with the frame's.
+  CMoveableToolbar& Toolbar() { return m_toolbar; }
+  // What the view shows on the toolbar: the Screen Shade button's state and the selection's
+  // colours; the colour button's colours when it has some to give; where the toolbar stands.
+  void SetScreenShadeChecked(bool checked);
+  void ShowColorButtonColors(LONG outline, LONG fill);
+  bool GetColorButtonChoice(LONG* outline, LONG* fill);
+  // ICurrentToolChangedNotifier: the view adjusts the board, the toolbar pushes the tool's button.
+  void OnCurrentToolChanged(LONG kind, LONG contact) override;
+  // A tool menu's choice for the kind: 3000 + n makes the kind's tool n current.
+  void RunToolMenuCommand(UINT command, LONG kind);
+
   // The side bar (null until the window exists).
   CSideBar* SideBar() const { return m_sideBar.get(); }
   // IResizeNotify: the side bar changed its width, side or state.
@@ -214,10 +231,26 @@ class CMainWindow : public CFrameWnd,
   void OnActivateApp(BOOL active, DWORD threadId) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  // The toolbar's tooltips (TTN_NEEDTEXTW) by control id; everything else the frame's way.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // A change of the system's menu metrics gives the toolbar its button sizes again.
+  void OnSettingChange(UINT flags, LPCWSTR section) override;
 
  private:
   CToolManager* m_toolManager = nullptr;
   IDocumentUIState* UIState() const;
+  // The toolbar (main_window_toolbar.cpp): made before the view, placed by the layout, its
+  // frame lines painted by the frame, its tool buttons' drop-downs shown as tool menus.
+  bool CreateToolbar();
+  void PlaceToolbar(const RECT& rect, bool shown);
+  void PaintToolbarFrame(CDC& dc);
+  // Notes a tool button clicked on its drop-down strip (WM_COMMAND from the button itself).
+  void NoteToolButtonClick(WPARAM wParam, LPARAM lParam);
+  // The kind a tool button command stands for (the Pens button's tag for 30291); 0 for others.
+  LONG ToolKindOfCommand(UINT id);
+  // Shows the tool menu of the kind under the button and runs the choice.
+  void ShowToolDropDown(UINT id, LONG kind);
+  void OnUpdateSelectTool(CCmdUI* ui);
   void Route(const char* target, UINT id) const {
     if (routeObserver) routeObserver(target, id);
   }
@@ -287,6 +320,11 @@ class CMainWindow : public CFrameWnd,
   CMenuBar m_menuBar;
   // What the view tells the main toolbar and asks of it; the toolbar listens here.
   CMainToolbarState m_toolbarState;
+  CMoveableToolbar m_toolbar;
+  // The tool button whose drop-down strip was clicked, until its command runs (0: none).
+  UINT m_toolDropDown = 0;
+  // The command the view is being offered, while it is (0: none).
+  UINT m_commandInView = 0;
   // Full screen: what is put back when it ends.
   WINDOWPLACEMENT m_savedPlacement{};
   int m_savedZoom = 0;

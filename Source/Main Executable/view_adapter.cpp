@@ -95,7 +95,9 @@ void CFrameViewHost::ShowColorButtonColors(LONG outline, LONG fill) {
 }
 
 bool CFrameViewHost::GetColorButtonChoice(LONG* outline, LONG* fill) {
-  return Main() && Main()->ToolbarState().GetChosenColors(outline, fill);
+  // A choice handed over before the command, else the colours the toolbar's button holds.
+  CMainWindow* main = Main();
+  return main && (main->ToolbarState().GetChosenColors(outline, fill) || main->GetColorButtonChoice(outline, fill));
 }
 
 bool CFrameViewHost::IsToolbarAtBottom() { return Main() && Main()->IsToolbarAtBottom(); }

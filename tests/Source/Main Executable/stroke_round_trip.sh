@@ -1,8 +1,10 @@
 #!/bin/sh
 # The viewer's stroke acceptance test (run under xvfb-run): saves an empty document through the
-# document model, starts the viewer on it, draws a stroke with the mouse in the view, saves with
-# Ctrl+S, quits with Alt+F4, and looks for the stroke (a pen element with points) in the saved
-# page. Arguments: the viewer and the empty-document maker.
+# document model, starts the viewer on it, picks the pen on the toolbar and draws a stroke with
+# the mouse in the view, saves with Ctrl+S and keeps a copy of the file, picks the eraser on the
+# toolbar and rubs the stroke out along its path, saves again and quits with Alt+F4. The first
+# save holds the stroke (a pen element with points), the last one none. Arguments: the viewer and
+# the empty-document maker.
 #
 # Rules: everything the viewer writes (settings, temporary and runtime folders) stays in one fresh
 # folder that is removed at the end; there is no window manager, so the frame is activated and
@@ -42,24 +44,38 @@ activate() {
   xdotool windowfocus --sync "$frame" >/dev/null 2>&1
 }
 
-# The pen (Ctrl+2), then a stroke in the middle of the view (window coordinates below the menu and
-# tool bars).
-activate
-xdotool key ctrl+2
-sleep 0.3
-xdotool mousemove --window "$frame" 200 250 mousedown 1
-i=1
-while [ $i -le 20 ]; do
-  xdotool mousemove --window "$frame" $((200 + i * 10)) $((250 + i * 5))
-  sleep 0.03
-  i=$((i + 1))
-done
-xdotool mouseup 1
-sleep 0.5
+# A click on a toolbar button (window coordinates: the toolbar's row is below the menu bar).
+click() {
+  activate
+  xdotool mousemove --window "$frame" "$1" 40 click 1
+  sleep 0.3
+}
+# A stroke in the middle of the view (window coordinates below the menu and tool bars) along
+# one line, from step $1 to step $2 (0 to 20 is the pen's stroke).
+stroke() {
+  xdotool mousemove --window "$frame" $((200 + $1 * 10)) $((250 + $1 * 5)) mousedown 1
+  i=$(($1 + 1))
+  while [ $i -le "$2" ]; do
+    xdotool mousemove --window "$frame" $((200 + i * 10)) $((250 + i * 5))
+    sleep 0.03
+    i=$((i + 1))
+  done
+  xdotool mouseup 1
+  sleep 0.5
+}
+save() {
+  activate
+  xdotool key ctrl+s
+  sleep 2
+}
 
-activate
-xdotool key ctrl+s
-sleep 2
+click 372  # the Pens button's main part
+stroke 0 20
+save
+cp "$package" "$root/drawn.pagora"
+click 462  # the Erasers button's main part
+stroke -2 22  # past both ends, so the caps go too
+save
 activate
 xdotool key alt+F4
 
@@ -77,9 +93,14 @@ status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the viewer ended with status $status"
 
-page=$(unzip -p "$package" page0.svg 2>/dev/null) || fail "the package holds no page0.svg"
+page=$(unzip -p "$root/drawn.pagora" page0.svg 2>/dev/null) || fail "the package holds no page0.svg"
 echo "$page" | grep -q '<polyline[^>]*points=' || {
   echo "$page" >&2
   fail "no stroke in the saved page"
 }
-echo "stroke saved"
+page=$(unzip -p "$package" page0.svg 2>/dev/null) || fail "the erased package holds no page0.svg"
+if echo "$page" | grep -q '<polyline[^>]*points='; then
+  echo "$page" >&2
+  fail "the eraser left the stroke on the page"
+fi
+echo "stroke saved and erased"
