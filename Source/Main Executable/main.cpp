@@ -6,6 +6,7 @@
 #include "Source/Main Executable/running_viewer.h"
 #include "exchange/interfaces/document_exports.h"
 #include "exchange/interfaces/drop_import.h"
+#include "platform/print/printing.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   InstallDocumentExports();
   // What the view's drops reach: the content importer and the drag data of other programs.
   InstallDropImportCalls();
+  // A PDF printer for end-to-end tests, where the environment asks for one.
+  platform::AddTestPrinterFromEnvironment();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
