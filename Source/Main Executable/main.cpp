@@ -9,6 +9,7 @@
 #include "exchange/interfaces/drop_import.h"
 #include "exchange/interfaces/frame_exchange.h"
 #include "exchange/interfaces/page_transfer_install.h"
+#include "platform/print/printing.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   InstallFrameExchangeCalls();
   // The page sorter's copies, drags and imports.
   InstallPageTransferServices();
+  // A PDF printer for end-to-end tests, where the environment asks for one.
+  platform::AddTestPrinterFromEnvironment();
   CMainApp app;
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();

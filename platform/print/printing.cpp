@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -211,6 +212,17 @@ void AddTestPrinter(const TestPrinter& printer) {
   auto& list = TestPrinters();
   std::erase_if(list, [&](const TestPrinter& t) { return t.name.compare(printer.name, Qt::CaseInsensitive) == 0; });
   list.push_back(printer);
+}
+
+bool AddTestPrinterFromEnvironment() {
+  const QString path = qEnvironmentVariable("PAGORA_TEST_PRINTER_PDF");
+  if (path.isEmpty()) return false;
+  TestPrinter printer;
+  printer.name = QString::fromUtf16(kEnvironmentTestPrinterName);
+  printer.pdfPath = path;
+  printer.isDefault = true;
+  AddTestPrinter(printer);
+  return true;
 }
 
 void RemoveTestPrinters() {

@@ -210,4 +210,11 @@ void RemoveTestPrinters();
 // Only the test printers are listed (the system's are left out), so tests see a fixed set.
 void SetSystemPrintersHidden(bool hidden);
 
+// The name of the test printer that PAGORA_TEST_PRINTER_PDF sets up.
+inline constexpr const char16_t* kEnvironmentTestPrinterName = u"PDF Test Printer";
+// When the environment variable PAGORA_TEST_PRINTER_PDF names a file, adds the default test
+// printer "PDF Test Printer" that writes each job there, so that a running program prints where
+// no print service is; true when it was added. End-to-end tests of the whole program use it.
+bool AddTestPrinterFromEnvironment();
+
 }  // namespace platform

@@ -107,6 +107,36 @@ TEST_F(Printing, ListsThePrintersWithTheSpoolersBufferRules) {
   EXPECT_EQ(returned, 0u);
 }
 
+TEST_F(Printing, TheEnvironmentNamesTheDefaultPrintersPdf) {
+  platform::RemoveTestPrinters();
+  const QString pdf = m_dir + "/environment.pdf";
+  struct Case {
+    const char* value;
+    bool added;
+  };
+  for (const Case& c : {Case{"", false}, Case{"set", true}}) {
+    if (*c.value)
+      qputenv("PAGORA_TEST_PRINTER_PDF", pdf.toLocal8Bit());
+    else
+      qunsetenv("PAGORA_TEST_PRINTER_PDF");
+    EXPECT_EQ(platform::AddTestPrinterFromEnvironment(), c.added) << c.value;
+  }
+  qunsetenv("PAGORA_TEST_PRINTER_PDF");
+  WCHAR name[64];
+  DWORD size = 64;
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_EQ(QStr(name), "PDF Test Printer");
+  HDC dc = CreateDCW(nullptr, name, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  DOCINFOW info;
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  EXPECT_GT(EndPage(dc), 0);
+  EXPECT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_EQ(ReadBack(pdf).size(), 1u) << "the job went to the file the environment named";
+}
+
 TEST_F(Printing, ATwoPageJobReachesTheTestPrintersPagesPixelForPixel) {
   HDC hdc = CreateDCW(u"Sheets", u"Sheets", u"PDF:", nullptr);
   ASSERT_NE(hdc, nullptr);
