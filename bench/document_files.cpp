@@ -8,6 +8,7 @@
 #include <charconv>
 #include <random>
 
+#include "annotations/annotation_props.h"
 #include "annotations/ink/annotation_pen.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_writer.h"
@@ -55,6 +56,9 @@ bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path) {
   for (const BenchStroke& stroke : strokes) {
     IAnnotation4Base* pen = CreatePenAnnotation(nullptr);
     pen->SetPoints(stroke);
+    // Black and 2 wide, as the other program's copy says: a pen made without a tool has no colour.
+    pen->SetProperty(CColorProp(ANNPROP_COLOR, 0x000000));
+    pen->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 2));
     page.objects.push_back(pen);
   }
   CComPtr<IKAVRAXMLWriter> writer;
