@@ -65,8 +65,9 @@ HRESULT ImportAsPages(IPagoraDocument* document, IDataObject* data, DWORD flags,
   CFileConvert converter(&ui, PathsOf(setup));
   CDropContentImporter importer(setup.boardConnected, setup.soundMask, setup.videoMask);
   CClipboardAdapterIn reader(data);
-  CFolderPath scratch = GetCompanyTempFolder();
-  scratch.Append(QStringLiteral("PGRScratch"));
+  // Each import has a folder of its own, which its importer removes.
+  const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
+  if (scratch.IsEmpty()) return E_FAIL;
   const HRESULT hr = importer.ImportFromClipboard(target->GetTempFileManager(), scratch, &reader, &converter);
   if (FAILED(hr)) return hr;
   CViewImportDestination destination(target);

@@ -947,8 +947,9 @@ CDropImportSetup CWhiteboardView::ImportSetup() const {
 bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
   const auto drop = DropImportCalls().dropAsPackages;
   if (!drop || !m_whiteboard->CanAcceptDrop(m_dropKind, client.x, client.y)) return false;
-  CFolderPath scratch = GetCompanyTempFolder();
-  scratch.Append(QStringLiteral("PGRScratch"));
+  // Each import has a folder of its own, which its importer removes.
+  const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
+  if (scratch.IsEmpty()) return false;
   const LONG kind = m_dropKind;
   return drop(data, scratch, ImportSetup(), [&](const std::vector<QString>& packages) {
     if (!m_whiteboard) return false;
@@ -962,8 +963,8 @@ std::vector<LONG> CWhiteboardView::InsertDropped(IDataObject* data, POINT pagePo
   std::vector<LONG> ids;
   const auto insert = DropImportCalls().insertAtPoint;
   if (!insert || !m_document || !m_document->GetUIState()) return ids;
-  CFolderPath scratch = GetCompanyTempFolder();
-  scratch.Append(QStringLiteral("PGRScratch"));
+  const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
+  if (scratch.IsEmpty()) return ids;
   CViewImportDestination destination(m_document);
   std::vector<IAnnotation4Base*> added;
   insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), 36, static_cast<float>(pagePoint.x),

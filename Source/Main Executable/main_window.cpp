@@ -56,10 +56,6 @@ QString Tr(const char* english) {
   return manager ? manager->Translate(english) : QString::fromUtf8(english);
 }
 
-void Report(HWND owner, const QString& text, HRESULT code = 0) {
-  ShowErrorMessageBox(owner, kViewerName, text, Tr("OK"), code);
-}
-
 void LogStat(int event, const char* letters, const char* text, int value) {
   if (IStatCollector* collector = GetStatCollector()) collector->Log(event, letters, text, value);
 }

@@ -13,7 +13,6 @@
 #include <QScopeGuard>
 
 #include "Source/Main Executable/app_settings.h"
-#include "Source/Main Executable/attachment_opener.h"
 #include "Source/Main Executable/document_commands.h"
 #include "Source/Main Executable/document_pdf.h"
 #include "Source/Main Executable/frame_view_requests.h"
@@ -93,24 +92,6 @@ class CFrameConverterUi final : public IConverterUi {
  private:
   HWND m_owner;
 };
-
-// The attachment opener's host for links the document hands over.
-class CLinkOpenHost final : public IAttachmentOpenHost {
- public:
-  explicit CLinkOpenHost(CMainWindow* frame) : m_frame(frame) {}
-  HWND GetOwnerWindow() override { return m_frame->GetSafeHwnd(); }
-  bool ConfirmOpenProgram(const QString& name) override { return m_frame->ConfirmProgramOnce(name); }
-  void ReportOpenFailed(const QString&, INT_PTR) override {}
-  void ReportAddressRefused(const QString&) override {}
-
- private:
-  CMainWindow* m_frame;
-};
-
-INT_PTR ShellOpen(HWND owner, const QString& target) {
-  return reinterpret_cast<INT_PTR>(
-      ShellExecuteW(owner, u"open", platform::WStr(target), nullptr, nullptr, SW_SHOWNORMAL));
-}
 
 }  // namespace
 

@@ -81,6 +81,15 @@ CFolderPath GetTempRootFolder() {
   return GetSystemTempFolder();
 }
 
+CFolderPath MakePrivateTempFolder(const QString& base) {
+  if (base.isEmpty() || base.contains(u'/') || base.contains(u'\\') || base == u"." || base == u"..") return {};
+  const CFolderPath root = GetTempRootFolder();
+  if (root.IsEmpty() || !CreateFolderTree(root)) return {};
+  std::string pattern = root.Combine(base + QStringLiteral("-XXXXXX")).FsPath();
+  if (!::mkdtemp(pattern.data())) return {};
+  return CFolderPath(QString::fromStdString(pattern));
+}
+
 CFilePath MakeUniqueTempPath(const QString& extension, const QString& baseName) {
   const QString base = BaseNameComponent(baseName);
   const CFolderPath root = GetTempRootFolder();

@@ -15,6 +15,10 @@ CFolderPath GetSystemTempFolder();
 void SetTempRootFolder(const CFolderPath& folder);
 // The root when set, else the system temporary folder.
 CFolderPath GetTempRootFolder();
+// A private folder (mode 0700) made exclusively below the temporary root, "<base>-XXXXXX", for one
+// operation that removes it afterwards: no other operation or process shares it. Empty when it
+// cannot be made or the base is not one plain name.
+CFolderPath MakePrivateTempFolder(const QString& base);
 
 // root/base+extension, else root/base(1)+extension, root/base(2)+extension ... (base "PGRTemp"
 // when empty; only its last file-name component counts, so the name stays in the root). The

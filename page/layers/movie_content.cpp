@@ -2,7 +2,6 @@
 #include "page/layers/movie_content.h"
 
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -78,18 +77,10 @@ CFilePath FileBelowFolder(const CFolderPath& folder, const QString& name) {
   return CFilePath(canonical);
 }
 
-CFolderPath MakePrivateScratchFolder(const QString& base) {
-  const CFolderPath root = GetTempRootFolder();
-  if (root.IsEmpty() || !IsPlainComponentName(base) || !CreateFolderTree(root)) return {};
-  std::string pattern = root.Combine(base + QStringLiteral("-XXXXXX")).FsPath();
-  if (!::mkdtemp(pattern.data())) return {};
-  return CFolderPath(QString::fromStdString(pattern));
-}
-
 HRESULT BuildMovieSvgPackage(const CMovieSvg& svg, const CFolderPath& movieFolder, CFolderPath* scratch,
                              CFilePath* package) {
   if (!scratch || !package) return E_POINTER;
-  const CFolderPath made = MakePrivateScratchFolder(QStringLiteral("movie-content"));
+  const CFolderPath made = MakePrivateTempFolder(QStringLiteral("movie-content"));
   if (made.IsEmpty()) return E_FAIL;
   CFolderPath creator = made;
   creator.Append(QStringLiteral("AnnCreator"));

@@ -41,10 +41,6 @@ bool IsPlainComponentName(const QString& name);
 // below the folder once links and dots are resolved; empty otherwise.
 CFilePath FileBelowFolder(const CFolderPath& folder, const QString& name);
 
-// A private scratch folder (mode 0700) made exclusively below the per-user temporary root
-// ("<base>-XXXXXX"); empty when it cannot be made.
-CFolderPath MakePrivateScratchFolder(const QString& base);
-
 // Builds the gallery item of the movie's SVG in a new private scratch folder: the resources
 // copied from below the movie folder into "AnnCreator/<folder>/" (never over an existing file;
 // refused names are left out), "page0.svg", and the folder zipped as "dropped.galleryitem". On

@@ -48,6 +48,23 @@ TEST(TempFiles, TheSystemFolderIsPrivateToTheUser) {
             system.ToString() + u"/KAVRA Technologies/KAVRA Pagora Interactive Viewer/TempFiles"_qs);
 }
 
+// Two imports at once (the view and the page sorter, or two viewers) never share a scratch folder,
+// so neither removes the other's files.
+TEST(TempFiles, PrivateFoldersAreOneOperationsOwn) {
+  const CFolderPath first = MakePrivateTempFolder(u"PGRScratch"_qs);
+  const CFolderPath second = MakePrivateTempFolder(u"PGRScratch"_qs);
+  ASSERT_FALSE(first.IsEmpty());
+  ASSERT_FALSE(second.IsEmpty());
+  EXPECT_NE(first.ToString(), second.ToString());
+  EXPECT_TRUE(first.ToString().startsWith(GetTempRootFolder().ToString() + u"/PGRScratch-"_qs));
+  struct stat st;
+  ASSERT_EQ(::lstat(first.FsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  for (const QString& base : {u""_qs, u"a/b"_qs, u".."_qs}) EXPECT_TRUE(MakePrivateTempFolder(base).IsEmpty());
+  DeleteFolderTree(first);
+  DeleteFolderTree(second);
+}
+
 TEST(TempFiles, UniqueNamesAreReservedAtOnce) {
   std::string root = MakeTempFolder();
   CTempRootScope scope(root);
