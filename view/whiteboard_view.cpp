@@ -1051,7 +1051,8 @@ bool CWhiteboardView::AttachSoundToSelection() {
 bool CWhiteboardView::InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids) {
   if (!m_document || !m_pageController) return false;
   std::vector<IAnnotation4Base*> objects;
-  m_document->GetTempFileManager()->InsertFileByExtension(files, &objects);
+  // The import consumes what it is handed (moved into the working folder or deleted).
+  m_document->GetTempFileManager()->InsertFileCopies(files, &objects);
   for (IAnnotation4Base* object : objects) {
     const LONG id = m_pageController->RegisterAnnotation(object);
     if (SUCCEEDED(m_pageController->AddAnnotation(id, -1)) && ids) ids->push_back(id);

@@ -778,6 +778,33 @@ TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
   EXPECT_NE(shown, first);
 }
 
+// Files opened into the lesson or chosen in a dialog are the person's own: the page takes copies,
+// whatever kind of object (or attachment) each becomes, and the files stay where they were.
+TEST_F(ViewTest, InsertedFilesStayWhereTheyWere) {
+  const std::string folder = testing_support::MakeTempFolder("own files");
+  QImage square(8, 8, QImage::Format_RGB32);
+  square.fill(Qt::blue);
+  std::vector<CFilePath> files;
+  for (const char* name : {"/photo.png", "/scan.bmp", "/song.mp3", "/notes.txt"}) {
+    const QString path = QString::fromStdString(folder + name);
+    if (path.endsWith(".png") || path.endsWith(".bmp")) {
+      ASSERT_TRUE(square.save(path));
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("ID3 and more");
+    }
+    files.emplace_back(path);
+  }
+  MakeView();
+  const int before = Model()->GetAnnotationCount();
+  std::vector<LONG> ids;
+  ASSERT_TRUE(view->InsertFiles(files, &ids));
+  EXPECT_EQ(ids.size(), files.size());
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + static_cast<int>(files.size()));
+  for (const CFilePath& file : files) EXPECT_TRUE(QFile::exists(file.ToString())) << file.ToString().toStdString();
+}
+
 // The real Insert Link dialog offers the document's pages: its page tab is enabled and lists them.
 TEST_F(ViewTest, TheRealLinkDialogOffersTheDocumentsPages) {
   document->GetPageListController()->AddPage(1);
