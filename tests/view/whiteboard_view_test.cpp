@@ -24,6 +24,7 @@
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/drop_import.h"
+#include "dialogs/sound_dialog.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/dual_whiteboard.h"
@@ -155,7 +156,7 @@ class ViewTest : public ::testing::Test {
         return std::vector<LONG>{7, 9};
       };
     }
-    services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
+    if (!realSoundDialog) services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
@@ -191,6 +192,7 @@ class ViewTest : public ::testing::Test {
   std::vector<std::string> log;
   CRecordingPage* page = nullptr;
   std::optional<CSoundChoice> soundAnswer;
+  bool realSoundDialog = false;  // the sound dialog the view makes itself, not soundAnswer
   CViewServices extraServices;  // dialogs and settings a test sets before MakeView
   std::unique_ptr<CWhiteboardView> view;
 };
@@ -803,6 +805,37 @@ TEST_F(ViewTest, InsertedFilesStayWhereTheyWere) {
   EXPECT_EQ(ids.size(), files.size());
   EXPECT_EQ(Model()->GetAnnotationCount(), before + static_cast<int>(files.size()));
   for (const CFilePath& file : files) EXPECT_TRUE(QFile::exists(file.ToString())) << file.ToString().toStdString();
+}
+
+// Insert > Sound... with nothing selected runs the real Insert Sound dialog: the sound chosen there
+// becomes a new object on the page; Cancel adds nothing.
+TEST_F(ViewTest, InsertSoundPutsTheSoundChosenInTheSoundDialogOnThePage) {
+  const QString song = QString::fromStdString(testing_support::MakeTempFolder("sounds") + "/song.mp3");
+  {
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID3 and more");
+  }
+  realSoundDialog = true;
+  MakeView(true);
+  const int before = Model()->GetAnnotationCount();
+  QString caption;
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    char16_t text[64] = {};
+    ::GetWindowTextW(dialog, text, 64);
+    caption = QString::fromUtf16(text);
+    ::SetDlgItemTextW(dialog, CSoundDialog::kEditId, reinterpret_cast<LPCWSTR>(song.utf16()));
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  script.Dialog(IDCANCEL);
+  ASSERT_TRUE(view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(caption, QStringLiteral("Insert Sound"));
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+  view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1) << "Cancel";
+  EXPECT_EQ(script.Unused(), 0u);
 }
 
 // The real Insert Link dialog offers the document's pages: its page tab is enabled and lists them.
