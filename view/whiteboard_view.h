@@ -204,6 +204,8 @@ class CWhiteboardView : public CWnd,
   // stay where they are: the page takes copies (they are the person's own, opened from the
   // desktop or chosen in a dialog).
   bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
+  // The same as one undo step of its own (the Insert menu's commands).
+  bool InsertFilesAsStep(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
   // Shows the next page (round the document) that holds text, announcing the change once; false
   // when the page of that name comes round first.
   bool FindNextPageWithText(const QString& stopPage);

@@ -768,6 +768,7 @@ TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
   view->OnCmdMsg(30068, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
   EXPECT_EQ(log, (std::vector<std::string>{"files for 30068", "select 1"}));
+  EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), 40) << "one Insert step, so the lesson counts as changed";
 
   // Insert Blank Page: one page-list undo step, and the new page after the current one is shown.
   const QString first = documentParent.currentPage;
@@ -833,6 +834,7 @@ TEST_F(ViewTest, InsertSoundPutsTheSoundChosenInTheSoundDialogOnThePage) {
   ASSERT_TRUE(view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(caption, QStringLiteral("Insert Sound"));
   EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+  EXPECT_TRUE(document->IsModified());
   view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(Model()->GetAnnotationCount(), before + 1) << "Cancel";
   EXPECT_EQ(script.Unused(), 0u);
