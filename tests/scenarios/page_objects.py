@@ -6,7 +6,8 @@ page_objects.py PACKAGE INDEX
 INDEX counts the pages in the manifest's order from 0. Lines, in the page's order:
   polyline WIDTH COLOUR        a stroke: its horizontal extent in page units, its stroke colour
   text COLOUR TEXT             a text: the colour of its first coloured run, its whole text
-  TAG [REFERENCE] [sound=REF]  anything else: the element's name, the file it shows, its sound
+  TAG [REFERENCE]              anything else: the element's name, the file it shows
+Each line ends with sound=REFERENCE when the object plays a sound.
 A page that is not in the package fails (status 1).
 """
 import sys
@@ -39,17 +40,14 @@ def describe(element):
     tag = local(element.tag)
     if tag == "polyline":
         xs = [float(pair.split(",")[0]) for pair in element.get("points", "").split()]
-        return "polyline %d %s" % (round(max(xs) - min(xs)) if xs else 0, element.get("stroke", "none"))
-    if tag == "text":
+        words = ["polyline", str(round(max(xs) - min(xs)) if xs else 0), element.get("stroke", "none")]
+    elif tag == "text":
         colours = [run.get("fill") for run in element.iter() if run.get("fill")]
-        return "text %s %s" % (colours[0] if colours else "none", "".join(element.itertext()).strip())
-    words = [tag]
-    if element.get(XLINK):
-        words.append(element.get(XLINK))
-    for name, value in element.attrib.items():
-        if "sound" in name.lower() and value:
-            words.append("sound=" + value)
-    return " ".join(words)
+        words = ["text", colours[0] if colours else "none", "".join(element.itertext()).strip()]
+    else:
+        words = [tag] + ([element.get(XLINK)] if element.get(XLINK) else [])
+    sound = element.get("soundtoken")
+    return " ".join(words + (["sound=" + sound] if sound else []))
 
 
 for layer in page:
