@@ -21,10 +21,10 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "dialogs/sound_dialog.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/drop_import.h"
-#include "dialogs/sound_dialog.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/dual_whiteboard.h"
@@ -193,7 +193,7 @@ class ViewTest : public ::testing::Test {
   CRecordingPage* page = nullptr;
   std::optional<CSoundChoice> soundAnswer;
   bool realSoundDialog = false;  // the sound dialog the view makes itself, not soundAnswer
-  CViewServices extraServices;  // dialogs and settings a test sets before MakeView
+  CViewServices extraServices;   // dialogs and settings a test sets before MakeView
   std::unique_ptr<CWhiteboardView> view;
 };
 
