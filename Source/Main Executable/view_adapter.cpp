@@ -198,6 +198,10 @@ BOOL CWhiteboardViewAdapter::RouteCommand(UINT id, int code, void* extra, AFX_CM
   return m_view->m_hWnd ? m_view->OnCmdMsg(id, code, extra, info) : FALSE;
 }
 
+int CWhiteboardViewAdapter::GetCommandState(int code) {
+  return m_commands ? m_commands->GetCommandState(code) : kCommandDisabled;
+}
+
 void CWhiteboardViewAdapter::OnBoardNewPage(LPARAM request) { m_view->OnBoardNewPage(static_cast<int>(request)); }
 
 int CWhiteboardViewAdapter::InsertDroppedFiles(const std::vector<QString>& paths) {

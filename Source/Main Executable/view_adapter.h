@@ -90,6 +90,8 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   bool IsFlashObjectSelected() override;
   bool IsBoardConnected() override;
   BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  // The current document's command helper answers (3 without a document).
+  int GetCommandState(int code) override;
   // The page keeps no undo of its own: the frame falls back to the document's.
   bool Undo() override { return false; }
   bool Redo() override { return false; }
