@@ -274,6 +274,11 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     OpenHandedFiles(this);
     return 0;
   }
+  // The board's new-page request another viewer handed over.
+  if (message == BoardNewPageMessage()) {
+    if (m_view) m_view->OnBoardNewPage(lParam);
+    return 0;
+  }
   if (message == 0x0243) return 0;
   static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);
