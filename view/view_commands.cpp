@@ -293,6 +293,8 @@ bool RunViewCommand(CWhiteboardView& view, UINT id) {
   return true;
 }
 
+bool HasViewCommand(UINT id) { return Find(id) != nullptr; }
+
 bool UpdateViewCommand(CWhiteboardView& view, UINT id, CCmdUI* item) {
   const CCommandRow* row = Find(id);
   if (!row || row->rule == StateRule::kNone) return false;

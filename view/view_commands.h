@@ -14,6 +14,9 @@ class CWhiteboardView;
 
 // Runs the command; false when the view has no row for it.
 bool RunViewCommand(CWhiteboardView& view, UINT id);
+// Whether the view has a row for the command (the framework's question whether a handler exists,
+// which keeps items without a state rule of their own enabled in menus).
+bool HasViewCommand(UINT id);
 // Sets the item's state; false when the view has no rule for the command.
 bool UpdateViewCommand(CWhiteboardView& view, UINT id, CCmdUI* item);
 // The state of a command-state code applied to an item: 0 enabled, 1 checked, 2 radio, 3 disabled.

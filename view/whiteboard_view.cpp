@@ -1235,6 +1235,7 @@ int CWhiteboardView::CommandColors(LONG* outline, LONG* fill) const {
 
 BOOL CWhiteboardView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   if (!info && code == CN_COMMAND && RunViewCommand(*this, id)) return TRUE;
+  if (info && code == CN_COMMAND && HasViewCommand(id)) return TRUE;
   if (!info && code == CN_UPDATE_COMMAND_UI && extra && UpdateViewCommand(*this, id, static_cast<CCmdUI*>(extra)))
     return TRUE;
   return CWnd::OnCmdMsg(id, code, extra, info);

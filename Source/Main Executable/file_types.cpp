@@ -2,6 +2,8 @@
 #include "Source/Main Executable/file_types.h"
 
 #include "core/win/registry_values.h"
+#include "platform/win/errors.h"
+#include "platform/win/registry.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ bool RegisterViewerFileType(const QString& programPath, const QString& extension
 }
 
 bool RegisterViewerFileTypes(const QString& programPath) {
+  // Some eighty keys and values on a first start: one save of the store for all of them.
+  platform::CRegistryBatch batch;
   bool all = true;
   for (const CFileTypeRow& row : kFileTypes) {
     all = RegisterViewerFileType(programPath.left(512), QString::fromLatin1(row.extension),
@@ -61,5 +65,5 @@ bool RegisterViewerFileTypes(const QString& programPath) {
                                  row.shellNew, true) &&
           all;
   }
-  return all;
+  return batch.End() == ERROR_SUCCESS && all;
 }

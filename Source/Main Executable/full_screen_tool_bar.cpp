@@ -6,6 +6,7 @@
 #include "document/page_list.h"
 #include "document/pagora_document.h"
 #include "document/ui_state.h"
+#include "platform/ui/controls/tooltip.h"
 #include "platform/ui/resources.h"
 #include "platform/win/display_facts.h"
 
@@ -62,6 +63,7 @@ CFullScreenToolBar::CFullScreenToolBar(CWnd* frame, int x, int y, IFullScreenToo
     monitor = info.rcMonitor;
   const POINT at = ClampFullScreenToolBarPosition({x, y}, monitor);
   const RECT rect{at.x, at.y, at.x + kWidth, at.y + kHeightBelowCaption + GetSystemMetrics(SM_CYCAPTION) / 2};
+  m_lastTopLeft = at;
   CreateEx(WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE, u"#32770", u"",
            WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU, rect, frame, 0);
   if (!m_hWnd) return;
@@ -150,6 +152,24 @@ BOOL CFullScreenToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     default: return CWnd::OnCommand(wParam, lParam);
   }
+}
+
+POINT CFullScreenToolBar::TopLeft() const {
+  RECT r;
+  if (m_hWnd && ::GetWindowRect(m_hWnd, &r)) return {r.left, r.top};
+  return m_lastTopLeft;
+}
+
+void CFullScreenToolBar::OnDestroy() {
+  m_lastTopLeft = TopLeft();
+  CWnd::OnDestroy();
+}
+
+// The buttons' tooltips are the main window's texts.
+BOOL CFullScreenToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header && header->code == TTN_NEEDTEXTW && m_host && m_host->OnToolTipText(header, result)) return TRUE;
+  return CWnd::OnNotify(wParam, lParam, result);
 }
 
 // The caption's close box leaves full-screen mode.

@@ -7,8 +7,10 @@
 //   stay on it (ClampFullScreenToolBarPosition).
 // - Caption and page buttons are refreshed only by timer 0 (200 ms); the caption is set only when
 //   its text changed.
-// - The host (the main window) answers the command states and shows the More Options menu; the
-//   document gives the page number and count. Neither is owned. UI thread only.
+// - The host (the main window) answers the command states, shows the More Options menu and gives
+//   the tooltips' texts; the document gives the page number and count. Neither is owned. The
+//   window's top-left corner outlives the window (its close box destroys it before the main
+//   window leaves full screen), so the main window can always keep where it stood. UI thread only.
 #pragma once
 
 #include <QString>
@@ -27,6 +29,8 @@ struct IFullScreenToolBarHost {
   virtual int GetCommandState(int code) = 0;
   // Shows the full-screen menu with its corner at the screen point.
   virtual void ShowFullScreenMenu(POINT screenPoint) = 0;
+  // Answers a tooltip's text request (TTN_NEEDTEXTW) for one of the buttons; FALSE when it has none.
+  virtual BOOL OnToolTipText(NMHDR* header, LRESULT* result) = 0;
 };
 
 // The requested position pulled onto the monitor rectangle.
@@ -55,6 +59,10 @@ class CFullScreenToolBar : public CWnd {
 
   // One refresh of the page buttons and the caption (what the timer does).
   void Refresh();
+  // The document whose page and count the caption shows, when another one becomes current.
+  void SetDocument(IPagoraDocument* document) { m_document = document; }
+  // The window's top-left corner on the screen; once the window is gone, where it last stood.
+  POINT TopLeft() const;
   const QString& Caption() const { return m_caption; }
   CXPToolbarButtonOD& Button(UINT id);
 
@@ -63,6 +71,8 @@ class CFullScreenToolBar : public CWnd {
   void OnPaint() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSysCommand(UINT id, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnDestroy() override;
 
  private:
   struct CButtonRow {
@@ -76,5 +86,6 @@ class CFullScreenToolBar : public CWnd {
   IFullScreenToolBarHost* m_host;
   IPagoraDocument* m_document;
   QString m_caption;
+  POINT m_lastTopLeft{};
   std::array<CXPToolbarButtonOD, 4> m_buttons;
 };

@@ -80,6 +80,8 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 CMainWindow::~CMainWindow() {
   // The tool manager outlives the frame; the view's last tool changes are not shown.
   if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
+  // The floating toolbar reads the document and asks the view until it goes.
+  m_fullScreenToolBar.reset();
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
   // The side bar and the view end before the document they show goes.
@@ -270,6 +272,11 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) return AcceptHandedFile(this, lParam);
   if (message == HandedFileMessage()) {
     OpenHandedFiles(this);
+    return 0;
+  }
+  // The board's new-page request another viewer handed over.
+  if (message == BoardNewPageMessage()) {
+    if (m_view) m_view->OnBoardNewPage(lParam);
     return 0;
   }
   if (message == 0x0243) return 0;
@@ -541,6 +548,17 @@ void CMainWindow::OnFullScreenChanged(bool fullScreen) {
     if (state) state->SetZoom(m_savedZoom);
   }
   RecalcLayout();
+}
+
+int CMainWindow::GetCommandState(int code) { return m_view ? m_view->GetCommandState(code) : 3; }
+
+void CMainWindow::ShowFullScreenMenu(POINT screenPoint) {
+  HMENU menu = BuildFullScreenMenu();
+  if (!menu) return;
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD, screenPoint.x, screenPoint.y, 0, m_hWnd, nullptr));
+  ::DestroyMenu(menu);
+  // Posted, so the command runs once the menu has gone, as a menu bar command would.
+  if (chosen) PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
 }
 
 void CMainWindow::OnToggleFullScreen() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Source/Main Executable/command_line.h"
+#include "Source/Main Executable/full_screen_tool_bar.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/moveable_toolbar.h"
@@ -53,6 +54,7 @@ class CMainWindow : public CFrameWnd,
                     public ICurrentToolChangedNotifier,
                     public IWhiteboardActivatedObserver,
                     public IResizeNotify,
+                    public IFullScreenToolBarHost,
                     public IDocumentParent {
  public:
   // The tool manager the tool commands choose from (the application's; none in some tests); the
@@ -111,6 +113,13 @@ class CMainWindow : public CFrameWnd,
   void OnSubmitFeatureRequest();
   void MailDocument(const QString& path, const QString& fileName);
   bool IsFullScreen() const;
+  // The floating toolbar of full screen (main_window.cpp): there only while full screen is on.
+  CFullScreenToolBar* FullScreenToolBar() const { return m_fullScreenToolBar.get(); }
+  // IFullScreenToolBarHost: the view's command states, the More Options menu at a screen point
+  // (the chosen command is posted to the frame) and the frame's tooltip texts.
+  int GetCommandState(int code) override;
+  void ShowFullScreenMenu(POINT screenPoint) override;
+  BOOL OnToolTipText(NMHDR* header, LRESULT* result) override;
   bool IsBoardConnected() const { return m_view && m_view->IsBoardConnected(); }
   void UpdateTitle();
   void AddCurrentToRecentFiles();
@@ -242,7 +251,10 @@ class CMainWindow : public CFrameWnd,
   // The toolbar (main_window_toolbar.cpp): made before the view, placed by the layout, its
   // frame lines painted by the frame, its tool buttons' drop-downs shown as tool menus.
   bool CreateToolbar();
+  // In full screen the toolbar is hidden and the floating toolbar made at the remembered place;
+  // outside it the floating one goes (its place remembered) and the toolbar takes the rectangle.
   void PlaceToolbar(const RECT& rect, bool shown);
+  void DeleteFullScreenToolBar();
   void PaintToolbarFrame(CDC& dc);
   // Notes a tool button clicked on its drop-down strip (WM_COMMAND from the button itself).
   void NoteToolButtonClick(WPARAM wParam, LPARAM lParam);
@@ -330,6 +342,7 @@ class CMainWindow : public CFrameWnd,
   int m_savedZoom = 0;
   HMENU m_savedMenu = nullptr;
   RECT m_fullScreenRect{};
+  std::unique_ptr<CFullScreenToolBar> m_fullScreenToolBar;
 };
 
 // The name of the printer whose driver is the print-capture driver; empty without one.

@@ -60,6 +60,7 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
   // The side bar lets go of the document before it is deleted: what the view and the view
   // state announce from here on reaches the new document's pages.
   if (m_sideBar && previous != document) m_sideBar->SetDocument(m_document);
+  if (m_fullScreenToolBar) m_fullScreenToolBar->SetDocument(m_document);
   if (previous && previous != document) previous->DeleteDocument();
   m_modifiedCache = m_document->IsModified();
 

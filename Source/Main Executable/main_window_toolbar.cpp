@@ -62,13 +62,29 @@ void CMainWindow::SetToolManager(CToolManager* tools) {
 }
 
 void CMainWindow::PlaceToolbar(const RECT& rect, bool shown) {
-  if (!::IsWindow(m_toolbar.GetSafeHwnd())) return;
-  if (!shown) {
-    m_toolbar.ShowWindow(SW_HIDE);
+  const bool hasToolbar = ::IsWindow(m_toolbar.GetSafeHwnd());
+  if (IsFullScreen()) {
+    if (hasToolbar) m_toolbar.ShowWindow(SW_HIDE);
+    if (!m_fullScreenToolBar)
+      m_fullScreenToolBar = std::make_unique<CFullScreenToolBar>(this, AppSettings().fullScreenX,
+                                                                 AppSettings().fullScreenY, this, m_document);
     return;
   }
+  if (!shown) return;  // an empty rectangle changes nothing
+  DeleteFullScreenToolBar();
+  if (!hasToolbar) return;
   m_toolbar.MoveWindow(&rect, TRUE);
   m_toolbar.ShowWindow(SW_SHOW);
+}
+
+void CMainWindow::DeleteFullScreenToolBar() {
+  if (!m_fullScreenToolBar) return;
+  // Kept as the screen position the toolbar is made at again, so it reappears where it was left
+  // whatever the frame's own place is once full screen has ended.
+  const POINT at = m_fullScreenToolBar->TopLeft();
+  AppSettings().fullScreenX = static_cast<int>(at.x);
+  AppSettings().fullScreenY = static_cast<int>(at.y);
+  m_fullScreenToolBar.reset();
 }
 
 void CMainWindow::PaintToolbarFrame(CDC& dc) {
@@ -169,12 +185,17 @@ void CMainWindow::RunToolMenuCommand(UINT command, LONG kind) {
 
 BOOL CMainWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
-  if (!header || header->code != TTN_NEEDTEXTW) return CFrameWnd::OnNotify(wParam, lParam, result);
-  auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+  if (header && header->code == TTN_NEEDTEXTW && OnToolTipText(header, result)) return TRUE;
+  return CFrameWnd::OnNotify(wParam, lParam, result);
+}
+
+BOOL CMainWindow::OnToolTipText(NMHDR* header, LRESULT* result) {
+  if (!header || header->code != TTN_NEEDTEXTW) return FALSE;
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
   UINT id = static_cast<UINT>(header->idFrom);
   if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
   const QString text = ToolTipText(id, IsFullScreen(), AppSettings().toolbarOnBottom);
-  if (text.isEmpty()) return CFrameWnd::OnNotify(wParam, lParam, result);
+  if (text.isEmpty()) return FALSE;
   // Texts are shown as they are: an ampersand is not a mnemonic here.
   if (HWND tip = header->hwndFrom; tip && !(::GetWindowLongW(tip, GWL_STYLE) & TTS_NOPREFIX))
     ::SetWindowLongW(tip, GWL_STYLE, ::GetWindowLongW(tip, GWL_STYLE) | TTS_ALWAYSTIP | TTS_NOPREFIX);
@@ -182,7 +203,7 @@ BOOL CMainWindow::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   std::copy(chars.begin(), chars.end(), info->szText);
   info->szText[chars.size()] = 0;
   info->lpszText = nullptr;
-  *result = 0;
+  if (result) *result = 0;
   return TRUE;
 }
 

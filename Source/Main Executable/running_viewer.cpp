@@ -82,6 +82,11 @@ UINT HandedFileMessage() {
   return message;
 }
 
+UINT BoardNewPageMessage() {
+  static const UINT message = ::RegisterWindowMessageW(u"Kvr3000NewBM");
+  return message;
+}
+
 void OpenHandedFiles(CMainWindow* frame) {
   while (!PendingPaths().empty()) {
     const QString path = PendingPaths().front();

@@ -32,4 +32,7 @@ QString HandedPath(const COPYDATASTRUCT* data);
 LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData);
 // The message the frame posts itself to open the queued paths.
 UINT HandedFileMessage();
+// The board's new-page request one viewer hands to another ("Kvr3000NewBM"): wParam 0, lParam
+// whether a page is to be inserted; the receiving main window passes it to its view.
+UINT BoardNewPageMessage();
 void OpenHandedFiles(CMainWindow* frame);

@@ -5,11 +5,16 @@
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_host_hooks.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/working_dir_folders.h"
+#include "core/win/board_tools_launcher.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
+#include "platform/shell/shell_execute.h"
+#include "platform/win/clock.h"
+#include "platform/win/text.h"
 #include "view/whiteboard_view.h"
 
 void CFrameViewHost::RunCommand(UINT id) {
@@ -57,6 +62,18 @@ void CFrameViewHost::InsertPageAfterCurrent() {
 }
 
 bool CFrameViewHost::PasteClipboardBitmap() { return Main() && Main()->PasteClipboardBitmap(); }
+
+void CFrameViewHost::HandNewPageToOtherInstance(int withPage) {
+  HWND own = MainWindow();
+  // An unset program names nothing to start; a viewer already running may still take it.
+  const QString program = AppSettings().viewerProgram;
+  if (!program.isEmpty()) ::ShellExecuteW(own, u"open", platform::WStr(program), nullptr, nullptr, SW_SHOWNORMAL);
+  ::Sleep(kHandOffWaitMs);
+  HWND other = CBoardToolsLauncher().FindOtherInstanceWindow(own);
+  if (!other || other == own) return;
+  ::PostMessageW(other, BoardNewPageMessage(), 0, static_cast<LPARAM>(withPage));
+  ::Sleep(kHandOffWaitMs);
+}
 
 bool CFrameViewHost::ConvertFile(const QString& source, const QString& destination) {
   return Main() && Main()->ConvertMediaFile(CFilePath(source), CFilePath(destination));
@@ -196,6 +213,10 @@ bool CWhiteboardViewAdapter::IsBoardConnected() { return m_view->IsBoardConnecte
 
 BOOL CWhiteboardViewAdapter::RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   return m_view->m_hWnd ? m_view->OnCmdMsg(id, code, extra, info) : FALSE;
+}
+
+int CWhiteboardViewAdapter::GetCommandState(int code) {
+  return m_commands ? m_commands->GetCommandState(code) : kCommandDisabled;
 }
 
 void CWhiteboardViewAdapter::OnBoardNewPage(LPARAM request) { m_view->OnBoardNewPage(static_cast<int>(request)); }

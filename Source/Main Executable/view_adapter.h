@@ -4,9 +4,9 @@
 // Rules: the adapter owns the view and its host; the view's window is a child of the frame and
 // is destroyed with the adapter. The document handed in must be the document model's own
 // (CPagoraDocument); any other is refused. Application commands the view asks for reach the
-// frame as WM_COMMAND, so they take the frame's routing (view, frame, application). Requests the
-// frame does not serve (the hand-off to another viewer) keep the host's harmless defaults. The
-// command helper sees the clipboard through the clipboard subsystem's published check (nothing
+// frame as WM_COMMAND, so they take the frame's routing (view, frame, application). A board
+// request for a new page that this viewer cannot serve goes to another running viewer, started
+// first; its waits run on the platform's clock. The command helper sees the clipboard through the clipboard subsystem's published check (nothing
 // to paste while it is not installed). Each
 // document handed in gets a new command helper; the one before goes once the view has let go of
 // it. UI thread only.
@@ -45,6 +45,10 @@ class CFrameViewHost final : public IWhiteboardViewHost {
   void ClearCurrentPage() override;
   void InsertPageAfterCurrent() override;
   bool PasteClipboardBitmap() override;
+  // Starts the viewer program of the settings, waits a second, and posts the request to another
+  // viewer's main window when one is found (not this frame), then waits another second.
+  void HandNewPageToOtherInstance(int withPage) override;
+  static constexpr DWORD kHandOffWaitMs = 1000;
   bool ConvertFile(const QString& source, const QString& destination) override;
   // The frame's commands, its toolbar's state and sides, and its messages.
   void SetFeedbackTracking(bool on) override;
@@ -90,6 +94,8 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   bool IsFlashObjectSelected() override;
   bool IsBoardConnected() override;
   BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+  // The current document's command helper answers (3 without a document).
+  int GetCommandState(int code) override;
   // The page keeps no undo of its own: the frame falls back to the document's.
   bool Undo() override { return false; }
   bool Redo() override { return false; }

@@ -42,6 +42,8 @@ struct IWhiteboardView {
 
   // Commands: the view's own routing first; the Edit commands the frame hands on.
   virtual BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) = 0;
+  // The whiteboard's state of an internal command: 0 enabled, 1 checked, 2 radio, 3 disabled.
+  virtual int GetCommandState(int code) = 0;
   virtual bool Undo() = 0;
   virtual bool Redo() = 0;
   virtual HRESULT ActivateContentById(LONG objectId) = 0;
@@ -74,6 +76,7 @@ class CPlaceholderView : public CWnd, public IWhiteboardView {
   bool IsFlashObjectSelected() override { return false; }
   bool IsBoardConnected() override { return false; }
   BOOL RouteCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) override { return FALSE; }
+  int GetCommandState(int) override { return 3; }
   bool Undo() override { return false; }
   bool Redo() override { return false; }
   HRESULT ActivateContentById(LONG) override { return S_FALSE; }

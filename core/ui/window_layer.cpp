@@ -6,6 +6,7 @@
 #include "core/ui/message_box.h"
 #include "core/win/window_layer_calls.h"
 #include "platform/ui/app.h"
+#include "platform/ui/ipc.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/shell_icons.h"
@@ -23,6 +24,16 @@ HICON FileIcon(LPCWSTR path, BOOL large) {
 // The crash handler's texts are UTF-8; the box has no owner and one "OK" button.
 void ShowFatalErrorBox(const char* title, const char* text) {
   ShowWarningMessageBox(nullptr, QString::fromUtf8(title), QString::fromUtf8(text), QStringLiteral("OK"), 0);
+}
+
+std::vector<HWND> TopLevelWindowsOfClass(const QString& className) {
+  const std::u16string name = className.toStdU16String();
+  std::vector<HWND> windows;
+  for (HWND h = FindWindowExW(nullptr, nullptr, name.c_str(), nullptr); h;
+       h = FindWindowExW(nullptr, h, name.c_str(), nullptr))
+    windows.push_back(h);
+  if (HWND other = platform::ui::FindRemoteWindow(name.c_str(), nullptr)) windows.push_back(other);
+  return windows;
 }
 
 }  // namespace
@@ -44,6 +55,10 @@ void InstallCoreWindowLayer() {
   c.flashWindow = &FlashWindow;
   c.getFileIcon = &FileIcon;
   c.postMessage = &PostMessageW;
+  c.findTopLevelWindows = &TopLevelWindowsOfClass;
+  c.sendMessageTimeout = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result) {
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, timeout, result) != 0;
+  };
   c.showFatalErrorBox = &ShowFatalErrorBox;
   SetWindowLayerCalls(std::move(c));
 }

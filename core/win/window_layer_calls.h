@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -33,6 +34,12 @@ struct CWindowLayerCalls {
   // The shell's large or small icon of a file; the caller destroys it.
   std::function<HICON(LPCWSTR path, BOOL large)> getFileIcon;
   std::function<BOOL(HWND window, UINT message, WPARAM wParam, LPARAM lParam)> postMessage;
+  // The top-level windows of a class: this program's in their z-order, then the first one another
+  // of the user's programs has. A send with a time-out that also reaches those other programs;
+  // false when the window did not answer.
+  std::function<std::vector<HWND>(const QString& className)> findTopLevelWindows;
+  std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result)>
+      sendMessageTimeout;
 
   // The crash handler's fatal-error box (UTF-8 texts). It runs inside the signal handler, on the
   // faulting thread; without it the texts go to standard error.

@@ -123,9 +123,43 @@ QPainterPath VisiblePolylinePath(const QPainter& painter, const PointF* points, 
   return cut ? path : PolylinePath(points, count, false);
 }
 
+// The pixels a clip that is one upright rectangle lets through, as the painter fills them: those
+// whose centres lie inside, which is each edge rounded (a page rectangle under the zoom has
+// fractional edges); a null rectangle for any other clip, and for one that lets nothing through.
+// The painter answers the clip's outline in whole pixels, its bounds exactly.
+QRect DevicePixelsOfRectangleClip(QPainter& painter) {
+  const QTransform world = painter.worldTransform();
+  painter.resetTransform();
+  const QPainterPath path = painter.clipPath();
+  const QRectF bounds = painter.clipBoundingRect();
+  painter.setWorldTransform(world);
+  // Four corners, each edge upright, and perhaps the first corner again to close it.
+  const bool closedAgain = path.elementCount() == 5 && QPointF(path.elementAt(4)) == QPointF(path.elementAt(0));
+  const int corners = closedAgain ? 4 : path.elementCount();
+  if (corners != 4) return {};
+  const QRectF outline = path.boundingRect();
+  const qreal tolerance = 1e-6 * std::max<qreal>(1, outline.width() + outline.height());
+  const auto near = [tolerance](qreal a, qreal b) { return std::fabs(a - b) <= tolerance; };
+  for (int i = 0; i < 4; ++i) {
+    const QPainterPath::Element e = path.elementAt(i), next = path.elementAt((i + 1) % 4);
+    if (e.isCurveTo() || !(near(e.x, outline.left()) || near(e.x, outline.right())) ||
+        !(near(e.y, outline.top()) || near(e.y, outline.bottom())) || !(near(e.x, next.x) || near(e.y, next.y))) {
+      return {};
+    }
+  }
+  const QRect pixels(QPoint(qRound(bounds.left()), qRound(bounds.top())),
+                     QPoint(qRound(bounds.right()) - 1, qRound(bounds.bottom()) - 1));
+  // The exact bounds belong to that outline (not to some other shape's).
+  if (std::fabs(bounds.left() - outline.left()) > 1 || std::fabs(bounds.top() - outline.top()) > 1 ||
+      std::fabs(bounds.right() - outline.right()) > 1 || std::fabs(bounds.bottom() - outline.bottom()) > 1) {
+    return {};
+  }
+  return pixels.isEmpty() ? QRect() : pixels;
+}
+
 // Draws the polyline with the direct round-stroke rasterizer when the pen, the painter and the
 // surface are its case (solid colour, round joins and caps, antialiased source-over onto a 32-bit
-// image of our own, a transform that keeps circles round, no clip or a whole-pixel rectangle);
+// image of our own, a transform that keeps circles round, no clip or one upright rectangle);
 // false leaves the polyline to the painter.
 bool DrawnAsRoundStroke(QPainter& painter, const PointF* points, INT count, const ZDNativePen& pen) {
   const bool roundPen = pen.fill.type == BrushTypeSolidColor && pen.dashStyle == DashStyleSolid &&
@@ -147,14 +181,9 @@ bool DrawnAsRoundStroke(QPainter& painter, const PointF* points, INT count, cons
   }
   QRect clip = image->rect();
   if (painter.hasClipping()) {
-    // The clip in device pixels; only a single whole-pixel rectangle is taken.
-    const QTransform world = painter.worldTransform();
-    painter.resetTransform();
-    const QRegion region = painter.clipRegion();
-    const QRectF bounds = painter.clipBoundingRect();
-    painter.setWorldTransform(world);
-    if (region.rectCount() > 1 || QRectF(region.boundingRect()) != bounds) return false;
-    clip &= region.boundingRect();
+    const QRect pixels = DevicePixelsOfRectangleClip(painter);
+    if (!pixels.isValid()) return false;
+    clip &= pixels;
   }
   std::vector<QPointF> mapped(static_cast<size_t>(count));
   for (INT i = 0; i < count; ++i) mapped[i] = t.map(ToQPoint(points[i]));

@@ -8,14 +8,14 @@
 #include <optional>
 
 #include "platform/shell/desktop_helpers.h"
+#include "platform/shell/mime_handlers.h"
 #include "platform/win/text.h"
 
 namespace platform::mail {
 namespace {
 
-// How long xdg-email may take to hand the message over, and xdg-mime to answer.
+// How long xdg-email may take to hand the message over.
 constexpr int kHandOverMs = 10'000;
-constexpr int kQueryMs = 3'000;
 
 std::mutex g_mutex;
 MailProvider g_provider;
@@ -49,15 +49,7 @@ ULONG Read(const MapiMessage& m, CMailMessage* out) {
 }
 
 // Whether the desktop names a program for mailto addresses.
-bool DesktopHasMailProgram() {
-  const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-  if (mime.isEmpty()) return true;  // nothing to ask: xdg-email finds its own way
-  QString answer;
-  const CHelperRun run = RunDesktopQuery(
-      {mime, QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")}, kQueryMs,
-      &answer);
-  return run.finished && run.status == 0 && !answer.trimmed().isEmpty();
-}
+bool DesktopHasMailProgram() { return DesktopHasHandlerFor(QStringLiteral("x-scheme-handler/mailto")); }
 
 ULONG ResultOfXdgEmail(const CHelperRun& run) {
   if (!run.started) return MAPI_E_FAILURE;

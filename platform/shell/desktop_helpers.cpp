@@ -48,15 +48,4 @@ CHelperRun RunDesktopHelper(const std::vector<QString>& arguments, int waitMs) {
   return run;
 }
 
-CHelperRun RunDesktopQuery(const std::vector<QString>& arguments, int waitMs, QString* output) {
-  CHelperRun run;
-  if (arguments.empty()) return run;
-  const CProgramRun ran = RunProgram(Argv(arguments), static_cast<DWORD>(waitMs), 64 * 1024);
-  run.started = ran.started;
-  run.finished = ran.started && !ran.timedOut;
-  run.status = ran.exitCode;
-  if (output) *output = QString::fromUtf8(ran.output);
-  return run;
-}
-
 }  // namespace platform

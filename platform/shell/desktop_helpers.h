@@ -1,4 +1,4 @@
-// The desktop's helper programs (xdg-open, xdg-email, xdg-mime): started from an argument
+// The desktop's helper programs (xdg-open, xdg-email): started from an argument
 // vector, waited for with the UI thread's events still running. A helper still running when the
 // wait ends has become the program it started (some desktops run the program in its place); it
 // is left to run and reaped later.
@@ -22,9 +22,6 @@ struct CHelperRun {
 
 // Runs arguments[0] (a path, or a name searched in PATH).
 CHelperRun RunDesktopHelper(const std::vector<QString>& arguments, int waitMs);
-// The same with the helper's standard output, which the helper must finish within the wait
-// (it is ended otherwise).
-CHelperRun RunDesktopQuery(const std::vector<QString>& arguments, int waitMs, QString* output);
 // Keeps a started program until it ends.
 void KeepRunning(std::unique_ptr<CProcess> process);
 

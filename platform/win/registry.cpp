@@ -308,13 +308,17 @@ class Hive {
     return S_ISDIR(st.st_mode) && ModeGrantsWrite(st);
   }
 
-  // Runs a change under the store's lock between processes, and saves it.
+  // Runs a change under the store's lock between processes, and saves it; inside a batch the
+  // lock is kept from the first change to the batch's end, and the save waits for that end.
   LONG Change(const std::function<LONG(Key&, bool& changed)>& change) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
-    std::string lockPath = Folder() + "/keys.lock";
-    int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd < 0) return ERROR_ACCESS_DENIED;
-    ::flock(lockFd, LOCK_EX);
+    const bool batched = m_batchDepth > 0;
+    int lockFd = batched ? m_batchLockFd : -1;
+    if (lockFd < 0) {
+      lockFd = LockStore();
+      if (lockFd < 0) return ERROR_ACCESS_DENIED;
+      if (batched) m_batchLockFd = lockFd;
+    }
     Refresh();
     LONG result;
     if (m_corrupt) {
@@ -322,22 +326,56 @@ class Hive {
     } else {
       bool changed = false;
       result = change(*m_root, changed);
-      if (changed) {
-        LONG saved = Save();
-        if (saved != ERROR_SUCCESS) {
-          m_loaded = false;  // drop the unsaved change
-          result = saved;
-        }
+      if (changed && batched) {
+        m_batchUnsaved = true;
+      } else if (changed) {
+        result = SaveOrDrop(result);
       }
     }
-    ::flock(lockFd, LOCK_UN);
-    ::close(lockFd);
+    if (!batched) Unlock(lockFd);
     return result;
   }
 
-  void Forget() { m_loaded = false; }
+  void BeginBatch() { ++m_batchDepth; }
+  // Saves what the batch changed when the outermost batch ends; a failed save drops the changes.
+  LONG EndBatch() {
+    if (m_batchDepth == 0 || --m_batchDepth > 0) return ERROR_SUCCESS;
+    LONG result = ERROR_SUCCESS;
+    if (m_batchUnsaved) result = SaveOrDrop(ERROR_SUCCESS);
+    m_batchUnsaved = false;
+    if (m_batchLockFd >= 0) Unlock(m_batchLockFd);
+    m_batchLockFd = -1;
+    return result;
+  }
+
+  // As a new process: nothing loaded and no batch open. The batch's lock is left to the process
+  // that holds it (a forked copy shares it, so only this copy's handle is closed).
+  void Forget() {
+    m_loaded = false;
+    m_batchDepth = 0;
+    m_batchUnsaved = false;
+    if (m_batchLockFd >= 0) ::close(m_batchLockFd);
+    m_batchLockFd = -1;
+  }
 
  private:
+  int LockStore() {
+    std::string lockPath = Folder() + "/keys.lock";
+    int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd >= 0) ::flock(lockFd, LOCK_EX);
+    return lockFd;
+  }
+  static void Unlock(int lockFd) {
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+  }
+  LONG SaveOrDrop(LONG result) {
+    LONG saved = Save();
+    if (saved == ERROR_SUCCESS) return result;
+    m_loaded = false;  // drop the unsaved change
+    return saved;
+  }
+
   LONG Save() {
     QJsonObject doc;
     doc["format"] = "pagora-registry";
@@ -359,6 +397,9 @@ class Hive {
   std::string m_file;
   FileIdentity m_identity;
   std::unique_ptr<Key> m_root = std::make_unique<Key>();
+  int m_batchDepth = 0;
+  int m_batchLockFd = -1;
+  bool m_batchUnsaved = false;
 };
 
 std::recursive_mutex g_mutex;
@@ -745,6 +786,23 @@ void ForgetLoadedRegistry() {
   std::lock_guard lock(g_mutex);
   g_userHive.Forget();
   g_machineHive.Forget();
+}
+
+CRegistryBatch::CRegistryBatch() {
+  std::lock_guard lock(g_mutex);
+  g_userHive.BeginBatch();
+  g_machineHive.BeginBatch();
+}
+
+CRegistryBatch::~CRegistryBatch() { End(); }
+
+LONG CRegistryBatch::End() {
+  if (m_ended) return ERROR_SUCCESS;
+  m_ended = true;
+  std::lock_guard lock(g_mutex);
+  const LONG user = g_userHive.EndBatch();
+  const LONG machine = g_machineHive.EndBatch();
+  return user != ERROR_SUCCESS ? user : machine;
 }
 
 }  // namespace platform

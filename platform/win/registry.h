@@ -5,9 +5,9 @@
 // $PAGORA_MACHINE_REGISTRY, else /etc/pagora/registry, and it is read-only to a user whose write
 // bit that folder does not grant (judged from its mode bits, so also for root); HKEY_CLASSES_ROOT
 // is HKEY_CURRENT_USER\Software\Classes. Each store is one file, replaced in one step after every
-// change (platform::CFileReplacer: a store file that is a symbolic link is written through it, and
-// a read-only one refuses every change with ERROR_ACCESS_DENIED) and re-read when another process
-// has changed it.
+// change, or once for a batch of changes (CRegistryBatch), through platform::CFileReplacer: a
+// store file that is a symbolic link is written through it, and a read-only one refuses every
+// change with ERROR_ACCESS_DENIED. A store is re-read when another process has changed it.
 //
 // Key and value names are compared without regard to case and keep the case they were created
 // with. Subkeys enumerate in name order (without case), values in the order they were created.
@@ -86,9 +86,26 @@ namespace platform {
 // The folder that holds a root's store (HKEY_CLASSES_ROOT shares HKEY_CURRENT_USER's).
 std::string RegistryFolder(HKEY root);
 
-// Forgets what this process has loaded, so the next call reads the stores from disk again, as a
-// new process would.
+// Forgets what this process has loaded, and what open batches have not saved, so the next call
+// reads the stores from disk again, as a new process would.
 void ForgetLoadedRegistry();
+
+// Many changes saved as one: while a batch is open, the stores take changes in memory and write
+// each changed store once, when the last open batch ends. A store stays locked against other
+// processes' changes from the batch's first change to its end (their reads see the store as it
+// was before the batch), so a batch is kept short and never spans a wait for the user. A failed
+// save drops the batch's changes to that store and is what End answers.
+class CRegistryBatch {
+ public:
+  CRegistryBatch();
+  ~CRegistryBatch();
+  CRegistryBatch(const CRegistryBatch&) = delete;
+  CRegistryBatch& operator=(const CRegistryBatch&) = delete;
+  LONG End();
+
+ private:
+  bool m_ended = false;
+};
 
 // A key handle that is closed when it goes out of scope; &key receives a handle from the Reg*
 // calls that open or create one.

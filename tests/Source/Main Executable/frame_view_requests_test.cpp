@@ -12,7 +12,9 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/view_adapter.h"
+#include "core/ui/window_layer.h"
 #include "core/win/dib.h"
 #include "document/attachments.h"
 #include "document/page_model.h"
@@ -25,7 +27,11 @@
 #include "platform/ui/ole.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
+#include "platform/win/clock.h"
+#include "platform/ui/ipc.h"
+#include "support/child_process.h"
 #include "support/environment.h"
+#include "support/ui_test.h"
 #include "view/whiteboard_view.h"
 
 namespace {
@@ -190,6 +196,115 @@ TEST_F(FrameViewRequestsTest, TheBoardsNewPageGetsTheClipboardsPicture) {
   EXPECT_EQ(PageCount(), 2);
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
   EXPECT_EQ(Document()->GetUndoRedoManager()->GetUndoKind(), UNDO_PASTE);
+}
+
+// Another viewer's main window as the hand-off finds it: it answers the recognition message
+// with what the test sets and keeps the new-page requests it is posted.
+class COtherViewerWindow : public CWnd {
+ public:
+  LRESULT answer = 0x30000;
+  std::vector<LPARAM> requests;
+  bool Create() { return CreateEx(0, u"PagoraUniqueClass", u"", WS_OVERLAPPED, RECT{0, 0, 50, 50}, nullptr, 0) != FALSE; }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_USER + 99) return answer;
+    if (message == BoardNewPageMessage()) {
+      EXPECT_EQ(wParam, 0u);
+      requests.push_back(lParam);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(FrameViewRequestsTest, ABoardNewPageThisViewerCannotServeGoesToAnotherViewer) {
+  InstallCoreWindowLayer();
+  const QString program = File(QStringLiteral("Pagora"), "#!/bin/sh\n", true);
+  const QString savedProgram = std::exchange(AppSettings().viewerProgram, program);
+  struct {
+    const char* what;
+    bool other;      // another viewer's window is there
+    LRESULT answer;  // and answers the recognition message so
+    int withPage;
+    std::vector<LPARAM> posted;
+    ULONGLONG waited;
+  } const cases[] = {
+      {"another viewer takes it with its page", true, 0x30000, 1, {1}, 2000},
+      {"and without", true, 0x20000, 0, {0}, 2000},
+      {"a window of the class that is no viewer", true, 0x1FFFF, 1, {}, 1000},
+      {"only this viewer's own window", false, 0, 1, {}, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::CManualClock clock;
+    platform::CClockScope scope(clock);
+    platform::ScopedShellRecorder shell;
+    COtherViewerWindow other;
+    other.answer = c.answer;
+    if (c.other) ASSERT_TRUE(other.Create());
+    const ULONGLONG start = clock.TickCount64();
+    view->Host()->HandNewPageToOtherInstance(c.withPage);
+    EXPECT_EQ(clock.TickCount64() - start, c.waited);
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(other.requests, c.posted);
+    // The viewer program of the settings was started first, as a program.
+    ASSERT_EQ(shell.Requests().size(), 1u);
+    EXPECT_EQ(shell.Requests()[0].kind, platform::ShellRequest::kRunProgram);
+    EXPECT_EQ(shell.Requests()[0].target, program);
+    if (c.other) other.DestroyWindow();
+  }
+  AppSettings().viewerProgram = savedProgram;
+}
+
+// A second viewer program as far as the hand-off sees it: a main window that answers the
+// recognition message and ends the program with 10 + the lParam of the first new-page request
+// (3 when none comes in time).
+LRESULT OtherViewerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 99) return 0x30000;
+  if (message == BoardNewPageMessage()) PostQuitMessage(10 + static_cast<int>(lParam));
+  if (message == WM_TIMER) PostQuitMessage(3);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+PAGORA_TEST_CHILD(other_viewer) {
+  if (!platform::ui::StartMessageEndpoint()) return 2;
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = &OtherViewerProc;
+  wc.lpszClassName = u"PagoraUniqueClass";
+  if (!RegisterClassExW(&wc)) return 2;
+  HWND window =
+      CreateWindowExW(0, u"PagoraUniqueClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  if (!window) return 2;
+  SetTimer(window, 1, 20000, nullptr);
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+  return static_cast<int>(msg.wParam);
+}
+
+TEST_F(FrameViewRequestsTest, TheNewPageCrossesToAViewerThatIsAnotherProgram) {
+  InstallCoreWindowLayer();
+  platform::CProcess other;
+  ASSERT_TRUE(testing_support::StartChild(other, "other_viewer"));
+  ASSERT_TRUE(testing_support::WaitFor([] { return platform::ui::FindRemoteWindow(u"PagoraUniqueClass", nullptr); }));
+  const QString savedProgram = std::exchange(AppSettings().viewerProgram, QString());
+  {
+    platform::CManualClock clock;
+    platform::CClockScope scope(clock);
+    view->Host()->HandNewPageToOtherInstance(1);
+  }
+  AppSettings().viewerProgram = savedProgram;
+  ASSERT_EQ(other.Wait(10000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  ASSERT_TRUE(other.GetExitCode(&code));
+  EXPECT_EQ(code, 11u) << "the request arrived with its lParam";
+}
+
+TEST_F(FrameViewRequestsTest, AHandedOverNewPageReachesTheView) {
+  ASSERT_EQ(frame->View()->InsertDroppedFiles({Picture()}), 1);  // a page after it can come
+  ::SendMessageW(frame->GetSafeHwnd(), BoardNewPageMessage(), 0, 1);
+  EXPECT_EQ(PageCount(), 2);
+  EXPECT_EQ(PageIndex(), 1);
 }
 
 TEST_F(FrameViewRequestsTest, LinkedAddressesAndFilesOpenByTheRules) {

@@ -48,6 +48,7 @@ struct CFakeHost : IFullScreenToolBarHost {
   std::vector<POINT> menus;
   int GetCommandState(int code) override { return states[code]; }
   void ShowFullScreenMenu(POINT p) override { menus.push_back(p); }
+  BOOL OnToolTipText(NMHDR*, LRESULT*) override { return FALSE; }
 };
 
 // The main window's stand-in: records the commands posted to it.

@@ -1,6 +1,10 @@
+#include "core/zd/zd_graphics.h"
+
 #include <gtest/gtest.h>
 
-#include "core/zd/zd_graphics.h"
+#include <QImage>
+#include <QPainter>
+
 #include "fakes/memory_dc.h"
 #include "zd_test_support.h"
 
@@ -129,6 +133,47 @@ TEST(ZDGraphics, FillGdiDotIsACircleOfTheSmallerSide) {
       for (int x = 0; x < 100; ++x)
         if (pixels.pixel(x, y) == kRed) covered |= QRect(x, y, 1, 1);
     EXPECT_EQ(covered, c.box) << "scale " << c.scale;
+  }
+}
+
+// A page drawn under the zoom is clipped to a rectangle whose device edges are fractional: the
+// strokes keep to the pixels the painter itself would let through, whichever rasterizer draws.
+TEST(ZDGraphics, RoundStrokesUnderAFractionalClipTouchThePaintersPixels) {
+  const PointF points[] = {{2, 40}, {30, 3}, {55, 70}, {80, 10}, {95, 60}, {4, 66}};
+  for (const REAL scale : {0.705f, 1.3f, 0.1f * 8}) {
+    const RectF clip(13.9f, 8.2f, 61.45f, 40.5f);
+    auto bitmap = FilledBitmap(80, 80, kWhite);
+    ZDGraphicsContext context(bitmap.get());
+    context.SetSmoothingMode(SmoothingModeAntiAlias);
+    context.ScaleTransform(scale, scale);
+    context.SetClipRect(clip);
+    ZDPen pen(kBlack, 3.4f, false);
+    pen.SetStartCap(LineCapRound);
+    pen.SetEndCap(LineCapRound);
+    pen.SetLineJoin(LineJoinRound);
+    ASSERT_EQ(context.DrawLines(&pen, points, 6), S_OK);
+
+    QImage reference(80, 80, QImage::Format_ARGB32_Premultiplied);
+    reference.fill(kWhite);
+    {
+      QPainter p(&reference);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(scale, scale);
+      p.setClipRect(QRectF(clip.X, clip.Y, clip.Width, clip.Height));
+      p.setPen(QPen(QColor(Qt::black), 3.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      QPolygonF line;
+      for (const PointF& point : points) line << QPointF(point.X, point.Y);
+      p.drawPolyline(line);
+    }
+    const QImage ours = Pixels(*bitmap);
+    QRect touched, painterTouched;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        if (ours.pixel(x, y) != kWhite) touched |= QRect(x, y, 1, 1);
+        if (reference.pixel(x, y) != kWhite) painterTouched |= QRect(x, y, 1, 1);
+      }
+    }
+    EXPECT_EQ(touched, painterTouched) << "scale " << scale;
   }
 }
 

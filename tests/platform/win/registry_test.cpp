@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -358,15 +359,15 @@ TEST_F(Registry, AValueWrittenAgainAsItIsDoesNotRewriteTheStore) {
     ::stat(file.c_str(), &st);
     return st.st_ino;
   };
-  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"same"), 0);
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"same"), 0);
   const auto first = inode();
-  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"same"), 0);
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"same"), 0);
   EXPECT_EQ(inode(), first);
-  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\M", u"x", u"other"), 0);
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"x", u"other"), 0);
   const auto second = inode();
   EXPECT_NE(second, first);
   HKEY k;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\M", 0, KEY_SET_VALUE, &k), 0);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\M", 0, KEY_SET_VALUE, &k), 0);
   const std::u16string text = u"other";
   EXPECT_EQ(RegSetValueExW(k, u"x", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                            static_cast<DWORD>((text.size() + 1) * 2)),
@@ -374,7 +375,43 @@ TEST_F(Registry, AValueWrittenAgainAsItIsDoesNotRewriteTheStore) {
   RegCloseKey(k);
   EXPECT_NE(inode(), second) << "the same bytes of another type are a change";
   platform::ForgetLoadedRegistry();
-  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\M", u"x"), u"other");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\M", u"x"), u"other");
+}
+
+// Start-up writes dozens of keys: in a batch they reach the file once, at the end, and another
+// process that changes the store meanwhile waits for that end rather than losing either change.
+TEST_F(Registry, ABatchSavesOnceAtItsEndAndKeepsOtherProcessesChanges) {
+  const std::string file = platform::RegistryFolder(HKEY_CURRENT_USER) + "/keys.json";
+  ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"before", u"1"), 0);
+  const std::string before = testing_support::ReadFile(file);
+  pid_t child = -1;
+  {
+    platform::CRegistryBatch outer;
+    {
+      platform::CRegistryBatch inner;
+      ASSERT_EQ(SetString(HKEY_CURRENT_USER, u"Software\\M", u"a", u"2"), 0);
+    }
+    ASSERT_EQ(SetString(HKEY_CLASSES_ROOT, u".pagora", u"", u"Pagora.Document"), 0);
+    EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\M", u"a"), u"2") << "the process sees its changes";
+    EXPECT_EQ(testing_support::ReadFile(file), before) << "nothing written before the outer batch ends";
+    child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::ForgetLoadedRegistry();
+      _exit(SetString(HKEY_CURRENT_USER, u"Software\\Other", u"b", u"3") == 0 ? 0 : 1);
+    }
+    ::usleep(200 * 1000);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "the other process waits for the batch";
+    EXPECT_EQ(outer.End(), ERROR_SUCCESS);
+  }
+  int status = -1;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(status, 0);
+  platform::ForgetLoadedRegistry();
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\M", u"a"), u"2");
+  EXPECT_EQ(GetString(HKEY_CLASSES_ROOT, u".pagora", u""), u"Pagora.Document");
+  EXPECT_EQ(GetString(HKEY_CURRENT_USER, u"Software\\Other", u"b"), u"3");
 }
 
 TEST_F(Registry, LeavesADamagedStoreAlone) {
