@@ -11,6 +11,7 @@
 #include "dialogs/page_link_panel.h"
 #include "dialogs/properties_dialog.h"
 #include "dialogs/property_ui_texts.h"
+#include "dialogs/sound_dialog.h"
 #include "dialogs/sound_player.h"
 #include "document/pagora_document.h"
 #include "platform/ui/common_dialogs.h"
@@ -107,6 +108,18 @@ std::optional<LONG> RunColorPopup(CWhiteboardView* view, POINT at, LONG current,
   return static_cast<LONG>(popup.GetResultColor());
 }
 
+// The Insert Sound dialog over the view's sound choice. Launch mode 0 (property 12) is the corner
+// icon, anything else the whole object; the view hands the mode over negated and negates the
+// answer back, so the whole object answers -1.
+std::optional<CSoundChoice> RunSoundDialog(CWhiteboardView* view, const CSoundChoice& now) {
+  CSoundDialog dialog(now.file, now.launchMode == 0, now.resolved, now.wholeObjectTaken, view);
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  CSoundChoice answer;
+  answer.file = dialog.GetSound();
+  answer.launchMode = dialog.IsCorner() ? 0 : -1;
+  return answer;
+}
+
 std::vector<CFilePath> RunInsertFileDialog(CWhiteboardView* view, UINT command) {
   const QString filter = InsertFileFilter(command);
   if (filter.isEmpty()) return {};
@@ -137,6 +150,8 @@ QString InsertFileFilter(UINT command) {
 
 void FillRealDialogs(CWhiteboardView* view, CViewServices* services) {
   if (!services->chooseLink) services->chooseLink = [view](const CLinkChoice& now) { return RunLinkDialog(view, now); };
+  if (!services->chooseSound)
+    services->chooseSound = [view](const CSoundChoice& now) { return RunSoundDialog(view, now); };
   if (!services->editProperties)
     services->editProperties = [view](const std::vector<IAnnotation4Base*>& objects, const RECT& place,
                                       std::vector<CAnnProp*>* values) {

@@ -18,6 +18,7 @@
 #include "core/zd/zd_graphics.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
+#include "document/undo_kinds.h"
 #include "exchange/interfaces/drop_import.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/board_to_tool.h"
@@ -1051,7 +1052,8 @@ bool CWhiteboardView::AttachSoundToSelection() {
 bool CWhiteboardView::InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids) {
   if (!m_document || !m_pageController) return false;
   std::vector<IAnnotation4Base*> objects;
-  m_document->GetTempFileManager()->InsertFileByExtension(files, &objects);
+  // The import consumes what it is handed (moved into the working folder or deleted).
+  m_document->GetTempFileManager()->InsertFileCopies(files, &objects);
   for (IAnnotation4Base* object : objects) {
     const LONG id = m_pageController->RegisterAnnotation(object);
     if (SUCCEEDED(m_pageController->AddAnnotation(id, -1)) && ids) ids->push_back(id);
@@ -1064,8 +1066,15 @@ bool CWhiteboardView::InsertSoundObject() {
   if (!m_services.chooseSound) return false;
   const std::optional<CSoundChoice> answer = m_services.chooseSound(CSoundChoice{});
   if (!answer) return false;
-  if (!answer->file.isEmpty()) InsertFiles({CFilePath(answer->file)}, nullptr);
+  if (!answer->file.isEmpty()) InsertFilesAsStep({CFilePath(answer->file)}, nullptr);
   return true;
+}
+
+bool CWhiteboardView::InsertFilesAsStep(const std::vector<CFilePath>& files, std::vector<LONG>* ids) {
+  // The undo step is what marks the document changed: without it the new objects would go
+  // unsaved when the lesson is closed.
+  if (m_pageController && !files.empty()) m_pageController->RecordPageState(UNDO_INSERT, false);
+  return InsertFiles(files, ids);
 }
 
 // ---- Pages with text, the board's new page, the product update ----
@@ -1197,7 +1206,7 @@ void CWhiteboardView::InsertChosenFiles(UINT command) {
   const std::vector<CFilePath> files = m_services.chooseInsertFiles(command);
   if (files.empty() || !m_whiteboard) return;
   std::vector<LONG> ids;
-  InsertFiles(files, &ids);
+  InsertFilesAsStep(files, &ids);
   if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
 }
 

@@ -200,8 +200,12 @@ class CWhiteboardView : public CWnd,
   QString ImportSoundFile(const CFilePath& file);
   // A new sound object on the page from the file the sound dialog chooses; false on Cancel.
   bool InsertSoundObject();
-  // The files as new objects at the end of the current page; their ids are appended.
+  // The files as new objects at the end of the current page; their ids are appended. The files
+  // stay where they are: the page takes copies (they are the person's own, opened from the
+  // desktop or chosen in a dialog).
   bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
+  // The same as one undo step of its own (the Insert menu's commands).
+  bool InsertFilesAsStep(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
   // Shows the next page (round the document) that holds text, announcing the change once; false
   // when the page of that name comes round first.
   bool FindNextPageWithText(const QString& stopPage);

@@ -21,6 +21,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "dialogs/sound_dialog.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/drop_import.h"
@@ -155,7 +156,7 @@ class ViewTest : public ::testing::Test {
         return std::vector<LONG>{7, 9};
       };
     }
-    services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
+    if (!realSoundDialog) services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
@@ -191,7 +192,8 @@ class ViewTest : public ::testing::Test {
   std::vector<std::string> log;
   CRecordingPage* page = nullptr;
   std::optional<CSoundChoice> soundAnswer;
-  CViewServices extraServices;  // dialogs and settings a test sets before MakeView
+  bool realSoundDialog = false;  // the sound dialog the view makes itself, not soundAnswer
+  CViewServices extraServices;   // dialogs and settings a test sets before MakeView
   std::unique_ptr<CWhiteboardView> view;
 };
 
@@ -766,6 +768,7 @@ TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
   view->OnCmdMsg(30068, CN_COMMAND, nullptr, nullptr);
   EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
   EXPECT_EQ(log, (std::vector<std::string>{"files for 30068", "select 1"}));
+  EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), 40) << "one Insert step, so the lesson counts as changed";
 
   // Insert Blank Page: one page-list undo step, and the new page after the current one is shown.
   const QString first = documentParent.currentPage;
@@ -776,6 +779,65 @@ TEST_F(ViewTest, TheFurtherCommandsReachThePageTheFrameOrTheDocument) {
   document->GetUIState()->GetCurrentPageName(&shown);
   EXPECT_EQ(document->GetPageListModel()->IndexOfPage(shown), 1);
   EXPECT_NE(shown, first);
+}
+
+// Files opened into the lesson or chosen in a dialog are the person's own: the page takes copies,
+// whatever kind of object (or attachment) each becomes, and the files stay where they were.
+TEST_F(ViewTest, InsertedFilesStayWhereTheyWere) {
+  const std::string folder = testing_support::MakeTempFolder("own files");
+  QImage square(8, 8, QImage::Format_RGB32);
+  square.fill(Qt::blue);
+  std::vector<CFilePath> files;
+  for (const char* name : {"/photo.png", "/scan.bmp", "/song.mp3", "/notes.txt"}) {
+    const QString path = QString::fromStdString(folder + name);
+    if (path.endsWith(".png") || path.endsWith(".bmp")) {
+      ASSERT_TRUE(square.save(path));
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("ID3 and more");
+    }
+    files.emplace_back(path);
+  }
+  MakeView();
+  const int before = Model()->GetAnnotationCount();
+  std::vector<LONG> ids;
+  ASSERT_TRUE(view->InsertFiles(files, &ids));
+  EXPECT_EQ(ids.size(), files.size());
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + static_cast<int>(files.size()));
+  for (const CFilePath& file : files) EXPECT_TRUE(QFile::exists(file.ToString())) << file.ToString().toStdString();
+}
+
+// Insert > Sound... with nothing selected runs the real Insert Sound dialog: the sound chosen there
+// becomes a new object on the page; Cancel adds nothing.
+TEST_F(ViewTest, InsertSoundPutsTheSoundChosenInTheSoundDialogOnThePage) {
+  const QString song = QString::fromStdString(testing_support::MakeTempFolder("sounds") + "/song.mp3");
+  {
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID3 and more");
+  }
+  realSoundDialog = true;
+  MakeView(true);
+  const int before = Model()->GetAnnotationCount();
+  QString caption;
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND dialog) -> INT_PTR {
+    char16_t text[64] = {};
+    ::GetWindowTextW(dialog, text, 64);
+    caption = QString::fromUtf16(text);
+    ::SetDlgItemTextW(dialog, CSoundDialog::kEditId, reinterpret_cast<LPCWSTR>(song.utf16()));
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return IDCANCEL;
+  });
+  script.Dialog(IDCANCEL);
+  ASSERT_TRUE(view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(caption, QStringLiteral("Insert Sound"));
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1);
+  EXPECT_TRUE(document->IsModified());
+  view->OnCmdMsg(6024, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(Model()->GetAnnotationCount(), before + 1) << "Cancel";
+  EXPECT_EQ(script.Unused(), 0u);
 }
 
 // The real Insert Link dialog offers the document's pages: its page tab is enabled and lists them.
