@@ -1077,6 +1077,16 @@ bool CWhiteboardView::InsertFilesAsStep(const std::vector<CFilePath>& files, std
   return InsertFiles(files, ids);
 }
 
+int CWhiteboardView::InsertDroppedFiles(const std::vector<CFilePath>& files) {
+  if (files.empty() || !m_document) return 0;
+  // What the current page holds stays as it is: the files go on a page of their own after it
+  // (the host adds none after a blank page).
+  m_host->InsertPageAfterCurrent();
+  std::vector<LONG> ids;
+  if (!InsertFilesAsStep(files, &ids)) return 0;
+  return static_cast<int>(ids.size());
+}
+
 // ---- Pages with text, the board's new page, the product update ----
 
 namespace {

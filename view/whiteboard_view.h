@@ -206,6 +206,9 @@ class CWhiteboardView : public CWnd,
   bool InsertFiles(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
   // The same as one undo step of its own (the Insert menu's commands).
   bool InsertFilesAsStep(const std::vector<CFilePath>& files, std::vector<LONG>* ids);
+  // Files the main window hands over (opened into the lesson, scanned, captured): on a new page
+  // after the current one unless that page is blank, as one undo step; the count of objects made.
+  int InsertDroppedFiles(const std::vector<CFilePath>& files);
   // Shows the next page (round the document) that holds text, announcing the change once; false
   // when the page of that name comes round first.
   bool FindNextPageWithText(const QString& stopPage);

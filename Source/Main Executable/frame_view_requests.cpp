@@ -199,7 +199,7 @@ bool CMainWindow::PasteClipboardBitmap() {
   const CFilePath png = SaveClipboardBitmap(m_hWnd);
   if (png.IsEmpty()) return false;
   page.controller->RecordPageState(UNDO_PASTE, false);
-  const bool pasted = m_view->InsertDroppedFiles({png.ToString()}) > 0;
+  const bool pasted = m_view->InsertFilesOnCurrentPage({png.ToString()}) > 0;
   // The page keeps a copy in the working folder; the scratch file has done its part.
   DeleteFileForced(png);
   return pasted;

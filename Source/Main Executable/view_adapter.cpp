@@ -221,12 +221,24 @@ int CWhiteboardViewAdapter::GetCommandState(int code) {
 
 void CWhiteboardViewAdapter::OnBoardNewPage(LPARAM request) { m_view->OnBoardNewPage(static_cast<int>(request)); }
 
-int CWhiteboardViewAdapter::InsertDroppedFiles(const std::vector<QString>& paths) {
+namespace {
+
+std::vector<CFilePath> FilePaths(const std::vector<QString>& paths) {
   std::vector<CFilePath> files;
   files.reserve(paths.size());
   for (const QString& path : paths) files.emplace_back(path);
+  return files;
+}
+
+}  // namespace
+
+int CWhiteboardViewAdapter::InsertDroppedFiles(const std::vector<QString>& paths) {
+  return m_view->InsertDroppedFiles(FilePaths(paths));
+}
+
+int CWhiteboardViewAdapter::InsertFilesOnCurrentPage(const std::vector<QString>& paths) {
   std::vector<LONG> ids;
-  if (!m_view->InsertFiles(files, &ids)) return 0;
+  if (!m_view->InsertFiles(FilePaths(paths), &ids)) return 0;
   return static_cast<int>(ids.size());
 }
 

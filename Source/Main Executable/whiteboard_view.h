@@ -49,7 +49,11 @@ struct IWhiteboardView {
   virtual HRESULT ActivateContentById(LONG objectId) = 0;
   virtual void OnActivateApp(bool active) = 0;
   virtual void OnBoardNewPage(LPARAM request) = 0;
+  // Files opened into the lesson, scanned or captured: a page of their own after the current
+  // one unless it is blank, one undo step; the count of objects made.
   virtual int InsertDroppedFiles(const std::vector<QString>& paths) = 0;
+  // The files on the current page, for a caller that records its own undo step.
+  virtual int InsertFilesOnCurrentPage(const std::vector<QString>& paths) = 0;
 
   // The link marks' animation (timer 8 of the frame).
   virtual void StartLinkAnimation(DWORD tick) = 0;
@@ -83,6 +87,7 @@ class CPlaceholderView : public CWnd, public IWhiteboardView {
   void OnActivateApp(bool) override {}
   void OnBoardNewPage(LPARAM) override {}
   int InsertDroppedFiles(const std::vector<QString>&) override { return 0; }
+  int InsertFilesOnCurrentPage(const std::vector<QString>&) override { return 0; }
   void StartLinkAnimation(DWORD) override {}
   void StepLinkAnimation() override {}
   void StopLinkAnimation() override {}

@@ -171,6 +171,26 @@ TEST_F(FrameViewRequestsTest, BoardButtonsTurnAndClearPages) {
   EXPECT_EQ(Document()->GetUndoRedoManager()->GetUndoKind(), kind);
 }
 
+// Files opened into the lesson: the first onto its blank page, the next onto a page of its own
+// after the page that now holds something; each an Insert step, so the lesson counts as changed
+// and closing it asks before they are lost.
+TEST_F(FrameViewRequestsTest, FilesOpenedIntoTheLessonGoOnAPageOfTheirOwnAsAnUndoStep) {
+  Document()->MarkSaved();
+  ASSERT_FALSE(Document()->IsModified());
+  ASSERT_EQ(frame->View()->InsertDroppedFiles({Picture()}), 1);
+  EXPECT_EQ(PageCount(), 1);
+  EXPECT_TRUE(Document()->IsModified());
+  EXPECT_EQ(Document()->GetUndoRedoManager()->GetUndoKind(), UNDO_INSERT);
+  ASSERT_EQ(frame->View()->InsertDroppedFiles({Picture()}), 1);
+  ASSERT_EQ(PageCount(), 2);
+  EXPECT_EQ(PageIndex(), 1);
+  EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
+  Document()->GetUndoRedoManager()->Undo();
+  EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 0) << "the step holds the insertion";
+  frame->ShowPreviousPage();
+  EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1) << "the first page keeps its picture";
+}
+
 TEST_F(FrameViewRequestsTest, TheBoardsNewPageGetsTheClipboardsPicture) {
   // Without a picture on the clipboard only the page comes (after a page that holds something).
   ASSERT_TRUE(::OpenClipboard(frame->GetSafeHwnd()));
