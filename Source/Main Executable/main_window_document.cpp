@@ -262,6 +262,10 @@ int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {
 
 bool CMainWindow::RunStartupDialogs(bool noFile) {
   if (noFile && !ShowOpenDialog()) CloseApplication(true);
+  // The silent check: the service is asked only when the check is due, and only an available
+  // update is shown.
+  CAppUpdateSettings settings(AppSettings());
+  RunUpdateCheck(this, settings, false);
   return true;
 }
 
