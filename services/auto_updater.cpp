@@ -131,9 +131,8 @@ void AutoUpdater::DownloadInstaller() {
   CKintoProgressDialog* dialog = ShowProgress(CKintoProgressDialog::kDownloadingInstaller);
   CreateFolderTree(m_installerPath.GetFolder());
   if (FILE* file = OpenFilePath(m_installerPath, "wb")) {
-    ReadAddress(m_installerUri, kInstallerChunk, dialog, [file](const char* bytes, DWORD count) {
-      return std::fwrite(bytes, 1, count, file) == count;
-    });
+    ReadAddress(m_installerUri, kInstallerChunk, dialog,
+                [file](const char* bytes, DWORD count) { return std::fwrite(bytes, 1, count, file) == count; });
     std::fclose(file);
   }
   EndProgress(dialog);

@@ -65,7 +65,7 @@ BOOL CKintoProgressDialog::OnInitDialog() {
   DoDataExchange();
   SetWindowText(TranslatedText("Pagora Interactive Viewer"));
   m_message.SetWindowText(m_mode == kDownloadingInstaller ? TranslatedText("Please wait...")
-                                                           : TranslatedText("Checking for updates.  Please wait..."));
+                                                          : TranslatedText("Checking for updates.  Please wait..."));
   m_progress.SetRange32(1, 5);
   m_progress.SetPos(1);
   return TRUE;

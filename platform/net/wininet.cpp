@@ -165,9 +165,10 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
   CSession* session = Lookup<CSession>(internet, CHandle::Kind::Session);
   if (!session) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
   const QUrl address(platform::QStr(url).trimmed(), QUrl::StrictMode);
-  if (!address.isValid() || address.host().isEmpty()) return Fail(ERROR_INTERNET_INVALID_URL);
+  if (!address.isValid() || address.scheme().isEmpty()) return Fail(ERROR_INTERNET_INVALID_URL);
   const QString scheme = address.scheme().toLower();
   if (scheme != u"http" && scheme != u"https") return Fail(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+  if (address.host().isEmpty()) return Fail(ERROR_INTERNET_INVALID_URL);
   if (IsReservedInvalidName(address.host())) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED);
 
   QNetworkRequest request(address);
@@ -184,14 +185,15 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
     return Fail(ERROR_INTERNET_TIMEOUT);
   }
   const int status = StatusOf(reply);
-  if (status == 0 && reply->error() != QNetworkReply::NoError) {
-    const DWORD code = ErrorOf(reply);
-    delete handle;
-    return Fail(code);
-  }
   if (status >= 400) {
     delete handle;
     return Fail(ERROR_INTERNET_HTTP_STATUS);
+  }
+  // No answer at all, or a redirect that was not followed (to another scheme, say).
+  if (reply->isFinished() && reply->error() != QNetworkReply::NoError && (status < 200 || status >= 300)) {
+    const DWORD code = ErrorOf(reply);
+    delete handle;
+    return Fail(code);
   }
   session->requests.push_back(handle);
   Track(handle);

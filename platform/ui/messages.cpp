@@ -1,5 +1,9 @@
 // The message queue of the UI thread: posted and sent messages, registered messages, timers,
 // peeking, the pump and idle processing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,10 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"

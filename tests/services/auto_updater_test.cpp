@@ -213,7 +213,8 @@ TEST_F(AutoUpdaterTest, WhatTheServiceAnswersDecidesTheOffer) {
     EXPECT_EQ(verbose[0].texts.contains(u"Available updates"_qs), c.offered) << verbose[0].texts.toStdString();
     EXPECT_EQ(verbose[0].texts.contains(QString::fromUtf8(kNoUpdates)), !c.offered);
     settings.last = 400;  // due
-    EXPECT_EQ(Check(false, c.offered ? std::vector<INT_PTR>{IDNO} : std::vector<INT_PTR>{}).size(), c.offered ? 1u : 0u);
+    EXPECT_EQ(Check(false, c.offered ? std::vector<INT_PTR>{IDNO} : std::vector<INT_PTR>{}).size(),
+              c.offered ? 1u : 0u);
   }
   EXPECT_EQ(settings.current, "1.0.0.0");
 }
@@ -243,7 +244,7 @@ TEST_F(AutoUpdaterTest, TheSilentCheckAsksOnlyEveryFourteenDays) {
     bool due;
   } cases[] = {
       {100, 2026, 100, false}, {100, 2026, 113, false}, {100, 2026, 114, true}, {0, 2026, 349, true},
-      {360, 2027, 2, true},    {5, 2027, 10, false},    {20, 2026, 6, true},     {365, 2028, 365, false},
+      {360, 2027, 2, true},    {5, 2027, 10, false},    {20, 2026, 6, true},    {365, 2028, 365, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "stored " << c.last << ", today " << c.today);

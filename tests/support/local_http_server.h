@@ -2,8 +2,8 @@
 // every request recorded. It runs on the test's own thread, served by the event loop the reader
 // keeps running while it waits.
 //
-// Rules: a path without an answer gets 404; a silent server takes connections and never answers
-// (for time limits). Each answer closes its connection. Links Qt6::Network.
+// Rules: a path without an answer gets 404; a redirect answers 302 with its Location; a silent server takes connections
+// and never answers (for time limits). Each answer closes its connection. Links Qt6::Network.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +21,7 @@ class CLocalHttpServer {
   struct CAnswer {
     int status = 200;
     QByteArray body;
+    QByteArray location;  // a redirect's target
   };
   struct CRequest {
     QByteArray method, path, userAgent;
@@ -31,12 +32,11 @@ class CLocalHttpServer {
     QObject::connect(&m_server, &QTcpServer::newConnection, [this] { Accept(); });
   }
 
-  void Answer(const QByteArray& path, int status, const QByteArray& body) { m_answers[path] = {status, body}; }
+  void Answer(const QByteArray& path, int status, const QByteArray& body) { m_answers[path] = {status, body, {}}; }
+  void Redirect(const QByteArray& path, const QByteArray& location) { m_answers[path] = {302, {}, location}; }
   void SetSilent(bool silent) { m_silent = silent; }
   quint16 Port() const { return m_server.serverPort(); }
-  QByteArray Address(const QByteArray& path) const {
-    return "http://127.0.0.1:" + QByteArray::number(Port()) + path;
-  }
+  QByteArray Address(const QByteArray& path) const { return "http://127.0.0.1:" + QByteArray::number(Port()) + path; }
   const std::vector<CRequest>& Requests() const { return m_requests; }
 
   // The address of a port nobody listens on.
@@ -71,8 +71,9 @@ class CLocalHttpServer {
     m_requests.push_back(request);
     m_buffers.erase(socket);
     const auto found = m_answers.find(request.path);
-    const CAnswer answer = found != m_answers.end() ? found->second : CAnswer{404, "<html>Not Found</html>"};
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nContent-Length: " +
+    const CAnswer answer = found != m_answers.end() ? found->second : CAnswer{404, "<html>Not Found</html>", {}};
+    const QByteArray location = answer.location.isEmpty() ? QByteArray() : "Location: " + answer.location + "\r\n";
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n" + location + "Content-Length: " +
                   QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
   }
