@@ -233,8 +233,8 @@ TEST_F(FrameHostHooksTest, MessagesForTheUpdateCheckAndAFailedAttachmentCopy) {
   settings.currentVersion = saved.currentVersion;
 }
 
-// The start-up dialogs end with the silent check: it asks the service only when it is due, and
-// shows only an available update.
+// The start-up dialogs end with the silent check: it asks the service only when it is due, shows
+// only an available update, and is left out when the viewer is ending.
 TEST_F(FrameHostHooksTest, TheStartUpDialogsEndWithTheSilentUpdateCheck) {
   testing_support::CLocalHttpServer server;
   server.Answer("/pgv.xml", 200, "<updates><win uri=\"http://127.0.0.1:1/setup\" versionId=\"9.9\"/></updates>");
@@ -261,6 +261,18 @@ TEST_F(FrameHostHooksTest, TheStartUpDialogsEndWithTheSilentUpdateCheck) {
     EXPECT_TRUE(shown[0].contains(QStringLiteral("Available updates"))) << shown[0].toStdString();
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(settings.lastUpdateCheck, utc.tm_yday);
+  }
+  {
+    // Cancelling the File Open dialog ends the viewer, and then nothing is checked.
+    settings.lastUpdateCheck = utc.tm_yday + 1;
+    CUiScript ui;
+    ui.OpenFile({});
+    EXPECT_TRUE(frame->RunStartupDialogs(true));
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ui.Unanswered(), 0);
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
   settings.updateAddress = saved.updateAddress;
   settings.lastUpdateCheck = saved.lastUpdateCheck;
