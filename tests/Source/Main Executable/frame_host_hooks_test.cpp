@@ -209,13 +209,28 @@ TEST_F(FrameHostHooksTest, SidesAndCustomColoursAreTheSettings) {
   settings.customColors = saved.customColors;
 }
 
+// An update service of the test's own whose manifest names a version id; the settings point at it
+// while it lives, and get their update values back afterwards.
+struct CUpdateService {
+  explicit CUpdateService(const QByteArray& versionId) {
+    server.Answer("/pgv.xml", 200,
+                  "<updates><win uri=\"http://127.0.0.1:1/setup\" versionId=\"" + versionId + "\"/></updates>");
+    AppSettings().updateAddress = server.Address("/pgv.xml").toStdString();
+  }
+  ~CUpdateService() {
+    CAppSettings& settings = AppSettings();
+    settings.updateAddress = saved.updateAddress;
+    settings.currentVersion = saved.currentVersion;
+    settings.lastUpdateCheck = saved.lastUpdateCheck;
+  }
+  const CAppSettings saved = AppSettings();
+  testing_support::CLocalHttpServer server;
+};
+
 TEST_F(FrameHostHooksTest, MessagesForTheUpdateCheckAndAFailedAttachmentCopy) {
   // The update service says the running build is the current one.
-  testing_support::CLocalHttpServer server;
-  server.Answer("/pgv.xml", 200, "<updates><win uri=\"http://127.0.0.1:1/setup\" versionId=\"1.2.3.4\"/></updates>");
+  CUpdateService service("1.2.3.4");
   CAppSettings& settings = AppSettings();
-  const CAppSettings saved = settings;
-  settings.updateAddress = server.Address("/pgv.xml").toStdString();
   settings.currentVersion = "1.2.3.4";
   // The program's message boxes are dialogs of their own: their texts are their static children.
   std::vector<QString> shown;
@@ -227,20 +242,16 @@ TEST_F(FrameHostHooksTest, MessagesForTheUpdateCheckAndAFailedAttachmentCopy) {
   EXPECT_TRUE(shown[0].contains(QStringLiteral("No updates available at this time"))) << shown[0].toStdString();
   EXPECT_TRUE(shown[1].contains(QStringLiteral("The file cannot be copied into the Attachments tab.")))
       << shown[1].toStdString();
-  EXPECT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(settings.lastUpdateCheck, saved.lastUpdateCheck);  // the verbose check leaves the day alone
-  settings.updateAddress = saved.updateAddress;
-  settings.currentVersion = saved.currentVersion;
+  EXPECT_EQ(service.server.Requests().size(), 1u);
+  EXPECT_EQ(settings.lastUpdateCheck, service.saved.lastUpdateCheck);  // the verbose check leaves the day alone
 }
 
 // The start-up dialogs end with the silent check: it asks the service only when it is due, shows
 // only an available update, and is left out when the viewer is ending.
 TEST_F(FrameHostHooksTest, TheStartUpDialogsEndWithTheSilentUpdateCheck) {
-  testing_support::CLocalHttpServer server;
-  server.Answer("/pgv.xml", 200, "<updates><win uri=\"http://127.0.0.1:1/setup\" versionId=\"9.9\"/></updates>");
+  CUpdateService service("9.9");
+  const testing_support::CLocalHttpServer& server = service.server;
   CAppSettings& settings = AppSettings();
-  const CAppSettings saved = settings;
-  settings.updateAddress = server.Address("/pgv.xml").toStdString();
   const std::time_t now = std::time(nullptr);
   std::tm utc{};
   gmtime_r(&now, &utc);
@@ -274,8 +285,6 @@ TEST_F(FrameHostHooksTest, TheStartUpDialogsEndWithTheSilentUpdateCheck) {
     MSG quit;
     EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
-  settings.updateAddress = saved.updateAddress;
-  settings.lastUpdateCheck = saved.lastUpdateCheck;
 }
 
 TEST_F(FrameHostHooksTest, LearnMoreOpensTheProductPageOnlyForAWebAddress) {
