@@ -78,11 +78,12 @@ class CLocalHttpServer {
     socket->disconnectFromHost();
   }
 
-  QTcpServer m_server;
   std::map<QByteArray, CAnswer> m_answers;
   std::map<QTcpSocket*, QByteArray> m_buffers;
   std::vector<CRequest> m_requests;
   bool m_silent = false;
+  // Last, so that it and its connections go first.
+  QTcpServer m_server;
 };
 
 }  // namespace testing_support
