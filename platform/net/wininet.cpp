@@ -59,15 +59,23 @@ class CDesktopProxies final : public QNetworkProxyFactory {
 };
 
 struct CSession final : CHandle {
-  CSession(const QString& name, DWORD accessType) : CHandle(Kind::Session), agent(name) {
-    if (accessType == INTERNET_OPEN_TYPE_DIRECT)
-      manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    else
-      manager.setProxyFactory(new CDesktopProxies);  // the manager owns it
-  }
+  CSession(const QString& name, DWORD type) : CHandle(Kind::Session), agent(name), accessType(type) {}
   ~CSession() override;
+  // Made with the first request: the first manager of a process costs time, and a session whose
+  // addresses are all refused needs none.
+  QNetworkAccessManager& Manager() {
+    if (!manager) {
+      manager = std::make_unique<QNetworkAccessManager>();
+      if (accessType == INTERNET_OPEN_TYPE_DIRECT)
+        manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+      else
+        manager->setProxyFactory(new CDesktopProxies);  // the manager owns it
+    }
+    return *manager;
+  }
   QString agent;
-  QNetworkAccessManager manager;
+  DWORD accessType;
+  std::unique_ptr<QNetworkAccessManager> manager;
   std::vector<CRequest*> requests;
 };
 
@@ -176,7 +184,7 @@ HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWO
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   AddHeaders(request, headers, headersLength);
-  QNetworkReply* reply = session->manager.get(request);
+  QNetworkReply* reply = session->Manager().get(request);
   reply->setReadBufferSize(kReadBufferBytes);
   auto* handle = new CRequest(session, reply);
 
