@@ -18,6 +18,7 @@
 
 #include "Source/Main Executable/working_dir_helper.h"
 #include "platform/win/types.h"
+#include "services/interfaces/update_check.h"
 
 class CWinApp;
 
@@ -126,6 +127,21 @@ class CAppSettings {
 
 // The one instance.
 CAppSettings& AppSettings();
+
+// The update check's three values of the settings, and their saving.
+class CAppUpdateSettings final : public IUpdateCheckSettings {
+ public:
+  explicit CAppUpdateSettings(CAppSettings& settings) : m_settings(settings) {}
+  std::string UpdateUri() const override { return m_settings.updateAddress; }
+  std::string CurrentVersionId() const override { return m_settings.currentVersion; }
+  void SetCurrentVersionId(const std::string& versionId) override { m_settings.currentVersion = versionId; }
+  int LastAutoUpdate() const override { return m_settings.lastUpdateCheck; }
+  void SetLastAutoUpdate(int day) override { m_settings.lastUpdateCheck = day; }
+  void Save() override { m_settings.Save(); }
+
+ private:
+  CAppSettings& m_settings;
+};
 DWORD GetSoundFormatMask();
 DWORD GetVideoFormatMask();
 

@@ -1,6 +1,6 @@
 // The main window's side of the view's remaining requests: feedback tracking on and off, the
-// board software's screen-capture program, the scanner's pictures, the update check and the
-// product page, deleting a page through the page sorter, a tool kind's default tool, the side
+// board software's screen-capture program, the scanner's pictures, the verbose update check and
+// the product page, deleting a page through the page sorter, a tool kind's default tool, the side
 // bar's side and the application's custom colours.
 #include "Source/Main Executable/frame_host_hooks.h"
 
@@ -10,24 +10,18 @@
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
-#include "core/lang/resource_manager.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
 #include "core/stats/usage_logging.h"
-#include "core/ui/message_box.h"
 #include "core/win/board_tools_launcher.h"
 #include "exchange/interfaces/frame_exchange.h"
 #include "page/tools/tool_manager.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
 #include "platform/win/text.h"
+#include "services/interfaces/update_check.h"
 
 namespace {
-
-QString Tr(const char* english) {
-  IKavraResourceManager* manager = GetResourceManager();
-  return manager ? manager->Translate(english) : QString::fromUtf8(english);
-}
 
 // The usage log records only while the recording collector is installed.
 bool IsUsageLoggingRunning() {
@@ -85,12 +79,8 @@ int CMainWindow::InsertFromScanner() {
 }
 
 void CMainWindow::CheckForUpdates() {
-  // The program makes no network connections, so it cannot fetch the update manifest: say so
-  // rather than pretend that no update exists.
-  const QString page = ProductPageAddress(QString::fromStdString(AppSettings().updateAddress));
-  QString text = Tr("Pagora software cannot check for updates from here: it makes no network connections.");
-  if (!page.isEmpty()) text += u' ' + Tr("Newer versions are announced at %1.").arg(page);
-  ShowInfoMessageBox(m_hWnd, kViewerName, text, Tr("OK"));
+  CAppUpdateSettings settings(AppSettings());
+  RunUpdateCheck(this, settings, true);
 }
 
 int CMainWindow::DeletePageFromSorter(const QString& page) {

@@ -262,6 +262,13 @@ int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {
 
 bool CMainWindow::RunStartupDialogs(bool noFile) {
   if (noFile && !ShowOpenDialog()) CloseApplication(true);
+  // The silent check: the service is asked only when the check is due, and only an available
+  // update is shown. Not when the viewer is already ending: its quit request waits in the queue,
+  // and an offer's message box would take it.
+  if (!m_closing) {
+    CAppUpdateSettings settings(AppSettings());
+    RunUpdateCheck(this, settings, false);
+  }
   return true;
 }
 

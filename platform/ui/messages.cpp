@@ -1,17 +1,19 @@
 // The message queue of the UI thread: posted and sent messages, registered messages, timers,
 // peeking, the pump and idle processing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"
@@ -337,6 +339,34 @@ void SetIdleHandler(std::function<void()> handler) {
     q.activity = false;
     idle();
   });
+}
+
+bool WaitWithEventsRunning(const std::function<bool()>& done, int milliseconds) {
+  const QDeadlineTimer deadline(std::max(0, milliseconds), Qt::PreciseTimer);
+  // Wakes the wait when the time is up, should nothing else arrive; armed again for what is
+  // left after every wake, as a timer may fire a little early.
+  QTimer alarm;
+  alarm.setSingleShot(true);
+  alarm.setTimerType(Qt::PreciseTimer);
+  const bool ui = OnUiThread();
+  CQueue& q = Queue();
+  if (ui) ++q.peeking;
+  while (!done()) {
+    const qint64 left = deadline.remainingTime();
+    if (left <= 0) break;
+    alarm.start(static_cast<int>(left));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (ui) {
+    --q.peeking;
+    std::lock_guard lock(q.mutex);
+    // What came meanwhile is delivered once the caller is back in the message loop.
+    if (q.peeking == 0 && q.deferred) {
+      q.deferred = false;
+      Wake();
+    }
+  }
+  return done();
 }
 
 }  // namespace platform::ui

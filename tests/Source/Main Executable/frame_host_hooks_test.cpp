@@ -1,8 +1,8 @@
 // The main window's answers to the rest of what its view asks: the feedback, update, scanner,
 // screen-capture, delete-page and text-tool commands as the view's table forwards them, the
 // toolbar's state, the sides, the custom colours and the attachment message, the clipboard's
-// paste check of the page menu, and the Insert Link dialog's last-used folders — each through
-// the frame with the real view.
+// paste check of the page menu, the Insert Link dialog's last-used folders and the start-up
+// dialogs' silent update check — each through the frame with the real view.
 #include "Source/Main Executable/frame_host_hooks.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <ctime>
+#include <functional>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/ole.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
+#include "support/local_http_server.h"
 #include "tests/core/settings/isolated_settings.h"
 #include "view/view_page_parent.h"
 #include "view/whiteboard_view.h"
@@ -47,6 +50,20 @@ constexpr UINT kInsertBlankPage = 30039;
 constexpr UINT kDeletePage = 30088;
 
 void Command(CMainWindow* frame, UINT id) { ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, id, 0); }
+
+// A script answer that keeps the texts of a message box's children and ends it with the result.
+std::function<INT_PTR(HWND)> BoxTexts(std::vector<QString>& shown, INT_PTR result = IDOK) {
+  return [&shown, result](HWND box) -> INT_PTR {
+    QString all;
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char16_t text[1024] = {};
+      ::GetWindowTextW(child, text, 1024);
+      all += QString::fromUtf16(text) + u'|';
+    }
+    shown.push_back(all);
+    return result;
+  };
+}
 
 QString WritePicture(const QString& path) {
   QImage picture(40, 30, QImage::Format_RGB32);
@@ -192,27 +209,82 @@ TEST_F(FrameHostHooksTest, SidesAndCustomColoursAreTheSettings) {
   settings.customColors = saved.customColors;
 }
 
+// An update service of the test's own whose manifest names a version id; the settings point at it
+// while it lives, and get their update values back afterwards.
+struct CUpdateService {
+  explicit CUpdateService(const QByteArray& versionId) {
+    server.Answer("/pgv.xml", 200,
+                  "<updates><win uri=\"http://127.0.0.1:1/setup\" versionId=\"" + versionId + "\"/></updates>");
+    AppSettings().updateAddress = server.Address("/pgv.xml").toStdString();
+  }
+  ~CUpdateService() {
+    CAppSettings& settings = AppSettings();
+    settings.updateAddress = saved.updateAddress;
+    settings.currentVersion = saved.currentVersion;
+    settings.lastUpdateCheck = saved.lastUpdateCheck;
+  }
+  const CAppSettings saved = AppSettings();
+  testing_support::CLocalHttpServer server;
+};
+
 TEST_F(FrameHostHooksTest, MessagesForTheUpdateCheckAndAFailedAttachmentCopy) {
+  // The update service says the running build is the current one.
+  CUpdateService service("1.2.3.4");
+  CAppSettings& settings = AppSettings();
+  settings.currentVersion = "1.2.3.4";
   // The program's message boxes are dialogs of their own: their texts are their static children.
   std::vector<QString> shown;
-  auto look = [&](HWND box) -> INT_PTR {
-    QString all;
-    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      char16_t text[1024] = {};
-      ::GetWindowTextW(child, text, 1024);
-      all += QString::fromUtf16(text) + u'|';
-    }
-    shown.push_back(all);
-    return IDOK;
-  };
   CUiScript ui;
-  ui.Dialog(look).Dialog(look);
+  ui.Dialog(BoxTexts(shown)).Dialog(BoxTexts(shown));
   Command(frame, 30458);
   view->Host()->ShowAttachmentCopyFailed();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[0].contains(QStringLiteral("cannot check for updates"))) << shown[0].toStdString();
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("No updates available at this time"))) << shown[0].toStdString();
   EXPECT_TRUE(shown[1].contains(QStringLiteral("The file cannot be copied into the Attachments tab.")))
       << shown[1].toStdString();
+  EXPECT_EQ(service.server.Requests().size(), 1u);
+  EXPECT_EQ(settings.lastUpdateCheck, service.saved.lastUpdateCheck);  // the verbose check leaves the day alone
+}
+
+// The start-up dialogs end with the silent check: it asks the service only when it is due, shows
+// only an available update, and is left out when the viewer is ending.
+TEST_F(FrameHostHooksTest, TheStartUpDialogsEndWithTheSilentUpdateCheck) {
+  CUpdateService service("9.9");
+  const testing_support::CLocalHttpServer& server = service.server;
+  CAppSettings& settings = AppSettings();
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  {
+    settings.lastUpdateCheck = utc.tm_yday;  // asked today already
+    CUiScript ui;
+    EXPECT_TRUE(frame->RunStartupDialogs(false));
+    EXPECT_TRUE(ui.Requests().empty());
+    EXPECT_TRUE(server.Requests().empty());
+  }
+  {
+    settings.lastUpdateCheck = utc.tm_yday + 1;  // a day of last year
+    std::vector<QString> shown;
+    CUiScript ui;
+    ui.Dialog(BoxTexts(shown, IDNO));
+    EXPECT_TRUE(frame->RunStartupDialogs(false));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Available updates"))) << shown[0].toStdString();
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(settings.lastUpdateCheck, utc.tm_yday);
+  }
+  {
+    // Cancelling the File Open dialog ends the viewer, and then nothing is checked.
+    settings.lastUpdateCheck = utc.tm_yday + 1;
+    CUiScript ui;
+    ui.OpenFile({});
+    EXPECT_TRUE(frame->RunStartupDialogs(true));
+    EXPECT_TRUE(frame->IsClosing());
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ui.Unanswered(), 0);
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  }
 }
 
 TEST_F(FrameHostHooksTest, LearnMoreOpensTheProductPageOnlyForAWebAddress) {
