@@ -16,6 +16,7 @@
 #include "core/win/registry_values.h"
 #include "platform/ui/app.h"
 #include "platform/win/process.h"
+#include "platform/win/registry.h"
 
 const char* const kDefaultUpdateAddress = "https://updates.pagora.invalid/products/updates/pgv.xml";
 
@@ -273,6 +274,8 @@ void CAppSettings::LoadCustomColors() {
 
 int CAppSettings::Save() {
   if (!loaded || !m_profile) return 0;
+  // Some forty values, most of them new on a first start: one save of the key store for all.
+  platform::CRegistryBatch batch;
   auto writeInt = [&](const QString& section, const char* name, int value) {
     m_profile->WriteProfileInt(section, QString::fromLatin1(name), value);
   };
