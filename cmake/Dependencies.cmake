@@ -3,7 +3,9 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Boost 1.74 REQUIRED)
-find_package(CURL REQUIRED)
+# 7.87 for CURLOPT_QUICK_EXIT and the protocol lists by name.
+find_package(CURL 7.87 REQUIRED)
+# Network only for the tests' own loopback web server; the program reads web addresses with curl.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport Multimedia Network)
 
 pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)

@@ -1,18 +1,30 @@
-// The Internet calls over QNetworkAccessManager: a session is a manager, a request its reply.
+// The Internet calls over libcurl. Each request runs its transfer on a worker thread of its own,
+// which drives a curl multi handle; the caller's thread only waits, with its events running, for
+// what the worker hands over: the answer's status once its headers are in, then the body through
+// a buffer that the reads drain. A full buffer pauses the transfer until the reader catches up,
+// so an installer is never held whole in memory.
+//
+// Redirects are followed here rather than by curl, so that every hop's address passes the same
+// checks as the first (web schemes only, no reserved names, never from https down to http).
 #include "platform/net/wininet.h"
 
-#include <QByteArray>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <QObject>
+#include <QString>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/pump.h"
@@ -22,124 +34,25 @@
 namespace {
 
 constexpr int kDefaultTimeoutMs = 30000;
-// How much of a body Qt holds before it waits for the reader: a slow reader slows the transfer
-// rather than filling memory.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+// The body buffered ahead of the reader: at the first mark the transfer pauses, below the second
+// it goes on.
+constexpr size_t kPauseBytes = 256 * 1024;
+constexpr size_t kResumeBytes = 64 * 1024;
+constexpr int kMaxRedirects = 10;
+// How long the worker sleeps in curl when nothing happens; wake-ups cut it short.
+constexpr int kPollMs = 1000;
 
 std::atomic<int> g_timeoutMs{kDefaultTimeoutMs};
 
-struct CSession;
-
-struct CHandle {
-  enum class Kind { Session, Request };
-  explicit CHandle(Kind k) : kind(k) {}
-  virtual ~CHandle() = default;
-  Kind kind;
-};
-
-struct CRequest final : CHandle {
-  CRequest(CSession* s, QNetworkReply* r) : CHandle(Kind::Request), session(s), reply(r) {}
-  ~CRequest() override {
-    reply->abort();
-    delete reply;
-  }
-  CSession* session;
-  QNetworkReply* reply;
-};
-
-// The desktop's proxies, except for this machine itself.
-class CDesktopProxies final : public QNetworkProxyFactory {
- public:
-  QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
-    const QString host = query.peerHostName().toLower();
-    if (host == u"localhost" || host.startsWith(u"127.") || host == u"::1" || host == u"[::1]")
-      return {QNetworkProxy(QNetworkProxy::NoProxy)};
-    return systemProxyForQuery(query);
-  }
-};
-
-struct CSession final : CHandle {
-  CSession(const QString& name, DWORD type) : CHandle(Kind::Session), agent(name), accessType(type) {}
-  ~CSession() override;
-  // Made with the first request: the first manager of a process costs time, and a session whose
-  // addresses are all refused needs none.
-  QNetworkAccessManager& Manager() {
-    if (!manager) {
-      manager = std::make_unique<QNetworkAccessManager>();
-      if (accessType == INTERNET_OPEN_TYPE_DIRECT)
-        manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-      else
-        manager->setProxyFactory(new CDesktopProxies);  // the manager owns it
-    }
-    return *manager;
-  }
-  QString agent;
-  DWORD accessType;
-  std::unique_ptr<QNetworkAccessManager> manager;
-  std::vector<CRequest*> requests;
-};
-
-// The handles alive; a handle is trusted only while it is listed here.
-std::mutex g_mutex;
-std::set<CHandle*> g_handles;
-
-void Track(CHandle* handle) {
-  std::lock_guard lock(g_mutex);
-  g_handles.insert(handle);
+void InitCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool Untrack(CHandle* handle) {
-  std::lock_guard lock(g_mutex);
-  return g_handles.erase(handle) > 0;
-}
-
-template <class T>
-T* Lookup(HINTERNET handle, CHandle::Kind kind) {
-  std::lock_guard lock(g_mutex);
-  auto* h = static_cast<CHandle*>(handle);
-  if (!h || !g_handles.count(h) || h->kind != kind) return nullptr;
-  return static_cast<T*>(h);
-}
-
-CSession::~CSession() {
-  for (CRequest* request : requests) {
-    Untrack(request);
-    delete request;
-  }
-}
-
-HINTERNET Fail(DWORD code) {
-  SetLastError(code);
-  return nullptr;
-}
-
-DWORD ErrorOf(const QNetworkReply* reply) {
-  switch (reply->error()) {
-    case QNetworkReply::HostNotFoundError: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::SslHandshakeFailedError: return ERROR_INTERNET_CANNOT_CONNECT;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::OperationCanceledError: return ERROR_INTERNET_TIMEOUT;
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::InsecureRedirectError: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
-    case QNetworkReply::ProtocolFailure: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-    default: return ERROR_INTERNET_CONNECTION_ABORTED;
-  }
-}
-
-int StatusOf(const QNetworkReply* reply) {
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  return status.isValid() ? status.toInt() : 0;
-}
-
-// The headers of the answer that will not be redirected are in.
-bool HeadersIn(const QNetworkReply* reply) {
-  if (reply->isFinished() || reply->bytesAvailable() > 0) return true;
-  const int status = StatusOf(reply);
-  return status >= 100 && (status < 300 || status >= 400);
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char p, char t) {
+           return std::tolower(static_cast<unsigned char>(t)) == p;
+         });
 }
 
 // "invalid" is reserved for names that never resolve: no lookup is asked for.
@@ -149,108 +62,532 @@ bool IsReservedInvalidName(QString host) {
   return host == u"invalid" || host.endsWith(u".invalid");
 }
 
-void AddHeaders(QNetworkRequest& request, LPCWSTR headers, DWORD length) {
-  if (!headers) return;
+// This machine itself, which is reached without a proxy whatever the environment says.
+bool IsLoopback(const QString& host) {
+  if (host.compare(u"localhost", Qt::CaseInsensitive) == 0) return true;
+  const QByteArray name = host.toLatin1();
+  in_addr v4{};
+  if (inet_pton(AF_INET, name.constData(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return inet_pton(AF_INET6, name.constData(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// Checks an address before anything is sent to it: 0 when it may be read.
+DWORD CheckAddress(const QString& text, QUrl& address) {
+  address = QUrl(text.trimmed(), QUrl::StrictMode);
+  if (!address.isValid() || address.scheme().isEmpty()) return ERROR_INTERNET_INVALID_URL;
+  const QString scheme = address.scheme().toLower();
+  if (scheme != u"http" && scheme != u"https") return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+  if (address.host().isEmpty()) return ERROR_INTERNET_INVALID_URL;
+  if (IsReservedInvalidName(address.host())) return ERROR_INTERNET_NAME_NOT_RESOLVED;
+  address = address.adjusted(QUrl::RemoveFragment);
+  return 0;
+}
+
+bool SameOrigin(const QUrl& a, const QUrl& b) {
+  const int defaultPort = a.scheme().toLower() == u"https" ? 443 : 80;
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+         a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
+DWORD ErrorOf(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_USE_SSL_FAILED: return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    case CURLE_URL_MALFORMAT: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_FAILED_INIT:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_UNKNOWN_OPTION:
+    case CURLE_NOT_BUILT_IN: return ERROR_INTERNET_INTERNAL_ERROR;
+    default: return ERROR_INTERNET_CONNECTION_ABORTED;
+  }
+}
+
+// The status of an answer's first line ("HTTP/1.1 200 OK"); 0 when it has none.
+long StatusOf(std::string_view line) {
+  const size_t space = line.find(' ');
+  if (space == std::string_view::npos) return 0;
+  long status = 0;
+  for (size_t i = space + 1; i < line.size() && i < space + 4; ++i) {
+    if (line[i] < '0' || line[i] > '9') return 0;
+    status = status * 10 + (line[i] - '0');
+  }
+  return status;
+}
+
+// The caller's extra headers, "Name: value" lines.
+std::vector<std::string> ParseHeaders(LPCWSTR headers, DWORD length) {
+  std::vector<std::string> lines;
+  if (!headers) return lines;
   const QString text = length == 0 || length == static_cast<DWORD>(-1)
                            ? platform::QStr(headers)
                            : QString::fromUtf16(headers, static_cast<qsizetype>(length));
   for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) {
     const qsizetype colon = line.indexOf(u':');
     if (colon <= 0) continue;
-    request.setRawHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toUtf8());
+    lines.push_back((line.left(colon).trimmed() + QStringLiteral(": ") + line.mid(colon + 1).trimmed()).toStdString());
   }
+  return lines;
+}
+
+// What the worker and the caller share, under the mutex.
+struct CExchange {
+  std::mutex mutex;
+  // Set by the worker.
+  bool headersIn = false;  // the headers of the answer that is not redirected
+  long status = 0;
+  bool finished = false;
+  DWORD error = 0;   // why the transfer failed; 0 while it goes well
+  std::string body;  // received and not yet read, from `taken` on
+  size_t taken = 0;
+  bool paused = false;
+  // Set by the caller.
+  bool resume = false;
+
+  size_t Buffered() const { return body.size() - taken; }
+  // The first way the transfer ends is the one reported.
+  void Finish(DWORD code) {
+    if (finished) return;
+    finished = true;
+    error = code;
+  }
+};
+
+class CSession;
+
+class CRequest {
+ public:
+  CRequest(CSession* session, std::vector<std::string> headers) : m_session(session), m_headers(std::move(headers)) {}
+  ~CRequest();
+  CRequest(const CRequest&) = delete;
+  CRequest& operator=(const CRequest&) = delete;
+
+  CSession* Session() const { return m_session; }
+  // Sets up the transfer and starts the worker; 0 or the error.
+  DWORD Start(const QUrl& address, const std::string& agent, bool direct);
+  // Runs the caller's events until `ready` holds or the time is up; false when it is up.
+  bool Wait(const std::function<bool(const CExchange&)>& ready);
+  CExchange& Exchange() { return m_exchange; }
+  // Ends the transfer early; later reads fail with the code.
+  void Abort(DWORD code);
+  // The reader has taken bytes: lets a paused transfer go on once the buffer has room.
+  void Drained();
+
+ private:
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+  static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  void Run();
+  CURLcode Perform();
+  bool Aim(const QUrl& address);
+  void Wake();
+
+  CSession* m_session;
+  std::vector<std::string> m_headers;
+  std::string m_agent;
+  bool m_direct = false;
+  QUrl m_first, m_current;
+  CURLM* m_multi = nullptr;
+  CURL* m_easy = nullptr;
+  curl_slist* m_headerList = nullptr;
+  // The worker's view of the answer in progress (only the worker touches these).
+  long m_hopStatus = 0;
+  bool m_hopHasLocation = false;
+  bool m_redirecting = false;
+
+  CExchange m_exchange;
+  std::atomic<bool> m_cancel{false};
+  // Lives on the caller's thread: a call queued to it wakes the caller's wait.
+  std::unique_ptr<QObject> m_waker;
+  std::atomic<bool> m_wakePending{false};
+  std::thread m_worker;
+};
+
+class CSession {
+ public:
+  CSession(std::string agent, DWORD accessType) : m_agent(std::move(agent)), m_accessType(accessType) {}
+  ~CSession();
+  const std::string& Agent() const { return m_agent; }
+  bool Direct() const { return m_accessType == INTERNET_OPEN_TYPE_DIRECT; }
+  std::vector<CRequest*>& Requests() { return m_requests; }
+
+ private:
+  std::string m_agent;
+  DWORD m_accessType;
+  std::vector<CRequest*> m_requests;
+};
+
+// The handles alive; a handle is trusted only while it is listed here.
+std::mutex g_mutex;
+std::set<CSession*> g_sessions;
+std::set<CRequest*> g_requests;
+
+template <class T>
+T* Lookup(const std::set<T*>& handles, HINTERNET handle) {
+  std::lock_guard lock(g_mutex);
+  auto* h = static_cast<T*>(handle);
+  return h && handles.count(h) ? h : nullptr;
+}
+
+CSession::~CSession() {
+  for (CRequest* request : m_requests) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_requests.erase(request);
+    }
+    delete request;
+  }
+}
+
+DWORD CRequest::Start(const QUrl& address, const std::string& agent, bool direct) {
+  InitCurl();
+  m_agent = agent;
+  m_direct = direct;
+  m_first = address;
+  m_multi = curl_multi_init();
+  m_easy = curl_easy_init();
+  if (!m_multi || !m_easy || !Aim(address)) return ERROR_INTERNET_INTERNAL_ERROR;
+  m_waker = std::make_unique<QObject>();
+  m_worker = std::thread([this] { Run(); });
+  return 0;
+}
+
+// Points the transfer at an address: the first one or a redirect's target.
+bool CRequest::Aim(const QUrl& address) {
+  m_current = address;
+  curl_easy_reset(m_easy);
+  curl_slist_free_all(m_headerList);
+  m_headerList = nullptr;
+  // The answer must come from the network, never from a cache between here and the server.
+  bool ownCacheControl = false, ownPragma = false;
+  const bool sameOrigin = SameOrigin(m_first, address);
+  for (const std::string& line : m_headers) {
+    // Credentials meant for the first server do not travel to another.
+    if (!sameOrigin && (StartsWithNoCase(line, "authorization:") || StartsWithNoCase(line, "cookie:"))) continue;
+    ownCacheControl = ownCacheControl || StartsWithNoCase(line, "cache-control:");
+    ownPragma = ownPragma || StartsWithNoCase(line, "pragma:");
+    m_headerList = curl_slist_append(m_headerList, line.c_str());
+  }
+  if (!ownCacheControl) m_headerList = curl_slist_append(m_headerList, "Cache-Control: no-cache");
+  if (!ownPragma) m_headerList = curl_slist_append(m_headerList, "Pragma: no-cache");
+  const QByteArray url = address.toEncoded();
+  const bool direct = m_direct || IsLoopback(address.host());
+  bool ok = m_headerList && curl_easy_setopt(m_easy, CURLOPT_URL, url.constData()) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  // A lookup still running when the request closes is left to finish on its own.
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_headerList) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CRequest::OnHeader) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CRequest::OnBody) == CURLE_OK;
+  ok = ok && curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+  if (!m_agent.empty()) ok = ok && curl_easy_setopt(m_easy, CURLOPT_USERAGENT, m_agent.c_str()) == CURLE_OK;
+  // Otherwise curl takes the proxy variables of the environment, as the desktop does.
+  if (direct) {
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROXY, "") == CURLE_OK;
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "*") == CURLE_OK;
+  }
+  m_hopStatus = 0;
+  m_hopHasLocation = false;
+  m_redirecting = false;
+  return ok;
+}
+
+CRequest::~CRequest() {
+  if (m_worker.joinable()) {
+    m_cancel = true;
+    curl_multi_wakeup(m_multi);
+    m_worker.join();
+  }
+  // After the worker: nothing queues calls to it any more.
+  m_waker.reset();
+  curl_easy_cleanup(m_easy);
+  curl_multi_cleanup(m_multi);
+  curl_slist_free_all(m_headerList);
+}
+
+void CRequest::Wake() {
+  if (m_wakePending.exchange(true)) return;
+  QMetaObject::invokeMethod(
+      m_waker.get(), [this] { m_wakePending = false; }, Qt::QueuedConnection);
+}
+
+bool CRequest::Wait(const std::function<bool(const CExchange&)>& ready) {
+  return platform::ui::WaitWithEventsRunning(
+      [&] {
+        std::lock_guard lock(m_exchange.mutex);
+        return ready(m_exchange);
+      },
+      g_timeoutMs.load());
+}
+
+void CRequest::Abort(DWORD code) {
+  // Before the lock: a piece the worker hands over after it is refused.
+  m_cancel = true;
+  {
+    std::lock_guard lock(m_exchange.mutex);
+    m_exchange.Finish(code);
+    m_exchange.body.clear();
+    m_exchange.taken = 0;
+  }
+  curl_multi_wakeup(m_multi);
+}
+
+void CRequest::Drained() {
+  bool wake = false;
+  {
+    std::lock_guard lock(m_exchange.mutex);
+    if (m_exchange.taken == m_exchange.body.size()) {
+      m_exchange.body.clear();
+      m_exchange.taken = 0;
+    } else if (m_exchange.taken >= kResumeBytes) {
+      m_exchange.body.erase(0, m_exchange.taken);
+      m_exchange.taken = 0;
+    }
+    if (m_exchange.paused && !m_exchange.resume && m_exchange.Buffered() < kResumeBytes) {
+      m_exchange.resume = true;
+      wake = true;
+    }
+  }
+  if (wake) curl_multi_wakeup(m_multi);
+}
+
+// On the worker: one header line of an answer, the empty line at the end of its headers.
+size_t CRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
+  auto* request = static_cast<CRequest*>(self);
+  const size_t length = size * count;
+  const std::string_view line(data, length);
+  if (StartsWithNoCase(line, "http/")) {
+    // Every answer starts with its status line: a redirect's, an interim one, the final one.
+    request->m_hopStatus = StatusOf(line);
+    request->m_hopHasLocation = false;
+  } else if (StartsWithNoCase(line, "location:")) {
+    request->m_hopHasLocation = true;
+  } else if (line == "\r\n" || line == "\n") {
+    const long status = request->m_hopStatus;
+    if (status >= 100 && status < 200) return length;  // an interim answer; the real one follows
+    request->m_redirecting = status >= 300 && status < 400 && request->m_hopHasLocation;
+    if (request->m_redirecting) return length;
+    {
+      std::lock_guard lock(request->m_exchange.mutex);
+      request->m_exchange.headersIn = true;
+      request->m_exchange.status = status;
+    }
+    request->Wake();
+    // An error page is not what was asked for: no need to receive it.
+    if (status >= 400) return 0;
+  }
+  return length;
+}
+
+// On the worker: a piece of the body, kept for the reader unless the buffer is full.
+size_t CRequest::OnBody(char* data, size_t size, size_t count, void* self) {
+  auto* request = static_cast<CRequest*>(self);
+  const size_t length = size * count;
+  if (request->m_redirecting) return length;  // a redirect's own page
+  {
+    std::lock_guard lock(request->m_exchange.mutex);
+    if (request->m_cancel) return 0;
+    CExchange& exchange = request->m_exchange;
+    if (exchange.Buffered() >= kPauseBytes) {
+      exchange.paused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    exchange.headersIn = true;
+    exchange.body.append(data, length);
+  }
+  request->Wake();
+  return length;
+}
+
+// On the worker: one transfer to its end, or until the request is closed.
+CURLcode CRequest::Perform() {
+  if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+  for (bool done = false; !done && !m_cancel;) {
+    bool resume = false;
+    {
+      std::lock_guard lock(m_exchange.mutex);
+      if (m_exchange.resume) {
+        m_exchange.resume = false;
+        m_exchange.paused = false;
+        resume = true;
+      }
+    }
+    // Outside the lock: curl hands the held piece to OnBody at once.
+    if (resume) curl_easy_pause(m_easy, CURLPAUSE_CONT);
+    int running = 0;
+    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+      result = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+      if (message->msg == CURLMSG_DONE) {
+        result = message->data.result;
+        done = true;
+      }
+    }
+    if (!done) curl_multi_poll(m_multi, nullptr, 0, kPollMs, nullptr);
+  }
+  curl_multi_remove_handle(m_multi, m_easy);
+  return result;
+}
+
+// On the worker: the transfer and the redirects it leads to.
+void CRequest::Run() {
+  DWORD error = 0;
+  for (int hops = 0;; ++hops) {
+    const CURLcode result = Perform();
+    if (m_cancel) {
+      error = ERROR_INTERNET_CONNECTION_ABORTED;
+      break;
+    }
+    if (result != CURLE_OK || !m_redirecting) {
+      error = result == CURLE_OK ? 0 : ErrorOf(result);
+      break;
+    }
+    char* target = nullptr;
+    curl_easy_getinfo(m_easy, CURLINFO_REDIRECT_URL, &target);
+    QUrl next;
+    if (!target || hops + 1 > kMaxRedirects) {
+      error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+      break;
+    }
+    error = CheckAddress(QString::fromUtf8(target), next);
+    if (!error && m_current.scheme().toLower() == u"https" && next.scheme().toLower() != u"https")
+      error = ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    if (!error && !Aim(next)) error = ERROR_INTERNET_INTERNAL_ERROR;
+    if (error) break;
+  }
+  {
+    std::lock_guard lock(m_exchange.mutex);
+    m_exchange.Finish(error);
+  }
+  Wake();
+}
+
+HINTERNET Fail(DWORD code) {
+  SetLastError(code);
+  return nullptr;
 }
 
 }  // namespace
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR, LPCWSTR, DWORD) {
-  auto* session = new CSession(platform::QStr(agent), accessType);
-  Track(session);
+  auto* session = new CSession(platform::QStr(agent).toStdString(), accessType);
+  std::lock_guard lock(g_mutex);
+  g_sessions.insert(session);
   return session;
 }
 
 HINTERNET InternetOpenUrlW(HINTERNET internet, LPCWSTR url, LPCWSTR headers, DWORD headersLength, DWORD, DWORD_PTR) {
-  CSession* session = Lookup<CSession>(internet, CHandle::Kind::Session);
+  CSession* session = Lookup(g_sessions, internet);
   if (!session) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
-  const QUrl address(platform::QStr(url).trimmed(), QUrl::StrictMode);
-  if (!address.isValid() || address.scheme().isEmpty()) return Fail(ERROR_INTERNET_INVALID_URL);
-  const QString scheme = address.scheme().toLower();
-  if (scheme != u"http" && scheme != u"https") return Fail(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
-  if (address.host().isEmpty()) return Fail(ERROR_INTERNET_INVALID_URL);
-  if (IsReservedInvalidName(address.host())) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED);
+  QUrl address;
+  if (const DWORD error = CheckAddress(platform::QStr(url), address)) return Fail(error);
 
-  QNetworkRequest request(address);
-  if (!session->agent.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, session->agent);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  AddHeaders(request, headers, headersLength);
-  QNetworkReply* reply = session->Manager().get(request);
-  reply->setReadBufferSize(kReadBufferBytes);
-  auto* handle = new CRequest(session, reply);
-
-  if (!platform::ui::WaitWithEventsRunning([reply] { return HeadersIn(reply); }, g_timeoutMs.load())) {
-    delete handle;
-    return Fail(ERROR_INTERNET_TIMEOUT);
+  auto request = std::make_unique<CRequest>(session, ParseHeaders(headers, headersLength));
+  if (const DWORD error = request->Start(address, session->Agent(), session->Direct())) return Fail(error);
+  if (!request->Wait([](const CExchange& e) { return e.headersIn || e.finished; })) return Fail(ERROR_INTERNET_TIMEOUT);
+  {
+    CExchange& exchange = request->Exchange();
+    std::lock_guard lock(exchange.mutex);
+    if (exchange.headersIn && exchange.status >= 400) return Fail(ERROR_INTERNET_HTTP_STATUS);
+    // No answer at all, or a redirect that was refused.
+    if (!exchange.headersIn) return Fail(exchange.error ? exchange.error : ERROR_INTERNET_CONNECTION_ABORTED);
   }
-  const int status = StatusOf(reply);
-  if (status >= 400) {
-    delete handle;
-    return Fail(ERROR_INTERNET_HTTP_STATUS);
-  }
-  // No answer at all, or a redirect that was not followed (to another scheme, say).
-  if (reply->isFinished() && reply->error() != QNetworkReply::NoError && (status < 200 || status >= 300)) {
-    const DWORD code = ErrorOf(reply);
-    delete handle;
-    return Fail(code);
-  }
-  session->requests.push_back(handle);
-  Track(handle);
+  CRequest* handle = request.release();
+  session->Requests().push_back(handle);
+  std::lock_guard lock(g_mutex);
+  g_requests.insert(handle);
   return handle;
 }
 
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read) {
   if (read) *read = 0;
-  CRequest* request = Lookup<CRequest>(file, CHandle::Kind::Request);
+  CRequest* request = Lookup(g_requests, file);
   if (!request || !read || (!buffer && toRead > 0)) {
     SetLastError(request ? ERROR_INVALID_PARAMETER : ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
     return FALSE;
   }
   if (toRead == 0) return TRUE;
-  QNetworkReply* reply = request->reply;
-  auto ready = [reply] { return reply->bytesAvailable() > 0 || reply->isFinished(); };
-  if (!platform::ui::WaitWithEventsRunning(ready, g_timeoutMs.load())) {
-    reply->abort();
+  if (!request->Wait([](const CExchange& e) { return e.Buffered() > 0 || e.finished; })) {
+    request->Abort(ERROR_INTERNET_TIMEOUT);
     SetLastError(ERROR_INTERNET_TIMEOUT);
     return FALSE;
   }
-  if (reply->bytesAvailable() > 0) {
-    const qint64 got = reply->read(static_cast<char*>(buffer), std::min<qint64>(toRead, reply->bytesAvailable()));
-    if (got > 0) {
-      *read = static_cast<DWORD>(got);
-      return TRUE;
+  DWORD error = 0;
+  {
+    CExchange& exchange = request->Exchange();
+    std::lock_guard lock(exchange.mutex);
+    if (const size_t count = std::min<size_t>(toRead, exchange.Buffered())) {
+      std::memcpy(buffer, exchange.body.data() + exchange.taken, count);
+      exchange.taken += count;
+      *read = static_cast<DWORD>(count);
+    } else {
+      // The end of the body, or a transfer that broke off before it.
+      error = exchange.error;
     }
   }
-  // The end of the body, or a transfer that broke off before it.
-  if (reply->error() != QNetworkReply::NoError) {
-    SetLastError(ErrorOf(reply));
+  if (*read > 0) {
+    request->Drained();
+    return TRUE;
+  }
+  if (error) {
+    SetLastError(error);
     return FALSE;
   }
   return TRUE;
 }
 
 BOOL InternetCloseHandle(HINTERNET handle) {
-  auto* h = static_cast<CHandle*>(handle);
-  if (!h || !Untrack(h)) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (h->kind == CHandle::Kind::Request) {
-    auto* request = static_cast<CRequest*>(h);
-    auto& list = request->session->requests;
+  if (CRequest* request = Lookup(g_requests, handle)) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_requests.erase(request);
+    }
+    auto& list = request->Session()->Requests();
     list.erase(std::remove(list.begin(), list.end(), request), list.end());
+    delete request;
+    return TRUE;
   }
-  delete h;
-  return TRUE;
+  if (CSession* session = Lookup(g_sessions, handle)) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_sessions.erase(session);
+    }
+    delete session;
+    return TRUE;
+  }
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
 }
 
 namespace platform::net {

@@ -1,6 +1,6 @@
 // Reading web addresses in the manner of the system's Internet calls: a session handle
 // (InternetOpenW), one request handle per address (InternetOpenUrlW), its body read in pieces
-// (InternetReadFile), and InternetCloseHandle for both. Over Qt Network.
+// (InternetReadFile), and InternetCloseHandle for both. Over libcurl.
 //
 // Rules:
 // - Synchronous, as the callers expect: each call returns when it has its answer. On the UI

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <cstdlib>
 
 #include "platform/ui/pump.h"
 #include "platform/win/errors.h"
@@ -46,6 +48,26 @@ class WinInetTest : public testing_support::UiTest {
 
   CLocalHttpServer server;
   HINTERNET session = nullptr;
+};
+
+// Sets the proxy variable of the environment for the scope. Only while no transfer runs: the
+// transfers read the environment on their own threads.
+class CScopedProxy {
+ public:
+  explicit CScopedProxy(const QByteArray& proxy) {
+    if (const char* old = std::getenv("http_proxy")) m_old = old, m_had = true;
+    setenv("http_proxy", proxy.constData(), 1);
+  }
+  ~CScopedProxy() {
+    if (m_had)
+      setenv("http_proxy", m_old.constData(), 1);
+    else
+      unsetenv("http_proxy");
+  }
+
+ private:
+  QByteArray m_old;
+  bool m_had = false;
 };
 
 TEST_F(WinInetTest, ABodyIsReadInPiecesToItsEnd) {
@@ -117,6 +139,78 @@ TEST_F(WinInetTest, RedirectsAreFollowedOnlyToWebAddresses) {
   InternetCloseHandle(request);
   // A redirect cannot turn a web address into a local file.
   EXPECT_EQ(Open(server.Address("/local")), nullptr);
+}
+
+TEST_F(WinInetTest, RedirectsThatAreRefused) {
+  server.Redirect("/reserved", "http://updates.pagora.invalid/pgv.xml");
+  server.Redirect("/loop", server.Address("/loop"));
+  server.Redirect("/data", "data:,hello");
+  const struct {
+    QByteArray path;
+    DWORD error;
+  } cases[] = {
+      {"/reserved", ERROR_INTERNET_NAME_NOT_RESOLVED},
+      {"/loop", ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {"/data", ERROR_INTERNET_UNRECOGNIZED_SCHEME},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    SetLastError(0);
+    EXPECT_EQ(Open(server.Address(c.path)), nullptr);
+    EXPECT_EQ(GetLastError(), c.error);
+  }
+  // The loop was given up after a bounded number of hops.
+  EXPECT_LT(server.Requests().size(), 20u);
+}
+
+// The transfer runs ahead of a slow reader only so far, then waits for it and goes on.
+TEST_F(WinInetTest, ALargeBodyReachesASlowReaderWhole) {
+  QByteArray body(3 * 1024 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7919) >> 3);
+  server.Answer("/installer", 200, body);
+  HINTERNET request = Open(server.Address("/installer"));
+  ASSERT_NE(request, nullptr);
+  char first = 0;
+  DWORD read = 0;
+  ASSERT_TRUE(InternetReadFile(request, &first, 1, &read));
+  ASSERT_EQ(read, 1u);
+  // Let the transfer fill what it holds for the reader.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 200) platform::ui::WaitWithEventsRunning([] { return false; }, 20);
+  EXPECT_EQ(first + ReadAll(request, 4096), body);
+  InternetCloseHandle(request);
+}
+
+TEST_F(WinInetTest, TheEnvironmentsProxyServesAllButLoopback) {
+  server.Answer("http://updates.example.test/pgv.xml", 200, "through the proxy");
+  CLocalHttpServer direct;
+  direct.Answer("/file", 200, "direct");
+  {
+    CScopedProxy proxy(server.Address(""));
+    HINTERNET request = Open("http://updates.example.test/pgv.xml");
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReadAll(request, 100), "through the proxy");
+    InternetCloseHandle(request);
+    request = Open(direct.Address("/file"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(ReadAll(request, 100), "direct");
+    InternetCloseHandle(request);
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(direct.Requests().size(), 1u);
+
+  // A direct session never asks the proxy.
+  HINTERNET directSession = InternetOpenW(u"Test Agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+  {
+    CScopedProxy proxy(server.Address(""));
+    platform::net::ScopedInternetTimeout limit(500);
+    HINTERNET request = InternetOpenUrlW(directSession, u"http://updates.example.test/pgv.xml", nullptr, 0, kFlags, 0);
+    EXPECT_EQ(request, nullptr);
+    InternetCloseHandle(request);
+  }
+  EXPECT_EQ(server.Requests().size(), 1u);
+  InternetCloseHandle(directSession);
 }
 
 // While the call waits, a message posted to a window waits too, and arrives afterwards.
