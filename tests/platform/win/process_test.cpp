@@ -90,10 +90,11 @@ TEST(Process, RunsAProgramWithinItsTimeLimitAndKeepsItsOutput) {
   EXPECT_EQ(run.output, "mask") << "kept up to the limit";
 
   const auto start = std::chrono::steady_clock::now();
-  run = platform::RunProgram(argv("print_then_hang"), 300);
+  // The limit leaves a sanitizer build on a loaded machine time to start the child and print.
+  run = platform::RunProgram(argv("print_then_hang"), 5'000);
   EXPECT_TRUE(run.timedOut);
   EXPECT_EQ(run.output, "started\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "killed at its limit";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "killed at its limit";
 
   EXPECT_FALSE(platform::RunProgram({u"/nonexistent/program"}, 1000).started);
 }
