@@ -32,6 +32,9 @@ class CToolMenu : public CMenu {
                            CToolManager* toolManager);
 
   int GetCheckedIndex() const { return m_checkedIndex; }
+  // The position that carries the check mark (-1: none); a menu kept open across tool changes
+  // takes the current tool again before it is shown.
+  void SetCheckedIndex(int index) { m_checkedIndex = index; }
   const std::vector<CDrawingTool*>& Tools() const { return m_tools; }
 
   void MeasureItem(LPMEASUREITEMSTRUCT mis) override;

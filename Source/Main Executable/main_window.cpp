@@ -14,6 +14,7 @@
 #include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
+#include "dialogs/tool_menu.h"
 #include "document/pagora_document.h"
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
@@ -82,6 +83,8 @@ CMainWindow::~CMainWindow() {
   if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   // The floating toolbar reads the document and asks the view until it goes.
   m_fullScreenToolBar.reset();
+  // A frame deleted without DestroyWindow still gives its tools back.
+  DeleteToolSubmenus();
   if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
   // The side bar and the view end before the document they show goes.
@@ -134,7 +137,9 @@ int CMainWindow::ShowAtStartup(int showCommand) {
 
 void CMainWindow::BuildMenuBar() {
   HMENU old = m_menuBar.bar;
-  m_menuBar = ::BuildMenuBar({IsMailAvailable(), !AppSettings().GetVideoFilePatterns(false).isEmpty()});
+  CMenuBarOptions options{IsMailAvailable(), !AppSettings().GetVideoFilePatterns(false).isEmpty()};
+  options.appendToolItems = [this](HMENU draw) { BuildToolSubmenus(draw); };
+  m_menuBar = ::BuildMenuBar(options);
   ::SetMenu(m_hWnd, m_menuBar.bar);
   if (old && ::IsMenu(old)) ::DestroyMenu(old);
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
@@ -234,6 +239,7 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::CommandRange(kLineToolCommand, kLineToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kShapeToolCommand, kShapeToolCommand, &CMainWindow::OnToolCommand),
       M::CommandRange(kTextToolCommand, kTextToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kToolMenuFirst, cmd::kToolCustomize, &CMainWindow::OnToolMenuCommand),
   };
   return map.Dispatch(this, id, code, extra, info) || CFrameWnd::OnCommandMap(id, code, extra, info);
 }
@@ -551,15 +557,6 @@ void CMainWindow::OnFullScreenChanged(bool fullScreen) {
 }
 
 int CMainWindow::GetCommandState(int code) { return m_view ? m_view->GetCommandState(code) : 3; }
-
-void CMainWindow::ShowFullScreenMenu(POINT screenPoint) {
-  HMENU menu = BuildFullScreenMenu();
-  if (!menu) return;
-  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD, screenPoint.x, screenPoint.y, 0, m_hWnd, nullptr));
-  ::DestroyMenu(menu);
-  // Posted, so the command runs once the menu has gone, as a menu bar command would.
-  if (chosen) PostMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(chosen), 0), 0);
-}
 
 void CMainWindow::OnToggleFullScreen() {
   if (IDocumentUIState* state = UIState()) state->SetFullScreen(!IsFullScreen());

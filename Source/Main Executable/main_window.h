@@ -43,6 +43,7 @@ constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 
 class CToolManager;
+class CToolMenu;
 class CSideBar;
 
 class CMainWindow : public CFrameWnd,
@@ -194,6 +195,16 @@ class CMainWindow : public CFrameWnd,
   // A tool menu's choice for the kind: 3000 + n makes the kind's tool n current.
   void RunToolMenuCommand(UINT command, LONG kind);
 
+  // The Draw menu's tool submenus (main_window_tool_menus.cpp): one tool menu per kind, made
+  // afresh each time the Draw menu is built or opens, and shown by the full-screen menu too.
+  // They live until the window is destroyed.
+  void BuildToolSubmenus(HMENU menu);
+  void DeleteToolSubmenus();
+  // Deletes the Draw menu's items from its recorded tool position on and appends them again.
+  void RebuildToolItems();
+  // The tool submenus go before the window.
+  BOOL DestroyWindow() override;
+
   // The side bar (null until the window exists).
   CSideBar* SideBar() const { return m_sideBar.get(); }
   // IResizeNotify: the side bar changed its width, side or state.
@@ -244,6 +255,9 @@ class CMainWindow : public CFrameWnd,
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   // A change of the system's menu metrics gives the toolbar its button sizes again.
   void OnSettingChange(UINT flags, LPCWSTR section) override;
+  // The Draw menu is rebuilt before it opens; an opening tool submenu becomes the one whose
+  // commands 3000-3099 are meant and checks the current tool of its kind.
+  void OnInitMenuPopup(CMenu* popup, UINT index, BOOL sysMenu) override;
 
  private:
   CToolManager* m_toolManager = nullptr;
@@ -263,6 +277,13 @@ class CMainWindow : public CFrameWnd,
   // Shows the tool menu of the kind under the button and runs the choice.
   void ShowToolDropDown(UINT id, LONG kind);
   void OnUpdateSelectTool(CCmdUI* ui);
+  // Commands 3000-3100 of the tool submenus, for the kind of the one opened last.
+  void OnToolMenuCommand(UINT id);
+  // The tool submenu of a handle, or null.
+  CToolMenu* ToolSubmenuOf(HMENU menu) const;
+  HMENU DrawMenu() const;
+  // The popup the full-screen menu shows for a kind: the Draw menu's tool submenu, or none.
+  HMENU ToolSubmenuHandle(int kind) const;
   void Route(const char* target, UINT id) const {
     if (routeObserver) routeObserver(target, id);
   }
@@ -343,6 +364,14 @@ class CMainWindow : public CFrameWnd,
   HMENU m_savedMenu = nullptr;
   RECT m_fullScreenRect{};
   std::unique_ptr<CFullScreenToolBar> m_fullScreenToolBar;
+  // The Draw menu's tool submenus in the menu's order, and the kind of the one opened last,
+  // which commands 3000-3099 choose from (0: none opened yet).
+  struct CToolSubmenu {
+    LONG kind;
+    std::unique_ptr<CToolMenu> menu;
+  };
+  std::vector<CToolSubmenu> m_toolSubmenus;
+  LONG m_toolSubmenuKind = 0;
 };
 
 // The name of the printer whose driver is the print-capture driver; empty without one.

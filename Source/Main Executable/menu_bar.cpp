@@ -262,6 +262,12 @@ QString ItemText(const char* text, const char* key) {
   return item;
 }
 
+void AppendToolSubmenu(HMENU menu, const CToolSubmenuRow& row, const CToolSubmenuSource& submenuOf) {
+  HMENU popup = submenuOf ? submenuOf(row.kind) : nullptr;
+  if (!popup) popup = CreatePopupMenu();
+  AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), platform::WStr(ItemText(row.name, row.key)));
+}
+
 struct CBuilder {
   const CMenuBarOptions& options;
   CMenuBar& result;
@@ -351,7 +357,10 @@ CMenuBar BuildMenuBar(const CMenuBarOptions& options) {
          b.Fill(m, kDrawKeys);
          b.Fill(m, kDrawMenu);
          b.result.drawToolPosition = GetMenuItemCount(m);
-         AppendToolSubmenus(m);
+         if (b.options.appendToolItems)
+           b.options.appendToolItems(m);
+         else
+           AppendToolSubmenus(m);
        }},
       {u"Help", [](CBuilder& b, HMENU m) { b.Fill(m, kHelpMenu); }},
   };
@@ -367,20 +376,17 @@ CMenuBar BuildMenuBar(const CMenuBarOptions& options) {
   return result;
 }
 
-void AppendToolSubmenus(HMENU menu) {
+void AppendToolSubmenus(HMENU menu, const CToolSubmenuSource& submenuOf) {
   AppendMenuW(menu, MF_SEPARATOR, static_cast<UINT_PTR>(-1), nullptr);
   for (const CToolSubmenuRow& row : kToolSubmenus) {
-    if (!row.name) {
+    if (row.name)
+      AppendToolSubmenu(menu, row, submenuOf);
+    else
       AppendMenuW(menu, MF_SEPARATOR, static_cast<UINT_PTR>(-1), nullptr);
-      continue;
-    }
-    // The tools of the kind fill the submenu when it opens.
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()),
-                platform::WStr(ItemText(row.name, row.key)));
   }
 }
 
-HMENU BuildFullScreenMenu() {
+HMENU BuildFullScreenMenu(const CToolSubmenuSource& submenuOf) {
   HMENU menu = CreatePopupMenu();
   const CMenuRow rows[] = {
       {Row::Item, 30039, "Insert Blank Page", "C+M"},
@@ -397,12 +403,9 @@ HMENU BuildFullScreenMenu() {
       AppendMenuW(menu, MF_STRING, row.id, platform::WStr(ItemText(row.text, row.key)));
     }
   }
-  // The same tool submenus as the Draw menu's, without the separator before them.
-  for (const CToolSubmenuRow& row : kToolSubmenus) {
-    if (!row.name) continue;
-    AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()),
-                platform::WStr(ItemText(row.name, row.key)));
-  }
+  // The same tool submenus as the Draw menu's, without the separators among them.
+  for (const CToolSubmenuRow& row : kToolSubmenus)
+    if (row.name) AppendToolSubmenu(menu, row, submenuOf);
   return menu;
 }
 
