@@ -7,20 +7,16 @@
 #include <QTest>
 
 #include "Source/Main Executable/app_settings.h"
-#include "Source/Main Executable/main_window.h"
-#include "Source/Main Executable/view_adapter.h"
-#include "core/zd/zd_image.h"
+#include "Source/Main Executable/frame_with_tools.h"
 #include "dialogs/xp_toolbar_push_button.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
-#include "exchange/interfaces/document_exports.h"
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/controls/tooltip.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
-#include "support/environment.h"
 
 namespace {
 
@@ -31,29 +27,17 @@ constexpr UINT kToolButtons[] = {CMoveableToolbar::kSelectId,       CMoveableToo
                                  CMoveableToolbar::kLinesId,        CMoveableToolbar::kShapesId,
                                  CMoveableToolbar::kTextId};
 
-// The frame with the real view and a tool manager, on a new document, its client area 800 by 600.
-class MainWindowToolbarTest : public ::testing::Test {
+// The frame on a new document, its client area 800 by 600, the toolbar at the top.
+class MainWindowToolbarTest : public FrameWithToolsTest {
  protected:
   void SetUp() override {
     AppSettings().toolbarOnBottom = false;
-    InstallDocumentExports();
-    std::vector<std::unique_ptr<ZDImage>> erasers;
-    for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
-    const std::string folder = testing_support::MakeTempFolder("toolbar tools");
-    tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
-                                           std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
-    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get()));
-    frame->SetToolManager(tools.get());
-    ASSERT_TRUE(frame->CreateFrame());
-    frame->BuildMenuBar();
-    ASSERT_EQ(frame->SetDocument(frame->CreateDocumentFromFile(QString())), S_OK);
-    frame->ShowWindow(SW_SHOWNORMAL);
+    FrameWithToolsTest::SetUp();
+    if (HasFatalFailure()) return;
     SetClientSize(800, 600);
   }
   void TearDown() override {
-    if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();  // the frame deletes itself
-    tools.reset();
+    FrameWithToolsTest::TearDown();
     AppSettings().toolbarOnBottom = false;
   }
 
@@ -114,11 +98,6 @@ class MainWindowToolbarTest : public ::testing::Test {
     frame->Toolbar().SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
     return QString::fromUtf16(info.szText);
   }
-
-  CWinApp app{QStringLiteral("toolbar test")};
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
-  std::unique_ptr<CToolManager> tools;
-  CMainWindow* frame = nullptr;
 };
 
 TEST_F(MainWindowToolbarTest, ThePenButtonDrawsAndTheEraserButtonErasesWithTheMouse) {

@@ -5,16 +5,12 @@
 // (WM_INITMENUPOPUP for each popup that opens, then the chosen command).
 #include <gtest/gtest.h>
 
-#include "Source/Main Executable/main_window.h"
-#include "Source/Main Executable/view_adapter.h"
-#include "core/zd/zd_image.h"
+#include "Source/Main Executable/frame_with_tools.h"
 #include "dialogs/tool_menu.h"
-#include "exchange/interfaces/document_exports.h"
 #include "page/tools/drawing_tool.h"
 #include "page/tools/tool_manager.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
-#include "support/environment.h"
 
 namespace {
 
@@ -34,30 +30,8 @@ constexpr CSubmenuCase kSubmenus[] = {
     {14, 10, u"Shapes\tCtrl+6", TOOLKIND_SHAPE}, {16, 11, u"Text\tCtrl+7", TOOLKIND_TEXT},
 };
 
-// The frame with the real view and the default tool set, on a new document.
-class ToolSubmenusTest : public ::testing::Test {
+class ToolSubmenusTest : public FrameWithToolsTest {
  protected:
-  void SetUp() override {
-    InstallDocumentExports();
-    std::vector<std::unique_ptr<ZDImage>> erasers;
-    for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
-    const std::string folder = testing_support::MakeTempFolder("tool submenus");
-    tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
-                                           std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
-    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get()));
-    frame->SetToolManager(tools.get());
-    ASSERT_TRUE(frame->CreateFrame());
-    frame->BuildMenuBar();
-    ASSERT_EQ(frame->SetDocument(frame->CreateDocumentFromFile(QString())), S_OK);
-    frame->ShowWindow(SW_SHOWNORMAL);
-  }
-  void TearDown() override {
-    // The frame deletes itself and its tool menus; the leak check sees any tool left behind.
-    if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
-    tools.reset();
-  }
-
   HMENU Draw() const { return frame->MenuBar().menus[CMenuBar::kDrawMenu]; }
   // A popup opening as the menu layer opens it.
   void Open(HMENU popup, int index) {
@@ -86,11 +60,6 @@ class ToolSubmenusTest : public ::testing::Test {
     return kinds;
   }
   void Command(UINT id) { ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
-
-  CWinApp app{QStringLiteral("tool submenus test")};
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
-  std::unique_ptr<CToolManager> tools;
-  CMainWindow* frame = nullptr;
 };
 
 TEST_F(ToolSubmenusTest, TheDrawMenuListsEachKindsToolsAndIsRebuiltWhenItOpens) {
