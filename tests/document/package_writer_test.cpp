@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -361,15 +362,17 @@ TEST(PackageWriter, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewPackageWhole) {
   const Tree oldTree = ReadTree(oldFolder), newTree = ReadTree(newFolder);
   const std::string target = MakeTempFolder("dst") + "/lesson.pagora",
                     oldPackage = MakeTempFolder("keep") + "/old.pagora";
-  SaveInChild(oldFolder, oldPackage, std::chrono::microseconds(-1));
-
-  // How long a whole save takes here, so the kills spread over all of it and a little beyond.
-  const auto start = std::chrono::steady_clock::now();
-  SaveInChild(newFolder, target, std::chrono::microseconds(-1));
-  const auto full = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  // How long a whole save takes here (the longer of two), so the kills spread over all of it and
+  // as long again: on a loaded machine a save can take twice its first time.
+  auto timedSave = [](const std::string& folder, const std::string& to) {
+    const auto start = std::chrono::steady_clock::now();
+    SaveInChild(folder, to, std::chrono::microseconds(-1));
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  };
+  const auto full = std::max(timedSave(oldFolder, oldPackage), timedSave(newFolder, target));
 
   std::mt19937 random(26);
-  std::uniform_int_distribution<long> delay(0, full.count() * 6 / 5);
+  std::uniform_int_distribution<long> delay(0, full.count() * 2);
   int sawOld = 0, sawNew = 0;
   for (int run = 0; run < 100; ++run) {
     std::filesystem::copy_file(oldPackage, target, std::filesystem::copy_options::overwrite_existing);
