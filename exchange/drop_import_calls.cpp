@@ -47,6 +47,7 @@ void InstallDropImportCalls() {
   CDropImportCalls& calls = DropImportCalls();
   calls.classify = &ClassifyDataObject;
   calls.createDataObject = &CreateDataObjectForAnnotations;
+  calls.setClipboard = &SetClipboardDataObject;
   calls.dropAsPackages = &DropAsPackages;
   calls.insertAtPoint = &InsertAtPoint;
 }

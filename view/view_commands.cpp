@@ -9,6 +9,7 @@
 #include "page/tools/drawing_tool.h"
 #include "platform/ui/cmd_target.h"
 #include "platform/win/rich_edit_formats.h"
+#include "view/view_clipboard.h"
 #include "view/view_page_parent.h"
 #include "view/whiteboard_view.h"
 
@@ -161,6 +162,19 @@ void ColorButton(CWhiteboardView& v, UINT) {
   if (fill != -2) values.push_back(&inside);
   if (!values.empty()) p->SetSelectionProperties(values);
 }
+// The Edit commands the side bar did not take.
+void Cut(CWhiteboardView& v, UINT) { CutSelectionToClipboard(v); }
+void Copy(CWhiteboardView& v, UINT) { CopySelectionToClipboard(v); }
+void Paste(CWhiteboardView& v, UINT) { PasteFromClipboard(v); }
+void DeleteSelection(CWhiteboardView& v, UINT) {
+  if (IWhiteboardPage3* p = Page(v)) p->DeleteSelection();
+}
+void SelectAll(CWhiteboardView& v, UINT) {
+  if (IWhiteboardPage3* p = Page(v)) p->SelectAll();
+}
+void Clone(CWhiteboardView& v, UINT) {
+  if (IWhiteboardPage3* p = Page(v)) p->CloneSelection();
+}
 void Single(CWhiteboardView& v, UINT) { v.ShowSinglePage(); }
 void Dual(CWhiteboardView& v, UINT) { v.ShowDualPages(); }
 void Pin(CWhiteboardView& v, UINT) { v.TogglePinPage(); }
@@ -182,6 +196,12 @@ void InfiniteCloner(CWhiteboardView& v, UINT) {
 }
 
 constexpr CCommandRow kRows[] = {
+    {57635, 57635, Cut, StateRule::kCode, 1},
+    {57634, 57634, Copy, StateRule::kCode, 2},
+    {30503, 30503, Clone, StateRule::kCode, 3},
+    {30030, 30030, DeleteSelection, StateRule::kCode, 4},
+    {30031, 30031, SelectAll, StateRule::kCode, 5},
+    {57637, 57637, Paste, StateRule::kAlways, 0},
     {30055, 30055, NextPage, StateRule::kCode, 7},
     {30056, 30056, PreviousPage, StateRule::kCode, 8},
     {30057, 30057, FirstPage, StateRule::kNone, 0},

@@ -35,8 +35,24 @@ struct CActionRow {
   UINT id;
   int action;
 };
-constexpr CActionRow kActions[] = {{30030, 22}, {30033, 10}, {30034, 11}, {30488, 30}, {30480, 31},
-                                   {30510, 32}, {30511, 33}, {30512, 34}, {30513, 35}, {30509, 36}};
+constexpr CActionRow kActions[] = {{30030, 22},
+                                   {30033, 10},
+                                   {30034, 11},
+                                   {30488, 30},
+                                   {30480, 31},
+                                   {30510, 32},
+                                   {30511, 33},
+                                   {30512, 34},
+                                   {30513, 35},
+                                   {30509, 36},
+                                   {kRecognizeCommand, 23},
+                                   {kRecognitionAlternativeFirst, 12},
+                                   {kRecognitionAlternativeFirst + 1, 13},
+                                   {kRecognitionAlternativeFirst + 2, 14},
+                                   {kRecognitionAlternativeFirst + 3, 15}};
+static_assert(kRecognitionAlternatives == 4, "the alternatives are the page's choices 12 to 15");
+// What the page fills in for more than one selected object: nothing to offer but recognising all.
+constexpr const char kSeveralObjects[] = "***";
 
 // Entries the view carries out as the application command of another id.
 struct CCommandRow {
@@ -49,6 +65,24 @@ constexpr CCommandRow kCommands[] = {
 };
 
 bool CanPaste(const CommandStateQuery& commands) { return commands && commands(11) == 0; }
+
+// Handwriting recognition, when the recognizer can read the selection: the alternatives for one
+// ink object, each an entry of its own showing the text it becomes, then the recognition of all
+// the selected ink.
+std::vector<CViewMenuItem> RecognitionItems(const AnnotationMenuState& s) {
+  using M = AnnotationMenuState;
+  if (!s.Has(M::kHasRecognizer) || !s.Has(M::kRecognizerOption) || !s.Has(M::kCanRecognize)) return {};
+  std::vector<CViewMenuItem> items;
+  for (size_t i = 0; i < s.alternatives.size() && i < kRecognitionAlternatives; ++i) {
+    if (s.alternatives[i] == QLatin1String(kSeveralObjects) || s.alternatives[i].isEmpty()) continue;
+    CViewMenuItem item = Entry(kRecognitionAlternativeFirst + static_cast<UINT>(i), "", false);
+    item.literal = s.alternatives[i];
+    items.push_back(std::move(item));
+  }
+  items.push_back(Entry(kRecognizeCommand, "Recognize Handwriting", true));
+  items.push_back(Separator());
+  return items;
+}
 
 }  // namespace
 
@@ -92,13 +126,13 @@ std::vector<CViewMenuItem> ObjectMenuItems(const AnnotationMenuState& s, const C
                                    Entry(20010, "Bring Forward", true, "Ctrl+PgUp", forward),
                                    Entry(20011, "Send Backward", true, "Ctrl+PgDn", backward)};
 
-  std::vector<CViewMenuItem> items{Entry(237, "Clone", true, "Ctrl+D"),
-                                   Entry(30497, "Cut", false, "Ctrl+X"),
-                                   Entry(238, "Copy", false, "Ctrl+C"),
-                                   Entry(30496, "Paste", false, "Ctrl+V", CanPaste(commands)),
-                                   Entry(30030, "Delete", false, "Del"),
-                                   Separator(),
-                                   Entry(20024, "Check Spelling...", false, "", s.Has(M::kCanCheckSpelling))};
+  std::vector<CViewMenuItem> items = RecognitionItems(s);
+  for (CViewMenuItem& item : std::vector<CViewMenuItem>{
+           Entry(237, "Clone", true, "Ctrl+D"), Entry(30497, "Cut", false, "Ctrl+X"),
+           Entry(238, "Copy", false, "Ctrl+C"), Entry(30496, "Paste", false, "Ctrl+V", CanPaste(commands)),
+           Entry(30030, "Delete", false, "Del"), Separator(),
+           Entry(20024, "Check Spelling...", false, "", s.Has(M::kCanCheckSpelling))})
+    items.push_back(std::move(item));
   if (s.Has(M::kPicture)) items.push_back(Entry(30053, "Set Picture Transparency...", false));
   if (s.Has(M::kFlash)) {
     CViewMenuItem sub = Submenu("Flash", false, std::move(flash));
@@ -156,7 +190,9 @@ void Fill(CMenu& menu, const std::vector<CViewMenuItem>& items, std::vector<std:
       menu.AppendMenu(MF_SEPARATOR);
       continue;
     }
-    QString text = item.translated ? texts->Translate(item.text) : QString::fromUtf8(item.text);
+    QString text = !item.literal.isEmpty() ? item.literal
+                   : item.translated       ? texts->Translate(item.text)
+                                           : QString::fromUtf8(item.text);
     if (*item.shortcut) text += u'\t' + texts->TranslateKeyNames(QString::fromUtf8(item.shortcut));
     UINT flags = MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED) | (item.checked ? MF_CHECKED : 0);
     if (!item.submenu.empty() || item.id == 0) {

@@ -14,16 +14,23 @@
 #include "platform/win/types.h"
 #include "view/interfaces/annotation_menu_state.h"
 
+// The object menu's handwriting entries: the recognition of the selection, and the alternatives
+// for one ink object (the page's choices 23 and 12 to 15).
+constexpr UINT kRecognizeCommand = 30017;
+constexpr UINT kRecognitionAlternativeFirst = 20030;
+constexpr size_t kRecognitionAlternatives = 4;
+
 struct CViewMenuItem {
   UINT id = 0;  // 0 with no submenu: a separator
   const char* text = "";
+  QString literal;  // shown as it is in place of the text (a recognised word)
   bool translated = false;
   const char* shortcut = "";
   bool enabled = true;
   bool checked = false;
   bool radio = false;
   std::vector<CViewMenuItem> submenu;
-  bool IsSeparator() const { return id == 0 && submenu.empty() && *text == 0; }
+  bool IsSeparator() const { return id == 0 && submenu.empty() && *text == 0 && literal.isEmpty(); }
 };
 
 using CommandStateQuery = std::function<int(int code)>;  // 0 enabled, 1 check, 2 radio, 3 disabled
@@ -34,7 +41,8 @@ std::vector<CViewMenuItem> PageMenuItems(const CommandStateQuery& commands, bool
 std::vector<CViewMenuItem> ClonerMenuItems();
 
 // The page's action code for an object-menu choice (22 delete, 10 and 11 flips, 30 to 36 the
-// Flash entries); 0 for the entries the view carries out itself.
+// Flash entries, 23 and 12 to 15 handwriting recognition); 0 for the entries the view carries
+// out itself.
 int ObjectMenuAction(UINT id);
 // The application command an entry the view carries out runs; 0 for none.
 UINT ObjectMenuCommand(UINT id);

@@ -1,6 +1,7 @@
 // The whiteboard view window: its life, the page object it builds, painting, scrolling and input.
 #include "view/whiteboard_view.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "annotations/annotation.h"
@@ -653,18 +654,23 @@ BOOL CWhiteboardView::OnSetCursor(CWnd*, UINT, UINT) {
 }
 
 void CWhiteboardView::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  if (m_handlingKey) return;
+  const QScopedValueRollback<bool> handling(m_handlingKey, true);
   if (!m_whiteboard || m_whiteboard->OnKeyDown(key, (flags << 16) | repeat) < 0) CWnd::OnKeyDown(key, repeat, flags);
 }
 
 void CWhiteboardView::OnKeyUp(UINT key, UINT repeat, UINT flags) {
+  if (m_handlingKey) return;
+  const QScopedValueRollback<bool> handling(m_handlingKey, true);
   if (!m_whiteboard || m_whiteboard->OnKeyUp(key, (flags << 16) | repeat) < 0) CWnd::OnKeyUp(key, repeat, flags);
 }
 
 void CWhiteboardView::OnChar(UINT ch, UINT, UINT) {
-  if (!m_whiteboard) return;
+  if (!m_whiteboard || m_handlingKey) return;
   for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON})
     if (::GetAsyncKeyState(button) & 0x8000) return;
   if (m_lastPress.x == 0 || m_lastPress.y == 0) m_lastPress = POINT{0, 0};
+  const QScopedValueRollback<bool> handling(m_handlingKey, true);
   if (m_whiteboard->OnChar(m_lastPress.x, m_lastPress.y, ch) >= 0) UpdateScrollBars();
 }
 
@@ -934,7 +940,7 @@ HRESULT CWhiteboardView::OnDrop(IDataObject* data, DWORD keyState, POINTL point,
     const CStatValue values[] = {"annotation"};
     stats->LogValues(11, "s", values);
   }
-  const std::vector<LONG> ids = InsertDropped(data, pagePoint);
+  const std::vector<LONG> ids = InsertData(data, pagePoint, UNDO_DRAG_AND_DROP);
   if (m_whiteboard && !ids.empty()) m_whiteboard->SelectByIdList(ids);
   if (m_hWnd && ::GetActiveWindow() && ::GetAncestor(::GetActiveWindow(), GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT))
     SetFocus();
@@ -959,7 +965,7 @@ bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
   });
 }
 
-std::vector<LONG> CWhiteboardView::InsertDropped(IDataObject* data, POINT pagePoint) {
+std::vector<LONG> CWhiteboardView::InsertData(IDataObject* data, POINT pagePoint, int undoKind) {
   if (m_services.insertDropped) return m_services.insertDropped(data, pagePoint);
   std::vector<LONG> ids;
   const auto insert = DropImportCalls().insertAtPoint;
@@ -968,7 +974,7 @@ std::vector<LONG> CWhiteboardView::InsertDropped(IDataObject* data, POINT pagePo
   if (scratch.IsEmpty()) return ids;
   CViewImportDestination destination(m_document);
   std::vector<IAnnotation4Base*> added;
-  insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), 36, static_cast<float>(pagePoint.x),
+  insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), undoKind, static_cast<float>(pagePoint.x),
          static_cast<float>(pagePoint.y), &destination, m_document->GetUIState()->GetCurrentPageIndex(), &added);
   for (IAnnotation4Base* object : added) {
     ids.push_back(GetAnnotationId(object));

@@ -209,6 +209,12 @@ class CWhiteboardView : public CWnd,
   // Files the main window hands over (opened into the lesson, scanned, captured): on a new page
   // after the current one unless that page is blank, as one undo step; the count of objects made.
   int InsertDroppedFiles(const std::vector<CFilePath>& files);
+  // Dropped or pasted data as new objects at the page point on the current page, as one undo step
+  // of the kind; the new objects' ids.
+  std::vector<LONG> InsertData(IDataObject* data, POINT pagePoint, int undoKind);
+  // Where the objects the view last copied stood (page units): a paste goes beside them.
+  POINT PasteOrigin() const { return m_pasteOrigin; }
+  void SetPasteOrigin(POINT origin) { m_pasteOrigin = origin; }
   // Shows the next page (round the document) that holds text, announcing the change once; false
   // when the page of that name comes round first.
   bool FindNextPageWithText(const QString& stopPage);
@@ -318,11 +324,9 @@ class CWhiteboardView : public CWnd,
   void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
   void AddBoardObject(const std::string& xml);
   bool FeedPenOrTouch(UINT message, WPARAM wParam);
-  // Drops: onto an object that takes content (true when it took it), and as new objects at the
-  // page point (the new objects' ids).
+  // A drop onto an object that takes content (true when it took it).
   bool DropOntoObject(IDataObject* data, POINT client);
   CDropImportSetup ImportSetup() const;
-  std::vector<LONG> InsertDropped(IDataObject* data, POINT pagePoint);
   INotePageModel* CurrentPageModel() const { return m_pageModel; }
 
   CViewServices m_services;
@@ -341,6 +345,10 @@ class CWhiteboardView : public CWnd,
   bool m_painting = false;
   bool m_horizontalScrolling = false;
   POINT m_lastPress{0, 0};
+  // Set while the page handles a key or a character: one that comes back round meanwhile (from
+  // the page's own editor) is dropped, so no key runs through the page twice.
+  bool m_handlingKey = false;
+  POINT m_pasteOrigin{0, 0};
   std::unique_ptr<CKBSDK2> m_board;
   bool m_replayingBoardInk = false;
   bool m_busyCursor = false;

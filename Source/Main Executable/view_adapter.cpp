@@ -199,6 +199,16 @@ void CWhiteboardViewAdapter::EndTextEditing() { m_view->FinishTextEditing(); }
 
 bool CWhiteboardViewAdapter::HasTextEditObject() { return IsEditingText(); }
 
+bool CWhiteboardViewAdapter::Undo() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  return page && page->Undo();
+}
+
+bool CWhiteboardViewAdapter::Redo() {
+  IWhiteboardPage3* page = m_view->GetWhiteboard();
+  return page && page->Redo();
+}
+
 bool CWhiteboardViewAdapter::HasSelection() {
   IWhiteboardPage3* page = m_view->GetWhiteboard();
   return page && page->GetSelectionCount() > 0;

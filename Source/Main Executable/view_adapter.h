@@ -96,9 +96,10 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   BOOL RouteCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
   // The current document's command helper answers (3 without a document).
   int GetCommandState(int code) override;
-  // The page keeps no undo of its own: the frame falls back to the document's.
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
+  // The page's own undo and redo (the text editor's history while a text is edited); false when
+  // the page did not take it, so the frame falls back to the document's.
+  bool Undo() override;
+  bool Redo() override;
   HRESULT ActivateContentById(LONG objectId) override;
   void OnActivateApp(bool active) override;
   void OnBoardNewPage(LPARAM request) override;

@@ -36,6 +36,8 @@ struct CDropImportCalls {
   int (*classify)(IDataObject* data, bool* isPrivate, DWORD soundMask) = nullptr;
   // A new data object over the objects (the caller's reference), or an error with null.
   HRESULT (*createDataObject)(const std::vector<IAnnotation4Base*>& objects, IDataObject** data) = nullptr;
+  // Puts a data object on the clipboard (held there by the subsystem); OleSetClipboard's answer.
+  HRESULT (*setClipboard)(IDataObject* data) = nullptr;
   // The data imported into the folder and packaged as gallery items; the packages' paths are
   // handed to the consumer while they exist. The consumer's answer; false when nothing came.
   bool (*dropAsPackages)(IDataObject* data, const CFolderPath& folder, const CDropImportSetup& setup,

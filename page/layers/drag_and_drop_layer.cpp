@@ -199,10 +199,10 @@ HRESULT CDragAndDropLayer::DragObjectsOff(std::vector<LONG>* ids, LONG x, LONG y
   const RECT bounds = GetAnnotationsBounds(objects, m_page->GetZoom());
   m_hotSpot = POINT{x - bounds.left, y - bounds.top};
   const bool moved = m_page->StartDragOut(objects);
-  if (!moved) {
-    // Dropped here, the step stays as the move's; cancelled, it goes, and the history is as before.
-    if (!m_droppedHere) controller->DropLastUndo();
-  } else if (!m_draggedIds.empty()) {
+  if (m_droppedHere) {
+    // Dropped on this page (the host counts that as moved too): the objects stand where they were
+    // dragged, and the step recorded before the drag is the move's.
+  } else if (moved && !m_draggedIds.empty()) {
     controller->RecordDragOffPage();
     for (const CComPtr<IAnnotation4Base>& annotation : m_draggedObjects) {
       if (!IsInfiniteCloner(annotation)) controller->RemoveAnnotation(GetAnnotationId(annotation));
@@ -210,6 +210,9 @@ HRESULT CDragAndDropLayer::DragObjectsOff(std::vector<LONG>* ids, LONG x, LONG y
     if (ISelectedAnnotations* selection = m_page->GetSelection()) selection->Clear();
     ids->clear();
   } else {
+    // Cancelled, or copied: nothing of this page moved, and the last step goes: the move's, or the
+    // step of a copy dropped on this page, whose page state before it the move's step holds too
+    // (so undo still takes the copy back).
     controller->DropLastUndo();
   }
   Forget();

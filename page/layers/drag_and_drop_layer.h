@@ -6,9 +6,11 @@
 // Rules: the preview image is owned from drag enter until it is replaced, the drop position is
 // asked for or the drag leaves. The dragged ids and their objects (a reference each) are held
 // from the start of an own drag until it ends; leaving the page puts live-moved objects back.
-// An own drag records one "Move" step, holding the page as it was before the drag; a drag that
-// is cancelled (its objects neither moved elsewhere nor dropped here) takes that step back, so
-// the undo history is as before. Drops left of 0 or right of 800 are refused. UI thread only.
+// An own drag records one "Move" step, holding the page as it was before the drag; it stays when
+// the objects were dropped on this page, whatever the host answers. A drag that is cancelled or
+// copies (its objects neither moved elsewhere nor dropped here) takes the last step back, so the
+// undo history is as before (a copy is undone by the step left under it). Drops left of 0 or
+// right of 800 are refused. UI thread only.
 #pragma once
 
 #include <memory>

@@ -30,7 +30,8 @@ constexpr DWORD kFrameFlags = HIT_ROTATE_HANDLE | HIT_MENU_HANDLE;
 constexpr DWORD kStoredFrameFlags = kFrameFlags | HIT_RESIZE_HANDLE;
 constexpr float kAspectReleaseDistance = 100.0f;
 constexpr float kCloneOffset = 30.0f;
-constexpr int kUndoRotate = 29, kUndoResize = 28, kUndoClone = 21, kUndoTransparency = 22, kUndoDelete = 24;
+constexpr int kUndoRotate = 29, kUndoResize = 28, kUndoClone = 21, kUndoTransparency = 22, kUndoDelete = 24,
+              kUndoMove = 30;
 constexpr int kCursorArrow = 0, kCursorLink = 4, kCursorMove = 14, kCursorResize = 15, kCursorRotate = 16;
 constexpr UINT kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 
@@ -388,6 +389,8 @@ HRESULT CSelectedAnnotationLayer::MakeBackgroundTransparent() {
 HRESULT CSelectedAnnotationLayer::NudgeSelection(LONG dx, LONG dy) {
   if (m_ids.Empty() || SelectionHasLockFlags(kLockMove, false)) return E_FAIL;
   INotePageController* controller = m_page->GetPageController();
+  // Each nudge is a move of its own that undo takes back.
+  controller->RecordPageState(kUndoMove, false);
   CPageRedrawGuard batch(controller);
   // The controller repaints the union of each object's old and new bounds.
   for (LONG id : m_ids.Ids())

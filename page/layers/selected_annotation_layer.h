@@ -8,9 +8,9 @@
 // Rules: objects are looked up by id whenever they are needed; an id whose object has gone is
 // skipped. A handle drag holds the page controller's thumbnail refresh (the change hold) and its
 // target from the press on the handle to the next pointer up, which is the one path that ends the
-// drag (it also ends a movie press); a newer handle press replaces both. Every undo step is a
-// page-state record pushed before the change. The foreground layer and the page outlive the
-// layer. UI thread only.
+// drag (it also ends a movie press); a newer handle press replaces both. Every change of the
+// objects, each arrow-key nudge too, is one undo step: a page-state record pushed before it. The
+// foreground layer and the page outlive the layer. UI thread only.
 #pragma once
 
 #include <memory>

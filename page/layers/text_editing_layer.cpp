@@ -1,6 +1,8 @@
 // Text editing in place: the editor's routing, ending an edit, and making text objects.
 #include "page/layers/text_editing_layer.h"
 
+#include <QChar>
+#include <QScopedValueRollback>
 #include <cmath>
 
 #include "annotations/annotation.h"
@@ -35,6 +37,13 @@ constexpr LONG kCarriedOver[] = {ANNPROP_FLAG_22,   ANNPROP_LOCK_FLAGS,  ANNPROP
                                  ANNPROP_SOUND,     ANNPROP_SOUND_LAUNCH};
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Whether a character typed on the page starts a text: not space, nor a control character (DEL
+// and the C1 controls are above space); the halves of a character beyond 16 bits do.
+bool MakesText(UINT character) {
+  const QChar c(static_cast<char16_t>(character));
+  return character > kSpace && character <= 0xFFFF && (c.isPrint() || c.isSurrogate());
+}
 
 // The frame shape of a text object, or null for plain text.
 CComPtr<IAnnotation4Base> FrameShape(IAnnotation4Base* object, CTextShape* shape) {
@@ -324,12 +333,14 @@ HRESULT CTextEditingLayer::SelectAll() {
 }
 
 HRESULT CTextEditingLayer::OnChar(LONG x, LONG y, UINT character) {
+  if (m_typing) return S_OK;
+  const QScopedValueRollback<bool> typing(m_typing, true);
   if (m_editor) {
     m_editor->ReplaceTextWithChar(static_cast<char16_t>(character));
     return S_OK;
   }
   const HRESULT below = CPageLayer::OnChar(x, y, character);
-  if (below >= 0 || character <= kSpace) return below;
+  if (below >= 0 || !MakesText(character)) return below;
   IAnnotation4Base* made = nullptr;
   if (m_tools) m_tools->CreateDefaultTextAnnotation(&made, m_page->GetTempFileManager());
   CComPtr<IAnnotation4Base> text = TakeReference(made);

@@ -8,7 +8,9 @@
 // right-click outside the text, a tool change of the mouse, undo or redo past the editor's own
 // history, the page, the layer's end). The editor's own history answers undo first. A click
 // outside the text while editing only ends the edit. A text being created with the tool is
-// held from pointer down to pointer up of the mouse only. UI thread only.
+// held from pointer down to pointer up of the mouse only. Typing is not reentrant: a character
+// that comes back while one is being put into the editor is dropped, and neither a space nor a
+// control character (DEL and the C1 controls too) makes a text. UI thread only.
 #pragma once
 
 #include <memory>
@@ -72,4 +74,6 @@ class CTextEditingLayer final : public CPageLayer {
   CComPtr<IAnnotation4Base> m_edited;
   LONG m_savedOpacity = 255;
   CComPtr<IAnnotation4Base> m_creating;
+  // Set while a character is handed to the editor: one the editor passes back meanwhile is dropped.
+  bool m_typing = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/pointer_input.h"
+#include "platform/ui/program_input.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tooltips.h"
 #include "platform/ui/window_impl.h"
@@ -199,6 +200,8 @@ bool KeyEvent(CWindow* w, QKeyEvent* e) {
     chars.push_back(0x08);
   } else if (e->key() == Qt::Key_Tab) {
     chars.push_back(u'\t');
+  } else if (e->key() == Qt::Key_Delete) {
+    // Qt gives the Delete key the text DEL; it makes no character, as TranslateMessage has it.
   } else if (!ctrl || alt) {
     chars = platform::U16(e->text());
   }
@@ -251,6 +254,8 @@ bool EmulatedMouseEvent(CWindow* w, QWidget* source, int type, int buttons, cons
 }
 
 bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
+  // A control's parent swallows what the program sent the control and the control ignored.
+  if (IsProgramSentInput(e)) return true;
   WatchApplicationState();
   CDispatchScope scope;
   switch (e->type()) {

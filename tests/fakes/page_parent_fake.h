@@ -101,6 +101,7 @@ class CRecordingPageParent final : public IPageParent, public IInkRecognizerAcce
   IRichEditWrapper* CreateTextEditor(IAnnotation4Base* object) override {
     if (!makeEditors) return nullptr;
     lastEditor = new CRecordingRichEdit(object, &editorLog);
+    if (onEditorMade) onEditorMade(lastEditor);
     return lastEditor;
   }
   void GetPageNavigationText(int, QString*) override {}
@@ -126,6 +127,7 @@ class CRecordingPageParent final : public IPageParent, public IInkRecognizerAcce
   std::function<bool()> dragOut;
   bool makeEditors = false;
   CRecordingRichEdit* lastEditor = nullptr;
+  std::function<void(CRecordingRichEdit*)> onEditorMade;
   std::vector<std::string> editorLog;
   size_t draggedOut = 0;
   LONG chosenColour = -1;

@@ -4,6 +4,7 @@
 // the real editor: it deletes itself at the last Release.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ class CRecordingRichEdit final : public IRichEditWrapper {
     text = character ? std::u16string(1, character) : std::u16string();
     undoSteps = 0;
     m_log->push_back("type " + std::to_string(int(character)));
+    if (passedBack) passedBack(character);
   }
   CTextProperties* EndEdit(RECT* rect, float* scale) override {
     m_log->push_back("end");
@@ -65,6 +67,8 @@ class CRecordingRichEdit final : public IRichEditWrapper {
 
   std::u16string text = u"x";
   int undoSteps = 0;
+  // What a control that ignores a character does with it: hands it back to its parent.
+  std::function<void(char16_t)> passedBack;
 
  private:
   RECT Frame() {

@@ -267,7 +267,7 @@ TEST_F(SelectionTest, ArrowNudgeRepaintsTheUnionOfOldAndNewBounds) {
   EXPECT_EQ(Rect(a).left, 100);
   EXPECT_EQ(page->OnKeyUp(37, 0), S_OK);
   EXPECT_EQ(Rect(a).left, 99);
-  EXPECT_EQ(UndoCount(), 0);
+  EXPECT_EQ(UndoCount(), 1) << "a nudge is a move of its own";
   ASSERT_FALSE(documentParent.redraws.empty());
   for (const RECT& r : documentParent.redraws) {
     EXPECT_LE(r.left, before.left - 1);

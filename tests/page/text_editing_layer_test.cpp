@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/test_kind.h"
@@ -45,6 +47,31 @@ TEST_F(TextTest, TypingALetterCreatesAndEditsATextASpaceDoesNot) {
   EXPECT_EQ(LONG(t), 200);
   // Typing goes to the editor while it edits.
   EXPECT_EQ(page->OnChar(300, 200, 'b'), S_OK);
+  EXPECT_EQ(model->GetAnnotationCount(), 1);
+}
+
+TEST_F(TextTest, NoControlCharacterMakesAText) {
+  for (UINT character : {0x08u, 0x1Bu, 0x20u, 0x7Fu, 0x85u}) {
+    page->OnChar(300, 200, character);
+    EXPECT_EQ(model->GetAnnotationCount(), 0) << character;
+    EXPECT_FALSE(page->IsEditingText()) << character;
+  }
+  EXPECT_EQ(page->OnChar(300, 200, 0xE9), S_OK) << "a letter beyond ASCII does";
+  EXPECT_EQ(model->GetAnnotationCount(), 1);
+}
+
+// An editor that hands the typed character straight back (as a control that ignores it does):
+// the character reaches the page again while it is being typed, and is dropped there.
+TEST_F(TextTest, ACharacterHandedBackWhileTypingIsDropped) {
+  parent.onEditorMade = [this](CRecordingRichEdit* editor) {
+    editor->passedBack = [this](char16_t character) { EXPECT_EQ(page->OnChar(300, 200, character), S_OK); };
+  };
+  EXPECT_EQ(page->OnChar(300, 200, 'a'), S_OK);
+  EXPECT_EQ(page->OnChar(300, 200, 'b'), S_OK);
+  EXPECT_EQ(std::count_if(parent.editorLog.begin(), parent.editorLog.end(),
+                          [](const std::string& call) { return call.rfind("type", 0) == 0; }),
+            2)
+      << "each character typed once";
   EXPECT_EQ(model->GetAnnotationCount(), 1);
 }
 

@@ -21,7 +21,7 @@ std::string Describe(const std::vector<CViewMenuItem>& items) {
     if (!item.enabled) out += '~';
     if (item.checked) out += '*';
     if (item.radio) out += "(o)";
-    out += item.text;
+    out += item.literal.isEmpty() ? std::string(item.text) : item.literal.toStdString();
     if (!item.submenu.empty() || item.id == 0) out += ">[" + Describe(item.submenu) + "]";
   }
   return out;
@@ -69,6 +69,39 @@ TEST(ViewMenus, TheObjectMenuFollowsTheSelectionsState) {
   // Paste follows command code 11.
   const std::string paste = Describe(ObjectMenuItems({}, [](int code) { return code == 11 ? 0 : 3; }));
   EXPECT_EQ(paste.rfind("Clone|Cut|Copy|Paste|", 0), 0u) << paste;
+}
+
+// What the page can recognise comes first: each alternative for one ink object (the page's
+// choices 12 to 15), then the recognition of the whole selection (23).
+TEST(ViewMenus, HandwritingThePageCanRecogniseIsOfferedFirst) {
+  using M = AnnotationMenuState;
+  const CommandStateQuery none = [](int) { return 3; };
+  const auto recognisable = [](std::vector<QString> alternatives) {
+    AnnotationMenuState state = With({M::kHasRecognizer, M::kRecognizerOption, M::kCanRecognize});
+    state.alternatives = std::move(alternatives);
+    return state;
+  };
+  struct Case {
+    const char* name;
+    AnnotationMenuState state;
+    std::string start;
+  } cases[] = {
+      {"one ink word",
+       recognisable({QStringLiteral("hello"), QStringLiteral("hallo"), QStringLiteral("hollo"), QStringLiteral("hells"),
+                     QStringLiteral("help")}),
+       "hello|hallo|hollo|hells|Recognize Handwriting|-|Clone|"},
+      {"several ink objects", recognisable({QStringLiteral("***")}), "Recognize Handwriting|-|Clone|"},
+      {"a word the recognizer cannot read", recognisable({}), "Recognize Handwriting|-|Clone|"},
+      {"no recognizer offer", With({M::kHasRecognizer, M::kCanRecognize}), "Clone|"},
+      {"nothing to recognise", With({M::kHasRecognizer, M::kRecognizerOption}), "Clone|"},
+  };
+  for (const Case& c : cases) {
+    const std::string menu = Describe(ObjectMenuItems(c.state, none));
+    EXPECT_EQ(menu.rfind(c.start, 0), 0u) << c.name << ": " << menu;
+  }
+  const std::vector<CViewMenuItem> items = ObjectMenuItems(cases[0].state, none);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ObjectMenuAction(items[i].id), 12 + i) << items[i].literal.toStdString();
+  EXPECT_EQ(ObjectMenuAction(items[4].id), 23);
 }
 
 TEST(ViewMenus, TheLockingMenuMarksTheLockInForceOrSaysFixed) {

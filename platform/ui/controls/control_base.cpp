@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <algorithm>
 
+#include "platform/ui/program_input.h"
 #include "platform/win/gdi.h"
 #include "platform/win/text.h"
 
@@ -100,6 +101,8 @@ LRESULT NotifyParent(CWindow* w, NMHDR* header) {
 namespace {
 
 thread_local int t_bypass = 0;  // Qt events the layer sends to a control's own handling
+// The events made for messages the program sent to controls, innermost last.
+thread_local std::vector<const QEvent*> t_programSent;
 
 // Turns the events of a control's widgets into messages of the control's window.
 class CControlFilter final : public QObject {
@@ -303,9 +306,15 @@ LRESULT ControlDefault(CWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
   std::unique_ptr<QEvent> event = EventFor(w, target, message, wParam, lParam);
   if (!event) return DefWindowProcW(w->handle, message, wParam, lParam);
   ++t_bypass;
+  t_programSent.push_back(event.get());
   QCoreApplication::sendEvent(target, event.get());
+  t_programSent.pop_back();
   --t_bypass;
   return 0;
+}
+
+bool IsProgramSentInput(const QEvent* event) {
+  return std::find(t_programSent.begin(), t_programSent.end(), event) != t_programSent.end();
 }
 
 void InstallControlFilter(CWindow* w, QWidget* widget) {
