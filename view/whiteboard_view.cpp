@@ -129,9 +129,9 @@ CWhiteboardView::~CWhiteboardView() {
     if (bar) bar->DestroyWindow();
 }
 
-BOOL CWhiteboardView::CreateView(CWnd* parent, const RECT& rect, UINT id) {
+BOOL CWhiteboardView::CreateView(CWnd* parent, const RECT& rect, UINT id, DWORD exStyle) {
   const DWORD style = (parent ? WS_CHILD : WS_OVERLAPPEDWINDOW) | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL;
-  return CreateEx(0, nullptr, u"", style, rect, parent, id);
+  return CreateEx(exStyle, nullptr, u"", style, rect, parent, id);
 }
 
 int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {

@@ -141,7 +141,8 @@ class CWhiteboardView : public CWnd,
   explicit CWhiteboardView(CViewServices services);
   ~CWhiteboardView() override;
 
-  BOOL CreateView(CWnd* parent, const RECT& rect, UINT id);
+  // The extended style may put the scroll bar on the left (WS_EX_LEFTSCROLLBAR).
+  BOOL CreateView(CWnd* parent, const RECT& rect, UINT id, DWORD exStyle = 0);
 
   // Document and page object.
   HRESULT SetDocument(CPagoraDocument* document, IWhiteboardCommandHelper* commands);

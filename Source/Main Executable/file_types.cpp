@@ -67,3 +67,10 @@ bool RegisterViewerFileTypes(const QString& programPath) {
   }
   return batch.End() == ERROR_SUCCESS && all;
 }
+
+QString ViewerFileMimeType(const QString& path) {
+  for (const CFileTypeRow& row : kFileTypes) {
+    if (path.endsWith(QLatin1String(row.extension), Qt::CaseInsensitive)) return QString::fromLatin1(row.mimeType);
+  }
+  return QStringLiteral("application/x-kavratech-pagora");
+}

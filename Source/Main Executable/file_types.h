@@ -13,3 +13,6 @@ bool RegisterViewerFileType(const QString& programPath, const QString& extension
                             const QString& mimeType, int iconIndex, bool shellNew, bool openCommand);
 // Every row, in order, for the program file; false when a row failed.
 bool RegisterViewerFileTypes(const QString& programPath);
+// The MIME type of one of the viewer's files by its extension (any case); the document's type
+// for every other name.
+QString ViewerFileMimeType(const QString& path);

@@ -1,6 +1,9 @@
 // The application object: start-up, shutdown, recent files, help and About.
 #include "Source/Main Executable/main_app.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/file_types.h"
@@ -10,18 +13,23 @@
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "core/files/temp_files.h"
+#include "core/lang/program_file.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
 #include "core/stats/usage_logging.h"
 #include "core/ui/message_box.h"
 #include "core/ui/window_layer.h"
+#include "core/win/localized_files.h"
 #include "core/zd/zd_image.h"
+#include "dialogs/about_sheet.h"
+#include "dialogs/splash.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
 #include "flash/interfaces/flash_integration.h"
 #include "page/tools/tool_manager.h"
+#include "platform/shell/desktop_recent_files.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/ipc.h"
@@ -33,7 +41,10 @@
 namespace {
 
 const QString kInstanceClass = QStringLiteral("KINTOOneInstanceClass");
-const char* const kHelpAddress = "https://support.pagora.invalid/help/viewer";
+// The help pages the installation puts beside the program's folder (<prefix>/share/pagora/help
+// for <prefix>/bin/Pagora).
+const char* const kHelpPage = "../share/pagora/help/index.html";
+constexpr UINT kSplashPicture = 1179;
 
 QString Tr(const char* english) {
   IKavraResourceManager* manager = GetResourceManager();
@@ -149,7 +160,13 @@ bool CMainApp::CleanOldTemporaryFiles() {
   return true;
 }
 
-bool CMainApp::LoadLanguageLibrary() { return true; }
+bool CMainApp::LoadLanguageLibrary() {
+  // The UI language's resource library and help file; without them the program's own English
+  // resources stay.
+  LoadLanguageResourceDll();
+  SetLocalizedHelpFile();
+  return true;
+}
 
 namespace {
 // Kept in English: the crash reporter shows them as they are.
@@ -224,7 +241,14 @@ bool CMainApp::HandOffToRunningViewer() {
   return !HandToRunningViewer(FileToHandOver(JoinCommandLine(arguments)));
 }
 
-bool CMainApp::ShowSplash() { return true; }
+bool CMainApp::ShowSplash() {
+  // On the monitor where the main window will open.
+  const RECT saved = AppSettings().placement.rcNormalPosition;
+  m_splash = std::make_unique<CSplash>(kSplashPicture, MonitorFromRect(&saved, MONITOR_DEFAULTTOPRIMARY));
+  return true;
+}
+
+void CMainApp::DestroySplash() { m_splash.reset(); }
 
 bool CMainApp::RegisterFileTypes() {
   RegisterViewerFileTypes(AppSettings().runningProgram);
@@ -240,6 +264,13 @@ bool CMainApp::CreateMainWindow() {
     return false;
   }
   m_pMainWnd = m_frame;
+  // Page links in exports and on pages resolve against the open document.
+  CMainWindow* frame = m_frame;
+  if (m_services) {
+    m_services->resolveLinkTargetPage = [frame](const QString& link, int currentPage, int* page) {
+      return frame->ResolveLinkTargetPage(link, currentPage, page);
+    };
+  }
   return true;
 }
 
@@ -248,7 +279,11 @@ bool CMainApp::ProcessCommandLine() {
   return SUCCEEDED(m_frame->ProcessCommandLine(line, &m_openedFile));
 }
 
-bool CMainApp::ShowMainWindow() { return m_frame->ShowAtStartup(showCommand) != 0; }
+bool CMainApp::ShowMainWindow() {
+  const bool shown = m_frame->ShowAtStartup(showCommand) != 0;
+  DestroySplash();
+  return shown;
+}
 
 bool CMainApp::OfferRecoveredDocuments() {
   if (!m_firstInstance) return true;
@@ -278,9 +313,11 @@ bool CMainApp::RunStartupDialogs() {
 }
 
 int CMainApp::ExitInstance() {
+  DestroySplash();
   if (IStatCollector* collector = GetStatCollector()) collector->EndSession();
   UploadUsageLogAtExit();
   SaveStdProfileSettings();
+  if (m_services) m_services->resolveLinkTargetPage = nullptr;
   if (m_frame && ::IsWindow(m_frame->GetSafeHwnd())) {
     m_frame->DestroyWindow();  // the frame deletes itself with its window
   } else {
@@ -301,6 +338,13 @@ int CMainApp::ExitInstance() {
 }
 
 void CMainApp::AddToRecentFileList(const QString& path) {
+  // The desktop's own list too, so file choosers and file managers offer the lesson again.
+  // The command is read as a shell-quoted line: a quote inside the path is closed, escaped and
+  // opened again.
+  QString program = AppSettings().runningProgram;
+  program.replace(u'\'', QStringLiteral("'\\''"));
+  AddToDesktopRecentFiles(CRecentFileUse{path, ViewerFileMimeType(path), QStringLiteral("Pagora"),
+                                         u'\'' + program + QStringLiteral("' %u"), QDateTime::currentDateTimeUtc()});
   if (!m_pRecentFileList) return;
   if (m_pRecentFileList->GetSize() < 2) {
     m_pRecentFileList->SetEntry(0, path);
@@ -324,7 +368,13 @@ BOOL CMainApp::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* 
 }
 
 void CMainApp::OnShowHelp() {
-  ShellExecuteW(nullptr, u"open", platform::WStr(QString::fromLatin1(kHelpAddress)), nullptr, nullptr, SW_SHOWNORMAL);
+  const QString page = QDir::cleanPath(GetModuleFolder() + u'/' + QLatin1String(kHelpPage));
+  const auto opened =
+      reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", platform::WStr(page), nullptr, nullptr, SW_SHOWNORMAL));
+  if (opened <= 32) {
+    ShowErrorMessageBox(m_frame ? m_frame->GetSafeHwnd() : nullptr, kViewerName,
+                        Tr("Pagora software cannot show its help. Please reinstall Pagora software."), Tr("OK"));
+  }
 }
 
 void CMainApp::OnOpenRecentFile(UINT id) {
@@ -356,7 +406,54 @@ void CMainApp::OnUpdateRecentFileMenu(CCmdUI* ui) {
   m_pRecentFileList->UpdateMenu(ui);
 }
 
+namespace {
+
+// The maker's contact details the About sheet shows (configuration of this build).
+struct CAboutContact {
+  const char* emailAddress;
+  const char* webAddress;
+  const char* phoneBlock;
+  const char* addressBlock;
+};
+constexpr CAboutContact kAboutContact = {
+    "support@pagora.invalid",
+    "https://support.pagora.invalid/",
+    "Telephone: +1 555 0100\nFax: +1 555 0101",
+    "KAVRA Technologies Inc.\n100 Lesson Lane\nSpringfield",
+};
+
+CAboutTexts AboutTexts() {
+  CAboutTexts texts;
+  texts.title = kViewerName;
+  texts.description1 = Tr("Pagora software creates, shows and annotates lessons on interactive whiteboards: pages "
+                          "written with pens and highlighters, with pictures, sounds, movies, links and attachments.");
+  texts.description2 = Tr("Questions about the use of this program are answered by its license agreement.");
+  texts.warning = Tr("Warning: This program is protected by copyright law and international treaties. Unauthorized "
+                     "reproduction or distribution of this program, or any portion of it, may result in severe "
+                     "civil and criminal penalties.");
+  texts.legalNotice = Tr("Copyright KAVRA Technologies Inc. All rights reserved.");
+  texts.emailLabel = Tr("E-mail:");
+  texts.emailAddress = QString::fromLatin1(kAboutContact.emailAddress);
+  texts.webLabel = Tr("Web:");
+  texts.webAddress = QString::fromLatin1(kAboutContact.webAddress);
+  texts.phoneBlock = Tr(kAboutContact.phoneBlock);
+  texts.addressBlock = QString::fromLatin1(kAboutContact.addressBlock);
+  texts.version = QString::fromStdString(AppSettings().currentVersion);
+  return texts;
+}
+
+}  // namespace
+
 void CMainApp::OnAppAbout() {
-  ShowInfoMessageBox(m_frame ? m_frame->GetSafeHwnd() : nullptr, Tr("About %1").arg(kViewerName),
-                     kViewerName + QStringLiteral("\n") + Tr("Desktop notes for interactive whiteboards."), Tr("OK"));
+  CAboutTexts texts = AboutTexts();
+  const QString license = GetLicenseTextPathForUILanguage();
+  const QString legal = GetLocalizedLegalNoticePath(GetUILanguageId());
+  // The sheet names its tabs by position: the licence tab only when its page is there, so no
+  // page carries another page's name.
+  QStringList captions{Tr("Description")};
+  if (!license.isEmpty() && QFileInfo(license).isFile()) captions << Tr("License");
+  captions << Tr("Intellectual Property") << Tr("Technical Support");
+  for (qsizetype i = 0; i < captions.size(); ++i) texts.tabCaptions[i] = captions[i];
+  CAboutSheet sheet(Tr("About %1").arg(kViewerName), m_frame, 0, texts, license, GetUILanguageId(), legal);
+  sheet.DoModal();
 }

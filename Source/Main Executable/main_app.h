@@ -1,6 +1,7 @@
 // CMainApp: the viewer's application object. It runs the start-up steps in their order, owns
 // what lives as long as the program (the platform services, the single-instance marker), shuts
-// down in order, keeps the recent-file list and answers help, the recent files and About.
+// down in order, keeps the recent-file list (and adds each file to the desktop's recently-used
+// list) and answers help, the recent files and About.
 //
 // Rules: each start-up step is one virtual operation answering whether start-up goes on, listed
 // in one table (StartupSteps), so a test can record them and fail any one; the first that fails
@@ -19,6 +20,7 @@
 
 class CMainWindow;
 class CPlatformSpecificServicesForLibraries;
+class CSplash;
 class CToolManager;
 class ZDImage;
 
@@ -76,14 +78,15 @@ class CMainApp : public CWinApp {
   virtual bool ShowMainWindow();
   virtual bool OfferRecoveredDocuments();
   virtual bool RunStartupDialogs();
-  // What ends with a failed start-up.
-  virtual void DestroySplash() {}
+  // What ends with a failed start-up, and once the main window shows.
+  virtual void DestroySplash();
 
   bool m_firstInstance = true;
   bool m_openedFile = false;
   CMainWindow* m_frame = nullptr;
   HWND m_instanceMarker = nullptr;
   std::unique_ptr<CPlatformSpecificServicesForLibraries> m_services;
+  std::unique_ptr<CSplash> m_splash;
   // The tool images outlive the tool manager that draws with them.
   std::unique_ptr<ZDImage> m_penImage;
   std::unique_ptr<ZDImage> m_highlighterImage;

@@ -10,6 +10,7 @@
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
+#include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
+#include "platform/ui/resources.h"
 #include "platform/win/resources.h"
 #include "platform/win/text.h"
 
@@ -121,9 +123,28 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
     return -1;
   }
   m_sideBar = std::make_unique<CSideBar>();
-  if (!m_sideBar->Create(this, this)) m_sideBar.reset();
+  if (!m_sideBar->Create(this, this)) {
+    // Without its side bar the program cannot run: say so rather than start without it.
+    m_sideBar.reset();
+    ShowErrorMessageBox(m_hWnd, kViewerName,
+                        Tr("Pagora software couldn't create the %1 object.  %2")
+                            .arg(QStringLiteral("SidePageSorter"),
+                                 Tr("If this problem persists, try reinstalling Pagora software.")),
+                        Tr("OK"));
+    return -1;
+  }
+  SetWindowIcons();
   SetTimer(kTitleTimer, 1000);
   return 0;
+}
+
+void CMainWindow::SetWindowIcons() {
+  HINSTANCE module = GetModuleHandleW(nullptr);
+  const auto load = [module](int size) {
+    return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kWindowIcon), IMAGE_ICON, size, size, 0));
+  };
+  if (HICON big = load(32)) SetIcon(big, TRUE);
+  if (HICON small = load(16)) SetIcon(small, FALSE);
 }
 
 int CMainWindow::ShowAtStartup(int showCommand) {
@@ -359,6 +380,7 @@ void CMainWindow::OnLanguageChanged() {
     m_sideBar->Bar().OnLanguageChanged();
     m_sideBar->Attachments().OnLanguageChanged();
   }
+  if (m_view) m_view->OnLanguageChanged(IsGUILangRightToLeft());
   RecalcLayout();
   Invalidate();
 }
@@ -446,6 +468,8 @@ void CMainWindow::OnResizeDone() {
 }
 
 void CMainWindow::OnResize(int focusView) {
+  // The side bar may have gone to the other side: the view's scroll bar goes with it.
+  if (m_view) m_view->OnSideBarSideChanged();
   RecalcLayout();
   Invalidate();
   if (focusView && m_view && m_view->Window()) m_view->Window()->SetFocus();

@@ -41,6 +41,8 @@ constexpr UINT_PTR kAutoExportTimer = 7;
 constexpr UINT_PTR kLinkMarkTimer = 8;
 constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
+// The program's icon, on the window's title bar and in the task bar.
+constexpr WORD kWindowIcon = 13053;
 
 class CToolManager;
 class CToolMenu;
@@ -239,6 +241,8 @@ class CMainWindow : public CFrameWnd,
 
  protected:
   int OnCreate(LPCREATESTRUCTW cs) override;
+  // The big (32 by 32) and small (16 by 16) icons of the program's icon.
+  void SetWindowIcons();
   void OnClose() override;
   // Another program changed the UI language: the menus, the title and the layout follow it.
   void OnLanguageChanged();

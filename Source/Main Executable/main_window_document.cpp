@@ -284,6 +284,9 @@ void CMainWindow::OnCurrentPageChanged(const QString& newPage, const QString& pr
 
 void CMainWindow::OnZoomChanged(int zoom) {
   AppSettings().lastZoom = zoom;
+  // The page is laid out for the new zoom at once (its shown part, the scroll bars), not at the
+  // window's next resize.
+  if (m_view) m_view->RelayoutWhiteboard();
   if (m_view) m_view->InvalidateWholePage();
 }
 

@@ -95,9 +95,11 @@ INT_PTR CPlatformSpecificServicesForLibraries::OpenFileWithShell(const CFilePath
       ShellExecuteW(nullptr, u"open", platform::WStr(path), nullptr, nullptr, SW_SHOW));
 }
 
-HRESULT CPlatformSpecificServicesForLibraries::GetLinkTargetPage(const QString&, int, int*) {
-  // Resolving page links belongs to the document commands, which are not built yet.
-  return E_NOTIMPL;
+HRESULT CPlatformSpecificServicesForLibraries::GetLinkTargetPage(const QString& link, int currentPage,
+                                                                 int* pageNumber) {
+  if (!pageNumber) return E_POINTER;
+  if (!resolveLinkTargetPage) return E_NOTIMPL;
+  return resolveLinkTargetPage(link, currentPage, pageNumber);
 }
 
 void CPlatformSpecificServicesForLibraries::SetCursorType(int type) {

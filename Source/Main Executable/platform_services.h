@@ -1,6 +1,7 @@
 // CPlatformSpecificServicesForLibraries: the shell's one platform-services object, handed to the
 // annotation library and the page engine — the marker icons of the program's artwork, the Flash
-// placeholder, the Flash player prompt, link targets and the cursors by number.
+// placeholder, the Flash player prompt, link targets (asked of the main window) and the cursors
+// by number.
 //
 // Rules: made once at start-up before the main window and deleted at exit; the placeholder image
 // is made on first use and owned here. A resource that cannot be loaded gives the arrow cursor
@@ -36,6 +37,9 @@ class CPlatformSpecificServicesForLibraries final : public IPlatformServices {
 
   // Removes the view's tooltip (set by the view when it exists).
   std::function<void()> destroyViewToolTip;
+  // The page a link points to (the main window's answer, set while it exists); without it
+  // GetLinkTargetPage answers E_NOTIMPL.
+  std::function<HRESULT(const QString& link, int currentPage, int* page)> resolveLinkTargetPage;
   // The screen depth the depth-chosen cursors follow (default: the screen's).
   std::function<int()> screenBitsPerPixel;
 

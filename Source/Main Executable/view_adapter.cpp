@@ -7,6 +7,7 @@
 #include "Source/Main Executable/frame_host_hooks.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/working_dir_folders.h"
+#include "core/settings/settings_store.h"
 #include "core/win/board_tools_launcher.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
@@ -138,6 +139,11 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.lastUsedFolders = m_folders.get();
   services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
+  // The folder of the product-update program's shortcut, as its installer records it.
+  services.productUpdateFolder = [] {
+    return GetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Product Update"),
+                            QStringLiteral("ExePath"), QString());
+  };
   m_view = std::make_unique<CWhiteboardView>(std::move(services));
 }
 
@@ -147,10 +153,15 @@ CWhiteboardViewAdapter::~CWhiteboardViewAdapter() {
   m_commands.reset();
 }
 
-BOOL CWhiteboardViewAdapter::CreateView(CWnd* parent, const RECT& rect, DWORD, DWORD) {
+BOOL CWhiteboardViewAdapter::CreateView(CWnd* parent, const RECT& rect, DWORD, DWORD exStyle) {
   m_host->SetFrame(parent);
-  return m_view->CreateView(parent, rect, 0);
+  // The extended style puts the scroll bar on the side bar's side from the start.
+  return m_view->CreateView(parent, rect, 0, exStyle);
 }
+
+void CWhiteboardViewAdapter::OnLanguageChanged(bool rightToLeft) { m_view->OnLanguageChanged(rightToLeft); }
+
+void CWhiteboardViewAdapter::OnSideBarSideChanged() { m_view->ApplyLayoutDirection(); }
 
 CWnd* CWhiteboardViewAdapter::Window() { return m_view.get(); }
 

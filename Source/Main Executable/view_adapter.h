@@ -87,6 +87,8 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   void OnVisiblePartChanged(const RECT& rect) override;
   void SetBoardMouseEvents(int toolKind, int contact) override;
   void OnResize(SIZE) override {}
+  void OnLanguageChanged(bool rightToLeft) override;
+  void OnSideBarSideChanged() override;
   bool IsEditingText() override;
   void EndTextEditing() override;
   bool HasTextEditObject() override;

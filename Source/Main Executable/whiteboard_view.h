@@ -59,6 +59,11 @@ struct IWhiteboardView {
   virtual void StartLinkAnimation(DWORD tick) = 0;
   virtual void StepLinkAnimation() = 0;
   virtual void StopLinkAnimation() = 0;
+
+  // A new UI language, and the side bar gone to the other side: the view's texts and the side of
+  // its scroll bar follow. A view with neither does nothing.
+  virtual void OnLanguageChanged(bool /*rightToLeft*/) {}
+  virtual void OnSideBarSideChanged() {}
 };
 
 class CPlaceholderView : public CWnd, public IWhiteboardView {

@@ -108,6 +108,20 @@ void EndBox(HWND box, CBoxState& state, INT_PTR result) {
   EndDialog(box, result);
 }
 
+// Escape and the close box send IDCANCEL. A box of one button has nothing to cancel: it answers
+// that button, as if it had been pressed.
+INT_PTR ResultOfCommand(const CBoxState& state, WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  if (id != IDCANCEL || !state.buttons[2].isEmpty()) return id;
+  int only = 0;
+  for (size_t slot = 0; slot < state.buttons.size(); ++slot) {
+    if (state.buttons[slot].isEmpty()) continue;
+    if (only) return IDCANCEL;
+    only = kSlotResults[slot];
+  }
+  return only ? only : IDCANCEL;
+}
+
 INT_PTR CustomMessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
@@ -116,7 +130,7 @@ INT_PTR CustomMessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
       return FALSE;
     case WM_COMMAND:
       if (auto* state = reinterpret_cast<CBoxState*>(GetWindowLongPtrW(box, GWLP_USERDATA)))
-        EndBox(box, *state, static_cast<INT_PTR>(wParam));
+        EndBox(box, *state, ResultOfCommand(*state, wParam));
       return TRUE;
     default:
       return FALSE;

@@ -3,8 +3,9 @@
 // texts, mirrored for right-to-left UI languages and always on top.
 //
 // Button slots and the results they give: 1 IDYES (6), 2 IDNO (7), 3 IDCANCEL (2), 4 IDABORT (3);
-// a slot with an empty text has no button. Escape and the close box answer IDCANCEL. Icons are the
-// system's: 32513 (error), 32514 (question), 32515 (warning), 32516 (information).
+// a slot with an empty text has no button. Escape and the close box answer IDCANCEL, but in a box
+// of one button they answer that button. Escape reaches the box before any window's accelerators.
+// Icons are the system's: 32513 (error), 32514 (question), 32515 (warning), 32516 (information).
 #pragma once
 
 #include <QString>

@@ -77,6 +77,7 @@ class CText {
 struct CPreparedReport {
   char programPath[PATH_MAX] = {};
   char baseName[NAME_MAX + 1] = {};
+  char reportFolder[PATH_MAX] = {};
   char reportPath[PATH_MAX] = {};
   char helperPath[PATH_MAX] = {};
   char boardHelperPath[PATH_MAX] = {};
@@ -108,12 +109,23 @@ void WriteLine(int fd, const char* text) {
   safe::WriteAll(fd, "\n", 1);
 }
 
-// Opens the report beside the program, else the first free kvrcrash.dmp, kvrcrash(1).dmp ... in
-// the fallback folder; the path used is left in g_usedReportPath. -1 when neither opens.
+// Makes every missing folder of the path (a fresh account has no ~/.local/state yet).
+void MakeFolderTree(const char* folder) {
+  CText prefix(g_line, sizeof g_line);
+  for (const char* p = folder; *p; ++p) {
+    if (*p == '/' && p != folder) safe::MakeFolder(prefix.Data(), 0700);
+    prefix.Add(*p);
+  }
+  if (!prefix.Full()) safe::MakeFolder(prefix.Data(), 0700);
+}
+
+// Opens the report in the user's state folder, else the first free kvrcrash.dmp, kvrcrash(1).dmp
+// ... in the fallback folder; the path used is left in g_usedReportPath. -1 when neither opens.
 int OpenReport() {
   CText used(g_usedReportPath, sizeof g_usedReportPath);
   used.Add(g_prepared.reportPath);
   if (g_prepared.reportPath[0]) {
+    MakeFolderTree(g_prepared.reportFolder);
     const int fd = safe::OpenToReplace(g_prepared.reportPath);
     if (fd >= 0) return fd;
   }
@@ -281,13 +293,31 @@ void OnFault(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
+QString GetCrashReportFolder() {
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  if (!state.startsWith(u'/')) {
+    // A relative value is to be ignored; without a home there is no per-user place at all.
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.startsWith(u'/')) return QString();
+    state = home + QStringLiteral("/.local/state");
+  }
+  while (state.size() > 1 && state.endsWith(u'/')) state.chop(1);
+  return state + QStringLiteral("/pagora");
+}
+
 void PrepareCrashReport() {
   const QString folder = GetModuleFolder();
   Prepare(g_prepared.programPath, GetModuleFilePath());
   const QByteArray base = GetModuleBaseName().toUtf8().left(NAME_MAX);
   std::memcpy(g_prepared.baseName, base.constData(), static_cast<size_t>(base.size()));
   g_prepared.baseName[base.size()] = '\0';
-  Prepare(g_prepared.reportPath, folder + u'/' + QLatin1String(kReportName) + QLatin1String(kReportExtension));
+  // The program's folder belongs to whoever installed it: the report goes where the user who
+  // ran the program can write it and find it again.
+  const QString reports = GetCrashReportFolder();
+  Prepare(g_prepared.reportFolder, reports);
+  Prepare(g_prepared.reportPath, reports.isEmpty()
+                                     ? QString()
+                                     : reports + u'/' + QLatin1String(kReportName) + QLatin1String(kReportExtension));
   Prepare(g_prepared.helperPath, folder + u'/' + QLatin1String(kHelperName));
   const QString board = CBoardToolsLauncher().GetBoardInstallDirectory();
   Prepare(g_prepared.boardHelperPath, board.startsWith(u'/') ? board + u'/' + QLatin1String(kHelperName) : QString());

@@ -1,6 +1,7 @@
 // The crash handler. On a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL or SIGABRT) the program's filter
 // runs on the faulting thread; the program's filter calls ReportCrash, which writes a plain-text
-// crash report beside the program ("kvrcrash.dmp"), starts the crash-helper program beside it
+// crash report ("kvrcrash.dmp") into the user's state folder (GetCrashReportFolder; the program's
+// own folder is never written), starts the crash-helper program beside the program
 // ("KAVRACrashHelper", arguments: the program's path and the report's path), and only when no
 // helper starts shows the fatal-error text. Then the process ends by the signal.
 //
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <QString>
 #include <string>
 
 // What a fault hands to the filter: the signal's information (number, code, address) and the
@@ -28,9 +30,14 @@ using CrashHandlerFilter = int (*)(EXCEPTION_POINTERS* pointers);
 // signals, on an alternate signal stack of the calling thread (unless it has one). Other threads
 // have theirs from platform::StartThread, so a stack overflow on any of them is reported too.
 void SetCrashHandlerFilter(CrashHandlerFilter filter);
-// Takes the program's path and base name, the report and helper paths and the fallback folder
-// from the program's location as it is now.
+// Takes the program's path and base name, the helper paths from the program's location, and the
+// report and fallback folders from the environment, as they are now.
 void PrepareCrashReport();
+// The per-user folder of crash reports: $XDG_STATE_HOME/pagora, else ~/.local/state/pagora (a
+// relative $XDG_STATE_HOME is ignored); empty without an absolute home. Missing folders are made
+// when a report is written; when the folder cannot take it, the report goes to the temporary
+// folder.
+QString GetCrashReportFolder();
 
 // The fatal-error text is shown by the window layer's showFatalErrorBox
 // (core/win/window_layer_calls.h), or goes to standard error without one.

@@ -567,14 +567,11 @@ HRESULT CSelectedAnnotationLayer::OnPointerMove(USHORT contact, ZDGraphicsContex
     case HIT_RESIZE_HANDLE: ResizeStep(x, y, flags & kShift); return S_OK;
     case HIT_ROTATE_HANDLE: RotateStep(x, y); return S_OK;
     case HIT_LIVE_CONTENT:
-      // A movie that asked to be resized or moved is driven as a handle drag or an object drag.
-      if (m_movieResizeActive && m_dragTarget) {
-        ResizeStep(x, y, flags & kShift);
-      } else if (m_movieMoveRequested) {
-        StartMovieMoveDrag(x, y);
-      } else if (m_flashTarget) {
-        m_flashTarget->OnMouseMove(flags, x, y, m_page->GetZoom());
-      }
+      // A movie that asked to be resized or moved is driven as a handle drag or an object drag,
+      // and still follows the pointer itself (its own resize grip tracks it).
+      if (m_movieResizeActive && m_dragTarget) ResizeStep(x, y, flags & kShift);
+      if (m_movieMoveRequested) StartMovieMoveDrag(x, y);
+      if (m_flashTarget) m_flashTarget->OnMouseMove(flags, x, y, m_page->GetZoom());
       return S_OK;
     default: return CPageLayer::OnPointerMove(contact, context, flags, x, y);
   }

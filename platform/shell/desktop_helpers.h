@@ -1,7 +1,8 @@
 // The desktop's helper programs (xdg-open, xdg-email): started from an argument
 // vector, waited for with the UI thread's events still running. A helper still running when the
 // wait ends has become the program it started (some desktops run the program in its place); it
-// is left to run and reaped later.
+// is left to run and reaped soon after it ends (the event loop looks twice a second while any
+// is left running; without an application object, at the next start of a helper).
 #pragma once
 
 #include <QString>

@@ -39,6 +39,33 @@ QStringList QtFilters(LPCWSTR filter) {
   return out;
 }
 
+// The extension of the first pattern of filter number `index` (from 1): "*.vqk;*.vqt" gives
+// "vqk"; empty for "*", "*.*" and patterns whose extension has wildcards.
+QString FilterExtension(LPCWSTR filter, DWORD index) {
+  DWORD number = 0;
+  for (LPCWSTR p = filter; p && *p;) {
+    const QString description = platform::QStr(p);
+    p += description.size() + 1;
+    if (!*p) break;
+    const QString patterns = platform::QStr(p);
+    p += patterns.size() + 1;
+    if (++number != index) continue;
+    const QString first = patterns.section(u';', 0, 0).trimmed();
+    if (!first.startsWith(QStringLiteral("*."))) return {};
+    const QString extension = first.mid(2);
+    return extension.contains(u'*') || extension.contains(u'?') ? QString() : extension;
+  }
+  return {};
+}
+
+// The extension a saved name without one takes, as the system's dialog gives it: the chosen
+// type's own, else the default extension; none without a default extension.
+QString SuffixToAdd(const OPENFILENAMEW* ofn) {
+  if (!ofn->lpstrDefExt || !*ofn->lpstrDefExt) return {};
+  const QString own = FilterExtension(ofn->lpstrFilter, ofn->nFilterIndex);
+  return own.isEmpty() ? platform::QStr(ofn->lpstrDefExt) : own;
+}
+
 // Writes the chosen paths into the caller's record; false when its buffer is too small.
 bool Deliver(LPOPENFILENAMEW ofn, const QStringList& chosen) {
   std::u16string out;
@@ -108,11 +135,12 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool open, const std::function<void(DWOR
       int index = static_cast<int>(ofn->nFilterIndex) - 1;
       if (index >= 0 && index < filters.size()) dialog.selectNameFilter(filters[index]);
     }
-    if (ofn->lpstrDefExt) dialog.setDefaultSuffix(platform::QStr(ofn->lpstrDefExt));
+    dialog.setDefaultSuffix(SuffixToAdd(ofn));
     if (!(ofn->Flags & OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (ofn->lpstrFile && *ofn->lpstrFile) dialog.selectFile(platform::QStr(ofn->lpstrFile));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& f) {
       ofn->nFilterIndex = static_cast<DWORD>(filters.indexOf(f) + 1);
+      dialog.setDefaultSuffix(SuffixToAdd(ofn));
       if (onTypeChange) onTypeChange(ofn->nFilterIndex);
     });
     if (live) *live = &dialog;
@@ -122,9 +150,10 @@ BOOL RunFileDialog(LPOPENFILENAMEW ofn, bool open, const std::function<void(DWOR
     ofn->nFilterIndex = static_cast<DWORD>(filters.indexOf(dialog.selectedNameFilter()) + 1);
   }
   if (chosen.isEmpty()) return FALSE;
-  // A saved name without an extension takes the default one.
-  if (!open && ofn->lpstrDefExt && *ofn->lpstrDefExt && QFileInfo(chosen.front()).suffix().isEmpty())
-    chosen.front() += u'.' + platform::QStr(ofn->lpstrDefExt);
+  // A saved name without an extension takes the chosen type's (or the default one).
+  if (const QString suffix = open ? QString() : SuffixToAdd(ofn);
+      !suffix.isEmpty() && QFileInfo(chosen.front()).suffix().isEmpty())
+    chosen.front() += u'.' + suffix;
   return Deliver(ofn, chosen) ? TRUE : FALSE;
 }
 

@@ -444,16 +444,18 @@ void NoteKey(UINT vk, bool down) {
 }
 
 bool PreTranslateInput(MSG* msg) {
+  // Dialogs without an object of their own navigate as the system's modal loop makes them, and
+  // that loop asks no window's accelerators first: Escape ends a box even when the window that
+  // owns it has Escape as a command.
+  const bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR;
+  HWND root = key ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+  CWindow* r = root ? Find(root) : nullptr;
+  const bool plainDialog = r && r->cls->builtin == Builtin::Dialog && !r->object;
+  if (plainDialog && IsDialogMessageW(root, msg)) return true;
   if (CWinApp* app = AfxGetApp()) {
     if (app->PreTranslateMessage(msg)) return true;
   } else if (CWnd::WalkPreTranslateTree(nullptr, msg)) {
     return true;
-  }
-  // Dialogs without an object of their own navigate as the system's modal loop makes them.
-  if (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) {
-    HWND root = GetAncestor(msg->hwnd, GA_ROOT);
-    CWindow* r = Find(root);
-    if (r && r->cls->builtin == Builtin::Dialog && !r->object) return IsDialogMessageW(root, msg);
   }
   return false;
 }

@@ -328,6 +328,9 @@ void AttachMenuBar(QWidget* widget, HMENU menu, HWND owner) {
     bar = new QMenuBar(widget);
     bar->setNativeMenuBar(false);
     bar->setStyle(Style());
+    // A child made after its window is shown stays hidden unless shown itself: a menu given back
+    // to a shown window (leaving full screen) would be there and never seen.
+    bar->show();
   }
   bar->clear();
   if (!DataOf(menu)) return;

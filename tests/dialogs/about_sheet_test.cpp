@@ -32,20 +32,7 @@ class AboutSheetTest : public UiTest {
     m_owner.DestroyWindow();
     UiTest::TearDown();
   }
-  static std::vector<QString> Tabs(CAboutSheet& sheet) {
-    std::vector<QString> tabs;
-    CTabCtrl* tab = sheet.GetTabControl();
-    for (int i = 0; tab && i < tab->GetItemCount(); ++i) {
-      char16_t buffer[128] = {};
-      TCITEMW item{};
-      item.mask = TCIF_TEXT;
-      item.pszText = reinterpret_cast<LPWSTR>(buffer);
-      item.cchTextMax = 128;
-      tab->GetItem(i, &item);
-      tabs.push_back(QString::fromUtf16(buffer));
-    }
-    return tabs;
-  }
+  static std::vector<QString> Tabs(CAboutSheet& sheet) { return testing_support::TabTexts(sheet.GetTabControl()); }
   testing_support::CRecordingWnd m_owner;
   CAboutTexts m_texts;
   std::string m_dir;

@@ -42,10 +42,16 @@ TEST_F(MovieWindowTest, ResizeRequestsResizeTheMovieWithOneResizeStepAndStopClea
   EXPECT_EQ(Selected(), (std::vector<LONG>{id}));
   EXPECT_EQ(UndoCount(), undo + 1);
   EXPECT_EQ(UndoName(), "Resize");
+  const size_t before = Container(id).calls.size();
   page->OnPointerMove(0, nullptr, 1, 260, 260, 0);
   page->OnPointerMove(0, nullptr, 1, 300, 300, 0);
   page->OnPointerUp(0, nullptr, 1, 300, 300);
   EXPECT_NE(Rect(id).right - Rect(id).left, 200) << "resized";
+  // The movie follows the pointer while its object is resized for it (its own grip tracks it).
+  size_t moves = 0;
+  for (size_t i = before; i < Container(id).calls.size(); ++i)
+    moves += Container(id).calls[i].starts_with("Message 512 ") ? 1 : 0;
+  EXPECT_EQ(moves, 2u);
   EXPECT_EQ(UndoCount(), undo + 1);
   hosts->resizeStop(MovieId(id));
   EXPECT_TRUE(Selected().empty());

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/controls/tab_control.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/wnd.h"
@@ -96,6 +97,21 @@ inline void SendWheel(QWidget* w, QPoint at, int delta) {
   QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &e);
+}
+
+// The texts of a tab control's items, in order (none without a control).
+inline std::vector<QString> TabTexts(CTabCtrl* tab) {
+  std::vector<QString> texts;
+  for (int i = 0; tab && i < tab->GetItemCount(); ++i) {
+    char16_t buffer[128] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = reinterpret_cast<LPWSTR>(buffer);
+    item.cchTextMax = 128;
+    tab->GetItem(i, &item);
+    texts.push_back(QString::fromUtf16(buffer));
+  }
+  return texts;
 }
 
 class UiTest : public ::testing::Test {

@@ -1,10 +1,12 @@
 // Full screen as the running viewer shows it: the main window with the real view makes the
 // floating toolbar where it was left, its buttons (clicked with the mouse) turn pages, open the
-// More Options menu and leave full screen, and its tooltips are the main window's texts.
+// More Options menu and leave full screen, and its tooltips are the main window's texts. The
+// zoom choices of the same window, too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -16,6 +18,7 @@
 #include "platform/ui/pump.h"
 #include "platform/ui/script.h"
 #include "support/ui_test.h"
+#include "view/whiteboard_view.h"
 
 namespace {
 
@@ -113,6 +116,84 @@ TEST_F(FullScreenFrameTest, TheFloatingToolbarTurnsPagesAndComesBackWhereItWasLe
   ASSERT_NE(Bar(), nullptr);
   EXPECT_EQ(BarTopLeft().x, 210);
   EXPECT_EQ(BarTopLeft().y, 140);
+}
+
+// Full screen takes the menu bar away; leaving it, by Alt+Enter's command or by Escape's, shows
+// the whole menu bar again, every time.
+TEST_F(FullScreenFrameTest, LeavingFullScreenShowsTheMenuBarAgain) {
+  auto menuBar = [&] {
+    return WidgetOf(frame->GetSafeHwnd())->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+  };
+  ASSERT_NE(menuBar(), nullptr);
+  const qsizetype menus = menuBar()->actions().size();
+  EXPECT_GE(menus, 5);
+  for (UINT leave : {30120u, 108u}) {
+    ToggleFullScreen();
+    ASSERT_TRUE(frame->IsFullScreen());
+    EXPECT_TRUE(menuBar() == nullptr || !menuBar()->isVisible());
+    frame->OnCmdMsg(leave, CN_COMMAND, nullptr, nullptr);
+    platform::ui::PumpWaitingMessages();
+    ASSERT_FALSE(frame->IsFullScreen()) << leave;
+    ASSERT_NE(menuBar(), nullptr) << leave;
+    EXPECT_TRUE(menuBar()->isVisible()) << leave;
+    EXPECT_EQ(menuBar()->actions().size(), menus) << leave;
+    EXPECT_GT(menuBar()->height(), 10) << leave;
+  }
+}
+
+// A zoom chosen from the menu lays the page out at once, without waiting for the window to be
+// resized: at 200% the view shows half as much of the page, and its horizontal scroll bar
+// reaches the page's right edge; Page Width shows the whole width again.
+TEST_F(FullScreenFrameTest, ZoomChoicesLayThePageOutAtOnce) {
+  frame->MoveWindow(0, 0, 900, 700);
+  platform::ui::PumpWaitingMessages();
+  IDocumentUIState* ui = Document()->GetUIState();
+  auto visible = [&] {
+    RECT r{};
+    ui->GetVisibleRect(&r);
+    return r;
+  };
+  CWhiteboardView* view = dynamic_cast<CWhiteboardViewAdapter*>(frame->View())->View();
+  ASSERT_NE(view, nullptr);
+  frame->OnCmdMsg(638, CN_COMMAND, nullptr, nullptr);  // Page Width
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(visible().right - visible().left, 800);
+  frame->OnCmdMsg(634, CN_COMMAND, nullptr, nullptr);  // 200%
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(ui->GetZoom(), 200);
+  CRect client;
+  view->GetClientRect(&client);
+  const LONG shown = visible().right - visible().left;
+  EXPECT_NEAR(shown, client.Width() / 2, 12);
+  EXPECT_TRUE(view->GetStyle() & WS_HSCROLL);
+  view->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(visible().right, 800);
+  EXPECT_EQ(visible().right - visible().left, shown);
+  frame->OnCmdMsg(629, CN_COMMAND, nullptr, nullptr);  // 50%: the whole width, and more
+  platform::ui::PumpWaitingMessages();
+  EXPECT_NEAR(visible().right - visible().left, client.Width() * 2, 40);
+}
+
+// The view's scroll bar is on the side bar's side: from the start, and after the side bar moves.
+TEST_F(FullScreenFrameTest, TheViewsScrollBarIsOnTheSideBarsSide) {
+  auto leftBar = [](CMainWindow* window) {
+    CWhiteboardView* view = dynamic_cast<CWhiteboardViewAdapter*>(window->View())->View();
+    return (view->GetExStyle() & WS_EX_LEFTSCROLLBAR) != 0;
+  };
+  const int saved = AppSettings().dockedOnRight;
+  EXPECT_FALSE(leftBar(frame));
+  AppSettings().dockedOnRight = 0;
+  frame->OnResize(0);
+  EXPECT_TRUE(leftBar(frame));
+  auto* left = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr));
+  ASSERT_TRUE(left->CreateFrame());
+  EXPECT_TRUE(leftBar(left));
+  left->DestroyWindow();
+  AppSettings().dockedOnRight = 1;
+  frame->OnResize(0);
+  EXPECT_FALSE(leftBar(frame));
+  AppSettings().dockedOnRight = saved;
 }
 
 TEST_F(FullScreenFrameTest, TheCloseBoxLeavesFullScreenAndKeepsThePlace) {

@@ -4,6 +4,8 @@
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/view_adapter.h"
 #include "core/files/temp_files.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
@@ -12,10 +14,15 @@
 #include "document/pagora_document.h"
 #include "document/recovery.h"
 #include "flash/interfaces/flash_container.h"
+#include "core/lang/program_file.h"
+#include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/property_sheet.h"
+#include "view/whiteboard_view.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
+#include "support/ui_test.h"
 #include "tests/core/settings/isolated_settings.h"
 
 namespace {
@@ -158,6 +165,99 @@ TEST(StartUp, AKeptRecoveryFolderIsOfferedAndOpensAsRecovered) {
   EXPECT_TRUE(QString::fromUtf16(title).contains(QStringLiteral(" (Recovered) - ")))
       << QString::fromUtf16(title).toStdString();
   frame->DestroyWindow();
+}
+
+// The libraries ask the platform services which page a link names (the web-page export, the
+// page's own links); the services ask the main window, for as long as it is there.
+TEST(StartUp, ThePlatformServicesResolvePageLinksThroughTheMainWindow) {
+  CPartlyRealApp app;
+  ASSERT_TRUE(app.CreatePlatformServices());
+  ASSERT_TRUE(app.CreateMainWindow());
+  CMainWindow* frame = app.Frame();
+  IPagoraDocument* document = frame->CreateDocumentFromFile(QString());
+  ASSERT_NE(document, nullptr);
+  document->GetPageListController()->AddPage(1);
+  document->GetPageListController()->AddPage(2);
+  ASSERT_EQ(frame->SetDocument(document, true), S_OK);
+  QString third;
+  document->GetPageListModel()->GetPageNameAt(2, &third);
+  IPlatformServices* services = shell::GetPlatformServices();
+  ASSERT_NE(services, nullptr);
+  int page = 0;
+  EXPECT_EQ(services->GetLinkTargetPage(QStringLiteral("page://") + third, 1, &page), S_OK);
+  EXPECT_EQ(page, 3);
+  EXPECT_EQ(services->GetLinkTargetPage(QStringLiteral("lastPage();"), 1, &page), S_OK);
+  EXPECT_EQ(page, 3);
+  EXPECT_EQ(services->GetLinkTargetPage(QStringLiteral("previousPage();"), 3, &page), S_OK);
+  EXPECT_EQ(page, 2);
+  frame->DestroyWindow();
+  shell::SetPlatformServices(nullptr);
+}
+
+// Help > About runs the About sheet: the description, the intellectual-property and the
+// technical-support pages (no licence file is installed here), each tab named after its page.
+TEST(About, HelpAboutRunsTheAboutSheet) {
+  CPartlyRealApp app;
+  ASSERT_TRUE(app.CreateMainWindow());
+  platform::ui::CUiScript script;
+  std::vector<QString> tabs;
+  QString caption;
+  script.Dialog([&](HWND window) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandle(window));
+    WCHAR text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    caption = QString::fromUtf16(text);
+    tabs = testing_support::TabTexts(sheet ? sheet->GetTabControl() : nullptr);
+    return static_cast<INT_PTR>(IDOK);
+  });
+  EXPECT_TRUE(app.OnCmdMsg(cmd::kAbout, CN_COMMAND, nullptr, nullptr));
+  ASSERT_EQ(script.Requests().size(), 1u);
+  EXPECT_EQ(caption, QStringLiteral("About KAVRA Pagora Interactive Viewer"));
+  EXPECT_EQ(tabs, (std::vector<QString>{QStringLiteral("Description"), QStringLiteral("Intellectual Property"),
+                                        QStringLiteral("Technical Support")}));
+  app.Frame()->DestroyWindow();
+}
+
+// Help > Contents opens the help pages installed beside the program's folder; without them the
+// person is told, rather than nothing happening.
+TEST(Help, ContentsOpensTheInstalledHelpPage) {
+  const QString prefix = QString::fromStdString(MakeTempFolder("prefix"));
+  SetModuleFilePath(prefix + QStringLiteral("/bin/Pagora"));
+  CPartlyRealApp app;
+  {
+    platform::ScopedShellRecorder shell;
+    platform::ui::CUiScript script;
+    script.Dialog(IDYES);
+    EXPECT_TRUE(app.OnCmdMsg(cmd::kHelpContents, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(shell.Requests().empty());
+    ASSERT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(script.Requests()[0].kind, platform::ui::CUiRequest::Kind::Dialog);
+  }
+  const std::string page = testing_support::WriteFile(prefix.toStdString() + "/share/pagora/help/index.html", "<p/>");
+  {
+    platform::ScopedShellRecorder shell;
+    platform::ui::CUiScript script;
+    EXPECT_TRUE(app.OnCmdMsg(cmd::kHelpContents, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(shell.Requests().size(), 1u);
+    EXPECT_EQ(shell.Requests()[0].target.toStdString(), page);
+    EXPECT_TRUE(script.Requests().empty());
+  }
+  SetModuleFilePath({});
+}
+
+// The view's product-update start (a while after start-up) finds the update program's shortcut
+// in the folder its installer recorded.
+TEST(ViewServices, TheProductUpdateShortcutIsFoundWhereItsInstallerSays) {
+  CIsolatedSettings settings;
+  const std::string folder = MakeTempFolder("product update");
+  const std::string shortcut = testing_support::WriteFile(folder + "/Silent KavraProductUpdate.lnk", "[link]");
+  SetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Product Update"),
+                   QStringLiteral("ExePath"), QString::fromStdString(folder + "/"));
+  CWhiteboardViewAdapter adapter(nullptr, nullptr);
+  platform::ScopedShellRecorder shell;
+  adapter.View()->LaunchProductUpdate();
+  ASSERT_EQ(shell.Requests().size(), 1u);
+  EXPECT_EQ(shell.Requests()[0].target.toStdString(), shortcut);
 }
 
 // The start-up steps start the floors above the shell through their published calls: Flash

@@ -94,6 +94,12 @@ TEST(FrameTitle, NameModifiedAndRecovered) {
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), false, true), QStringLiteral("a (Recovered)") + suffix);
 }
 
+// The window carries the program's icon, big and small, for its title bar and the task bar.
+TEST_F(MainWindowTest, TheWindowHasTheProgramsIcons) {
+  EXPECT_NE(frame->GetIcon(TRUE), nullptr);
+  EXPECT_NE(frame->GetIcon(FALSE), nullptr);
+}
+
 TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
   CWinApp* app = AfxGetApp();
   ASSERT_NE(app, nullptr);

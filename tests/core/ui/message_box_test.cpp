@@ -11,6 +11,7 @@
 #include "core/lang/gui_lang.h"
 #include "core/lang/lang_test_support.h"
 #include "core/ui/ui_test_support.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/script.h"
@@ -174,6 +175,51 @@ TEST_F(MessageBoxes, QuestionsAnswerByTheButtonPressed) {
   EXPECT_EQ(discard.place.left, first + saveWidth + 12);
   EXPECT_EQ(discard.place.right - discard.place.left, discardWidth);
   EXPECT_EQ(discard.place.top, save.place.top);
+}
+
+// A window that takes Escape as its own command, as the main window does to leave full screen.
+class CEscapeOwner : public testing_support::CRecordingWnd {
+ public:
+  BOOL PreTranslateMessage(MSG* msg) override {
+    if (msg->message != WM_KEYDOWN || msg->wParam != VK_ESCAPE) return FALSE;
+    ++escapes;
+    return TRUE;
+  }
+  int escapes = 0;
+};
+
+// Escape pressed in a box ends it, before the accelerators of the program's main window that owns
+// it: a box with Cancel (or with two answers) answers IDCANCEL, a box of one button answers that
+// button.
+TEST_F(MessageBoxes, EscapeEndsTheBoxBeforeTheMainWindowsKeys) {
+  CEscapeOwner owner;
+  ASSERT_TRUE(owner.CreateTopLevel());
+  owner.ShowWindow(SW_SHOW);
+  CWinApp app{QStringLiteral("message box test")};
+  app.m_pMainWnd = &owner;
+  const struct {
+    const char* buttons[4];
+    int result;
+  } cases[] = {
+      {{"OK", "", "", ""}, IDYES},
+      {{"Yes", "No", "", ""}, IDCANCEL},
+      {{"Yes", "No", "Cancel", ""}, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    m_script.Dialog([](HWND box) -> INT_PTR {
+      // The key as Qt delivers it to the focused button.
+      testing_support::SendKey(testing_support::WidgetOf(GetFocus() ? GetFocus() : box), Qt::Key_Escape);
+      return -1;
+    });
+    EXPECT_EQ(ShowCustomMessageBox(owner.GetSafeHwnd(), u"Closing", u"Save the changes?", kMessageBoxQuestionIcon,
+                                   QString::fromLatin1(c.buttons[0]), QString::fromLatin1(c.buttons[1]),
+                                   QString::fromLatin1(c.buttons[2]), QString::fromLatin1(c.buttons[3])),
+              c.result)
+        << c.buttons[0] << " " << c.buttons[1];
+  }
+  EXPECT_EQ(owner.escapes, 0);
+  app.m_pMainWnd = nullptr;
+  owner.DestroyWindow();
 }
 
 TEST_F(MessageBoxes, ButtonsAfterAnEmptySlotStartAGroup) {

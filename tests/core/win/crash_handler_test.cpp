@@ -71,6 +71,36 @@ struct CFakeFault {
 
 std::vector<std::pair<std::string, std::string>> g_boxes;
 
+// One environment variable set for a test's time (unset for null), as it was afterwards.
+class CScopedVariable {
+ public:
+  CScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~CScopedVariable() {
+    if (m_old)
+      ::setenv(m_name, m_old->c_str(), 1);
+    else
+      ::unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+// A state folder of the test's own that does not exist yet (nor its parent); the report is
+// expected at <it>/pagora/kvrcrash.dmp. Children started meanwhile inherit it.
+struct CFreshStateFolder {
+  std::string root = testing_support::MakeTempFolder("state") + "/not/yet";
+  CScopedVariable variable{"XDG_STATE_HOME", root.c_str()};
+  std::string Report() const { return root + "/pagora/kvrcrash.dmp"; }
+};
+
 class CrashHandler : public ::testing::Test {
  protected:
   CrashHandler() {
@@ -95,16 +125,41 @@ class CrashHandler : public ::testing::Test {
   }
 
   std::optional<CIsolatedSettings> m_settings{std::in_place};
+  CFreshStateFolder m_state;
 };
 
-TEST_F(CrashHandler, TheReportBesideTheProgramGoesToTheHelper) {
+TEST(CrashReportFolder, IsTheUsersStateFolder) {
+  const struct {
+    const char* state;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/data/state", "/home/ann", "/data/state/pagora"},
+      {"/data/state//", "/home/ann", "/data/state/pagora"},
+      {nullptr, "/home/ann", "/home/ann/.local/state/pagora"},
+      {"", "/home/ann", "/home/ann/.local/state/pagora"},
+      // A relative value does not count.
+      {"state", "/home/ann", "/home/ann/.local/state/pagora"},
+      {nullptr, nullptr, ""},
+      {nullptr, "relative", ""},
+  };
+  for (const auto& c : cases) {
+    CScopedVariable state("XDG_STATE_HOME", c.state);
+    CScopedVariable home("HOME", c.home);
+    EXPECT_EQ(GetCrashReportFolder().toStdString(), c.folder) << (c.state ? c.state : "(unset)");
+  }
+}
+
+TEST_F(CrashHandler, TheReportInTheStateFolderGoesToTheHelper) {
   const std::string folder = Program(true);
-  testing_support::WriteFile(folder + "/kvrcrash.dmp", "an older report that is replaced\n");
+  testing_support::WriteFile(m_state.Report(), "an older report that is replaced\n");
   PrepareCrashReport();
   CFakeFault fault;
   EXPECT_EQ(ReportCrash(&fault.pointers, kProduct, kTitleFormat, kMessageFormat, "1.2.3.4"), 0);
 
-  const std::vector<std::string> report = Lines(testing_support::ReadFile(folder + "/kvrcrash.dmp"));
+  // Nothing is written beside the program.
+  EXPECT_FALSE(Exists(folder + "/kvrcrash.dmp"));
+  const std::vector<std::string> report = Lines(testing_support::ReadFile(m_state.Report()));
   ASSERT_GE(report.size(), 4u);
   EXPECT_EQ(report[0], "Crash at 0000000000401000 in Pagora 1.2.3.4");
   EXPECT_EQ(report[1], "SIGSEGV: address not mapped to object at 0000000000000010");
@@ -116,15 +171,17 @@ TEST_F(CrashHandler, TheReportBesideTheProgramGoesToTheHelper) {
             "RIP=0000000000401000 EFL=0000000000000246");
   EXPECT_NE(report[3].find('['), std::string::npos) << report[3];  // a stack frame with its address
 
-  EXPECT_EQ(HelperArguments(folder + "/kvrcrash.dmp"),
-            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", folder + "/kvrcrash.dmp"}));
+  EXPECT_EQ(HelperArguments(m_state.Report()),
+            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", m_state.Report()}));
   EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(CrashHandler, AnUnwritableProgramFolderSendsTheReportToTheTemporaryFolder) {
-  // The program's folder does not exist (so not even root can write there); the helper comes from
-  // the board software's folder.
+TEST_F(CrashHandler, AStateFolderThatCannotBeMadeSendsTheReportToTheTemporaryFolder) {
+  // The state folder would be made inside a plain file (so not even root can write there); the
+  // program's folder does not exist, and the helper comes from the board software's folder.
   const std::string board = Program(true);
+  const std::string blocker = testing_support::WriteFile(board + "/blocker", "a file, not a folder\n");
+  CScopedVariable state("XDG_STATE_HOME", (blocker + "/state").c_str());
   WriteRegistryString(HKEY_LOCAL_MACHINE, kBoardKey, QStringLiteral("Board Directory"), QString::fromStdString(board));
   SetModuleFilePath(QString::fromStdString(board + "/gone/Pagora"));
   const CFolderPath temp = GetCompanyTempFolder();
@@ -175,7 +232,8 @@ TEST_F(CrashHandler, WithoutAHelperTheFatalErrorIsShown) {
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].first, c.title);
     EXPECT_EQ(g_boxes[0].second, c.text);
-    EXPECT_TRUE(Exists(folder + "/kvrcrash.dmp"));
+    EXPECT_TRUE(Exists(m_state.Report()));
+    EXPECT_FALSE(Exists(folder + "/kvrcrash.dmp"));
   }
 }
 
@@ -254,9 +312,10 @@ DWORD RunChild(const std::string& name, const std::vector<std::string>& argument
 TEST(CrashInChild, AFaultWritesTheReportAndStartsTheHelper) {
   const std::string folder = testing_support::MakeTempFolder("crashing");
   std::filesystem::create_symlink(kStub, folder + "/KAVRACrashHelper");
+  const CFreshStateFolder state;
   EXPECT_EQ(RunChild("crash_with_fault", {folder + "/Pagora"}), 128u + SIGSEGV);
 
-  const std::vector<std::string> report = Lines(testing_support::ReadFile(folder + "/kvrcrash.dmp"));
+  const std::vector<std::string> report = Lines(testing_support::ReadFile(state.Report()));
   ASSERT_GE(report.size(), 4u);
   EXPECT_TRUE(report[0].starts_with("Crash at ")) << report[0];
   EXPECT_TRUE(report[0].ends_with(" in Pagora 9.8.7.6")) << report[0];
@@ -266,13 +325,14 @@ TEST(CrashInChild, AFaultWritesTheReportAndStartsTheHelper) {
   bool ownFrame = false;
   for (size_t i = 3; i < report.size(); ++i) ownFrame = ownFrame || report[i].starts_with(binary);
   EXPECT_TRUE(ownFrame);
-  EXPECT_EQ(HelperArguments(folder + "/kvrcrash.dmp"),
-            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", folder + "/kvrcrash.dmp"}));
+  EXPECT_EQ(HelperArguments(state.Report()),
+            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", state.Report()}));
 }
 
 TEST(CrashInChild, AStackOverflowOnAnotherThreadIsReported) {
   const std::string folder = testing_support::MakeTempFolder("crashing");
   std::filesystem::create_symlink(kStub, folder + "/KAVRACrashHelper");
+  const CFreshStateFolder state;
   // The address sanitizer gives every thread an alternate stack of its own; the child must show
   // that the program's threads have one without it.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -285,17 +345,18 @@ TEST(CrashInChild, AStackOverflowOnAnotherThreadIsReported) {
     ::unsetenv("ASAN_OPTIONS");
 
   EXPECT_EQ(code, 128u + SIGSEGV);
-  const std::vector<std::string> report = Lines(testing_support::ReadFile(folder + "/kvrcrash.dmp"));
+  const std::vector<std::string> report = Lines(testing_support::ReadFile(state.Report()));
   ASSERT_GE(report.size(), 4u);
   EXPECT_TRUE(report[1].starts_with("SIGSEGV: ")) << report[1];
-  EXPECT_EQ(HelperArguments(folder + "/kvrcrash.dmp"),
-            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", folder + "/kvrcrash.dmp"}));
+  EXPECT_EQ(HelperArguments(state.Report()),
+            (std::vector<std::string>{"KAVRACrashHelper", folder + "/Pagora", state.Report()}));
 }
 
 TEST(CrashInChild, WithoutAHelperTheTextGoesToStandardError) {
   const std::string folder = testing_support::MakeTempFolder("crashing");
+  const CFreshStateFolder state;
   EXPECT_EQ(RunChild("crash_with_abort", {folder + "/Pagora", folder + "/stderr.txt"}), 128u + SIGABRT);
-  const std::vector<std::string> report = Lines(testing_support::ReadFile(folder + "/kvrcrash.dmp"));
+  const std::vector<std::string> report = Lines(testing_support::ReadFile(state.Report()));
   ASSERT_GE(report.size(), 4u);
   EXPECT_TRUE(report[1].starts_with("SIGABRT: sent by process ")) << report[1];
   const std::vector<std::string> error = Lines(testing_support::ReadFile(folder + "/stderr.txt"));

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
 #include <thread>
 
+#include "platform/shell/desktop_helpers.h"
 #include "platform/win/text.h"
 #include "support/environment.h"
 
@@ -129,6 +132,33 @@ TEST(ShellExecute, JudgesTheOpenersExitStatus) {
       "https://example.org/missing\nhttps://example.org/none\nhttps://example.org/broken\nhttps://example.org/\n" +
           dir.toStdString() + "/--help\n")
       << "a file reaches the opener by its absolute path, never as an option";
+}
+
+// A helper that outlives its wait and then ends is reaped while the event loop runs, not left a
+// zombie until another helper is started.
+TEST(DesktopHelpers, AHelperThatEndsAfterItsWaitIsReaped) {
+  const std::string bin = MakeTempFolder("bin");
+  const std::string helper =
+      WriteFile(bin + "/slow-opener", "#!/bin/sh\necho $$ > \"" + bin + "/pid\"\nsleep 0.5\nexit 0\n");
+  ::chmod(helper.c_str(), 0700);
+  const platform::CHelperRun run = platform::RunDesktopHelper({QString::fromStdString(helper)}, 100);
+  ASSERT_TRUE(run.started);
+  EXPECT_FALSE(run.finished);
+  // The process is gone from the table once reaped; a zombie keeps its entry ("Z" state).
+  auto state = [&] {
+    const std::string pid = testing_support::ReadFile(bin + "/pid");
+    const std::string stat =
+        pid.empty() ? std::string() : testing_support::ReadFile("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos ? std::string("gone") : stat.substr(close + 2, 1);
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (state() != "gone" && clock.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(state(), "gone");
 }
 
 }  // namespace

@@ -196,6 +196,30 @@ TEST_F(Dialogs, DialogResourcesAreFoundByNumber) {
   EXPECT_EQ(missing.DoModal(), -1) << "no such template";
 }
 
+// A name saved without an extension takes the extension of the type chosen in the dialog, as
+// the system's dialog gives it; a type of every file, or none, takes the default extension.
+TEST_F(Dialogs, ABareSavedNameTakesTheChosenTypesExtension) {
+  const LPCWSTR kTypes = u"Lessons (*.pagora)|*.pagora|Old lessons (*.vqk)|*.vqk;*.vqt|All files (*.*)|*.*||";
+  const struct {
+    LPCWSTR defaultExtension;
+    DWORD type;
+    const char* chosen;
+    const char* saved;
+  } cases[] = {
+      {u"pagora", 1, "/tmp/lesson", "/tmp/lesson.pagora"}, {u"pagora", 2, "/tmp/lesson", "/tmp/lesson.vqk"},
+      {u"pagora", 3, "/tmp/lesson", "/tmp/lesson.pagora"}, {u"pagora", 2, "/tmp/lesson.txt", "/tmp/lesson.txt"},
+      {nullptr, 2, "/tmp/lesson", "/tmp/lesson"},
+  };
+  for (const auto& c : cases) {
+    CUiScript script;
+    script.SaveFile(QString::fromLatin1(c.chosen));
+    CFileDialog save(FALSE, c.defaultExtension, nullptr, OFN_OVERWRITEPROMPT, kTypes, nullptr);
+    save.m_ofn.nFilterIndex = c.type;
+    ASSERT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(save.GetPathName().toStdString(), c.saved) << c.type;
+  }
+}
+
 TEST_F(Dialogs, MessageBoxesAndCommonDialogsAreScripted) {
   CRecordingWnd owner;
   ASSERT_TRUE(owner.CreateTopLevel());
