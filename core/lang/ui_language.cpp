@@ -1,9 +1,14 @@
 #include "core/lang/ui_language.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "core/lang/gui_lang.h"
+#include "core/lang/language_ids.h"
 #include "core/lang/language_settings.h"
 #include "core/lang/program_file.h"
 #include "core/lang/resource_manager.h"
@@ -21,6 +26,9 @@ QString FolderOfStoredPath(QString path) {
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// The application object owns Qt's translations; they are found again by this name.
+const QString kToolkitTranslations = QStringLiteral("toolkit translations");
 
 }  // namespace
 
@@ -41,7 +49,27 @@ QString GetLanguagesFolder() {
   return QDir::cleanPath(program + QStringLiteral("/../../Languages"));
 }
 
-void LoadUILanguage(LANGID language) { SetResourceLanguage(language, GetLanguagesFolder(), QStringLiteral("Pagora")); }
+void LoadUILanguage(LANGID language) {
+  SetResourceLanguage(language, GetLanguagesFolder(), QStringLiteral("Pagora"));
+  LoadToolkitTranslations(language);
+}
+
+void LoadToolkitTranslations(LANGID language) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  // A translator deleted takes itself out of the application.
+  delete app->findChild<QTranslator*>(kToolkitTranslations, Qt::FindDirectChildrenOnly);
+  if (language == 0) return;
+  auto* translator = new QTranslator(app);
+  translator->setObjectName(kToolkitTranslations);
+  const QLocale locale(GetLanguageCodeWithCountry(language));
+  if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    app->installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
 
 void StartUILanguage() {
   CKAVRALanguageSettingsCache& settings = GetLanguageSettings();

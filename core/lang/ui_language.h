@@ -17,8 +17,14 @@ void SetProgramFolder(const QString& folder);
 QString GetLanguagesFolder();
 
 // Points the translator at the language's tables: SetResourceLanguage(language, the languages
-// folder, "Pagora"). No failure is reported.
+// folder, "Pagora"), and Qt's own texts (its file dialogs, standard buttons, edit menus) at Qt's
+// translations for the language. No failure is reported.
 void LoadUILanguage(LANGID language);
+
+// Qt's translations of itself for the language ("qtbase" in Qt's translations folder), replacing
+// those loaded before; with language 0, or none installed for it, Qt speaks English. Nothing
+// without an application object.
+void LoadToolkitTranslations(LANGID language);
 
 // Start-up: the language settings are loaded, the tables of their language are loaded, and the
 // settings become the current UI language.

@@ -38,6 +38,16 @@ struct CBoxState {
   HWND iconWindow = nullptr;
 };
 
+// The label shows its lines a little further apart than the drawing layer measures them (its
+// line height is not rounded, and the font's leading stands between lines): the text's height is
+// counted in the label's lines, a pixel more each.
+LONG ShownTextHeight(HDC dc, LONG measured) {
+  TEXTMETRICW tm{};
+  if (!GetTextMetricsW(dc, &tm) || tm.tmHeight <= 0) return measured;
+  const LONG lines = (measured + tm.tmHeight - 1) / tm.tmHeight;
+  return lines * (tm.tmHeight + 1 + tm.tmExternalLeading);
+}
+
 HWND VisibleOrNull(HWND owner) { return owner && IsWindowVisible(owner) ? owner : nullptr; }
 
 HWND MakeControl(HWND box, LPCWSTR cls, const QString& text, DWORD style, const RECT& r, int id) {
@@ -54,7 +64,7 @@ void InitBox(HWND box, CBoxState& state) {
   RECT measured{0, 0, kMeasureWidth, 10000};
   DrawTextW(dc, WStr(state.text), -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   const LONG h = measured.bottom - measured.top;
-  const LONG content = std::max(h, kIconSize);
+  const LONG content = std::max(ShownTextHeight(dc, h), kIconSize);
 
   ShowWindow(box, SW_HIDE);
   MoveWindow(box, 0, 0, kBoxWidth, content + kButtonArea + GetSystemMetrics(SM_CYCAPTION), FALSE);

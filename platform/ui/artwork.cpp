@@ -78,9 +78,10 @@ std::vector<CArtworkEntry> MakeTable() {
     t.push_back(Png(pens[i], G::Pen, 24, 24, L::Normal, i + 1));
     t.push_back(Png(highlighters[i], G::Highlighter, 24, 24, L::Normal, i + 1));
   }
+  // The small, medium and large erasers of the eraser menu, each drawn at its size.
   t.push_back(Png(1030, G::Eraser, 24, 24, L::Normal, 1));
-  t.push_back(Png(1028, G::Line, 24, 24, L::Normal, 1));
-  t.push_back(Png(1029, G::Shape, 24, 24, L::Normal, 1));
+  t.push_back(Png(1028, G::Eraser, 24, 24, L::Normal, 2));
+  t.push_back(Png(1029, G::Eraser, 24, 24, L::Normal, 3));
   // Marks on the page: links (18 x 18), the close box and the pin of the second page.
   t.push_back(Png(1024, G::Globe, 18, 18));
   t.push_back(Png(752, G::PageLink, 18, 18));
@@ -370,6 +371,9 @@ void Glyph(QPainter& p, const CArtworkEntry& e) {
       p.save();
       p.translate(12, 12);
       p.rotate(-35);
+      // The toolbar's eraser (variant 0) and the large one fill the picture; the smaller ones
+      // are smaller.
+      if (e.variant == 1 || e.variant == 2) p.scale(0.5 + 0.2 * (e.variant - 1), 0.5 + 0.2 * (e.variant - 1));
       p.setPen(Line(kInk, 1));
       p.setBrush(QColor(0xF2, 0x9D, 0xB2));
       p.drawRoundedRect(QRectF(-9, -4.5, 18, 9), 1.5, 1.5);

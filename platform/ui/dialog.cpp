@@ -30,6 +30,9 @@ struct CDialogState {
   HFONT font = nullptr;  // made for the template's font; deleted with the dialog
   WORD defaultId = IDOK;
   bool modal = false;
+  // Placed by nothing in its template (no position, no centring): centred on its owner once it
+  // has initialised, unless it moved itself meanwhile.
+  bool autoCentre = false;
   bool ended = false;
   INT_PTR result = 0;
   QEventLoop* loop = nullptr;
@@ -126,10 +129,30 @@ std::u16string DialogFace(const std::u16string& face) {
   return face;
 }
 
+// A modal dialog the template does not place and that did not move while it initialised opens
+// centred on its owner (else on the work area), as the framework's dialogs do; a modeless one
+// (its owner still enabled) stays where it is.
+void CentreIfUnplaced(HWND window, const RECT& before) {
+  CDialogState* state = StateOf(window);
+  if (!state || !state->autoCentre || !IsWindow(window)) return;
+  if (GetWindowLongW(window, GWL_STYLE) & (WS_VISIBLE | WS_CHILD)) return;
+  RECT after{};
+  GetWindowRect(window, &after);
+  if (after.left != before.left || after.top != before.top) return;
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner && IsWindowEnabled(owner)) return;
+  CWnd::FromHandle(window)->CenterWindow();
+}
+
 INT_PTR CALLBACK_CDialogProc(HWND window, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(window));
-  return dialog ? dialog->OnInitDialog() : TRUE;
+  if (!dialog) return TRUE;
+  RECT before{};
+  GetWindowRect(window, &before);
+  const INT_PTR result = dialog->OnInitDialog();
+  CentreIfUnplaced(window, before);
+  return result;
 }
 
 HWND CreateFromTemplate(const CDialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param, bool modal) {
@@ -172,6 +195,7 @@ HWND CreateFromTemplate(const CDialogTemplate& t, HWND owner, DLGPROC proc, LPAR
   state.baseUnits = units;
   state.font = font;
   state.modal = modal;
+  state.autoCentre = t.x == 0 && t.y == 0 && !(t.style & (DS_CENTER | DS_ABSALIGN)) && !(style & WS_CHILD);
   SendMessageW(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(used), FALSE);
   HWND firstTab = nullptr;
   for (const CDialogItem& item : t.items) {

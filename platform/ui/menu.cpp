@@ -314,6 +314,28 @@ platform::CLiveSet<CAccelTable>& Tables() {
 
 CAccelTable* AccelOf(HACCEL h) { return Tables().Find(h); }
 
+// The menu bar spans its window's whole width.
+void FitMenuBar(QMenuBar* bar) {
+  if (QWidget* window = bar->parentWidget()) bar->setGeometry(0, 0, window->width(), bar->sizeHint().height());
+}
+
+constexpr const char* kFollowsWidth = "followsWindowWidth";
+
+// Refits the bar whenever its window is resized; it goes with the bar.
+class CMenuBarWidthFollower final : public QObject {
+ public:
+  explicit CMenuBarWidthFollower(QMenuBar* bar) : QObject(bar), m_bar(bar) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && watched == m_bar->parentWidget()) FitMenuBar(m_bar);
+    return false;
+  }
+
+ private:
+  QMenuBar* m_bar;
+};
+
 }  // namespace
 
 namespace platform::ui::detail {
@@ -342,7 +364,12 @@ void AttachMenuBar(QWidget* widget, HMENU menu, HWND owner) {
       PostMessageW(owner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(a->data().toULongLong()), 0), 0);
   });
   bar->adjustSize();
-  bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
+  FitMenuBar(bar);
+  // After every resize too: maximised, the part past the old width would be left unpainted.
+  if (!bar->property(kFollowsWidth).toBool()) {
+    bar->setProperty(kFollowsWidth, true);
+    widget->installEventFilter(new CMenuBarWidthFollower(bar));
+  }
 }
 
 }  // namespace platform::ui::detail

@@ -10,6 +10,8 @@
 namespace platform::ui::detail {
 namespace {
 
+constexpr DWORD SS_REALSIZECONTROL = 0x0040;
+
 class COwnerDrawStatic final : public QWidget {
  public:
   COwnerDrawStatic(HWND window, QWidget* parent) : QWidget(parent), m_window(window) {}
@@ -52,8 +54,9 @@ class CStaticControl final : public CControlBase {
     switch (message) {
       case STM_SETICON: {
         HICON old = std::exchange(m_icon, reinterpret_cast<HICON>(wParam));
-        if (m_label)
-          m_label->setPixmap(m_icon ? QPixmap::fromImage(platform::IconImageOfSize(m_icon, 0, 0)) : QPixmap());
+        const QImage image = m_icon ? platform::IconImageOfSize(m_icon, 0, 0) : QImage();
+        if (m_label) m_label->setPixmap(QPixmap::fromImage(image));
+        FitToIcon(image.size());
         return reinterpret_cast<LRESULT>(old);
       }
       case STM_GETICON: return reinterpret_cast<LRESULT>(m_icon);
@@ -79,6 +82,14 @@ class CStaticControl final : public CControlBase {
   void StyleChanged(DWORD) override { ApplyText(); }
 
  private:
+  // An icon static takes the size of its icon (the template's size only places it), unless it
+  // centres the icon in itself or keeps its own size.
+  void FitToIcon(QSize size) {
+    if ((Style() & SS_TYPEMASK) != SS_ICON || (Style() & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) || size.isEmpty())
+      return;
+    SetWindowPos(Handle(), nullptr, 0, 0, size.width(), size.height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
   void ApplyText() {
     if (!m_label || m_icon || m_bitmap) return;
     const DWORD type = Style() & SS_TYPEMASK;

@@ -88,6 +88,7 @@ class CLanguageStateReset {
   static void Reset() {
     SetResourceLanguage(0, {}, {});
     ReleaseResourceManager();
+    LoadToolkitTranslations(0);
     SetGUILang(nullptr);
     SetProgramFolder({});
     SetWindowLayerCalls({});

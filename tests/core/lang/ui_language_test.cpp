@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <functional>
 #include <optional>
@@ -106,6 +107,9 @@ TEST_F(UILanguage, StartUp) {
   EXPECT_EQ(GetResourceManager()->GetLanguageId(), 1036);
   EXPECT_EQ(T("Open"), QStringLiteral("Ouvrir"));
   EXPECT_EQ(T("Untitled"), QStringLiteral("Sans titre"));
+
+  // Qt's own texts follow: its file dialog's buttons are French too.
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Ouvrir"));
 
   // Loading the same language again changes nothing.
   IKavraResourceManager* translator = GetResourceManager();

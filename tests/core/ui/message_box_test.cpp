@@ -40,6 +40,7 @@ struct CBoxSeen {
   QString text;
   RECT textPlace;
   int textInkLeft = -1;  // the leftmost column of the text's ink in its control
+  int textNeeds = 0;     // the height the text's label needs at its width
   RECT iconPlace;
   HICON icon = nullptr;
   std::vector<CButtonSeen> buttons;
@@ -61,6 +62,8 @@ CBoxSeen Look(HWND box) {
     } else {
       seen.text = TextOf(child);
       seen.textPlace = PlaceOf(child);
+      const QWidget* label = testing_support::WidgetOf(child);
+      seen.textNeeds = label->heightForWidth(label->width());
       const QImage shot = testing_support::WidgetOf(child)->grab().toImage();
       for (int x = 0; x < shot.width() && seen.textInkLeft < 0; ++x)
         for (int y = 0; y < shot.height(); ++y)
@@ -125,6 +128,23 @@ TEST_F(MessageBoxes, AOneLineMessageIsCentredOnTheIcon) {
   EXPECT_EQ(m_seen.owner, nullptr);
   EXPECT_TRUE(m_seen.exStyle & WS_EX_TOPMOST);
   EXPECT_FALSE(m_seen.exStyle & WS_EX_LAYOUTRTL);
+}
+
+TEST_F(MessageBoxes, EveryLineOfALongMessageShows) {
+  // Messages of one to five lines, broken by the box and by the text itself.
+  const QString sentence =
+      QStringLiteral("The file you are trying to save must be converted from its old file format. ");
+  const QString texts[] = {sentence, sentence + sentence, sentence + sentence + sentence,
+                           QStringLiteral("First line.\nSecond line.\nThird line."),
+                           QStringLiteral("One.\nTwo.\nThree.\nFour.\nFive.")};
+  for (const QString& text : texts) {
+    Answer(IDYES);
+    ShowInfoMessageBox(nullptr, QStringLiteral("Saving"), text, QStringLiteral("OK"));
+    EXPECT_GE(m_seen.textPlace.bottom - m_seen.textPlace.top, m_seen.textNeeds) << text.toStdString();
+    // The buttons stay below the text.
+    ASSERT_EQ(m_seen.buttons.size(), 1u);
+    EXPECT_GE(m_seen.buttons[0].place.top, m_seen.textPlace.top + m_seen.textNeeds) << text.toStdString();
+  }
 }
 
 TEST_F(MessageBoxes, AFailingHResultAddsItsLine) {
@@ -257,7 +277,7 @@ TEST_F(MessageBoxes, OwnersTallTextsAndRightToLeft) {
   EXPECT_TRUE(m_seen.exStyle & WS_EX_TOPMOST);
 
   // A visible one is; the box is centred over it as far as the work area lets it. A text of
-  // several lines makes the box taller.
+  // several lines makes the box taller, by as much as its label shows.
   QString tall;
   for (int i = 0; i < 40; ++i) tall += QStringLiteral("A long message wraps. ");
   const LONG h = ui_test::Measured(tall, 386).cy;
@@ -265,9 +285,11 @@ TEST_F(MessageBoxes, OwnersTallTextsAndRightToLeft) {
   Answer(IDYES);
   ShowInfoMessageBox(owner.m_hWnd, QStringLiteral("A"), tall, QStringLiteral("OK"));
   EXPECT_EQ(m_seen.owner, owner.m_hWnd);
-  const LONG height = h + 60 + GetSystemMetrics(SM_CYCAPTION);
+  const LONG shown = m_seen.textNeeds;
+  EXPECT_GT(shown, h);
+  const LONG height = shown + 60 + GetSystemMetrics(SM_CYCAPTION);
   EXPECT_EQ(m_seen.window, (RECT{1024 - 450, 250 - height / 2, 1024, 250 - height / 2 + height}));
-  EXPECT_EQ(m_seen.textPlace, (RECT{52, 10, 438, h + 10}));
+  EXPECT_EQ(m_seen.textPlace, (RECT{52, 10, 438, shown + 10}));
 
   // A right-to-left UI language mirrors the box.
   lang_test::CFixedLanguage hebrew(1037, true, false);

@@ -150,4 +150,22 @@ TEST_F(Artwork, TheThreeLooksOfAButtonDiffer) {
     }
 }
 
+// The eraser menu's three pictures are erasers (its pink body), growing from small to large.
+TEST_F(Artwork, TheThreeErasersAreErasersOfTheirSizes) {
+  const auto pinkPixels = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.alpha() > 128 && c.red() > 200 && c.green() > 120 && c.green() < 190 && c.blue() > 150) ++count;
+      }
+    return count;
+  };
+  const int small = pinkPixels(PngResource(1030)), medium = pinkPixels(PngResource(1028)),
+            large = pinkPixels(PngResource(1029));
+  EXPECT_GT(small, 10);
+  EXPECT_GT(medium, small);
+  EXPECT_GT(large, medium);
+}
+
 }  // namespace

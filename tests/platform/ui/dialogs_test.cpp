@@ -165,6 +165,52 @@ TEST_F(Dialogs, ModalDialogsTakeTheirAnswersFromTheScript) {
   EXPECT_EQ(script.Requests()[0].caption, QStringLiteral("Name"));
 }
 
+// A dialog that places itself while it initialises.
+class CPlacedDialog : public CDialog {
+ public:
+  CPlacedDialog(const CDialogTemplate& t, CWnd* owner) : CDialog(t, owner) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    return TRUE;
+  }
+};
+
+TEST_F(Dialogs, AModalDialogOpensCentredOnItsOwnerUnlessPlaced) {
+  CRecordingWnd owner;
+  ASSERT_TRUE(owner.CreateTopLevel(RECT{200, 100, 800, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  RECT ownerRect{};
+  GetWindowRect(owner, &ownerRect);
+  CUiScript script;
+  RECT seen{};
+  const auto look = [&seen](HWND dialog) {
+    GetWindowRect(dialog, &seen);
+    return static_cast<INT_PTR>(IDCANCEL);
+  };
+  script.Dialog(look);
+  CDialog centred(EditTemplate(), CWnd::FromHandle(owner));
+  centred.DoModal();
+  const LONG width = seen.right - seen.left, height = seen.bottom - seen.top;
+  EXPECT_EQ(seen.left, ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2);
+  EXPECT_EQ(seen.top, ownerRect.top + (ownerRect.bottom - ownerRect.top - height) / 2);
+
+  // A template with a place of its own, and a dialog that moved itself, stay where they were put.
+  CDialogTemplate placed = EditTemplate();
+  placed.x = 10;
+  placed.y = 10;
+  script.Dialog(look);
+  CDialog atItsPlace(placed, CWnd::FromHandle(owner));
+  atItsPlace.DoModal();
+  EXPECT_NE(seen.left, ownerRect.left + (ownerRect.right - ownerRect.left - width) / 2);
+  script.Dialog(look);
+  CPlacedDialog moved(EditTemplate(), CWnd::FromHandle(owner));
+  moved.DoModal();
+  EXPECT_EQ(seen.left, 40);
+  EXPECT_EQ(seen.top, 30);
+  owner.DestroyWindow();
+}
+
 TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscCancelsInModelessDialogs) {
   CNameDialog dialog;
   ASSERT_TRUE(dialog.CreateIndirect(EditTemplate()));

@@ -167,6 +167,26 @@ TEST_F(Menus, OwnerDrawnItemsAreMeasuredAndDrawnByTheirOwner) {
   frame.DestroyWindow();
 }
 
+TEST_F(Menus, TheMenuBarSpansTheWindowAfterItGrows) {
+  CRecordingWnd frame;
+  ASSERT_TRUE(frame.CreateTopLevel(RECT{0, 0, 300, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), u"&Help");
+  ASSERT_TRUE(SetMenu(frame, bar));
+  auto* menuBar = WidgetOf(frame)->findChild<QMenuBar*>();
+  ASSERT_NE(menuBar, nullptr);
+  EXPECT_EQ(menuBar->width(), WidgetOf(frame)->width());
+  // As maximising does: the window grows, and the bar with it; so does a window made smaller.
+  for (const int width : {900, 250}) {
+    MoveWindow(frame, 0, 0, width, 400, TRUE);
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(menuBar->width(), WidgetOf(frame)->width()) << width;
+  }
+  SetMenu(frame, nullptr);
+  DestroyMenu(bar);
+  frame.DestroyWindow();
+}
+
 TEST_F(Menus, MenuAndAcceleratorResourcesAreRead) {
   // MENUITEMTEMPLATE: the header (version, offset), then a popup ending the bar with two items.
   const std::vector<WORD> menu = {0, 0,
