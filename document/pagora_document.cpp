@@ -162,6 +162,17 @@ void CPagoraDocument::WritePageToWorkingFolder(const QString& pageName) {
   if (m_recovery) m_recovery->WritePageAndPackageFiles(pageName);
 }
 
+bool CPagoraDocument::HasChangedSinceMark() {
+  QString page;
+  GetCurrentPageName(&page);
+  return m_changeMark != m_undo.GetUndoCount() || page != m_markedPage;
+}
+
+void CPagoraDocument::MarkUnchanged() {
+  m_changeMark = m_undo.GetUndoCount();
+  GetCurrentPageName(&m_markedPage);
+}
+
 bool CPagoraDocument::SetAutoExportType(int type) {
   const bool changed = m_autoExport.type != type;
   m_autoExport.type = type;

@@ -127,8 +127,9 @@ class CPagoraDocument final : public IPagoraDocument,
   int GetSaveFormat() override { return m_saveFormat; }
   void SetSaveFormat(int format) override { m_saveFormat = format; }
   void WritePageToWorkingFolder(const QString& pageName) override;
-  bool HasChangedSinceMark() override { return m_changeMark != m_undo.GetUndoCount(); }
-  void MarkUnchanged() override { m_changeMark = m_undo.GetUndoCount(); }
+  // An edit or a move to another page since the mark: timed exports run after either.
+  bool HasChangedSinceMark() override;
+  void MarkUnchanged() override;
   bool SetAutoExportType(int type) override;
   int GetAutoExportType() override { return m_autoExport.type; }
   int GetAutoExportInterval() override { return m_autoExport.interval; }
@@ -251,6 +252,7 @@ class CPagoraDocument final : public IPagoraDocument,
   std::unique_ptr<CRecoveryFolder> m_recovery;
   QString m_filePath;
   int m_changeMark = -1;
+  QString m_markedPage;
   int m_saveFormat = 0;
   bool m_readOnly = false;
   LONG m_serial = 0;

@@ -1,6 +1,9 @@
 // CClipboardContent: copied objects or a page and their private payloads.
 #include "exchange/clipboard_content.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "core/files/file_system.h"
@@ -8,7 +11,9 @@
 #include "core/win/dib.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/image_files.h"
+#include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
+#include "core/zd/zd_pen.h"
 #include "document/page_model.h"
 #include "document/page_preview.h"
 #include "platform/com/com_ptr.h"
@@ -18,6 +23,21 @@ namespace {
 // The picture other programs get of a copied page.
 constexpr int kPreviewWidth = 800;
 constexpr int kPreviewHeight = 600;
+
+// The page scaled to fit the picture, centred on white: other programs get one size for every page.
+ZDBitmap* RenderPreviewPicture(INotePageModel* page) {
+  auto* picture = new ZDBitmap(kPreviewWidth, kPreviewHeight, Gdiplus::PixelFormat32bppARGB);
+  ZDGraphicsContext context(picture);
+  ZDSolidBrush white(0xFFFFFFFF);
+  context.FillRectangleI(&white, 0, 0, kPreviewWidth, kPreviewHeight);
+  const double height = std::max<LONG>(page->GetPageHeight(), 1);
+  const double scale = std::min(static_cast<double>(kPreviewWidth) / kPageWidth, kPreviewHeight / height);
+  const LONG width = std::lround(kPageWidth * scale), high = std::lround(height * scale);
+  context.TranslateTransform(static_cast<float>(kPreviewWidth - width) / 2,
+                             static_cast<float>(kPreviewHeight - high) / 2);
+  DrawPageModel(&context, page, width, high, false);
+  return picture;
+}
 
 bool HasFramingShape(IAnnotation4Base* text) {
   CTextShape shape(ANNPROP_TEXT_SHAPE);
@@ -46,7 +66,7 @@ CClipboardContent::CClipboardContent(INotePageModel* page) : m_bPage(page != nul
     m_temporaryFiles.push_back(file);
     if (SUCCEEDED(page->ExportAsGalleryItem(file))) m_pageFile = file;
   }
-  m_preview.reset(RenderPageImage(page, kPreviewWidth, kPreviewHeight, false));
+  m_preview.reset(RenderPreviewPicture(page));
   const CFilePath picture = MakeUniqueTempPath(QStringLiteral(".png"), QStringLiteral("pgrpreviewimage"));
   if (m_preview && !picture.IsEmpty()) {
     m_temporaryFiles.push_back(picture);

@@ -2,6 +2,9 @@
 // exporters and converters.
 #include "exchange/interfaces/document_exports.h"
 
+#include "document/page_list.h"
+#include "document/page_model.h"
+#include "document/pagora_document.h"
 #include "exchange/clipboard_holder.h"
 #include "exchange/file_convert.h"
 #include "exchange/file_save_as_dialog.h"
@@ -10,6 +13,8 @@
 #include "exchange/page_image_export.h"
 #include "exchange/pagora_print_dialog.h"
 #include "exchange/ppt_exporter.h"
+#include "exchange/pptx_writer.h"
+#include "platform/office/presentation_server.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -74,6 +79,37 @@ HRESULT ExportPowerPoint(IPagoraDocument* document, const QString& targetPath) {
   return exporter.Export(document, targetPath);
 }
 
+// The presentation program the export drives: its ProgIDs name its class, and this process serves
+// the class, saving through the package writer, until the owner goes.
+class CPresentationProgram {
+ public:
+  CPresentationProgram() : m_ids(platform::office::DefaultPresentationProgIds()) {}
+  ~CPresentationProgram() {
+    m_server.RevokeClass();
+    platform::office::CPresentationServer::Uninstall(m_ids);
+  }
+  CPresentationProgram(const CPresentationProgram&) = delete;
+  CPresentationProgram& operator=(const CPresentationProgram&) = delete;
+  bool Start() { return platform::office::CPresentationServer::Install(m_ids) && SUCCEEDED(m_server.RegisterClass()); }
+
+ private:
+  std::vector<QString> m_ids;
+  CPptxWriter m_writer;
+  platform::office::CPresentationServer m_server{&m_writer};
+};
+
+std::shared_ptr<void> StartPresentationProgram() {
+  auto program = std::make_shared<CPresentationProgram>();
+  if (!program->Start()) return nullptr;
+  return program;
+}
+
+HRESULT SavePageAsGalleryItem(IPagoraDocument* document, const QString& pageName, const QString& targetPath) {
+  if (!document || targetPath.isEmpty() || !document->GetPageListModel()) return E_INVALIDARG;
+  INotePageModel* page = document->GetPageListModel()->GetPageModel(pageName);
+  return page ? page->ExportAsGalleryItem(CFilePath(targetPath)) : E_FAIL;
+}
+
 HRESULT ConvertWith(IConverterUi* ui, const CConverterPrograms& programs, const CFilePath& input,
                     const CFilePath& output) {
   CConverterPaths paths;
@@ -101,6 +137,9 @@ void InstallDocumentExports() {
   exports.canImportPowerPoint = [] { return IsPowerPointInstalled(); };
   exports.isPowerPointVbaEnabled = [] { return IsPowerPointInstalled(); };
   exports.exportPowerPoint = ExportPowerPoint;
+  exports.needsExportFailureMessage = NeedsExportFailureMessage;
+  exports.startPresentationProgram = StartPresentationProgram;
+  exports.savePageAsGalleryItem = SavePageAsGalleryItem;
   exports.renderClipboardOnExit = RenderClipboardOnExit;
   exports.convertFile = ConvertWith;
 }

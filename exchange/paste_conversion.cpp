@@ -13,6 +13,7 @@
 #include "exchange/clipboard_formats.h"
 #include "exchange/data_object_formats.h"
 #include "platform/win/gdi.h"
+#include "platform/win/rtf.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -63,7 +64,9 @@ HRESULT CreateTextAnnotationFromDataObject(void* services, IDataObject* object, 
   } else if (IsRtfFormat(format)) {
     std::string rtf;
     if (!GetDataObjectText(object, format, &rtf)) return E_INVALIDARG;
-    made = CreateTextAnnotationFromRtf(rtf, 0, files);
+    // Other programs' RTF sizes are points, which are the sizes our Fonts box shows.
+    made = CreateTextAnnotationFromRtf(
+        RescaleRtfFontSizes(rtf, kRtfSizeFromOtherPrograms.numerator, kRtfSizeFromOtherPrograms.denominator), 0, files);
   } else {
     return E_INVALIDARG;
   }

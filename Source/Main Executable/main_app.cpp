@@ -27,6 +27,7 @@
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
+#include "exchange/interfaces/document_exports.h"
 #include "flash/interfaces/flash_integration.h"
 #include "page/tools/tool_manager.h"
 #include "platform/shell/desktop_recent_files.h"
@@ -105,6 +106,12 @@ BOOL CMainApp::InitInstance() {
     }
   }
   return TRUE;
+}
+
+bool CMainApp::InitOle() {
+  const auto start = DocumentExports().startPresentationProgram;
+  m_presentationProgram = start ? start() : nullptr;
+  return true;
 }
 
 bool CMainApp::LoadLanguage() {
@@ -328,6 +335,7 @@ int CMainApp::ExitInstance() {
   shell::SetPlatformServices(nullptr);
   m_services.reset();
   m_toolManager.reset();
+  m_presentationProgram.reset();
   m_penImage.reset();
   m_highlighterImage.reset();
   if (m_instanceMarker) ::DestroyWindow(m_instanceMarker);

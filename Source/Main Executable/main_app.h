@@ -70,7 +70,8 @@ class CMainApp : public CWinApp {
   virtual bool HandOffToRunningViewer();
   virtual bool LoadDisplayLibrary() { return true; }
   virtual bool ShowSplash();
-  virtual bool InitOle() { return true; }
+  // Also starts our presentation program, so that the PowerPoint export finds it.
+  virtual bool InitOle();
   virtual bool LoadToolSet();
   virtual bool RegisterFileTypes();
   virtual bool CreateMainWindow();
@@ -91,6 +92,8 @@ class CMainApp : public CWinApp {
   std::unique_ptr<ZDImage> m_penImage;
   std::unique_ptr<ZDImage> m_highlighterImage;
   std::unique_ptr<CToolManager> m_toolManager;
+  // Our presentation program, installed and serving while the viewer runs.
+  std::shared_ptr<void> m_presentationProgram;
 
  private:
   void OnShowHelp();

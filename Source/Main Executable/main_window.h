@@ -301,6 +301,11 @@ class CMainWindow : public CFrameWnd,
   void OnMailRecipient();
   void OnTimedSaves();
   void OnExportImageFiles();
+  void OnExportWebPage();
+  void OnExportPdf();
+  void OnExportPowerPoint();
+  void OnSavePageAsGalleryItem();
+  void OnUpdateNeedsDocument(CCmdUI* ui);
   void OnExit();
   void OnEditUndo();
   void OnEditRedo();

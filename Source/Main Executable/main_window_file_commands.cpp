@@ -367,6 +367,51 @@ bool CMainWindow::ConvertFile(const CFilePath& source, const CFilePath& destinat
 
 // ---- the automatic export -------------------------------------------------------------------------------
 
+namespace {
+
+// The eight texts of the web lesson, translated.
+std::vector<QString> HtmlExportTexts() {
+  return {
+      Tr("Page"),
+      Tr("Normal View"),
+      Tr("Slide Sorter View"),
+      Tr("Attachments"),
+      Tr("The Adobe SVG Viewer is not installed. Download now?"),
+      Tr("To view this page you need an SVG viewer."),
+      Tr("Click here for more information."),
+      Tr("To view this page you need an SVG viewer. There is currently no Adobe SVG Viewer available for your "
+         "browser."),
+  };
+}
+
+HRESULT ExportWebPage(IPagoraDocument* document, const QString& target) {
+  const auto exportHtml = DocumentExports().exportHtml;
+  if (!exportHtml) return E_NOTIMPL;
+  IGUILang* language = GetGUILang();
+  return exportHtml(document, target, AppSettings().installFolder, HtmlExportTexts(),
+                    language && language->IsRightToLeft(), language ? language->GetLanguageId() : 0);
+}
+
+// The presentation program and its macro support are there; what is missing is said.
+bool PresentationProgramReady(HWND owner) {
+  const CDocumentExports& exports = DocumentExports();
+  if (!exports.isPowerPointInstalled || !exports.isPowerPointInstalled()) {
+    Error(owner, Tr("You must install PowerPoint software before you can export this format."));
+    return false;
+  }
+  if (exports.canImportPowerPoint && !exports.canImportPowerPoint()) {
+    Error(owner, Tr("You must install Visual Basic for Applications before you can export this format."));
+    return false;
+  }
+  if (exports.isPowerPointVbaEnabled && !exports.isPowerPointVbaEnabled()) {
+    Error(owner, Tr("You must enable Visual Basic for Applications before you can export this format."));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void CMainWindow::RunAutoExport() {
   if (!m_document || !m_document->HasChangedSinceMark()) return;
   const int type = m_document->GetAutoExportType();
@@ -377,25 +422,7 @@ void CMainWindow::RunAutoExport() {
   HRESULT hr = S_OK;
   const CDocumentExports& exports = DocumentExports();
   switch (type) {
-    case 1: {
-      const std::vector<QString> texts = {
-          Tr("Page"),
-          Tr("Normal View"),
-          Tr("Slide Sorter View"),
-          Tr("Attachments"),
-          Tr("The Adobe SVG Viewer is not installed. Download now?"),
-          Tr("To view this page you need an SVG viewer."),
-          Tr("Click here for more information."),
-          Tr("To view this page you need an SVG viewer. There is currently no Adobe SVG Viewer available for your "
-             "browser."),
-      };
-      IGUILang* language = GetGUILang();
-      hr = exports.exportHtml ? exports.exportHtml(m_document, target, AppSettings().installFolder, texts,
-                                                   language && language->IsRightToLeft(),
-                                                   language ? language->GetLanguageId() : 0)
-                              : E_NOTIMPL;
-      break;
-    }
+    case 1: hr = ExportWebPage(m_document, target); break;
     case 2:
     case 3:
     case 6:
@@ -420,18 +447,7 @@ void CMainWindow::RunAutoExport() {
       break;
     }
     case 8:
-      if (!exports.isPowerPointInstalled || !exports.isPowerPointInstalled()) {
-        Error(m_hWnd, Tr("You must install PowerPoint software before you can export this format."));
-        return;
-      }
-      if (exports.canImportPowerPoint && !exports.canImportPowerPoint()) {
-        Error(m_hWnd, Tr("You must install Visual Basic for Applications before you can export this format."));
-        return;
-      }
-      if (exports.isPowerPointVbaEnabled && !exports.isPowerPointVbaEnabled()) {
-        Error(m_hWnd, Tr("You must enable Visual Basic for Applications before you can export this format."));
-        return;
-      }
+      if (!PresentationProgramReady(m_hWnd)) return;
       hr = exports.exportPowerPoint ? exports.exportPowerPoint(m_document, target) : E_NOTIMPL;
       break;
     case 9: hr = target.isEmpty() ? E_FAIL : m_document->Save(target, nullptr, false); break;
@@ -608,3 +624,74 @@ void CMainWindow::OnExportImageFiles() {
   }
   if (FAILED(hr)) Error(m_hWnd, Tr("Unable to save the file."), hr);
 }
+
+// ---- Export > Web Page, PDF and PowerPoint, and Save Page As Gallery Item -------------------------
+
+namespace {
+
+// What one export writes: the file type of its save dialog and its extension.
+struct CExportFileType {
+  const char* filter;
+  const char16_t* extension;
+};
+constexpr CExportFileType kWebPageFile{"Web Pages (*.html)|*.html||", u"html"};
+constexpr CExportFileType kPdfFile{"PDF Files (*.pdf)|*.pdf||", u"pdf"};
+constexpr CExportFileType kPresentationFile{"PowerPoint Presentations (*.pptx)|*.pptx||", u"pptx"};
+constexpr CExportFileType kGalleryItemFile{"Gallery Items (*.galleryitem)|*.galleryitem||", u"galleryitem"};
+
+// The file an export writes, chosen in its save dialog (named after the lesson, in the folder of
+// the last export); empty when cancelled.
+QString ChooseExportFile(CWnd* owner, IPagoraDocument* document, const CExportFileType& type) {
+  QString title;
+  document->GetTitle(&title);
+  const QString proposed = title + u'.' + QString::fromUtf16(type.extension);
+  CFileDialog dialog(FALSE, type.extension, platform::WStr(proposed), OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
+                     platform::WStr(Tr(type.filter)), owner);
+  const QString folder = AppSettings().lastExportFolder;
+  if (!folder.isEmpty()) dialog.m_ofn.lpstrInitialDir = platform::WStr(folder);
+  if (dialog.DoModal() != IDOK) return QString();
+  const QString path = dialog.GetPathName();
+  AppSettings().lastExportFolder = QFileInfo(path).absolutePath();
+  return path;
+}
+
+// A failure is said once: the presentation export has said its own already.
+void ReportExportResult(HWND owner, HRESULT hr) {
+  const auto needsMessage = DocumentExports().needsExportFailureMessage;
+  if (FAILED(hr) && (!needsMessage || needsMessage(hr))) Error(owner, Tr("Unable to save the file."), hr);
+}
+
+}  // namespace
+
+void CMainWindow::OnExportWebPage() {
+  if (!m_document) return;
+  const QString target = ChooseExportFile(this, m_document, kWebPageFile);
+  if (!target.isEmpty()) ReportExportResult(m_hWnd, ExportWebPage(m_document, target));
+}
+
+void CMainWindow::OnExportPdf() {
+  if (!m_document) return;
+  const QString target = ChooseExportFile(this, m_document, kPdfFile);
+  if (!target.isEmpty()) ReportExportResult(m_hWnd, WriteDocumentPdf(m_document, target));
+}
+
+void CMainWindow::OnExportPowerPoint() {
+  if (!m_document || !PresentationProgramReady(m_hWnd)) return;
+  const QString target = ChooseExportFile(this, m_document, kPresentationFile);
+  const auto exportPowerPoint = DocumentExports().exportPowerPoint;
+  if (!target.isEmpty())
+    ReportExportResult(m_hWnd, exportPowerPoint ? exportPowerPoint(m_document, target) : E_NOTIMPL);
+}
+
+void CMainWindow::OnSavePageAsGalleryItem() {
+  IDocumentUIState* state = UIState();
+  if (!m_document || !state) return;
+  if (m_view) m_view->EndTextEditing();
+  QString page;
+  state->GetCurrentPageName(&page);
+  const QString target = ChooseExportFile(this, m_document, kGalleryItemFile);
+  const auto save = DocumentExports().savePageAsGalleryItem;
+  if (!target.isEmpty()) ReportExportResult(m_hWnd, save ? save(m_document, page, target) : E_NOTIMPL);
+}
+
+void CMainWindow::OnUpdateNeedsDocument(CCmdUI* ui) { ui->Enable(m_document != nullptr); }

@@ -9,6 +9,7 @@
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
+#include "platform/ui/dialog.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -100,13 +101,30 @@ void CMainWindow::MailDocument(const QString& path, const QString& fileName) {
   mail.Send();
 }
 
-// The saved document goes: an untitled or changed one is saved first, and nothing is sent when
-// that does not happen.
+// The saved document goes. A changed one is not saved behind the teacher's back: asked as a close
+// asks, it is saved, sent as it was last saved, or not sent. An untitled one has no saved version:
+// it is saved first (which asks for a name) or not sent.
 void CMainWindow::OnMailRecipient() {
   if (!m_document) return;
+  if (m_view) m_view->EndTextEditing();
   QString path;
   m_document->GetFilePath(&path);
-  if ((path.isEmpty() || m_document->IsModified() || m_mustSaveAs) && !OnFileSave()) return;
+  const bool hasSavedVersion = !path.isEmpty() && !m_mustSaveAs && QFileInfo::exists(path);
+  if (!hasSavedVersion || m_document->IsModified()) {
+    QString name;
+    m_document->GetDisplayName(&name);
+    const QString lastSaved = hasSavedVersion ? Tr("Send Last Saved") : QString();
+    const QString question = hasSavedVersion
+                                 ? Tr("Do you want to save the changes to %1 before sending it?").arg(name)
+                                 : Tr("%1 must be saved before it can be sent. Do you want to save it?").arg(name);
+    const int answer = ShowCustomMessageBox(m_hWnd, platform::WStr(kViewerName), platform::WStr(question),
+                                            kMessageBoxQuestionIcon, Tr("Save"), lastSaved, Tr("Cancel"), QString());
+    if (answer == IDYES) {
+      if (!OnFileSave()) return;
+    } else if (answer != IDNO || !hasSavedVersion) {
+      return;
+    }
+  }
   m_document->GetFilePath(&path);
   MailDocument(path, QFileInfo(path).fileName());
 }

@@ -1,5 +1,5 @@
 // CPageBitmap: one page rendered at the fixed print width of 800 page units into a 24-bit bitmap
-// selected into a memory device context, as printing and the PDF export use it.
+// selected into a memory device context, as printing uses it.
 //
 // Rules: the bitmap is 800 x the page's height pixels, 2400 bytes a row; rows run top-down (the
 // drawing layer makes no bottom-up sections). A page whose bitmap cannot be made leaves the

@@ -232,16 +232,27 @@ void MakeMaskPen(ZDPen& pen) {
   pen.SetLineJoin(Gdiplus::LineJoinRound);
 }
 
+// How many device pixels one unit of the context's current transform covers.
+float DeviceScaleOf(ZDGraphicsContext* context) {
+  CZDMatrix transform;
+  context->GetTransform(&transform);
+  Gdiplus::REAL m[6] = {};
+  transform.GetElements(m);
+  return std::hypot(m[0], m[1]);
+}
+
 }  // namespace
 
 HRESULT CoAnnotationHilighter::Draw(ZDGraphicsContext* context, float clipX, float clipY, float clipWidth,
                                     float clipHeight, bool drawAlways, float zoom) {
   if (!context) return E_INVALIDARG;
+  // The width in device pixels: neither the object's scale nor the thickness factor enters. The
+  // page's own scale does: previews, thumbnails and exports scale the context and pass a zoom of 1,
+  // the screen scales it by the zoom it passes.
+  const float w = std::max(std::fabs(static_cast<float>(LineWidth()) * DeviceScaleOf(context)), 1.0f);
   std::optional<CSaveTransform> keep;
   if (!BeginInkDraw(this, context, RectF(clipX, clipY, clipWidth, clipHeight), drawAlways, keep)) return S_OK;
 
-  // The width in device pixels: neither the object's scale nor the thickness factor enters.
-  const float w = std::max(std::fabs(static_cast<float>(LineWidth()) * zoom), 1.0f);
   ZDPen maskPen(ModelColorToArgb(Color(), 255), w, true);
   MakeMaskPen(maskPen);
   if (Points().size() == 1) {
@@ -250,7 +261,8 @@ HRESULT CoAnnotationHilighter::Draw(ZDGraphicsContext* context, float clipX, flo
     return context->FillGdiDot(&maskPen, grown.X, grown.Y, grown.Width, grown.Height);
   }
   // Images and prints have no raster operation: a translucent stroke stands in for the mask pen.
-  ZDPen plainPen(ModelColorToArgb(Color(), 150), w, false);
+  const float objectScale = DeviceScaleOf(context);
+  ZDPen plainPen(ModelColorToArgb(Color(), 150), objectScale > 0 ? w / objectScale : w, false);
   plainPen.SetStartCap(Gdiplus::LineCapRound);
   plainPen.SetEndCap(Gdiplus::LineCapRound);
   ZDPen* pen = drawAlways ? &plainPen : &maskPen;

@@ -290,7 +290,8 @@ HRESULT CoAnnotationRasterImage::Draw(ZDGraphicsContext* context, float clipX, f
     if (IntersectsRect(clip) == RECT_OUTSIDE) return S_OK;
   }
   const RectF& frame = Frame();
-  PointF first(frame.X, frame.Y), last(frame.X, frame.Y + frame.Height);
+  // Opposite corners: their midpoint is the frame's centre, which the rotation keeps in place.
+  PointF first(frame.X, frame.Y), last(frame.X + frame.Width, frame.Y + frame.Height);
   RotatePoint(&first, false);
   RotatePoint(&last, false);
   const PointF centre((first.X + last.X) / 2, (first.Y + last.Y) / 2);

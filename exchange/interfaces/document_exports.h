@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "core/files/path.h"
@@ -71,6 +72,14 @@ struct CDocumentExports {
   bool (*canImportPowerPoint)() = nullptr;
   bool (*isPowerPointVbaEnabled)() = nullptr;
   HRESULT (*exportPowerPoint)(IPagoraDocument* document, const QString& targetPath) = nullptr;
+  // False for a failure the export has reported itself already.
+  bool (*needsExportFailureMessage)(HRESULT hr) = nullptr;
+  // Our presentation program, installed under its ProgIDs and serving its class while the owner
+  // it answers lives (null when it cannot be installed); the program keeps the owner until exit.
+  std::shared_ptr<void> (*startPresentationProgram)() = nullptr;
+  // One page of the document, by name, written as a gallery item file.
+  HRESULT(*savePageAsGalleryItem)
+  (IPagoraDocument* document, const QString& pageName, const QString& targetPath) = nullptr;
   // What the program put on the clipboard outlives its document.
   void (*renderClipboardOnExit)(HWND window) = nullptr;
   // A presentation or another vendor's board file converted into a document package.

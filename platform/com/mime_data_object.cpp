@@ -293,7 +293,8 @@ QVariant CDataObjectMimeData::retrieveData(const QString& mimeType, QMetaType ty
     QString text = WideText(BytesOf(m_object, CF_UNICODETEXT));
     if (text.isEmpty())
       text = platform::QStr(platform::AnsiToUtf16(UpToZero(BytesOf(m_object, CF_TEXT)).toStdString()));
-    if (text.isEmpty()) return QVariant();
+    // Empty, not missing: Qt would answer a missing text with the file list's URLs, and a
+    // copied page's scratch file is no text for other programs.
     return bytes ? QVariant(text.toUtf8()) : QVariant(text);
   }
   if (mimeType == kUriListMime) {

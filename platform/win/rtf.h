@@ -26,5 +26,17 @@ HRESULT ReadRtf(std::string_view rtf, CRichTextContent& content, std::string* er
 // content that is written the same way again.
 std::string WriteRtf(const CRichTextContent& content);
 
+// The RTF with every font size (\fsN) scaled by numerator / denominator and rounded; the rest as it
+// is. Our text sizes are the numbers the Fonts box shows, kept by the rich-text model as 15 twips
+// each: the clipboard scales what it hands to other programs by kRtfSizeToOtherPrograms (and
+// back), so that a size of 28 reaches them as 28 points.
+std::string RescaleRtfFontSizes(std::string_view rtf, int numerator, int denominator);
+struct CRtfSizeScale {
+  int numerator;
+  int denominator;
+};
+inline constexpr CRtfSizeScale kRtfSizeToOtherPrograms{4, 3};
+inline constexpr CRtfSizeScale kRtfSizeFromOtherPrograms{3, 4};
+
 // The Windows code page of a GDI character set (1252 for the ANSI and unknown sets).
 int CodePageOfCharSet(int charSet);

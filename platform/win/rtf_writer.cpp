@@ -4,6 +4,7 @@
 // character, otherwise as \uN with "?" as its fallback.
 #include <QStringEncoder>
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/win/rtf.h"
@@ -161,5 +162,41 @@ std::string WriteRtf(const CRichTextContent& content) {
     out += "\\par\n";
   }
   out += "}\n";
+  return out;
+}
+
+std::string RescaleRtfFontSizes(std::string_view rtf, int numerator, int denominator) {
+  std::string out;
+  out.reserve(rtf.size());
+  size_t i = 0;
+  while (i < rtf.size()) {
+    const char c = rtf[i];
+    if (c != '\\' || i + 1 >= rtf.size()) {
+      out += c;
+      ++i;
+      continue;
+    }
+    // A control symbol (an escaped character) is copied whole, so "\\fs" stays text.
+    if (!std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+      out.append(rtf.substr(i, 2));
+      i += 2;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+    const std::string_view word = rtf.substr(i + 1, end - i - 1);
+    size_t digits = end + (end < rtf.size() && rtf[end] == '-' ? 1 : 0);
+    size_t stop = digits;
+    while (stop < rtf.size() && stop - digits < 9 && std::isdigit(static_cast<unsigned char>(rtf[stop]))) ++stop;
+    if (word == "fs" && stop > digits && denominator != 0) {
+      const long long value = std::stoll(std::string(rtf.substr(end, stop - end)));
+      const long long scaled = (2 * value * numerator + denominator) / (2LL * denominator);
+      out += "\\fs" + std::to_string(scaled);
+      i = stop;
+    } else {
+      out.append(rtf.substr(i, end - i));
+      i = end;
+    }
+  }
   return out;
 }

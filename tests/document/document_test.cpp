@@ -91,6 +91,19 @@ TEST_F(DocumentTest, ModifiedUntilSavedAndChangeMarks) {
   EXPECT_TRUE(document->HasChangedSinceMark());
 }
 
+// "Every time I move to a different page" exports on a move alone, without an edit.
+TEST_F(DocumentTest, MovingToAnotherPageCountsAsAChangeSinceTheMark) {
+  parent.currentPage = QStringLiteral("page0.svg");
+  document->MarkUnchanged();
+  EXPECT_FALSE(document->HasChangedSinceMark());
+  parent.currentPage = QStringLiteral("page1.svg");
+  EXPECT_TRUE(document->HasChangedSinceMark());
+  document->MarkUnchanged();
+  EXPECT_FALSE(document->HasChangedSinceMark());
+  parent.currentPage = QStringLiteral("page0.svg");  // back again is a move too
+  EXPECT_TRUE(document->HasChangedSinceMark());
+}
+
 TEST(DocumentWithoutParentTest, QuestionsAreAnsweredNoToAll) {
   CPagoraDocument document(QString(), nullptr, QString(), QString());
   EXPECT_EQ(document.ConfirmAttachProgramFile(QStringLiteral("run.exe")), 3);

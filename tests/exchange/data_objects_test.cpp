@@ -2,6 +2,8 @@
 // their release owner, the enumerator, the drop source, and the clipboard holder.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "annotations/annotation.h"
 #include "annotations/ink/annotation_pen.h"
 #include "annotations/text/font_info.h"
@@ -127,6 +129,9 @@ TEST(PagoraDataObjectTest, APageIsItsPayloadAPictureAndAFileThatOutliveThePage) 
   IAnnotation4Base* pen = Pen(1);
   model->InsertAnnotationId(model->RegisterAnnotation(pen), -1);
   pen->Release();
+  // A taller page than 800 by 600 still gives other programs an 800 by 600 picture.
+  model->SetMinimumHeight(688);
+  model->SetBackgroundColor(0x0000FF);
   ComRef<IDataObject> object(nullptr);
   ASSERT_EQ(CreateDataObjectForPages(model, &object.object), S_OK);
   // A cut page goes while its copy waits: the copy needs nothing of it any more.
@@ -157,6 +162,13 @@ TEST(PagoraDataObjectTest, APageIsItsPayloadAPictureAndAFileThatOutliveThePage) 
   EXPECT_EQ(GetGlobalDIBSize(dib).cx, 800);
   EXPECT_EQ(GetGlobalDIBSize(dib).cy, 600);
   GlobalFree(dib);
+  // The page fills the height, centred between white margins: 698 of the 800 pixels are page.
+  const QImage picture(GetPreviewPngPath(object.object));
+  ASSERT_EQ(picture.size(), QSize(800, 600));
+  EXPECT_EQ(picture.pixel(10, 300) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(picture.pixel(790, 300) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(picture.pixel(400, 300) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(picture.pixel(60, 590) & 0xFFFFFF, 0xFF0000u);
   std::vector<QString> files;
   ASSERT_EQ(GetDroppedFiles(object.object, &files), S_OK);
   ASSERT_EQ(files.size(), 1u);

@@ -494,7 +494,8 @@ class CRichEdit final : public CControlBase {
     const CRichTextContent content = m_model.ContentRange(start, end);
     auto* data = new QMimeData();
     data->setText(QString(content.text).replace(u'\r', u'\n'));
-    const std::string rtf = WriteRtf(content);
+    const std::string rtf =
+        RescaleRtfFontSizes(WriteRtf(content), kRtfSizeToOtherPrograms.numerator, kRtfSizeToOtherPrograms.denominator);
     data->setData(kRtfMime, QByteArray(rtf.data(), static_cast<qsizetype>(rtf.size())));
     QGuiApplication::clipboard()->setMimeData(data);
   }
@@ -505,8 +506,11 @@ class CRichEdit final : public CControlBase {
     if (!data) return;
     if (data->hasFormat(kRtfMime)) {
       const QByteArray bytes = data->data(kRtfMime);
+      const std::string rtf =
+          RescaleRtfFontSizes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                              kRtfSizeFromOtherPrograms.numerator, kRtfSizeFromOtherPrograms.denominator);
       CRichTextContent content;
-      if (SUCCEEDED(ReadRtf(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), content))) {
+      if (SUCCEEDED(ReadRtf(rtf, content))) {
         ReplaceSelection(content);
         return;
       }

@@ -1,21 +1,31 @@
 // The main window's document commands: opening by type, Save and Save As in the three formats
 // with their questions, a failed write, Import, the automatic export, the document's reports and
 // the links it hands over.
+#include "Source/Main Executable/document_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
 
 #include "Source/Main Executable/app_settings.h"
-#include "Source/Main Executable/document_commands.h"
 #include "Source/Main Executable/main_window.h"
+#include "annotations/annotation_factory.h"
+#include "annotations/media/picture_annotation.h"
+#include "annotations/text/font_info.h"
+#include "annotations/text/text_annotation.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/document_exports.h"
+#include "platform/mail/mapi.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/script.h"
@@ -615,6 +625,214 @@ TEST_F(DocumentCommands, TimeStampedPdfsAreNamedByTitleAndTime) {
                   .match(written[0])
                   .hasMatch())
       << written[0].toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+bool HasButton(const CBox& box, const QString& text) {
+  return std::find(box.buttons.begin(), box.buttons.end(), text) != box.buttons.end();
+}
+
+// Mail Recipient never saves behind the teacher's back: a changed lesson is saved and sent, sent
+// as it was last saved (the file untouched, the changes kept), or not sent; an unchanged one goes
+// at once, and an untitled one is saved first or not sent.
+TEST_F(DocumentCommands, MailRecipientAsksBeforeSavingAChangedLesson) {
+  platform::mail::CRecordingMailProvider provider;
+  const QString path = SavedPackage("lesson.pagora", 1);
+  const struct {
+    INT_PTR answer;
+    bool sent;
+    bool written;
+  } cases[] = {{IDCANCEL, false, false}, {IDNO, true, false}, {IDYES, true, true}};
+  for (const auto& c : cases) {
+    const QByteArray before = Bytes(path);
+    const size_t messages = provider.Messages().size();
+    AddPage();
+    CBoxes boxes;
+    boxes.Answer(c.answer);
+    ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 30375, 0);
+    ASSERT_EQ(boxes.seen.size(), 1u) << c.answer;
+    EXPECT_TRUE(HasButton(boxes.seen[0], "Send Last Saved"));
+    EXPECT_TRUE(HasButton(boxes.seen[0], "Cancel"));
+    EXPECT_EQ(provider.Messages().size(), messages + (c.sent ? 1 : 0)) << c.answer;
+    EXPECT_EQ(Bytes(path) != before, c.written) << c.answer;
+    EXPECT_EQ(frame->GetDocument()->IsModified(), !c.written) << c.answer;
+    if (c.sent) EXPECT_EQ(provider.Messages().back().attachments.at(0).path, path);
+  }
+  CBoxes none;
+  ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 30375, 0);
+  EXPECT_TRUE(none.seen.empty());
+  EXPECT_EQ(provider.Messages().size(), 3u);
+
+  MakeCurrentNew();
+  CBoxes untitled;
+  untitled.Answer(IDCANCEL);
+  ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 30375, 0);
+  ASSERT_EQ(untitled.seen.size(), 1u);
+  EXPECT_FALSE(HasButton(untitled.seen[0], "Send Last Saved"));
+  EXPECT_EQ(provider.Messages().size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs an outside program to its end; false when it is not there or fails.
+bool RunProgram(const QString& program, const QStringList& arguments, QString* output = nullptr,
+                int timeoutMs = 60'000) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return false;
+  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+  return true;
+}
+// What it prints; empty when it fails.
+QString Output(const QString& program, const QStringList& arguments) {
+  QString output;
+  RunProgram(program, arguments, &output);
+  return output;
+}
+
+// A colour class for comparing pictures drawn by different programs: red, green, blue, or other.
+int ColourClass(QRgb pixel) {
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  if (r > 180 && g < 90 && b < 90) return 1;
+  if (g > 150 && r < 90 && b < 90) return 2;
+  if (b > 180 && r < 90 && g < 90) return 3;
+  return 0;
+}
+
+// The share of grid points where the two pictures (scaled to one size) agree in colour class.
+double Agreement(const QImage& a, const QImage& b) {
+  const QImage left = a.scaled(200, 150), right = b.scaled(200, 150);
+  int same = 0, all = 0;
+  for (int y = 2; y < 150; y += 4)
+    for (int x = 2; x < 200; x += 4, ++all) same += ColourClass(left.pixel(x, y)) == ColourClass(right.pixel(x, y));
+  return all ? static_cast<double>(same) / all : 0;
+}
+
+class ExportCommands : public DocumentCommands {
+ protected:
+  // Two pages: the first red with a blue rectangle, a green picture and a line of text.
+  void MakeLesson() {
+    MakeCurrentNew(2);
+    auto* document = dynamic_cast<CPagoraDocument*>(frame->GetDocument());
+    auto* pages = document->GetNotePageListModel();
+    CNotePageModel* first = pages->GetNotePageModel(pages->GetOrder().at(0));
+    first->SetBackgroundColor(0x0000FF);
+    ITempFileManager* files = document->GetTempFileManager();
+    QImage green(60, 40, QImage::Format_RGB32);
+    green.fill(qRgb(0, 200, 0));
+    ASSERT_TRUE(green.save(dir + "/green.png"));
+    CTrustedPicturePaths trusted;
+    for (const std::string& svg :
+         {std::string(
+              R"(<rect x="400" y="100" width="200" height="150" stroke="#0000ff" stroke-width="2" fill="#0000ff"/>)"),
+          R"(<image x="100" y="300" width="240" height="160" xlink:href=")" + (dir + "/green.png").toStdString() +
+              R"("/>)"}) {
+      IAnnotation4Base* object = nullptr;
+      ASSERT_EQ(ParseAnnotationFromSvgText(svg, files, &object), S_OK) << svg;
+      first->InsertAnnotationId(first->RegisterAnnotation(object), -1);
+      object->Release();
+    }
+    IAnnotation4Base* text =
+        CreateTextAnnotation(QStringLiteral("Vector words"),
+                             CFontInfo(QStringLiteral("Arial"), 0, 28, false, false, false, 0), files, 300, 50, true);
+    text->Offset(420, 400);
+    first->InsertAnnotationId(first->RegisterAnnotation(text), -1);
+    text->Release();
+  }
+  void Choose(UINT command, const QString& path) {
+    CUiScript script;
+    script.SaveFile(path);
+    ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, command, 0);
+  }
+  QImage FirstPage() {
+    IPageListModel* pages = frame->GetDocument()->GetPageListModel();
+    QString name;
+    pages->GetPageNameAt(0, &name);
+    const QString path = dir + "/page.png";
+    EXPECT_EQ(pages->GetPageModel(name)->ExportPageImage(CFilePath(path), 800, 600, false), S_OK);
+    return QImage(path);
+  }
+};
+
+class CRecordedState : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on; }
+  BOOL enabled = -1;
+};
+
+TEST_F(ExportCommands, TheExportsAreOfferedWithALessonAndRunThroughTheirDialogs) {
+  MakeLesson();
+  for (UINT id : {562u, 565u, 566u, 567u}) {
+    CRecordedState state;
+    state.m_nID = id;
+    state.DoUpdate(frame, TRUE);
+    EXPECT_EQ(state.enabled, TRUE) << id;
+  }
+  Choose(567, dir + "/web/lesson.html");
+  EXPECT_TRUE(QFileInfo::exists(dir + "/web/lesson.html"));
+  Choose(562, dir + "/page.galleryitem");
+  EXPECT_TRUE(IsPackage(dir + "/page.galleryitem"));
+  Choose(565, QString());  // cancelled: nothing written
+  EXPECT_TRUE(QDir(dir).entryList({"*.pdf"}).isEmpty());
+}
+
+// The PDF is drawn, not pictured: its texts are text, it holds no page pictures (only the lesson's
+// own picture), each page is the page's size, and its title is the lesson's.
+TEST_F(ExportCommands, ThePdfHasVectorPagesWithTextAndTheLessonsTitle) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler's tools are not installed";
+  MakeLesson();
+  const QString pdf = dir + "/lesson.pdf";
+  Choose(565, pdf);
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  EXPECT_TRUE(Output("pdftotext", {pdf, "-"}).contains("Vector words"));
+  QString title;
+  frame->GetDocument()->GetTitle(&title);
+  const QString info = Output("pdfinfo", {pdf});
+  EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+" + QRegularExpression::escape(title) + "\n")))
+      << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\n"))) << info.toStdString();
+  EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+800 x 600 pts"))) << info.toStdString();
+  const QStringList images = Output("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(images.size(), 3) << "two header lines and the green picture: " << images.join(u'|').toStdString();
+  ASSERT_TRUE(RunProgram("pdftoppm", {"-r", "36", "-png", "-f", "1", "-l", "1", pdf, dir + "/pdf"}));
+  EXPECT_GT(Agreement(QImage(dir + "/pdf-1.png"), FirstPage()), 0.95);
+}
+
+// Our presentation program, started as the viewer starts it, takes the export; LibreOffice opens
+// the file with one slide per page that looks like the page.
+TEST_F(ExportCommands, PowerPointWritesAPresentationThatLibreOfficeShowsLikeThePages) {
+  MakeLesson();
+  {
+    CBoxes boxes;
+    boxes.Answer(IDOK);
+    Choose(566, dir + "/none.pptx");  // not started yet: said, and no dialog
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "You must install PowerPoint software before you can export this format.");
+  }
+  const std::shared_ptr<void> program = DocumentExports().startPresentationProgram();
+  ASSERT_TRUE(program);
+  const QString pptx = dir + "/lesson.pptx";
+  Choose(566, pptx);
+  ASSERT_TRUE(IsPackage(pptx));
+  const QString office = QStandardPaths::findExecutable("soffice");
+  if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: the slides are not compared";
+  QTemporaryDir profile;
+  RunProgram(
+      office,
+      {"-env:UserInstallation=file://" + profile.path(), "--headless", "--convert-to", "pdf", "--outdir", dir, pptx},
+      nullptr, 180'000);
+  const QString pdf = dir + "/lesson.pdf";
+  ASSERT_TRUE(QFileInfo::exists(pdf));
+  EXPECT_TRUE(Output("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+2\n")));
+  EXPECT_TRUE(Output("pdftotext", {pdf, "-"}).contains("Vector words"));
+  ASSERT_TRUE(RunProgram("pdftoppm", {"-r", "36", "-png", "-f", "1", "-l", "1", pdf, dir + "/slide"}));
+  EXPECT_GT(Agreement(QImage(dir + "/slide-1.png"), FirstPage()), 0.9);
 }
 
 }  // namespace

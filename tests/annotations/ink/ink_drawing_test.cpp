@@ -89,6 +89,30 @@ TEST(HighlighterDrawing, MaskPenDarkensAndNeverCovers) {
   EXPECT_GT(qGreen(PixelsOf(print).pixel(50, 45)), 100);
 }
 
+// Previews, thumbnails and exports scale the context to the picture's size and pass a zoom of 1:
+// the band must shrink and grow with the picture, on the mask pen and on the translucent stroke.
+TEST(HighlighterDrawing, BandFollowsTheContextsScale) {
+  Object marker(CreateAnnotationOfKind(ANNKIND_HIGHLIGHTER, nullptr));
+  marker->SetPoints({{10, 100}, {790, 100}});
+  marker->SetProperty(CColorProp(ANNPROP_COLOR, 0xFF0000));  // blue: white AND blue is blue
+  marker->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 40));
+  for (const float scale : {0.25f, 0.5f, 1.0f, 1.27875f}) {
+    for (const bool drawAlways : {false, true}) {
+      ZDBitmap picture(static_cast<int>(800 * scale), static_cast<int>(200 * scale));
+      Fill(picture, 0xFFFFFFFF);
+      {
+        ZDGraphicsContext context(&picture);
+        context.ScaleTransform(scale, scale);
+        ASSERT_EQ(marker->Draw(&context, 0, 0, 800, 200, drawAlways, 1), S_OK);
+      }
+      int band = 0;
+      for (int y = 0; y < picture.GetHeight(); ++y)
+        band += qRed(PixelsOf(picture).pixel(picture.GetWidth() / 2, y)) < 200 ? 1 : 0;
+      EXPECT_NEAR(band, 40 * scale, 2) << scale << (drawAlways ? " drawn always" : " on screen");
+    }
+  }
+}
+
 // The same polyline drawn on white by DrawLines, or stroked as one path (never culled, never
 // drawn by the round-stroke rasterizer).
 QImage Stroked(ZDPen& pen, const std::vector<Gdiplus::PointF>& points, const Gdiplus::RectF* clip, float scale,

@@ -13,6 +13,8 @@
 #include "core/xml/xml_reader.h"
 #include "core/zd/picture_fixtures.h"
 #include "core/zd/zd_graphics.h"
+#include "core/zd/zd_native.h"
+#include "core/zd/zd_pen.h"
 
 using namespace picture_test;
 
@@ -247,6 +249,45 @@ TEST_F(PictureTest, FilePathIsAFreshCopyOrAFailure) {
   EXPECT_EQ(Picture(missing)->GetFilePath(&copy), E_FAIL);
   Object alone = Parse(Image("images/p.png"), nullptr);
   EXPECT_EQ(Picture(alone)->GetFilePath(&copy), E_UNEXPECTED);
+}
+
+// The picture lands on its frame, turned about the frame's centre: on screen, from its own copy,
+// and in previews from the working folder's image.
+TEST_F(PictureTest, DrawnOnItsFrameAndTurnedAboutItsCentre) {
+  CWorkingFolderFake folder(Path("work"));
+  WritePicture(folder.Path("images/p.png"), "png", 40, 30, 0xFFFF0000);
+  WritePicture(Path("own.png"), "png", 40, 30, 0xFFFF0000);
+  const struct {
+    ITempFileManager* files;
+    QString href;
+    bool drawAlways;
+    LONG rotation;
+    QRect red;  // where the frame (10, 20, 40 by 30) lands, turned
+  } cases[] = {
+      {&folder, QStringLiteral("images/p.png"), false, 0, QRect(10, 20, 40, 30)},
+      {&folder, QStringLiteral("images/p.png"), true, 0, QRect(10, 20, 40, 30)},
+      {nullptr, Path("own.png"), false, 0, QRect(10, 20, 40, 30)},
+      {&folder, QStringLiteral("images/p.png"), false, 90, QRect(15, 15, 30, 40)},
+  };
+  for (const auto& c : cases) {
+    CTrustedPicturePaths trusted;
+    Object object = Parse(Image(c.href), c.files);
+    object->SetRotation(c.rotation);
+    ZDBitmap bitmap(100, 100);
+    {
+      ZDGraphicsContext context(&bitmap);
+      ZDSolidBrush white(0xFFFFFFFF);
+      context.FillRectangle(&white, 0, 0, 100, 100);
+      ASSERT_EQ(object->Draw(&context, 0, 0, 100, 100, c.drawAlways, 1.0f), S_OK);
+    }
+    const QImage& pixels = bitmap.GetNativeImage()->image;
+    QRect found;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x)
+        if (qGreen(pixels.pixel(x, y)) < 128) found |= QRect(x, y, 1, 1);
+    EXPECT_LE((found.topLeft() - c.red.topLeft()).manhattanLength(), 2) << c.href.toStdString() << c.rotation;
+    EXPECT_LE((found.bottomRight() - c.red.bottomRight()).manhattanLength(), 2) << c.href.toStdString() << c.rotation;
+  }
 }
 
 TEST_F(PictureTest, DamagedFilesGiveNoImage) {

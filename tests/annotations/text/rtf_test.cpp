@@ -204,3 +204,19 @@ TEST(RtfTest, FontNamesReadTheirUnicodeEscapes) {
     EXPECT_EQ(QString(again.formats[0].szFaceName), QString(content.formats[0].szFaceName)) << c.rtf;
   }
 }
+
+TEST(RtfTest, FontSizesAreRescaledAndNothingElse) {
+  const struct {
+    const char* rtf;
+    CRtfSizeScale scale;
+    const char* expected;
+  } cases[] = {
+      {"{\\rtf1\\f0\\fs42 a\\fs21 b}", kRtfSizeToOtherPrograms, "{\\rtf1\\f0\\fs56 a\\fs28 b}"},
+      {"{\\rtf1\\fs56 a}", kRtfSizeFromOtherPrograms, "{\\rtf1\\fs42 a}"},
+      {"{\\rtf1{\\f0\\fswiss Arial;}\\fs x}", kRtfSizeToOtherPrograms, "{\\rtf1{\\f0\\fswiss Arial;}\\fs x}"},
+      {"{\\rtf1 \\\\fs42 text}", kRtfSizeToOtherPrograms, "{\\rtf1 \\\\fs42 text}"},  // an escaped backslash
+      {"\\fs99999999999999", kRtfSizeToOtherPrograms, "\\fs133333333299999"},         // nine digits read, the rest text
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RescaleRtfFontSizes(c.rtf, c.scale.numerator, c.scale.denominator), c.expected) << c.rtf;
+}

@@ -89,4 +89,17 @@ TEST(MimeDataObject, FormatsAreEnumeratedInTheMimeDatasOrderAndOnlyWhenTheyCanBe
                                         CF_TEXT, RegisterClipboardFormat(QStringLiteral("PGR_PRIVATE_CLIPBOARD"))}));
 }
 
+// Qt answers a missing text with the URLs of a file list: a copied page's scratch file must not
+// reach other programs as its text.
+TEST(MimeDataObject, AFileListIsNoText) {
+  QMimeData mime;
+  mime.setData(QStringLiteral("text/uri-list"), "file:///tmp/pagora.galleryitem\r\n");
+  auto object = Held(new CMimeDataObject(&mime));
+  const CDataObjectMimeData view(object);
+  EXPECT_TRUE(view.hasUrls());
+  EXPECT_FALSE(view.formats().contains(QStringLiteral("text/plain")));
+  EXPECT_TRUE(view.data(QStringLiteral("text/plain")).isEmpty());
+  EXPECT_TRUE(view.text().isEmpty());
+}
+
 }  // namespace

@@ -431,6 +431,29 @@ TEST_F(RichEdit, CutCopyAndPasteCarryFormatsThroughTheClipboard) {
   EXPECT_TRUE(FormatOf(8, 12).dwEffects & CFE_BOLD);
 }
 
+// Other programs read RTF sizes as points: a size of 28 (28 x 15 twips in the model, the number the
+// Fonts box shows) goes out as 28 points and 28 points come back as 28.
+TEST_F(RichEdit, ClipboardRtfCarriesTheSizeTheFontsBoxShows) {
+  SetText(QStringLiteral("big"));
+  CHARFORMAT2W size;
+  size.dwMask = CFM_SIZE;
+  size.yHeight = 28 * 15;
+  Format(0, 3, size);
+  edit.SetSel(0, 3);
+  edit.Copy();
+  const QByteArray rtf = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
+  EXPECT_TRUE(rtf.contains("\\fs56 ")) << rtf.toStdString();
+  EXPECT_FALSE(rtf.contains("\\fs42")) << rtf.toStdString();
+
+  auto* other = new QMimeData();
+  other->setData(QStringLiteral("text/rtf"), QByteArray("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 small}"));
+  QGuiApplication::clipboard()->setMimeData(other);
+  edit.SetSel(3, 3);
+  edit.Paste();
+  EXPECT_EQ(Text(), QStringLiteral("bigsmall"));
+  EXPECT_EQ(FormatOf(3, 8).yHeight, 12 * 15);
+}
+
 TEST_F(RichEdit, TheWindowAndTheLayoutShareOneModel) {
   SetText(QStringLiteral("shared"));
   const CRichEditControl* model = GetRichEditModel(edit.GetSafeHwnd());
