@@ -50,6 +50,20 @@ CClipboardContent::CClipboardContent(const std::vector<IAnnotation4Base*>& annot
   for (IAnnotation4Base* annotation : m_annotations) annotation->AddRef();
   m_bSingleText =
       m_annotations.size() == 1 && m_annotations[0]->GetKind() == ANNKIND_TEXT && !HasFramingShape(m_annotations[0]);
+  if (m_annotations.size() == 1 && m_annotations[0]->GetKind() == ANNKIND_PICTURE) TakePicture(m_annotations[0]);
+}
+
+void CClipboardContent::TakePicture(IAnnotation4Base* picture) {
+  CStringProp path(ANNPROP_IMAGE_FILE_PATH);
+  if (FAILED(picture->GetProperty(path)) || path.Value().isEmpty()) return;
+  auto image = std::make_unique<ZDBitmap>(path.Value());
+  if (image->GetWidth() == 0 || image->GetHeight() == 0) return;
+  m_preview = std::move(image);
+  // Other programs keep a dropped file after the drag: a copy of our own, never the document's.
+  const CFilePath file = MakeUniqueTempPath(QStringLiteral(".png"), QStringLiteral("pgrpicture"));
+  if (file.IsEmpty()) return;
+  m_temporaryFiles.push_back(file);
+  if (SUCCEEDED(SaveImageFile(m_preview.get(), file, nullptr))) m_pictureFile = file;
 }
 
 CClipboardContent::CClipboardContent(INotePageModel* page) : m_bPage(page != nullptr) {

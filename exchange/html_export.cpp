@@ -2,6 +2,8 @@
 #include "exchange/html_export.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "core/win/file_queries.h"
 #include "core/xml/xml_writer.h"
 #include "document/attachment_files.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "exchange/html_templates.h"
 
@@ -244,6 +247,52 @@ HRESULT CopyAttachment(IAttachmentsModel* model, const CAttachmentEntry& entry, 
   return WriteFileText(target, std::string_view(bytes.constData(), bytes.size()));
 }
 
+// The sound references the pages' SVG names (soundtoken attributes, as XML attribute text).
+std::vector<QString> SoundReferences(const std::string& svg) {
+  static constexpr std::string_view kAttribute = " soundtoken=\"";
+  std::vector<QString> found;
+  for (size_t at = svg.find(kAttribute); at != std::string::npos; at = svg.find(kAttribute, at + 1)) {
+    const size_t start = at + kAttribute.size();
+    const size_t end = svg.find('"', start);
+    if (end == std::string::npos) break;
+    QString reference = QString::fromUtf8(svg.data() + start, static_cast<qsizetype>(end - start));
+    reference.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    if (std::find(found.begin(), found.end(), reference) == found.end()) found.push_back(reference);
+  }
+  return found;
+}
+
+// The reference as a path inside the page folder, or nothing when it is not a plain relative name.
+QString ConfinedRelativeName(const QString& reference) {
+  QString name = reference;
+  name.replace(u'\\', u'/');
+  const QStringList parts = name.split(u'/');
+  for (const QString& part : parts)
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || AttachmentCopyName(part) != part)
+      return QString();
+  return name;
+}
+
+// Each sound of the pages beside the SVG document, where its reference (relative to it) finds it.
+HRESULT CopySounds(ITempFileManager* files, const std::string& svg, const CFolderPath& pageFolder) {
+  if (!files) return S_OK;
+  for (const QString& reference : SoundReferences(svg)) {
+    const QString name = ConfinedRelativeName(reference);
+    const CFilePath source = files->ResolveFileLink(reference);
+    if (name.isEmpty() || source.IsEmpty() || !FileExists(source)) continue;
+    const CFilePath target = pageFolder.Combine(name);
+    // A link placed where the copy goes would lead it out of the page folder.
+    if (!CreateFolderTree(target.GetFolder()) || IsSymbolicLink(CFilePath(target.GetFolder()))) return E_FAIL;
+    if (IsSymbolicLink(target) && !DeleteFileForced(target)) return E_FAIL;
+    if (!CopyFilePath(source, target, false)) return E_FAIL;
+  }
+  return S_OK;
+}
+
 HRESULT CopyInstalledFiles(const QString& programFolder, const CFolderPath& pageFolder) {
   const CFolderPath data(programFolder + QStringLiteral("/Data"));
   for (std::u16string_view name : kSupportFiles) {
@@ -389,6 +438,8 @@ HRESULT ExportPagesAsHtml(IPageListModel* pages, IAttachmentsModel* attachments,
     hr = CopyAttachment(attachments, entry, pageFolder);
     if (FAILED(hr)) return hr;
   }
+  hr = CopySounds(request.mediaFiles, svg, pageFolder);
+  if (FAILED(hr)) return hr;
   hr = CopyInstalledFiles(request.programFolder, pageFolder);
   if (FAILED(hr)) return hr;
   hr = WriteFileText(pageFolder.Combine(title + QStringLiteral(".svg")), svg);
@@ -398,5 +449,7 @@ HRESULT ExportPagesAsHtml(IPageListModel* pages, IAttachmentsModel* attachments,
 
 HRESULT ExportDocumentAsHtml(IPagoraDocument* document, const CHtmlExportRequest& request) {
   if (!document) return E_INVALIDARG;
-  return ExportPagesAsHtml(document->GetPageListModel(), document->GetAttachmentsModel(), request);
+  CHtmlExportRequest withMedia = request;
+  if (!withMedia.mediaFiles) withMedia.mediaFiles = document->GetTempFileManager();
+  return ExportPagesAsHtml(document->GetPageListModel(), document->GetAttachmentsModel(), withMedia);
 }

@@ -6,7 +6,9 @@
 // with UTF-8 texts; the browser-side viewer is the installed "Data/coredrawing.xml", copied in
 // unchanged. Texts from the document are escaped where they land: XML character data in the SVG,
 // script string literals in the script blocks (never holding "]]>" or "</"), HTML text in the
-// host page's title, and a percent-encoded file name in its addresses. An attachment's copy is
+// host page's title, and a percent-encoded file name in its addresses. A sound a page names is
+// copied only under a plain relative name (no "..", no absolute path, no character a file name
+// cannot hold). An attachment's copy is
 // named by one sanitised file-name component of its name, so nothing is written outside the page
 // folder. Each of the two files appears only complete (written aside and renamed into place); the
 // page folder and what was copied into it stay when a later step fails. The fonts, the width
@@ -24,6 +26,7 @@ struct IPagoraDocument;
 struct IPageListModel;
 struct INotePageModel;
 struct IAttachmentsModel;
+struct ITempFileManager;
 
 // The translated texts, in this order: "Page", "Normal View", "Slide Sorter View",
 // "Attachments", and the four texts of the host page's SVG viewer check.
@@ -36,6 +39,9 @@ struct CHtmlExportRequest {
   bool tolerateMissingFolder = false;
   bool rightToLeft = false;
   LANGID language = 0;
+  // Resolves the pages' sound references to their files, which are copied into the page folder
+  // under the same relative name so the lesson plays them; null: no sound is copied.
+  ITempFileManager* mediaFiles = nullptr;
 };
 
 // S_OK when both files were written, else the code of the first failing step; E_INVALIDARG for

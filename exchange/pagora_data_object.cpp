@@ -1,5 +1,5 @@
 // CPagoraDataObject: renders the private payloads, the process id, the ink marker, a single
-// text's plain text and a page's picture and file, once each.
+// text's plain text, a page's picture and file and a single picture's own, once each.
 #include "exchange/pagora_data_object.h"
 
 #include <algorithm>
@@ -45,12 +45,16 @@ std::vector<CLIPFORMAT> CPagoraDataObject::OfferedFormats() const {
   }
   if (m_content->AllPenStrokes()) formats.push_back(GetAllItemsAreInkFormat());
   // A page goes to other programs as its picture and as a file (which other instances of the
-  // program import as a page).
-  if (!m_content->PreviewFile().IsEmpty()) formats.push_back(CF_DIB);
-  if (!m_content->PageFile().IsEmpty()) formats.push_back(CF_HDROP);
+  // program import as a page), a single picture as its picture and a PNG file of it.
+  if (m_content->HasPicture()) formats.push_back(CF_DIB);
+  if (!OfferedFile().IsEmpty()) formats.push_back(CF_HDROP);
   std::vector<CLIPFORMAT> offered;
   for (UINT format : formats) offered.push_back(static_cast<CLIPFORMAT>(format));
   return offered;
+}
+
+const CFilePath& CPagoraDataObject::OfferedFile() const {
+  return m_content->IsPage() ? m_content->PageFile() : m_content->PictureFile();
 }
 
 HGLOBAL CPagoraDataObject::Render(CLIPFORMAT format) {
@@ -75,7 +79,7 @@ HGLOBAL CPagoraDataObject::Render(CLIPFORMAT format) {
   } else if (format == CF_DIB) {
     kept = m_content->PreviewDib();
   } else if (format == CF_HDROP) {
-    kept = CreateDropFilesBlock({m_content->PageFile().ToString()});
+    kept = CreateDropFilesBlock({OfferedFile().ToString()});
   }
   HGLOBAL made = kept;
   if (!made) m_rendered.erase(format);  // out of memory: asked again next time

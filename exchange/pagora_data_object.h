@@ -5,11 +5,12 @@
 // the plain text of a single text object (CF_UNICODETEXT and CF_TEXT, so other programs paste
 // text), and for a page its preview picture (CF_DIB, with the picture file's path) and the page
 // as a gallery item file (CF_HDROP), which other programs keep and other instances of this
-// program import as a page. Each payload is made when the object is, so the copy keeps the objects as they were
-// when copied, and kept; GetData hands out the kept block with the object
-// as release owner and wants global memory alone. A request for "Office Drawing Shape Format"
-// refuses CF_HDROP for 1.5 seconds after it, as that drop target asks for files it then
-// cannot use.
+// program import as a page; a single picture object also goes as its picture (CF_DIB) and a
+// scratch PNG file of it (CF_HDROP), which a file manager keeps. Each payload is made when the
+// object is, so the copy keeps the objects as they were when copied, and kept; GetData hands out
+// the kept block with the object as release owner and wants global memory alone. A request for
+// "Office Drawing Shape Format" refuses CF_HDROP for 1.5 seconds after it, as that drop target
+// asks for files it then cannot use.
 #pragma once
 
 #include <map>
@@ -37,6 +38,8 @@ class CPagoraDataObject final : public CCountedDataObject {
   ~CPagoraDataObject() override;
   // The formats offered, in the order the enumerator gives them.
   std::vector<CLIPFORMAT> OfferedFormats() const;
+  // The file other programs get: the page's gallery item, or the single picture's PNG file.
+  const CFilePath& OfferedFile() const;
   // The kept block of the format, made on first use; null when it is not offered.
   HGLOBAL Render(CLIPFORMAT format);
 

@@ -335,6 +335,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     return answer;
   }
   if (!platform::ui::detail::MayShowModal(request)) return cancel;
+  // Qt's box is application-modal: Qt keeps every other window from input until it ends.
   QMessageBox box(WidgetOf(owner));
   box.setWindowTitle(request.caption);
   box.setText(request.text);

@@ -9,6 +9,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/modal_owner.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
@@ -223,9 +224,9 @@ INT_PTR RunModal(const CDialogTemplate& t, HWND owner, DLGPROC proc, LPARAM para
   request.caption = QString::fromUtf16(t.caption.data(), static_cast<qsizetype>(t.caption.size()));
   platform::ui::CUiScript* script = platform::ui::detail::Script();
   if (!script && !platform::ui::detail::MayShowModal(request)) return IDCANCEL;
-  HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-  bool ownerWasEnabled = root && IsWindowEnabled(root);
-  if (root) EnableWindow(root, FALSE);
+  // The owner (or, for an ownerless box, the main window) takes no clicks or keys meanwhile.
+  platform::ui::CModalOwner blocked(owner);
+  if (!script) blocked.ActivateAfterwards();
   HWND dialog = CreateFromTemplate(t, owner, proc, param, true);
   INT_PTR result = -1;
   if (dialog) {
@@ -251,10 +252,6 @@ INT_PTR RunModal(const CDialogTemplate& t, HWND owner, DLGPROC proc, LPARAM para
       result = state->result;
     }
     if (IsWindow(dialog)) DestroyWindow(dialog);
-  }
-  if (root && ownerWasEnabled) {
-    EnableWindow(root, TRUE);
-    if (!script) SetActiveWindow(root);
   }
   return result;
 }

@@ -238,6 +238,27 @@ void WatchApplicationState() {
   });
 }
 
+// What a person does with the mouse, the pen, a finger or the keyboard.
+bool IsInputEvent(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 CQtEventContext* CurrentQtEvent() {
@@ -257,6 +278,9 @@ bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
   // A control's parent swallows what the program sent the control and the control ignored.
   if (IsProgramSentInput(e)) return true;
   WatchApplicationState();
+  // A disabled window (or one inside a disabled window, such as the owner of a modal box) takes
+  // no input: Qt would drop it in QWidget::event, which comes too late for the layer's windows.
+  if (IsInputEvent(e->type()) && source && !source->isEnabled()) return true;
   CDispatchScope scope;
   switch (e->type()) {
     case QEvent::MouseButtonPress:

@@ -1,12 +1,15 @@
 // OLE drag and drop over Qt's drag events and QDrag. A registered window's widget accepts drops
 // and hands its drag events to the target as OLE calls; the target's effect becomes the event's
-// drop action. DoDragDrop runs QDrag with mime data over the data object, or a scripted drop.
+// drop action. DoDragDrop runs QDrag with mime data over the data object, or a scripted drop;
+// the drag's data outlives the drag loop for a minute when it went to another program, which
+// reads it after the drop.
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 
@@ -20,6 +23,8 @@ using platform::ui::detail::CWindow;
 using platform::ui::detail::Find;
 
 constexpr DWORD kResultEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+// How long another program has to read what was dropped on it.
+constexpr int kOutsideDropReadMs = 60000;
 
 struct CActionEffect {
   Qt::DropAction action;
@@ -254,7 +259,14 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
   QObject::connect(drag, &QDrag::actionChanged, drag,
                    [source](Qt::DropAction action) { source->GiveFeedback(EffectsOf(action)); });
   const Qt::DropAction done = drag->exec(ActionsOf(allowedEffects), ActionOf(allowedEffects));
-  if (drag) drag->deleteLater();
+  // Another program reads the data only after the drop (the drag loop has ended by then): the
+  // drag, and with it the data object, stays until it has been read. A drop on our own windows
+  // has read everything already.
+  if (drag && drag->target()) {
+    drag->deleteLater();
+  } else if (drag) {
+    QTimer::singleShot(kOutsideDropReadMs, drag, &QObject::deleteLater);
+  }
   *effect = EffectsOf(done) & allowedEffects;
   return done == Qt::IgnoreAction ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
 }

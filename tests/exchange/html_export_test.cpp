@@ -1,6 +1,6 @@
 // The HTML export: the exact files for a fixture lesson, the choices by language and page name,
 // attachments (hostile names kept inside the page folder), failures, and the lesson opened by a
-// real browser engine.
+// real browser engine, worked through page by page, link by link and tab by tab.
 #include "exchange/html_export.h"
 
 #include <QDir>
@@ -10,11 +10,17 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "annotations/annotation_factory.h"
+#include "annotations/annotation_props.h"
 #include "attachments_fake.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_writer.h"
+#include "document/interfaces/temp_file_manager.h"
+#include "document/page_controller.h"
 #include "export_document.h"
+#include "fakes/platform_services_fake.h"
 #include "support/environment.h"
+#include "support/wave_file.h"
 
 namespace {
 
@@ -257,6 +263,77 @@ TEST_F(HtmlExportTest, ABrowserOpensTheLessonWithItsPagesAndLinks) {
   EXPECT_TRUE(svg.contains(QStringLiteral("href=\"notes %26 more.txt\""))) << svg.toStdString();
   EXPECT_TRUE(svg.contains(QStringLiteral("href=\"http://example.org/\"")));
   EXPECT_FALSE(svg.contains(QStringLiteral("href=\"javascript:")));
+}
+
+// A person works the exported lesson in a browser with the mouse: every page through its
+// thumbnail and the arrows, each page link (a whole-object link, the link icon, next and
+// previous), both sizes of window, the sorter and its pages, the attachments and the sound. The
+// checker (web_lesson_check.js) fails on any script error and on anything that does not show whole
+// or does nothing when clicked.
+TEST(HtmlExportInABrowser, EveryPageLinkTabAttachmentAndSoundWorks) {
+  const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+  const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+  if (chromium.isEmpty() || node.isEmpty()) GTEST_SKIP() << "chromium or node is not installed: no browser check";
+  CPlatformServicesFake services;
+  CExportDocument lesson(QStringLiteral("Lesson"),
+                         {{QStringLiteral("Links")}, {QStringLiteral("A tall page"), 900}, {QStringLiteral("Last")}});
+  IPageListModel* pages = lesson.document->GetPageListModel();
+  ITempFileManager* files = lesson.document->GetTempFileManager();
+  std::vector<QString> names;
+  pages->CopyPageNames(&names);
+  ASSERT_EQ(names.size(), 3u);
+  services.SetLinkTargetPage(QStringLiteral("page://") + names[2], 3);
+  services.SetLinkTargetPage(QStringLiteral("page://") + names[0], 1);
+  auto add = [&](int page, const std::string& svg) {
+    IAnnotation4Base* object = nullptr;
+    EXPECT_EQ(ParseAnnotationFromSvgText(svg, files, &object), S_OK) << svg;
+    if (!object) return static_cast<IAnnotation4Base*>(nullptr);
+    CNotePageController* controller = lesson.document->GetNotePageListModel()->GetPageController(names[page]);
+    controller->AddAnnotation(controller->RegisterAnnotation(object), -1);
+    object->Release();
+    return object;
+  };
+  const std::string rect = R"(<rect width="160" height="90" stroke="#000000" stroke-width="2" fill="#3366ff" )";
+  add(0, rect + R"(x="100" y="100" shortcut="page://)" + names[2].toStdString() + R"(" shortcutArea="1"/>)");
+  // The lower part of the tall page is where a fixed clip cut pages off.
+  add(1, rect + R"(x="100" y="780" shortcut="nextPage();" shortcutArea="1"/>)");
+  add(1, rect + R"(x="500" y="780" shortcut="previousPage();" shortcutArea="1"/>)");
+  add(2, rect + R"(x="300" y="300" shortcut="page://)" + names[0].toStdString() + R"(" shortcutArea="0"/>)");
+  const QString media = QString::fromStdString(testing_support::MakeTempFolder("media"));
+  QFile wave(media + QStringLiteral("/bell.wav"));
+  ASSERT_TRUE(wave.open(QIODevice::WriteOnly));
+  wave.write(QByteArray::fromStdString(testing_support::MakeWave(100)));
+  wave.close();
+  QString sound;
+  ASSERT_EQ(files->AddFile(CFilePath(wave.fileName()), QStringLiteral("bell"), &sound, true), S_OK);
+  IAnnotation4Base* ringing = add(0, rect + R"(x="500" y="450"/>)");
+  ASSERT_NE(ringing, nullptr);
+  ringing->SetProperty(CStringProp(ANNPROP_SOUND, sound));
+
+  const QString out = QString::fromStdString(testing_support::MakeTempFolder("web"));
+  CHtmlExportRequest request;
+  request.targetPath = out + QStringLiteral("/Lesson.x");
+  request.programFolder = MakeProgramFolder();
+  request.texts = kEnglish;
+  request.language = 1033;
+  ASSERT_EQ(ExportDocumentAsHtml(lesson.document.get(), request), S_OK);
+  EXPECT_EQ(ReadFile(out + QStringLiteral("/Lesson/") + sound),
+            QByteArray::fromStdString(testing_support::MakeWave(100)))
+      << "the sound lies beside the lesson";
+  CAttachmentsFake attachments({FileAttachment(QStringLiteral("notes.txt"), "hello"),
+                                WebAttachment(QStringLiteral("Trap"), QStringLiteral("javascript:alert(1)"))});
+  request.mediaFiles = files;
+  ASSERT_EQ(ExportPagesAsHtml(pages, &attachments, request), S_OK);
+
+  QProcess checker;
+  checker.setProcessChannelMode(QProcess::MergedChannels);
+  checker.start(node, {QStringLiteral(PAGORA_TEST_SOURCE_DIR "/web_lesson_check.js"), chromium,
+                       out + QStringLiteral("/Lesson.html")});
+  ASSERT_TRUE(checker.waitForFinished(150000));
+  const QString report = QString::fromUtf8(checker.readAll());
+  EXPECT_EQ(checker.exitCode(), 0) << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("3 pages, 4 page links, 1 sounds, 1 attachments checked")))
+      << report.toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 
+#include "platform/ui/app.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
@@ -209,6 +210,50 @@ TEST_F(Dialogs, AModalDialogOpensCentredOnItsOwnerUnlessPlaced) {
   EXPECT_EQ(seen.left, 40);
   EXPECT_EQ(seen.top, 30);
   owner.DestroyWindow();
+}
+
+INT_PTR QuietDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// While a modal box runs, clicks and keys on the window behind it reach nothing; afterwards they
+// do again. A box with no owner holds back the main window (the recovery question at start-up).
+TEST_F(Dialogs, AModalBoxKeepsInputFromTheWindowBehindIt) {
+  CWinApp app("Modal Test Viewer");
+  CRecordingWnd frame;
+  ASSERT_TRUE(frame.CreateTopLevel());
+  CRecordingWnd page;
+  ASSERT_TRUE(page.CreateChild(&frame, RECT{10, 10, 300, 200}, 1));
+  frame.ShowWindow(SW_SHOW);
+  app.m_pMainWnd = &frame;
+  const std::vector<UINT> input{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_MOUSEWHEEL};
+  auto poke = [&] {
+    QWidget* widget = WidgetOf(page.m_hWnd);
+    testing_support::Click(widget, QPoint(40, 40));
+    SendKey(widget, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    testing_support::SendWheel(widget, QPoint(40, 40), 120);
+  };
+  const QByteArray box = EditTemplate().Serialize();
+  for (HWND owner : {static_cast<HWND>(nullptr), page.m_hWnd}) {
+    SCOPED_TRACE(owner ? "owned by the page" : "without an owner");
+    page.Watch(input);
+    bool enabledDuring = true;
+    CUiScript script;
+    script.Dialog([&](HWND) {
+      enabledDuring = frame.IsWindowEnabled() != FALSE;
+      poke();
+      platform::ui::PumpWaitingMessages();
+      return static_cast<INT_PTR>(IDOK);
+    });
+    EXPECT_EQ(DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(box.constData()), owner,
+                                      &QuietDialogProc, 0),
+              IDOK);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_TRUE(page.log.empty()) << page.log.size() << " input messages reached the page behind the box";
+    EXPECT_TRUE(frame.IsWindowEnabled());
+    poke();
+    EXPECT_EQ(page.Count(WM_LBUTTONDOWN), 1u) << "the page takes clicks again once the box is gone";
+    EXPECT_EQ(page.Count(WM_CHAR), 1u);
+  }
+  app.m_pMainWnd = nullptr;
 }
 
 TEST_F(Dialogs, EnterPressesTheDefaultButtonAndEscCancelsInModelessDialogs) {
