@@ -67,13 +67,20 @@ bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path) {
 }
 
 bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& work, std::vector<CFilePath>* files) {
+  return WritePageFolder(
+      pages.size(), [&pages](size_t i, const CFilePath& path) { return WriteBenchPageFile(pages[i], path); }, work,
+      files);
+}
+
+bool WritePageFolder(size_t count, const std::function<bool(size_t, const CFilePath&)>& writePage,
+                     const CFolderPath& work, std::vector<CFilePath>* files) {
   DeleteFolderTree(work);
   CreateFolderTree(work);
   CPackageContents contents;
   files->clear();
-  for (size_t i = 0; i < pages.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     const CFilePath page = work.Combine(QStringLiteral("page%1.svg").arg(i));
-    if (!WriteBenchPageFile(pages[i], page)) return false;
+    if (!writePage(i, page)) return false;
     contents.pages.push_back(page.ToString());
     files->push_back(page);
   }
@@ -83,42 +90,38 @@ bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& wo
   return true;
 }
 
-bool WriteBenchPackage(const std::vector<BenchPage>& pages, const CFolderPath& work, const CFilePath& target) {
+bool WritePagePackage(size_t count, const std::function<bool(size_t, const CFilePath&)>& writePage,
+                      const CFolderPath& work, const CFilePath& target) {
   std::vector<CFilePath> files;
   const bool written =
-      WriteBenchFolder(pages, work, &files) && WritePackageFile(target, ListPackageEntries(work, files, {}));
+      WritePageFolder(count, writePage, work, &files) && WritePackageFile(target, ListPackageEntries(work, files, {}));
   DeleteFolderTree(work);
   return written;
 }
 
-namespace {
+bool WriteBenchPackage(const std::vector<BenchPage>& pages, const CFolderPath& work, const CFilePath& target) {
+  return WritePagePackage(
+      pages.size(), [&pages](size_t i, const CFilePath& path) { return WriteBenchPageFile(pages[i], path); }, work,
+      target);
+}
 
-// Two decimals and a blank, whatever the locale.
-void AppendNumber(std::string& text, float value) {
+void AppendXoppNumber(std::string& text, float value) {
   char number[32];
   const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 2).ptr;
   text.append(number, end);
   text += ' ';
 }
 
-}  // namespace
-
-bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& target) {
+bool WriteXoppPages(size_t count, const std::function<void(size_t, std::string&)>& writeLayer,
+                    const std::string& target) {
   std::string xml =
       "<?xml version=\"1.0\" standalone=\"no\"?>\n<xournal creator=\"pagora bench\" fileversion=\"4\">\n"
       "<title>bench</title>\n";
-  for (const BenchPage& page : pages) {
+  for (size_t i = 0; i < count; ++i) {
     xml +=
         "<page width=\"800.00\" height=\"600.00\"><background type=\"solid\" color=\"#ffffffff\" style=\"plain\"/>"
         "<layer>";
-    for (const BenchStroke& stroke : page) {
-      xml += "<stroke tool=\"pen\" color=\"#000000ff\" width=\"2.00\">";
-      for (const Gdiplus::PointF& point : stroke) {
-        AppendNumber(xml, point.X);
-        AppendNumber(xml, point.Y);
-      }
-      xml += "</stroke>\n";
-    }
+    writeLayer(i, xml);
     xml += "</layer></page>\n";
   }
   xml += "</xournal>\n";
@@ -126,4 +129,20 @@ bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& targ
   if (!file) return false;
   const bool written = gzwrite(file, xml.data(), static_cast<unsigned>(xml.size())) == static_cast<int>(xml.size());
   return gzclose(file) == Z_OK && written;
+}
+
+bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& target) {
+  return WriteXoppPages(
+      pages.size(),
+      [&pages](size_t i, std::string& xml) {
+        for (const BenchStroke& stroke : pages[i]) {
+          xml += "<stroke tool=\"pen\" color=\"#000000ff\" width=\"2.00\">";
+          for (const Gdiplus::PointF& point : stroke) {
+            AppendXoppNumber(xml, point.X);
+            AppendXoppNumber(xml, point.Y);
+          }
+          xml += "</stroke>\n";
+        }
+      },
+      target);
 }

@@ -5,6 +5,7 @@
 // does not hold for that one document only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,3 +35,14 @@ bool WriteBenchPageFile(const BenchPage& strokes, const CFilePath& path);
 bool WriteBenchFolder(const std::vector<BenchPage>& pages, const CFolderPath& work, std::vector<CFilePath>* files);
 bool WriteBenchPackage(const std::vector<BenchPage>& pages, const CFolderPath& work, const CFilePath& target);
 bool WriteBenchXopp(const std::vector<BenchPage>& pages, const std::string& target);
+
+// The same for pages of other strokes: the package of `count` page files, each written by the
+// writer, and the other program's file whose page layers the writer fills.
+bool WritePageFolder(size_t count, const std::function<bool(size_t, const CFilePath&)>& writePage,
+                     const CFolderPath& work, std::vector<CFilePath>* files);
+bool WritePagePackage(size_t count, const std::function<bool(size_t, const CFilePath&)>& writePage,
+                      const CFolderPath& work, const CFilePath& target);
+bool WriteXoppPages(size_t count, const std::function<void(size_t, std::string&)>& writeLayer,
+                    const std::string& target);
+// A number with two decimals and a blank, whatever the locale, as the other program's points are.
+void AppendXoppNumber(std::string& text, float value);

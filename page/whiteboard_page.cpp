@@ -17,6 +17,7 @@
 #include "document/page_controller.h"
 #include "document/ui_state.h"
 #include "document/undo_kinds.h"
+#include "page/layers/foreground_layer.h"
 #include "page/layers/lens_layer.h"
 #include "page/layers/page_layer.h"
 #include "page/layers/show_links_layer.h"
@@ -47,8 +48,6 @@ constexpr LONG kLateMove = 200;
 constexpr UINT kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39, kKeyDown = 40;
 constexpr UINT kCharSpace = 32, kCharBackspace = 8;
 constexpr Gdiplus::ARGB kLabelGrey = 0xFFB4B4B4, kLabelBlue = 0xFF0000FF, kLabelWhite = 0xFFFFFFFF;
-// Beyond any window: the whole view repaints.
-constexpr RECT kEverything{-5000, -5000, 15000, 15000};
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -162,6 +161,13 @@ void CWhiteboardPage::MeasureLabel(ZDGraphicsContext* context) {
   m_labelWidth = std::max(kLabelMinimumWidth, static_cast<int>(box.Width));
 }
 
+void CWhiteboardPage::PaintChain(ZDGraphicsContext* context, const RECT& rect) {
+  context->SetClipRect(Gdiplus::RectF(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                                      static_cast<float>(rect.right - rect.left),
+                                      static_cast<float>(rect.bottom - rect.top)));
+  m_chain.head->Paint(context, rect);
+}
+
 void CWhiteboardPage::Draw(ZDGraphicsContext* context, const RECT& rect) {
   if (!context) return;
   CSaveTransform saved(context);
@@ -170,12 +176,31 @@ void CWhiteboardPage::Draw(ZDGraphicsContext* context, const RECT& rect) {
   if (m_uiState && m_chain.head) {
     CSaveTransform page(context);
     ApplyViewTransform(context);
-    context->SetClipRect(Gdiplus::RectF(static_cast<float>(rect.left), static_cast<float>(rect.top),
-                                        static_cast<float>(rect.right - rect.left),
-                                        static_cast<float>(rect.bottom - rect.top)));
-    m_chain.head->Paint(context, rect);
+    PaintChain(context, rect);
   }
   DrawExtendButton(context, rect);
+}
+
+void CWhiteboardPage::DrawContent(ZDGraphicsContext* context, const RECT& rect) {
+  if (!context || !m_uiState || !m_chain.head) return;
+  if (rect.right - rect.left < 1 || rect.bottom - rect.top < 1) return;
+  CSaveTransform saved(context);
+  context->ScaleTransform(m_zoom, m_zoom);
+  if (m_uiState->IsAntiAliasing()) context->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  PaintChain(context, rect);
+  context->ResetClip();
+}
+
+void CWhiteboardPage::DrawOverContent(ZDGraphicsContext* context, const RECT& rect) {
+  if (!context || rect.right - rect.left < 1 || rect.bottom - rect.top < 1) return;
+  CSaveTransform saved(context);
+  if (m_labelWidth == 0) MeasureLabel(context);
+  DrawExtendButton(context, rect);
+}
+
+bool CWhiteboardPage::DrawsPassingMarks() {
+  const CForegroundLayer* foreground = m_chain.foreground;
+  return GetSelectionCount() != 0 || IsEditingText() || IsShowingLinks() || (foreground && foreground->IsHovering());
 }
 
 void CWhiteboardPage::DrawExtendButton(ZDGraphicsContext* context, const RECT& rect) {
@@ -594,8 +619,10 @@ HRESULT CWhiteboardPage::ExtendPage(LONG amount, bool scroll) {
 }
 
 void CWhiteboardPage::OnVisibleRectChanged() {
-  if (m_parent) m_parent->SetDisplayFlag(RECT{0, 0, kPageWidth, PageHeight()}, VisibleRect(), m_horizontalScroll);
-  AddDirtyRect(kEverything);
+  if (!m_parent) return;
+  m_parent->SetDisplayFlag(RECT{0, 0, kPageWidth, PageHeight()}, VisibleRect(), m_horizontalScroll);
+  // Another part of the same content: the window shows it again, nothing of the page changed.
+  m_parent->ShowVisiblePart();
 }
 
 // --- repaints ---

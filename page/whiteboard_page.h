@@ -44,6 +44,10 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   void MapRectToView(float*, float*, float*, float*) override {}
   void SetTexts(const QString& memoryText, const QString& labelText) override;
   void Draw(ZDGraphicsContext* context, const RECT& rect) override;
+  bool DrawsContentApart() override { return true; }
+  void DrawContent(ZDGraphicsContext* context, const RECT& rect) override;
+  void DrawOverContent(ZDGraphicsContext* context, const RECT& rect) override;
+  bool DrawsPassingMarks() override;
   bool CanDragOut(LONG x, LONG y) override;
   HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
@@ -192,6 +196,8 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
 
  private:
   void ApplyViewTransform(ZDGraphicsContext* context);
+  // The chain's paint of the page rectangle, clipped to it, under the transform already set.
+  void PaintChain(ZDGraphicsContext* context, const RECT& rect);
   LONG PageHeight() const;
   RECT VisibleRect() const;
   bool ShadeReachesBottom();

@@ -2,6 +2,7 @@
 #include "view/view_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/win/window_constants.h"
 
@@ -19,16 +20,47 @@ POINT CViewGeometry::PageToClient(LONG x, LONG y) const {
                static_cast<LONG>(m_zoom * static_cast<float>(y - m_visible.top))};
 }
 
-RECT CViewGeometry::PageRectToClient(const RECT& page, LONG clientWidth, LONG clientHeight) const {
-  const LONG visibleWidth = std::max<LONG>(1, m_visible.right - m_visible.left);
-  const LONG visibleHeight = std::max<LONG>(1, m_visible.bottom - m_visible.top);
-  auto sx = [&](LONG v) {
-    return static_cast<LONG>(static_cast<long long>(v - m_visible.left) * clientWidth / visibleWidth);
-  };
-  auto sy = [&](LONG v) {
-    return static_cast<LONG>(static_cast<long long>(v - m_visible.top) * clientHeight / visibleHeight);
-  };
-  return RECT{sx(page.left), sy(page.top), sx(page.right), sy(page.bottom)};
+RECT CViewGeometry::ToDevice(const RECT& page, double originX, double originY) const {
+  // In double, the zoom as the page's transform holds it: a float scale of page units.
+  const double scale = static_cast<double>(m_zoom) * m_ratio;
+  const LONG margin = static_cast<LONG>(std::ceil(kDamageMarginUnits * m_ratio));
+  auto down = [&](LONG v, double origin) { return static_cast<LONG>(std::floor((v - origin) * scale)) - margin; };
+  auto up = [&](LONG v, double origin) { return static_cast<LONG>(std::ceil((v - origin) * scale)) + margin; };
+  return RECT{down(page.left, originX), down(page.top, originY), up(page.right, originX), up(page.bottom, originY)};
+}
+
+RECT CViewGeometry::DeviceDamage(const RECT& page) const {
+  // The client's device pixel 0 is the kept image's ImageOrigin, so both agree to the pixel.
+  const RECT image = ImageDamage(page);
+  const POINT origin = ImageOrigin();
+  return RECT{image.left - origin.x, image.top - origin.y, image.right - origin.x, image.bottom - origin.y};
+}
+
+RECT CViewGeometry::ClientDamage(const RECT& page) const {
+  const RECT d = DeviceDamage(page);
+  auto down = [&](LONG v) { return static_cast<LONG>(std::floor(v / m_ratio)); };
+  auto up = [&](LONG v) { return static_cast<LONG>(std::ceil(v / m_ratio)); };
+  return RECT{down(d.left), down(d.top), up(d.right), up(d.bottom)};
+}
+
+RECT CViewGeometry::ImageDamage(const RECT& page) const { return ToDevice(page, 0, 0); }
+
+RECT CViewGeometry::PageOfImagePixels(const RECT& pixels) const {
+  const double scale = static_cast<double>(m_zoom) * m_ratio;
+  return RECT{static_cast<LONG>(std::floor(pixels.left / scale)), static_cast<LONG>(std::floor(pixels.top / scale)),
+              static_cast<LONG>(std::ceil(pixels.right / scale)), static_cast<LONG>(std::ceil(pixels.bottom / scale))};
+}
+
+POINT CViewGeometry::ImageOrigin() const {
+  const double scale = static_cast<double>(m_zoom) * m_ratio;
+  return POINT{static_cast<LONG>(std::lround(m_visible.left * scale)),
+               static_cast<LONG>(std::lround(m_visible.top * scale))};
+}
+
+RECT CViewGeometry::ClientToDevice(const RECT& client) const {
+  return RECT{static_cast<LONG>(std::floor(client.left * m_ratio)), static_cast<LONG>(std::floor(client.top * m_ratio)),
+              static_cast<LONG>(std::ceil(client.right * m_ratio)),
+              static_cast<LONG>(std::ceil(client.bottom * m_ratio))};
 }
 
 RECT CViewGeometry::CaptureClip(const RECT& clientOnScreen) const {

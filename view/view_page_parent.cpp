@@ -195,6 +195,8 @@ bool CViewPageParent::GetStoredIndex(LONG* value) {
 
 void CViewPageParent::InvalidatePageRect(const RECT& rect) { m_view->InvalidatePageRect(rect); }
 
+void CViewPageParent::ShowVisiblePart() { m_view->ShowVisiblePart(); }
+
 void CViewPageParent::SetDisplayFlag(const RECT&, const RECT&, bool horizontalScroll) {
   m_view->SetHorizontalScrolling(horizontalScroll);
 }

@@ -41,6 +41,7 @@ class CViewPageParent final : public IPageParent, public IInkRecognizerAccess {
   void Reserved11() override {}
   bool GetStoredIndex(LONG* value) override;
   void InvalidatePageRect(const RECT& rect) override;
+  void ShowVisiblePart() override;
   void SetDisplayFlag(const RECT& pageRect, const RECT& visibleRect, bool horizontalScroll) override;
   bool HasFocus() override;
   bool ChooseColorAtCursor(BYTE option, LONG currentColor, LONG* chosen) override;

@@ -48,6 +48,8 @@ bool g_dualPageDisplay = false;
 bool g_servingNewPage = false;
 
 constexpr UINT kProductUpdateTimer = 3;
+// The steps of a page's first draw into its kept image.
+constexpr UINT kKeptDrawingTimer = 6;
 constexpr UINT kMouseFlags = 0;
 constexpr UINT kProjectedPen = 128;
 constexpr UINT kNonProjectedPen = 32896;
@@ -169,12 +171,14 @@ void CWhiteboardView::DropWhiteboard(bool relayout) {
   m_whiteboard = nullptr;
   if (m_commands) m_commands->SetWhiteboard(nullptr);
   if (relayout) page->Relayout(true);
+  m_keptPainter.PageGoing(page);
   page->Destroy();
 }
 
 HRESULT CWhiteboardView::SetDocument(CPagoraDocument* document, IWhiteboardCommandHelper* commands) {
   if (m_whiteboard) m_whiteboard->EndTextEditing();
   DropWhiteboard(false);
+  m_keptPainter.Clear();
   m_document = document;
   m_commands = commands;
   m_pageModel = nullptr;
@@ -277,7 +281,7 @@ void CWhiteboardView::RebuildWhiteboard() {
     GetClientRect(&client);
     m_whiteboard->SetClientSize(client.Width(), client.Height());
     UpdateScrollBars();
-    Invalidate(TRUE);
+    ShowVisiblePart();
   }
   m_lastPress = POINT{0, 0};
 }
@@ -324,10 +328,25 @@ void CWhiteboardView::RunScripts(const std::vector<QString>& scripts) {
 
 // ---- Coordinates, painting, scrolling ----
 
+double CWhiteboardView::DeviceRatio() const {
+  return m_hWnd ? platform::MonitorDevicePixelRatio(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST)) : 1.0;
+}
+
 CViewGeometry CWhiteboardView::Geometry() const {
   RECT visible{0, 0, kPageUnitsWide, 600};
   if (m_document && m_document->GetUIState()) m_document->GetUIState()->GetVisibleRect(&visible);
-  return CViewGeometry(visible, m_whiteboard ? m_whiteboard->GetZoom() : 1.0f);
+  return CViewGeometry(visible, m_whiteboard ? m_whiteboard->GetZoom() : 1.0f, DeviceRatio());
+}
+
+CKeptPagePainter::CShown CWhiteboardView::Shown() const {
+  CKeptPagePainter::CShown shown;
+  shown.page = m_whiteboard;
+  shown.model = m_pageModel;
+  shown.controller = m_pageController;
+  shown.geometry = Geometry();
+  shown.zoom = m_whiteboard ? m_whiteboard->GetZoom() : 1.0f;
+  shown.ratio = DeviceRatio();
+  return shown;
 }
 
 BOOL CWhiteboardView::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -352,21 +371,40 @@ void CWhiteboardView::OnPaint() {
   const POINT bottomRight = geometry.ClientToPage(area.right, area.bottom);
   if (area.right - area.left > 0 && area.bottom - area.top > 0 && bottomRight.x > topLeft.x &&
       bottomRight.y > topLeft.y) {
-    if (!m_backingStore || !m_backingStore->CanHold(area)) {
+    const double ratio = DeviceRatio();
+    if (!m_backingStore || !m_backingStore->CanHold(area) || m_backingStore->GetDevicePixelRatio() != ratio) {
       m_backingStore.reset();
       area.left = 0;
       area.top = 0;
-      const double ratio = platform::MonitorDevicePixelRatio(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST));
       m_backingStore = std::make_unique<ZDBackingStore>(area.right, area.bottom, false, ratio);
     }
     if (ZDGraphicsContext* context = m_backingStore->GetContext()) {
       const RECT pageRect{topLeft.x, topLeft.y, bottomRight.x + 1, bottomRight.y + 1};
-      m_whiteboard->Draw(context, pageRect);
+      bool more = false;
+      if (!m_keptPainter.Paint(Shown(), m_backingStore.get(), area, dc.m_ps.rcPaint, &more))
+        m_whiteboard->Draw(context, pageRect);
+      if (more) SetTimer(kKeptDrawingTimer, 1, nullptr);
       m_textEditors->DrawOverlay(context);
       m_backingStore->BlitTo(dc.m_hDC, area.left, area.top, area.right, area.bottom, area.left, area.top);
     }
   }
   m_painting = false;
+}
+
+void CWhiteboardView::ContinueKeptDrawing() {
+  if (!m_whiteboard || !m_hWnd) {
+    KillTimer(kKeptDrawingTimer);
+    return;
+  }
+  CRect client;
+  GetClientRect(&client);
+  bool more = false;
+  const RECT drawn = m_keptPainter.Continue(Shown(), client, &more);
+  if (drawn.right > drawn.left && drawn.bottom > drawn.top) {
+    m_keptPainter.ShowAgain(drawn);
+    InvalidateRect(&drawn, FALSE);
+  }
+  if (!more) KillTimer(kKeptDrawingTimer);
 }
 
 void CWhiteboardView::OnSize(UINT type, int cx, int cy) {
@@ -382,11 +420,18 @@ void CWhiteboardView::OnSize(UINT type, int cx, int cy) {
 
 void CWhiteboardView::InvalidatePageRect(const RECT& pageRect) {
   if (!m_hWnd) return;
+  const CViewGeometry geometry = Geometry();
+  const RECT client = geometry.ClientDamage(pageRect);
+  m_keptPainter.Damage(m_pageModel, geometry, pageRect, client);
+  InvalidateRect(&client, FALSE);
+}
+
+void CWhiteboardView::ShowVisiblePart() {
+  if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);
-  CRect r(Geometry().PageRectToClient(pageRect, client.Width(), client.Height()));
-  r.InflateRect(2, 2);
-  InvalidateRect(&r, FALSE);
+  m_keptPainter.ShowAgain(client);
+  InvalidateRect(&client, FALSE);
 }
 
 void CWhiteboardView::ScrollTo(int bar, LONG start) {
@@ -687,6 +732,10 @@ void CWhiteboardView::OnTimer(UINT_PTR id) {
   if (id == kProductUpdateTimer) {
     KillTimer(id);
     LaunchProductUpdate();
+    return;
+  }
+  if (id == kKeptDrawingTimer) {
+    ContinueKeptDrawing();
     return;
   }
   CWnd::OnTimer(id);

@@ -25,6 +25,7 @@
 #include "view/display_plan.h"
 #include "view/interfaces/view_locks.h"
 #include "view/interfaces/whiteboard_view_host.h"
+#include "view/kept_page_painter.h"
 #include "view/view_deferrals.h"
 #include "view/view_geometry.h"
 
@@ -178,7 +179,12 @@ class CWhiteboardView : public CWnd,
   CViewGeometry Geometry() const;
   POINT ClientToPage(LONG x, LONG y) const { return Geometry().ClientToPage(x, y); }
   POINT PageToClient(LONG x, LONG y) const { return Geometry().PageToClient(x, y); }
+  // A change of the page's content in the page rectangle: its pixels are drawn again.
   void InvalidatePageRect(const RECT& pageRect);
+  // The window shows the page again as it is (another part of it, or the page just turned to).
+  void ShowVisiblePart();
+  // The device pixel ratio of the window's screen.
+  double DeviceRatio() const;
   void UpdateScrollBars();
   void ResetScrollBars();
   void SetHorizontalScrolling(bool on);
@@ -329,6 +335,10 @@ class CWhiteboardView : public CWnd,
   bool DropOntoObject(IDataObject* data, POINT client);
   CDropImportSetup ImportSetup() const;
   INotePageModel* CurrentPageModel() const { return m_pageModel; }
+  // The page as the kept page painter shows it now.
+  CKeptPagePainter::CShown Shown() const;
+  // One step of a first draw in progress (the timer's).
+  void ContinueKeptDrawing();
 
   CViewServices m_services;
   IWhiteboardViewHost* m_host;
@@ -343,6 +353,7 @@ class CWhiteboardView : public CWnd,
   CPagoraDocument* m_document = nullptr;
   IWhiteboardCommandHelper* m_commands = nullptr;
   std::unique_ptr<ZDBackingStore> m_backingStore;
+  CKeptPagePainter m_keptPainter;
   bool m_painting = false;
   bool m_horizontalScrolling = false;
   POINT m_lastPress{0, 0};

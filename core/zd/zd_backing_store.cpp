@@ -1,6 +1,7 @@
 #include "core/zd/zd_backing_store.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -24,7 +25,8 @@ ZDBackingStore::ZDBackingStore(INT width, INT height, bool is32Bit, double devic
     bits = GetDeviceCaps(m_dc, BITSPIXEL);
     if (bits <= 15) bits = 16;
   }
-  m_stride = ((m_pixelWidth * (bits / 8) + 3) / 4) * 4;
+  m_bytesPerPixel = bits / 8;
+  m_stride = ((m_pixelWidth * m_bytesPerPixel + 3) / 4) * 4;
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = m_pixelWidth;
@@ -135,6 +137,37 @@ void ZDBackingStore::BlitTo(HDC hdc, INT left, INT top, INT right, INT bottom, I
   if (!m_dc) return;
   BitBlt(hdc, left, top, right - left, bottom - top, m_dc, sourceX, sourceY, SRCCOPY);
   GdiFlush();
+}
+
+void ZDBackingStore::CopyPixelsTo(ZDBackingStore* target, const RECT& pixels, POINT at) {
+  if (!target || !m_bits || !target->m_bits || target->m_bytesPerPixel != m_bytesPerPixel) return;
+  // Clipped to this store, then to the target, moving the target point along.
+  LONG left = std::max<LONG>(pixels.left, 0), top = std::max<LONG>(pixels.top, 0);
+  LONG right = std::min<LONG>(pixels.right, m_pixelWidth), bottom = std::min<LONG>(pixels.bottom, m_pixelHeight);
+  LONG x = at.x + (left - pixels.left), y = at.y + (top - pixels.top);
+  if (x < 0) {
+    left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    top -= y;
+    y = 0;
+  }
+  right = std::min<LONG>(right, left + (target->m_pixelWidth - x));
+  bottom = std::min<LONG>(bottom, top + (target->m_pixelHeight - y));
+  if (right <= left || bottom <= top) return;
+  GdiFlush();
+  const size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(m_bytesPerPixel);
+  const auto* from = static_cast<const unsigned char*>(m_bits);
+  auto* to = static_cast<unsigned char*>(target->m_bits);
+  for (LONG row = top; row < bottom; ++row) {
+    std::memcpy(to + static_cast<size_t>(y + row - top) * static_cast<size_t>(target->m_stride) +
+                    static_cast<size_t>(x) * static_cast<size_t>(m_bytesPerPixel),
+                from + static_cast<size_t>(row) * static_cast<size_t>(m_stride) +
+                    static_cast<size_t>(left) * static_cast<size_t>(m_bytesPerPixel),
+                bytes);
+  }
+  target->m_bitmap.reset();
 }
 
 void ZDBackingStore::FillRect(ARGB color) {

@@ -46,6 +46,10 @@ class ZDBackingStore {
                      Gdiplus::REAL height, Gdiplus::REAL sourceX, Gdiplus::REAL sourceY, bool stretch);
   // Copies a rectangle to the device context, never reading beyond the store.
   void BlitTo(HDC hdc, INT left, INT top, INT right, INT bottom, INT sourceX, INT sourceY);
+  // Copies device pixels into another store of the same depth: the rectangle of this store's
+  // pixels to the target's pixel point, clipped to both stores. A plain copy of rows, so a kept
+  // image is shown at its own resolution without being drawn again or resampled.
+  void CopyPixelsTo(ZDBackingStore* target, const RECT& pixels, POINT at);
   // Fills the whole store with the colour, opaque.
   void FillRect(Gdiplus::ARGB color);
   // Saves the pixels with the encoder of the MIME type, or of the path's extension when the type
@@ -68,6 +72,7 @@ class ZDBackingStore {
   bool m_is32Bit = false;
   HGDIOBJ m_previousBitmap = nullptr;
   int m_stride = 0;
+  int m_bytesPerPixel = 0;
 };
 
 // A context drawing into its own 32-bit ARGB bitmap.

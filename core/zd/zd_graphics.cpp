@@ -130,8 +130,12 @@ QPainterPath VisiblePolylinePath(const QPainter& painter, const PointF* points, 
 QRect DevicePixelsOfRectangleClip(QPainter& painter) {
   const QTransform world = painter.worldTransform();
   painter.resetTransform();
-  const QPainterPath path = painter.clipPath();
-  const QRectF bounds = painter.clipBoundingRect();
+  // Without the world transform the clip is in the device's units; the rest of the combined
+  // transform (the device pixel ratio of a high-resolution image) takes it to its pixels, where
+  // the points are.
+  const QTransform toPixels = painter.combinedTransform();
+  const QPainterPath path = toPixels.map(painter.clipPath());
+  const QRectF bounds = toPixels.mapRect(painter.clipBoundingRect());
   painter.setWorldTransform(world);
   // Four corners, each edge upright, and perhaps the first corner again to close it.
   const bool closedAgain = path.elementCount() == 5 && QPointF(path.elementAt(4)) == QPointF(path.elementAt(0));

@@ -47,6 +47,19 @@ struct IWhiteboardPage3 {
   virtual void MapRectToView(float* x, float* y, float* width, float* height) = 0;
   virtual void SetTexts(const QString& memoryText, const QString& labelText) = 0;
   virtual void Draw(ZDGraphicsContext* context, const RECT& rect) = 0;
+  // Whether the page can draw its content apart from what sits on the window (DrawContent and
+  // DrawOverContent), so the view may keep an image of it. A page that cannot draws only by Draw.
+  virtual bool DrawsContentApart() { return false; }
+  // The page's own content within the page rectangle (page units), drawn at the page's zoom with
+  // the page's top left at the context's origin, clipped to the rectangle.
+  virtual void DrawContent(ZDGraphicsContext* /*context*/, const RECT& /*rect*/) {}
+  // What sits on the window over the content (the "Extend Page" button), for the page rectangle
+  // shown in the window as Draw shows it.
+  virtual void DrawOverContent(ZDGraphicsContext* /*context*/, const RECT& /*rect*/) {}
+  // Whether the content drawn now holds marks that a new page object of the same page would not
+  // draw (a selection, a text being edited, link marks, a hover glow): such a drawing is not
+  // shown again after the page object is gone.
+  virtual bool DrawsPassingMarks() { return true; }
   virtual bool CanDragOut(LONG x, LONG y) = 0;
   virtual HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) = 0;
   // *capture: 0 nothing, 1 capture the pointer and confine the cursor, 2 capture only.

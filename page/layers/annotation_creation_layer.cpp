@@ -2,6 +2,7 @@
 // commit with one undo step.
 #include "page/layers/annotation_creation_layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Source/Main Executable/interfaces/platform_services.h"
@@ -40,6 +41,17 @@ LONG OpacityOf(IAnnotation4Base* annotation) {
   CLongProp opacity(ANNPROP_OPACITY, 255);
   annotation->GetProperty(opacity);
   return opacity.Value();
+}
+
+// The page units an object drew into, with its line's reach.
+RECT RepaintOf(IAnnotation4Base* annotation) {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  annotation->GetRect(&left, &top, &right, &bottom);
+  constexpr float kReach = 20;
+  return RECT{static_cast<LONG>(std::floor(std::min(left, right) - kReach)),
+              static_cast<LONG>(std::floor(std::min(top, bottom) - kReach)),
+              static_cast<LONG>(std::ceil(std::max(left, right) + kReach)),
+              static_cast<LONG>(std::ceil(std::max(top, bottom) + kReach))};
 }
 
 bool IsKept(IAnnotation4Base* annotation, LONG kind) {
@@ -123,7 +135,12 @@ HRESULT CAnnotationCreationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext*
   annotation->EndCreate(live ? context : nullptr, static_cast<float>(x), static_cast<float>(y), ZoomPercent());
   GetStatCollector()->Log(kUsageCreation, "sii", "finish", static_cast<int>(m_tools->GetToolKind(contact & 0xFF)),
                           static_cast<int>(contact));
-  if (IsKept(annotation, kind)) CommitAnnotation(UndoKindOf(kind), annotation);
+  if (IsKept(annotation, kind)) {
+    CommitAnnotation(UndoKindOf(kind), annotation);
+  } else {
+    // What was drawn of it while it was made goes again.
+    m_page->AddDirtyRect(RepaintOf(annotation));
+  }
   return S_OK;
 }
 

@@ -53,6 +53,8 @@ class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
 
   // Stops the object's live content before the selection deletes it, and forgets it.
   void ForgetAnnotation(LONG objectId);
+  // Whether an object shows its hover glow now.
+  bool IsHovering() const { return m_hoverTarget != nullptr; }
 
  private:
   // The top-most object hit with the mask (a reference held), and its hit code.

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QScreen>
@@ -90,6 +91,13 @@ MSG MakeMsg(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 
 // Runs an input message: the PreTranslateMessage chain first, then the window's procedure
 // under a context that lets default processing give the Qt event back. True when consumed.
+// The menu bar spans the window's width whenever the window's size changes, not its first one.
+void FitMenuBar(CWindow* w) {
+  if (!w->menu) return;
+  if (auto* bar = w->widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+    bar->setGeometry(0, 0, w->widget->width(), bar->sizeHint().height());
+}
+
 bool RunInput(CWindow* w, QEvent* event, MSG msg) {
   if (QueuingInput()) {
     QueueInput(msg, event);
@@ -328,6 +336,7 @@ bool TranslateQtEvent(CWindow* w, QWidget* source, QEvent* e) {
       return !w->control;
     case QEvent::Resize:
       if (source != w->widget) return false;
+      FitMenuBar(w);
       SurfaceResized(w);
       LayOutScrollBars(w);
       NotifySizeAndMove(w);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "Source/Main Executable/interfaces/document_parent.h"
@@ -17,6 +18,7 @@ class CDocumentParentFake : public IDocumentParent {
   void SetPageTitle(const QString& pageName) override { thumbnailPages.push_back(pageName); }
   LONG RedrawPageRect(LONG left, LONG top, LONG right, LONG bottom) override {
     redraws.push_back(RECT{left, top, right, bottom});
+    if (onRedraw) onRedraw(redraws.back());
     return 0;
   }
   void RelayoutView() override { ++relayouts; }
@@ -52,6 +54,8 @@ class CDocumentParentFake : public IDocumentParent {
   QString currentPage;
   std::vector<QString> shownPages, thumbnailPages, opened, programQuestions;
   std::vector<RECT> redraws;
+  // Where the redraws go on, as the main window hands them to its view (null: nowhere).
+  std::function<void(const RECT&)> onRedraw;
   std::vector<LONG> leftPage;
   int relayouts = 0, attachmentChanges = 0, pageListChanges = 0, reports = 0;
   int answer = 6;

@@ -83,6 +83,7 @@ class CRecordingPageParent final : public IPageParent, public IInkRecognizerAcce
   void Reserved11() override {}
   bool GetStoredIndex(LONG*) override { return false; }
   void InvalidatePageRect(const RECT& rect) override { invalidated.push_back(rect); }
+  void ShowVisiblePart() override { ++shownAgain; }
   void SetDisplayFlag(const RECT&, const RECT&, bool) override {}
   bool HasFocus() override { return true; }
   bool ChooseColorAtCursor(BYTE, LONG, LONG* chosen) override {
@@ -118,6 +119,7 @@ class CRecordingPageParent final : public IPageParent, public IInkRecognizerAcce
   void CheckSpelling(const std::vector<LONG>&) override {}
 
   std::vector<RECT> invalidated;
+  int shownAgain = 0;  // ShowVisiblePart calls
   std::vector<std::string> log;
   std::vector<std::string> sounds;
   int pageMenuAnswer = 0;

@@ -234,6 +234,36 @@ TEST_F(PageTest, APenStrokeBecomesOneObjectWithOneWritingStepAndItsPixels) {
   EXPECT_GT(inked, 400);
 }
 
+// What the view keeps of a page: its content drawn apart is the page from its own top left
+// through the zoom, whatever part the window shows, and showing another part changes nothing of
+// it (the window is asked to show it again, no page area to redraw).
+TEST_F(PageTest, ContentDrawnApartIsThePageFromItsOriginAndScrollingOnlyShowsItAgain) {
+  controller->SetPageHeight(900);
+  Layout(200, 800, 600);
+  GivePen(0, 0x0000FF, 6);
+  std::vector<POINT> points;
+  for (int x = 200; x <= 600; x += 20) points.push_back(POINT{x, 200});
+  Stroke(0, points);
+  ASSERT_EQ(model->GetAnnotationCount(), 1);
+
+  parent.invalidated.clear();
+  uiState()->SetVisibleRect(RECT{0, 100, 400, 400});
+  page->OnVisibleRectChanged();
+  EXPECT_EQ(parent.shownAgain, 1);
+  EXPECT_TRUE(parent.invalidated.empty());
+
+  ASSERT_TRUE(page->DrawsContentApart());
+  ZDBitmap content(1600, 1800);
+  ZDGraphicsContext context(&content);
+  page->DrawContent(&context, RECT{0, 0, 800, 900});
+  Gdiplus::ARGB onStroke = 0, below = 0;
+  content.GetPixel(400, 200, &onStroke);  // page 200,100 through the zoom of 2
+  content.GetPixel(400, 400, &below);
+  EXPECT_EQ(onStroke & 0xFFFFFF, 0xFF0000u) << std::hex << onStroke;
+  EXPECT_EQ(below & 0xFFFFFF, 0xFFFFFFu) << std::hex << below;
+  EXPECT_FALSE(page->DrawsPassingMarks());
+}
+
 TEST_F(PageTest, AClickKeepsADotOfInkALineIsALineStepAndOtherToolsPassThrough) {
   Layout(100, 800, 600);
   GivePen(0);

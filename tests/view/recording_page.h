@@ -157,6 +157,11 @@ class CRecordingPage final : public IWhiteboardPage3 {
   IWhiteboardPage3* GetActivePage() override { return nullptr; }
   void MapRectToView(float*, float*, float*, float*) override {}
   void Draw(ZDGraphicsContext*, const RECT&) override {}
+  // With a content log the page draws its content apart (the view keeps an image of it), and
+  // every content rectangle drawn is logged there.
+  bool DrawsContentApart() override { return contentDrawn != nullptr; }
+  void DrawContent(ZDGraphicsContext*, const RECT& rect) override { contentDrawn->push_back(rect); }
+  bool DrawsPassingMarks() override { return passingMarks; }
   bool CanDragOut(LONG, LONG) override { return {}; }
   HRESULT BeginDragOut(USHORT, ZDGraphicsContext*, UINT, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT OnSetCursor(LONG, LONG) override { return E_NOTIMPL; }
@@ -235,6 +240,8 @@ class CRecordingPage final : public IWhiteboardPage3 {
   bool acceptsContent = false;
   int selectionCount = 0;
   std::vector<IAnnotation4Base*> selected;  // not owned
+  std::vector<RECT>* contentDrawn = nullptr;  // not owned
+  bool passingMarks = false;
 
  private:
   void Record(const char* what, USHORT contact, UINT flags, LONG x, LONG y) {

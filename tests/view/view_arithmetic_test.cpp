@@ -2,6 +2,7 @@
 // deferral locks with their script queue, and the choice of display.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,16 +40,62 @@ TEST(ViewGeometry, MapsClientAndPagePointsBothWays) {
   EXPECT_FLOAT_EQ(y, 105.0f);
 }
 
-TEST(ViewGeometry, PageRectanglesScaleByClientOverVisible) {
-  const CViewGeometry g({0, 100, 800, 700}, 1.0f);
-  const RECT r = g.PageRectToClient({100, 200, 300, 400}, 400, 300);
-  EXPECT_EQ(r.left, 50);
-  EXPECT_EQ(r.top, 50);
-  EXPECT_EQ(r.right, 150);
-  EXPECT_EQ(r.bottom, 150);
-  // An empty visible rectangle counts as one unit, never a division by zero.
-  const RECT flat = CViewGeometry({0, 0, 0, 0}, 1.0f).PageRectToClient({1, 1, 2, 2}, 10, 10);
-  EXPECT_EQ(flat.right, 20);
+// Damage through the zoom into device pixels, at the ratios screens have: the rectangle covers
+// every device pixel the page rectangle's drawing touches (with the margin for soft edges), the
+// client units cover those pixels, and the kept image's pixels are the same ones moved by the
+// image's origin.
+TEST(ViewGeometry, DamageCoversEveryDevicePixelOfThePageRectangleAtEachRatio) {
+  struct Case {
+    double ratio;
+    float zoom;
+    RECT visible;
+    RECT device, client;  // of the page rectangle {100, 200, 300, 400}
+  };
+  const Case cases[] = {
+      {1.0, 1.0f, {0, 100, 800, 700}, {98, 98, 302, 302}, {98, 98, 302, 302}},
+      {1.25, 1.0f, {0, 100, 800, 700}, {122, 122, 378, 378}, {97, 97, 303, 303}},
+      {1.5, 1.0f, {0, 100, 800, 700}, {147, 147, 453, 453}, {98, 98, 302, 302}},
+      {2.0, 1.0f, {0, 100, 800, 700}, {196, 196, 604, 604}, {98, 98, 302, 302}},
+      // A fitted zoom puts the visible top between device pixels: the origin is the nearest.
+      {1.5, 1.5875f, {0, 33, 800, 600}, {235, 394, 718, 877}, {156, 262, 479, 585}},
+  };
+  const RECT page{100, 200, 300, 400};
+  for (const Case& c : cases) {
+    const CViewGeometry g(c.visible, c.zoom, c.ratio);
+    const RECT d = g.DeviceDamage(page), client = g.ClientDamage(page), image = g.ImageDamage(page);
+    const POINT origin = g.ImageOrigin();
+    EXPECT_EQ(std::vector<LONG>({d.left, d.top, d.right, d.bottom}),
+              std::vector<LONG>({c.device.left, c.device.top, c.device.right, c.device.bottom}))
+        << c.ratio << " " << c.zoom;
+    EXPECT_EQ(std::vector<LONG>({client.left, client.top, client.right, client.bottom}),
+              std::vector<LONG>({c.client.left, c.client.top, c.client.right, c.client.bottom}))
+        << c.ratio << " " << c.zoom;
+    // The client units hold the device pixels, and the drawing's own pixels lie within.
+    EXPECT_LE(client.left * c.ratio, d.left);
+    EXPECT_GE(client.bottom * c.ratio, d.bottom);
+    const double scale = c.zoom * c.ratio;
+    EXPECT_LE(d.left, std::floor((page.left - c.visible.left) * scale));
+    EXPECT_GE(d.bottom, std::ceil((page.bottom - c.visible.top) * scale) - 1);
+    EXPECT_EQ(image.left - origin.x, d.left);
+    EXPECT_EQ(image.top - origin.y, d.top);
+  }
+}
+
+// The page units over a rectangle of image pixels hold it whole, so drawing them redraws it all.
+TEST(ViewGeometry, ImagePixelsMapBackOntoThePageUnitsThatHoldThem) {
+  for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    const CViewGeometry g({0, 0, 800, 600}, 1.5875f, ratio);
+    const RECT pixels{333, 127, 845, 255};
+    const RECT page = g.PageOfImagePixels(pixels);
+    const RECT back = g.ImageDamage(page);
+    EXPECT_LE(back.left, pixels.left) << ratio;
+    EXPECT_LE(back.top, pixels.top) << ratio;
+    EXPECT_GE(back.right, pixels.right) << ratio;
+    EXPECT_GE(back.bottom, pixels.bottom) << ratio;
+    const RECT client = g.ClientToDevice(RECT{10, 10, 21, 21});
+    EXPECT_EQ(client.left, static_cast<LONG>(std::floor(10 * ratio))) << ratio;
+    EXPECT_EQ(client.right, static_cast<LONG>(std::ceil(21 * ratio))) << ratio;
+  }
 }
 
 TEST(ViewGeometry, ClippedCaptureNarrowsToAPageNarrowerThanTheWindow) {

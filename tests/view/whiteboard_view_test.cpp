@@ -13,6 +13,7 @@
 #include <QTabletEvent>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,6 +161,7 @@ class ViewTest : public ::testing::Test {
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
+        if (keepContent) page->contentDrawn = &contentDrawn;
         return page;
       };
     view = std::make_unique<CWhiteboardView>(std::move(services));
@@ -194,6 +196,8 @@ class ViewTest : public ::testing::Test {
   std::optional<CSoundChoice> soundAnswer;
   bool realSoundDialog = false;  // the sound dialog the view makes itself, not soundAnswer
   CViewServices extraServices;   // dialogs and settings a test sets before MakeView
+  bool keepContent = false;      // recording pages draw their content apart, logged here
+  std::vector<RECT> contentDrawn;
   std::unique_ptr<CWhiteboardView> view;
 };
 
@@ -581,6 +585,72 @@ TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
   ::ReleaseDC(view->m_hWnd, dc);
   EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
   EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+// A stroke finished with the mouse stays on the window at each device pixel ratio, with no full
+// repaint: the committed stroke's damage, drawn again through the kept page image, covers it.
+TEST_F(ViewTest, AFinishedStrokeStaysOnTheWindowAtEachDevicePixelRatio) {
+  for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    platform::CDisplayFacts facts = platform::DefaultDisplayFacts();
+    facts.monitorsFromScreens = false;
+    facts.monitors = {{RECT{0, 0, 1600, 1000}, RECT{0, 0, 1600, 960}, ratio}};
+    platform::CDisplayFactsScope scope(facts);
+    MakeView(true);
+    documentParent.onRedraw = [this](const RECT& r) { view->InvalidatePageRect(r); };
+    tools->SetPenTool(0, 0x0000FF, 6, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
+    view->UpdateWindow();
+    QWidget* w = Widget();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(100 + 20 * i, 100 + 10 * i));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    platform::ui::PumpWaitingMessages();
+    view->UpdateWindow();
+    HDC dc = ::GetDC(view->m_hWnd);
+    for (int x : {130, 200, 270}) {
+      const int y = 100 + (x - 100) / 2;
+      EXPECT_EQ(::GetPixel(dc, x, y), RGB(255, 0, 0)) << "ratio " << ratio << " at " << x << "," << y;
+    }
+    EXPECT_EQ(::GetPixel(dc, 200, 300), RGB(255, 255, 255)) << ratio;
+    ::ReleaseDC(view->m_hWnd, dc);
+    documentParent.onRedraw = nullptr;
+    view.reset();
+  }
+}
+
+// The page's kept image: shown again without drawing (another part shown, the page turned to
+// again), a change draws its damage only, a repaint asked past the view draws what it covers,
+// and a page object that drew passing marks (a selection) leaves nothing to show again.
+TEST_F(ViewTest, TheKeptPageImageIsShownAgainAndOnlyDamageIsDrawn) {
+  keepContent = true;
+  MakeView();
+  view->UpdateWindow();
+  ASSERT_FALSE(contentDrawn.empty()) << "the first paint draws the page";
+  auto drawnAfter = [this](const std::function<void()>& change) {
+    contentDrawn.clear();
+    change();
+    view->UpdateWindow();
+    return contentDrawn;
+  };
+  EXPECT_TRUE(drawnAfter([this] { view->ShowVisiblePart(); }).empty());
+  EXPECT_TRUE(drawnAfter([this] { view->RebuildWhiteboard(); }).empty()) << "the page turned to again";
+
+  const std::vector<RECT> damage = drawnAfter([this] { view->InvalidatePageRect(RECT{100, 100, 120, 130}); });
+  ASSERT_EQ(damage.size(), 1u);
+  EXPECT_GE(damage[0].left, 95);
+  EXPECT_GE(damage[0].top, 95);
+  EXPECT_LE(damage[0].right, 125);
+  EXPECT_LE(damage[0].bottom, 135);
+
+  const std::vector<RECT> asked = drawnAfter([this] {
+    const RECT r{300, 200, 340, 220};
+    view->InvalidateRect(&r, FALSE);
+  });
+  ASSERT_FALSE(asked.empty());
+  EXPECT_LE(asked[0].left, 300);
+  EXPECT_GE(asked[0].right, 340);
+
+  page->passingMarks = true;
+  EXPECT_FALSE(drawnAfter([this] { view->RebuildWhiteboard(); }).empty());
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ struct IPageParent {
   // False when none is stored.
   virtual bool GetStoredIndex(LONG* value) = 0;
   virtual void InvalidatePageRect(const RECT& rect) = 0;
+  // The page shows another part of itself (scrolled, laid out again): the window shows it anew,
+  // while nothing of the page's content changed.
+  virtual void ShowVisiblePart() = 0;
   virtual void SetDisplayFlag(const RECT& pageRect, const RECT& visibleRect, bool horizontalScroll) = 0;
   virtual bool HasFocus() = 0;
   // True with the chosen 0x00BBGGRR colour, false when dismissed.

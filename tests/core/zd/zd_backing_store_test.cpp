@@ -232,6 +232,47 @@ TEST(ZDBackingStore, AtADevicePixelRatioOneUnitIsThatManyPixels) {
   EXPECT_EQ(odd.GetDevicePixelRatio(), 1.0) << "no screen has that ratio";
 }
 
+// Ink (an antialiased round-capped polyline, which has a rasterizer of its own) under a clip at
+// each device pixel ratio: inked wherever the clip lets it through, however far from the origin,
+// and nowhere outside the clip. A clip taken in units for pixels cut strokes short at pen-up.
+TEST(ZDBackingStore, ClippedInkReachesTheClipsFarEdgeAtEveryRatio) {
+  for (double ratio : {1.0, 1.25, 1.5, 2.0}) {
+    ZDBackingStore store(200, 100, true, ratio);
+    ZDGraphicsContext* context = store.GetContext();
+    context->SetSmoothingMode(SmoothingModeAntiAlias);
+    context->SetClipRect(RectF(20, 10, 170, 80));
+    ZDPen pen(kBlack, 4, false);
+    pen.SetStartCap(LineCapRound);
+    pen.SetEndCap(LineCapRound);
+    pen.SetLineJoin(LineJoinRound);
+    const PointF line[] = {PointF(0, 50), PointF(100, 50), PointF(200, 50)};
+    context->DrawLines(&pen, line, 3);
+    const QImage pixels = Pixels(*store.GetBitmap());
+    auto inked = [&](double x, double y) { return qAlpha(pixels.pixel(int(x * ratio), int(y * ratio))) > 0x80; };
+    EXPECT_TRUE(inked(25, 50)) << ratio;
+    EXPECT_TRUE(inked(185, 50)) << ratio << ": the clip's far edge";
+    EXPECT_FALSE(inked(10, 50)) << ratio;
+    EXPECT_FALSE(inked(195, 50)) << ratio;
+  }
+}
+
+// A kept image shown through another store: its device pixels copied as they are, clipped to
+// both stores.
+TEST(ZDBackingStore, PixelsCopyIntoAnotherStoreOfTheSameDepthClippedToBoth) {
+  ZDBackingStore image(20, 20, false, 2.0), window(10, 10, false, 2.0);
+  image.FillRect(0xFF0000FF);
+  window.FillRect(0xFFFFFFFF);
+  image.CopyPixelsTo(&window, RECT{30, 30, 60, 60}, POINT{10, -4});
+  const QImage pixels = Pixels(*window.GetBitmap());
+  // The source's 40 x 40 pixels hold rows 34 to 39 of the rectangle (moved up by 4 onto the
+  // target's top) and its columns 30 to 39, which reach the target's right edge.
+  EXPECT_EQ(pixels.pixel(10, 0) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixels.pixel(19, 5) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(pixels.pixel(9, 0) & 0xFFFFFF, 0xFFFFFFu) << "left of the target point";
+  EXPECT_EQ(pixels.pixel(10, 6) & 0xFFFFFF, 0xFFFFFFu) << "below the source's last row";
+  image.CopyPixelsTo(&window, RECT{0, 0, 5, 5}, POINT{100, 100});  // outside: nothing, no fault
+}
+
 TEST(ZDBackingStore, TextAtTwiceTheResolutionIsDrawnThereNotEnlarged) {
   ZDBackingStore store(40, 20, true, 2.0);
   ZDFont font(QStringLiteral("Liberation Sans"), 12, 0, UnitPixel);

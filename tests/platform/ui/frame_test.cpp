@@ -245,6 +245,14 @@ TEST(ExampleFrame, RunsInTheMessageLoopAndShowsMenuToolbarPaneAndView) {
     toolbarColors += c != GetSysColor(COLOR_BTNFACE);
   }
   EXPECT_GT(toolbarColors, 5) << "the arrows";
+  // The menu bar follows the window's width as it grows, and as it shrinks.
+  for (int width : {900, 500}) {
+    RECT outer;
+    frame->GetWindowRect(&outer);
+    frame->SetWindowPos(nullptr, 0, 0, width, outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER);
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(menuBar->width(), WidgetOf(*frame)->width()) << width;
+  }
   frame->DestroyWindow();  // deletes the frame
   platform::ui::PumpWaitingMessages();
 }
