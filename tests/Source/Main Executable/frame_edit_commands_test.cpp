@@ -52,7 +52,7 @@ class FrameEditCommandsTest : public FrameWithToolsTest {
       QTest::keyClick(ViewWidget(), static_cast<Qt::Key>(key), modifiers);
     platform::ui::PumpWaitingMessages();
   }
-  // A pen stroke across the view, left selected.
+  // A pen stroke across the view, selected.
   void SelectedStroke() {
     Command(kPenTool);
     QWidget* view = ViewWidget();
@@ -61,8 +61,9 @@ class FrameEditCommandsTest : public FrameWithToolsTest {
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(400, 150));
     platform::ui::PumpWaitingMessages();
     Command(kSelectTool);
-    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(250, 150));
-    platform::ui::PumpWaitingMessages();
+    // Selected without a click: a press on an object waits to see whether it is dragged out,
+    // which events sent one by one never settle.
+    Page()->SelectAll();
   }
   bool Enabled(UINT id) {
     struct CState final : CCmdUI {
