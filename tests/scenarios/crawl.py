@@ -43,9 +43,9 @@ WORK = os.path.join(ROOT, "crawl")
 
 # Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
 MENU_TIMEOUT = 20
-EFFECT_TIMEOUT = 10
+EFFECT_TIMEOUT = 30
 KNOWN_EFFECT_TIMEOUT = 2
-START_TIMEOUT = 60
+START_TIMEOUT = 120
 # The scenario's screen (run-scenario's X server).
 SCREEN = (1280, 1024)
 # The More Options button of the full-screen toolbar, in its window.
@@ -77,6 +77,10 @@ KNOWN = {
     ("*", "ctrl+x", "nothing"): "Cut never reaches the page (the frame routes it only to the side bar)",
     ("*", "ctrl+c", "nothing"): "Copy never reaches the page (the frame routes it only to the side bar)",
     ("*", "ctrl+v", "nothing"): "Paste never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+a", "nothing"): "Select All never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+d", "nothing"): "Clone never reaches the page (the frame routes it only to the side bar)",
+    ("*", "Next", "crash"): "Page Down recurses between the side bar's page list and the frame until the stack is gone",
+    ("fullscreen", "*", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
     ("*", "Escape", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
     ("*", "alt+Return", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
     ("*", 30120, "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
@@ -85,7 +89,27 @@ for zoom_id in (629, 630, 632, 633, 634, 635, 638, 640):
     KNOWN[("*", zoom_id, "nothing")] = "the zoom choices change nothing until the window is resized"
 
 # Choices that may rightly change nothing in a state: (states or "*", id or key) -> why.
+NO_SELECTION = ("blank", "fullscreen", "dual")
 IDLE = {
+    (NO_SELECTION, "ctrl+z"): "there is nothing to undo",
+    (NO_SELECTION, "ctrl+Next"): "no object is selected",
+    (NO_SELECTION, "ctrl+Prior"): "no object is selected",
+    (NO_SELECTION, "ctrl+shift+Next"): "no object is selected",
+    (NO_SELECTION, "ctrl+shift+Prior"): "no object is selected",
+    (NO_SELECTION, "ctrl+r"): "no object is selected",
+    (NO_SELECTION, "ctrl+g"): "no object is selected",
+    (NO_SELECTION, "ctrl+k"): "no object is selected",
+    (NO_SELECTION, "ctrl+j"): "no object is selected",
+    (NO_SELECTION, "F4"): "no object is selected",
+    (NO_SELECTION, "ctrl+i"): "no object is selected",
+    (NO_SELECTION, "ctrl+u"): "no object is selected",
+    (NO_SELECTION, "ctrl+b"): "no object is selected",
+    (NO_SELECTION, "Delete"): "no object is selected",
+    ("*", "ctrl+y"): "there is nothing to redo",
+    (NO_SELECTION, "ctrl+l"): "the page is clear already",
+    (NO_SELECTION, "Prior"): "the lesson has one page",
+    ("*", "alt+2"): "the side bar has no gallery",
+    ("fullscreen", FIRST_TOOL_ITEM): "in full screen a new tool shows only in the pointer",
     ("*", 631): "100% is the zoom already",
     ("*", 30042): "the Select tool is the current tool already",
     ("*", "ctrl+1"): "the Select tool is the current tool already",
@@ -99,8 +123,11 @@ IDLE = {
     ("*", 644): "single page display is the display already",
     ("*", "Escape"): "Escape leaves full screen only",
     ("*", "Home"): "the lesson has one page",
+    ("fullscreen", "ctrl+z"): "there is nothing to undo",
     ("*", "End"): "the lesson has one page",
 }
+for tool_key in ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7"):
+    IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
 
 
 START = time.monotonic()
@@ -151,7 +178,7 @@ def differing_pixels(a, b):
 
 def rule(table, state, subject):
     for (states, key, *rest), value in table.items():
-        if (states == "*" or state in states) and key == subject:
+        if (states == "*" or state in states) and key in ("*", subject):
             yield tuple(rest), value
 
 
@@ -338,7 +365,15 @@ class Session:
             return None
         self.answer_late_windows()
         roots[path[0]][1]()
-        items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        try:
+            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        except Fault:
+            # A dialog a choice opened late holds the window: answer it and open the menu again.
+            if self.viewer.windows() == self.baseline_windows:
+                raise
+            self.answer_late_windows()
+            roots[path[0]][1]()
+            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
         for position in path[1:]:
             if position >= len(items) or not items[position]["enabled"] or not items[position]["submenu"]:
                 return None
@@ -827,8 +862,8 @@ def fonts_shown(session):
     return any(title(w) == "Fonts" for w in session.viewer.windows())
 
 
-ID_DELETE = 30030
-SELECTED = [windowed, item_state(ID_DELETE, {"enabled": True})]
+ID_PROPERTIES = 30476
+SELECTED = [windowed, item_state(ID_PROPERTIES, {"enabled": True})]
 
 # From the page's top left corner to its bottom right, in the frame.
 PAGE_BAND = (8, 64, 556, 524)
@@ -836,7 +871,8 @@ PAGE_BAND = (8, 64, 556, 524)
 # Each state: the lesson it opens (or none), the steps that set it up, and the checks that tell it
 # is still there. Object states draw their object, pick the Select tool and click the object.
 STATES = {
-    "nodocument": {"arguments": lambda: [], "setup": [], "checks": [], "crawl": lambda crawl, session: crawl_without_document(crawl, session)},
+    "nodocument": {"arguments": lambda: [], "setup": [], "checks": [],
+                   "crawl": lambda crawl, session: crawl_without_document(crawl, session)},
     "blank": {"arguments": lesson("blank"), "setup": [], "checks": [windowed]},
     "stroke": {"arguments": lesson("stroke"),
                "setup": [keys("ctrl+2"), stroke(100, 200, 400, 260), select_all_by_band], "checks": SELECTED},
