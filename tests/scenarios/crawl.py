@@ -109,6 +109,8 @@ IDLE = {
     (NO_SELECTION, "ctrl+l"): "the page is clear already",
     (NO_SELECTION, "Prior"): "the lesson has one page",
     ("*", "alt+2"): "the side bar has no gallery",
+    ("fullscreen", "alt+3"): "the side bar is hidden in full screen",
+    ("fullscreen", 30111): "the side bar is hidden in full screen",
     ("fullscreen", FIRST_TOOL_ITEM): "in full screen a new tool shows only in the pointer",
     ("*", 631): "100% is the zoom already",
     ("*", 30042): "the Select tool is the current tool already",
@@ -117,6 +119,8 @@ IDLE = {
     ("*", "alt+l"): "the page has no links to show",
     (("blank", "stroke", "line", "shape", "picture", "fullscreen", "dual"), 30421): "the page holds no text to check",
     (("blank", "stroke", "line", "shape", "picture", "fullscreen", "dual"), "F7"): "the page holds no text to check",
+    (("text", "editing"), 30421): "the text holds no misspelt word",
+    (("text", "editing"), "F7"): "the text holds no misspelt word",
     ("*", 57616): "the recent file is the lesson already open",
     ("*", 563): "the page sorter is the side bar's tab already",
     ("*", "alt+1"): "the page sorter is the side bar's tab already",
@@ -252,8 +256,11 @@ class Viewer:
     def crash_reports(self):
         reports = glob.glob(os.path.join(self.folder, "home/.local/state/pagora/kvrcrash*.dmp"))
         reports += glob.glob(os.path.join(self.folder, "tmp/**/kvrcrash*.dmp"), recursive=True)
-        reports += [p for p in glob.glob(os.path.join(PREFIX, "bin/kvrcrash*.dmp"))
-                    if os.path.getmtime(p) >= self.started]
+        # The program's folder is shared by the crawls running side by side: a report there is
+        # this run's only once its viewer has ended.
+        if not self.alive():
+            reports += [p for p in glob.glob(os.path.join(PREFIX, "bin/kvrcrash*.dmp"))
+                        if os.path.getmtime(p) >= self.started]
         return reports
 
     def tail(self):
@@ -629,7 +636,11 @@ class Crawl:
             if not session.intact():
                 session.ready = False
         except Fault as fault:
-            self.fault(session.state, subject, name, fault.kind, str(fault))
+            if fault.kind == "gone":
+                # The walk listed the item in a state a choice had moved on from.
+                log("  %-56s skipped: %s" % (name, fault))
+            else:
+                self.fault(session.state, subject, name, fault.kind, str(fault))
             session.ready = False
         if not session.ready:
             self.counts["set-ups"] += 1
