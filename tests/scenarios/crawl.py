@@ -347,10 +347,9 @@ class Session:
     def answer_late_windows(self):
         """Escape in the windows beyond the state's that a choice opened late (a slow dialog)."""
         for window in self.viewer.windows() - self.baseline_windows:
-            if is_dialog(window):
-                focus(window)
-                xdotool("key", "Escape")
-                poll(lambda: window not in self.viewer.windows(), MENU_TIMEOUT)
+            focus(window)
+            xdotool("key", "Escape")
+            poll(lambda: window not in self.viewer.windows(), 5)
 
     def close_menus(self):
         for _ in range(6):
