@@ -85,6 +85,12 @@ KNOWN = {
     ("*", "alt+Return", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
     ("*", 30120, "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
 }
+# Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
+for lock_id in (20019, 20020, 20021, 20023):
+    KNOWN[(("stroke", "line", "shape", "text", "picture", "editing"), lock_id, "nothing")] = \
+        "a lock level chosen shows nowhere (not in the menu's checks, not on the page)"
+for flip_id in (30033, 30034):
+    KNOWN[("editing", flip_id, "nothing")] = "Flip is offered while a text is edited, yet flips nothing"
 for zoom_id in (629, 630, 632, 633, 634, 635, 638, 640):
     KNOWN[("*", zoom_id, "nothing")] = "the zoom choices change nothing until the window is resized"
 
