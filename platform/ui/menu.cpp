@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/ui/live_set.h"
+#include "platform/ui/menu_dump.h"
 #include "platform/ui/script.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/wnd.h"
@@ -218,6 +219,7 @@ QMenu* NewQMenu(QWidget* parent) {
   auto* m = new QMenu(parent);
   m->setStyle(Style());
   QObject::connect(m, &QObject::destroyed, [m] { CMenuStyle::Forget(m); });
+  platform::ui::detail::WatchMenuForTests(m, nullptr);
   return m;
 }
 
@@ -354,6 +356,7 @@ void AttachMenuBar(QWidget* widget, HMENU menu, HWND owner) {
     // to a shown window (leaving full screen) would be there and never seen.
     bar->show();
   }
+  WatchMenuForTests(bar, owner);
   bar->clear();
   if (!DataOf(menu)) return;
   AddItems(bar, menu, owner, true);

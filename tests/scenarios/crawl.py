@@ -1,0 +1,974 @@
+#!/usr/bin/python3
+"""A crawl of the whole viewer, as a person could walk it: in each state (no document, a blank page,
+an object of each kind selected, a text being edited, full screen, dual page) every menu of the bar
+(in full screen, of the full-screen toolbar) is opened and every enabled item chosen, then every key of the frame's accelerator table pressed.
+Each choice must change something or open something: the screen, a window of the viewer, a program
+the viewer starts (xdg-open and xdg-email are stand-ins that record their calls), the viewer's end
+(Exit), or the states of the menu's own items. Windows it opens are answered with Escape and must
+close. The viewer must never crash (its crash report fails the crawl with its stack) and never
+hang (the next menu must open).
+
+Usage: crawl.py STATE... (or "all"); run by run-scenario's crawl verb, which gives it the display
+and the variables VIEWER, MAKER, ROOT, PREFIX and DATA.
+
+Rules: the menus are read from what the viewer shows: the viewer writes the open menus, their items'
+states and screen rectangles to the file named by PAGORA_TEST_MENU_DUMP (platform/ui/menu_dump.h),
+and every choice is real X input (xdotool clicks and keys). Every wait polls; none sleeps for a
+fixed time. Each viewer runs with a fresh home, settings and temporary folder, so no run leaves
+anything to the next. A state is set up again (the viewer restarted) whenever a choice left it:
+its checks (STATES) fail or a window stays open. In the tool submenus only the first tool of each
+is chosen: the others run the same command for another tool number. An object is selected with a
+band dragged across the page, as Select All does not reach the page today.
+
+Known faults (KNOWN) and choices that may rightly change nothing (IDLE) are tables: a known fault
+that shows is reported and passes, one that no longer shows is reported as fixed (remove its row).
+"""
+import glob
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from PIL import ImageChops, ImageGrab
+
+VIEWER = os.environ["VIEWER"]
+MAKER = os.environ["MAKER"]
+ROOT = os.environ["ROOT"]
+PREFIX = os.environ["PREFIX"]
+DISPLAY = os.environ["DISPLAY"]
+WORK = os.path.join(ROOT, "crawl")
+
+# Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
+MENU_TIMEOUT = 20
+EFFECT_TIMEOUT = 30
+KNOWN_EFFECT_TIMEOUT = 2
+START_TIMEOUT = 120
+# The scenario's screen (run-scenario's X server).
+SCREEN = (1280, 1024)
+# The More Options button of the full-screen toolbar, in its window.
+MORE_OPTIONS = (89, 17)
+# Fewer differing pixels than this are a blinking caret, not a change.
+CARET_PIXELS = 80
+
+# ACCEL flags and the X names of the virtual keys the tables use.
+FVIRTKEY, FSHIFT, FCONTROL, FALT = 0x01, 0x04, 0x08, 0x10
+VIRTUAL_KEYS = {0x0D: "Return", 0x1B: "Escape", 0x21: "Prior", 0x22: "Next", 0x23: "End", 0x24: "Home",
+                0x2E: "Delete"}
+VIRTUAL_KEYS.update({0x70 + n: "F%d" % (n + 1) for n in range(12)})
+
+# Command ids the crawl needs by name.
+ID_DUAL_PAGE = 645
+ID_EXIT = 30008
+ID_FULL_SCREEN = 30120
+FIRST_TOOL_ITEM, LAST_TOOL_ITEM = 3000, 3099
+
+# The known open faults: (states or "*", menu item id or key, what goes wrong) -> reason. A key is
+# written as xdotool names it. What goes wrong: "nothing" (the choice changes nothing), "crash",
+# "hang" (a menu does not open or close), "stays" (a box stays after Escape), "no menu bar".
+KNOWN = {
+    ("*", 30030, "crash"): "Delete with an object selected recurses in OnChar until the stack is gone",
+    ("*", "Delete", "crash"): "Delete with an object selected recurses in OnChar until the stack is gone",
+    ("*", 57635, "nothing"): "Cut never reaches the page (the frame routes it only to the side bar)",
+    ("*", 57634, "nothing"): "Copy never reaches the page (the frame routes it only to the side bar)",
+    ("*", 57637, "nothing"): "Paste never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+x", "nothing"): "Cut never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+c", "nothing"): "Copy never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+v", "nothing"): "Paste never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+a", "nothing"): "Select All never reaches the page (the frame routes it only to the side bar)",
+    ("*", "ctrl+d", "nothing"): "Clone never reaches the page (the frame routes it only to the side bar)",
+    ("*", "Next", "crash"): "Page Down recurses between the side bar's page list and the frame until the stack is gone",
+    ("fullscreen", "*", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
+    ("*", "Escape", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
+    ("*", "alt+Return", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
+    ("*", 30120, "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
+}
+# Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
+for lock_id in (20019, 20020, 20021, 20023):
+    KNOWN[(("stroke", "line", "shape", "text", "picture", "editing"), lock_id, "nothing")] = \
+        "a lock level chosen shows nowhere (not in the menu's checks, not on the page)"
+for flip_id in (30033, 30034):
+    KNOWN[("editing", flip_id, "nothing")] = "Flip is offered while a text is edited, yet flips nothing"
+for zoom_id in (629, 630, 632, 633, 634, 635, 638, 640):
+    KNOWN[("*", zoom_id, "nothing")] = "the zoom choices change nothing until the window is resized"
+
+# Choices that may rightly change nothing in a state: (states or "*", id or key) -> why.
+NO_SELECTION = ("blank", "fullscreen", "dual")
+IDLE = {
+    (NO_SELECTION, "ctrl+z"): "there is nothing to undo",
+    (NO_SELECTION, "ctrl+Next"): "no object is selected",
+    (NO_SELECTION, "ctrl+Prior"): "no object is selected",
+    (NO_SELECTION, "ctrl+shift+Next"): "no object is selected",
+    (NO_SELECTION, "ctrl+shift+Prior"): "no object is selected",
+    (NO_SELECTION, "ctrl+r"): "no object is selected",
+    (NO_SELECTION, "ctrl+g"): "no object is selected",
+    (NO_SELECTION, "ctrl+k"): "no object is selected",
+    (NO_SELECTION, "ctrl+j"): "no object is selected",
+    (NO_SELECTION, "F4"): "no object is selected",
+    (NO_SELECTION, "ctrl+i"): "no object is selected",
+    (NO_SELECTION, "ctrl+u"): "no object is selected",
+    (NO_SELECTION, "ctrl+b"): "no object is selected",
+    (NO_SELECTION, "Delete"): "no object is selected",
+    ("*", "ctrl+y"): "there is nothing to redo",
+    (NO_SELECTION, "ctrl+l"): "the page is clear already",
+    (NO_SELECTION, "Prior"): "the lesson has one page",
+    ("*", "alt+2"): "the side bar has no gallery",
+    ("fullscreen", "alt+3"): "the side bar is hidden in full screen",
+    ("fullscreen", 30111): "the side bar is hidden in full screen",
+    ("fullscreen", FIRST_TOOL_ITEM): "in full screen a new tool shows only in the pointer",
+    ("*", 631): "100% is the zoom already",
+    ("*", 30042): "the Select tool is the current tool already",
+    ("*", "ctrl+1"): "the Select tool is the current tool already",
+    ("*", 30546): "the page has no links to show",
+    ("*", "alt+l"): "the page has no links to show",
+    (("blank", "stroke", "line", "shape", "picture", "fullscreen", "dual"), 30421): "the page holds no text to check",
+    (("blank", "stroke", "line", "shape", "picture", "fullscreen", "dual"), "F7"): "the page holds no text to check",
+    (("text", "editing"), 30421): "the text holds no misspelt word",
+    (("text", "editing"), "F7"): "the text holds no misspelt word",
+    ("*", 57616): "the recent file is the lesson already open",
+    ("*", 563): "the page sorter is the side bar's tab already",
+    ("*", "alt+1"): "the page sorter is the side bar's tab already",
+    ("*", 644): "single page display is the display already",
+    ("*", "Escape"): "Escape leaves full screen only",
+    ("*", "Home"): "the lesson has one page",
+    ("fullscreen", "ctrl+z"): "there is nothing to undo",
+    ("*", "End"): "the lesson has one page",
+}
+for tool_key in ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7"):
+    IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
+
+
+START = time.monotonic()
+
+
+def log(text):
+    print("%6.1f %s" % (time.monotonic() - START, text), flush=True)
+
+
+def poll(condition, timeout):
+    """The condition's first true value within the timeout, else None."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(0.05)
+
+
+def xdotool(*arguments):
+    return subprocess.run(["xdotool"] + [str(a) for a in arguments], capture_output=True, text=True).stdout
+
+
+def click(x, y):
+    # One call: the server moves the pointer before it presses the button.
+    xdotool("mousemove", x, y, "click", 1)
+
+
+def park_pointer():
+    """The pointer out of the way, so no hover effect counts as a change."""
+    xdotool("mousemove", SCREEN[0] - 1, SCREEN[1] - 1)
+
+
+def centre(rect):
+    return rect["x"] + rect["w"] // 2, rect["y"] + rect["h"] // 2
+
+
+def screen():
+    return ImageGrab.grab(xdisplay=DISPLAY)
+
+
+def differing_pixels(a, b):
+    difference = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v > 24 else 0)
+    return difference.histogram()[255]
+
+
+def rule(table, state, subject):
+    for (states, key, *rest), value in table.items():
+        if (states == "*" or state in states) and key in ("*", subject):
+            yield tuple(rest), value
+
+
+def known_fault(state, subject, kind):
+    for rest, reason in rule(KNOWN, state, subject):
+        if rest == (kind,):
+            return reason
+    return None
+
+
+def may_idle(state, subject):
+    return any(True for _ in rule(IDLE, state, subject))
+
+
+class Viewer:
+    """One run of the viewer with folders of its own, and what it shows through the menu file."""
+
+    count = 0
+
+    def __init__(self, arguments):
+        Viewer.count += 1
+        self.folder = os.path.join(WORK, "run%d" % Viewer.count)
+        home = os.path.join(self.folder, "home")
+        for sub in ("home/.config", "home/.local/share", "home/.local/state", "tmp", "runtime"):
+            os.makedirs(os.path.join(self.folder, sub), exist_ok=True)
+        os.chmod(os.path.join(self.folder, "runtime"), 0o700)
+        self.dump = os.path.join(self.folder, "menus.json")
+        self.started = time.time()
+        env = dict(os.environ, HOME=home, TMPDIR=os.path.join(self.folder, "tmp"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_DATA_HOME=os.path.join(home, ".local/share"),
+                   XDG_STATE_HOME=os.path.join(home, ".local/state"),
+                   XDG_RUNTIME_DIR=os.path.join(self.folder, "runtime"), PAGORA_TEST_MENU_DUMP=self.dump,
+                   PATH=os.path.join(WORK, "bin") + ":" + os.environ["PATH"])
+        self.env = env
+        self.lesson = arguments[0] if arguments else None
+        self.output = open(os.path.join(self.folder, "viewer.log"), "w")
+        self.process = subprocess.Popen([VIEWER] + arguments, env=env, stdout=self.output,
+                                        stderr=subprocess.STDOUT)
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def end(self):
+        if self.alive():
+            self.process.send_signal(signal.SIGKILL)
+        self.process.wait()
+        if not self.output.closed:
+            self.output.close()
+
+    def read(self):
+        try:
+            with open(self.dump) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return None
+
+    def bar(self):
+        state = self.read()
+        return state["bars"][0] if state and state["bars"] else None
+
+    def menus(self):
+        state = self.read()
+        return state["menus"] if state else []
+
+    def windows(self):
+        """The viewer's visible windows other than its menus."""
+        found = xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", "").split()
+        menus = {m["window"] for m in self.menus()}
+        return {int(w) for w in found} - menus
+
+    def crash_reports(self):
+        reports = glob.glob(os.path.join(self.folder, "home/.local/state/pagora/kvrcrash*.dmp"))
+        reports += glob.glob(os.path.join(self.folder, "tmp/**/kvrcrash*.dmp"), recursive=True)
+        # The program's folder is shared by the crawls running side by side: a report there is
+        # this run's only once its viewer has ended.
+        if not self.alive():
+            reports += [p for p in glob.glob(os.path.join(PREFIX, "bin/kvrcrash*.dmp"))
+                        if os.path.getmtime(p) >= self.started]
+        return reports
+
+    def tail(self):
+        if not self.output.closed:
+            self.output.flush()
+        with open(os.path.join(self.folder, "viewer.log"), errors="replace") as f:
+            return "".join(f.readlines()[-60:])
+
+
+def title(window):
+    return xdotool("getwindowname", window).strip()
+
+
+def focus(window):
+    xdotool("windowactivate", "--sync", window)
+    xdotool("windowfocus", "--sync", window)
+
+
+class Fault(Exception):
+    def __init__(self, kind, text):
+        super().__init__(text)
+        self.kind = kind
+
+
+class Session:
+    """A viewer in one state, set up again whenever a choice left that state."""
+
+    def __init__(self, state):
+        self.state = state
+        self.spec = STATES[state]
+        self.viewer = None
+        self.frame = None
+        self.keys = []
+        self.baseline_windows = set()
+        self.ready = False
+        self.paths = {}
+
+    def ensure(self):
+        if not (self.ready and self.viewer.alive()):
+            self.restart()
+
+    def restart(self):
+        if self.viewer:
+            self.viewer.end()
+        self.ready = False
+        self.viewer = Viewer(self.spec["arguments"]())
+        bar = poll(lambda: self.viewer.alive() and self.viewer.bar(), START_TIMEOUT)
+        self.check_crash("starting")
+        if not bar:
+            raise Fault("start", "the viewer shows no menu bar within %ds:\n%s" % (START_TIMEOUT, self.viewer.tail()))
+        self.frame = bar["window"]
+        self.keys = bar["keys"]
+        poll(lambda: self.frame in self.viewer.windows(), MENU_TIMEOUT)
+        wait_mapped(self.frame)
+        for step in self.spec["setup"]:
+            step(self)
+        self.check_crash("setting up")
+        # The state's windows are those the set-up left.
+        self.baseline_windows = self.viewer.windows()
+        if not self.intact():
+            raise Fault("start", "the state %s cannot be set up: its checks fail" % self.state)
+        self.ready = True
+
+    def intact(self):
+        if not self.viewer.alive() or self.viewer.windows() != self.baseline_windows:
+            return False
+        return all(check(self) for check in self.spec["checks"])
+
+    def check_crash(self, doing):
+        reports = self.viewer.crash_reports()
+        if reports:
+            text = ""
+            for report in reports:
+                with open(report, errors="replace") as f:
+                    text += "== crash report %s\n%s" % (report, f.read())
+                os.remove(report)
+            self.viewer.end()
+            text += "== its output\n" + self.viewer.tail()
+            self.ready = False
+            raise Fault("crash", "the viewer crashed %s:\n%s" % (doing, text))
+
+    # ---- menus -------------------------------------------------------------------------------
+
+    def answer_late_windows(self):
+        """Escape in the windows beyond the state's that a choice opened late (a slow dialog)."""
+        for window in self.viewer.windows() - self.baseline_windows:
+            focus(window)
+            xdotool("key", "Escape")
+            poll(lambda: window not in self.viewer.windows(), 5)
+
+    def close_menus(self):
+        for _ in range(6):
+            menus = self.viewer.menus()
+            if not menus or not self.viewer.alive():
+                return
+            focus(menus[-1]["window"])
+            xdotool("key", "Escape")
+            poll(lambda: len(self.viewer.menus()) < len(menus), 2)
+        if self.viewer.menus():
+            raise Fault("hang", "the open menus do not close with Escape")
+
+    def open_path(self, path):
+        """Opens the root menu path[0] (roots), then the submenus at the positions path[1:]; the items of
+        the last, or None when an entry of the path is not there or not enabled."""
+        self.close_menus()
+        roots = self.roots()
+        if path[0] >= len(roots) or not roots[path[0]][1]:
+            return None
+        self.answer_late_windows()
+        roots[path[0]][1]()
+        try:
+            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        except Fault:
+            # A dialog a choice opened late holds the window: answer it and open the menu again.
+            if self.viewer.windows() == self.baseline_windows:
+                raise
+            self.answer_late_windows()
+            roots[path[0]][1]()
+            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        for position in path[1:]:
+            if position >= len(items) or not items[position]["enabled"] or not items[position]["submenu"]:
+                return None
+            shown = {m["window"] for m in self.viewer.menus()}
+            click(*centre(items[position]["rect"]))
+            items = self.wait_new_menu(shown, "the submenu %s" % item_name(items[position]))
+        return items
+
+    def roots(self):
+        """The menus a person opens first: (name, what opens it, or None when it is disabled). The
+        menu bar's, or in full screen the menu of the full-screen toolbar's More Options button."""
+        bar = self.viewer.bar()
+        if bar:
+            return [(i["text"], (lambda r=i["rect"]: click(*centre(r))) if i["enabled"] else None) for i in bar["items"]]
+        toolbar = [w for w in self.viewer.windows() if w != self.frame]
+        if not toolbar:
+            return []
+        x, y, _, _ = geometry(toolbar[0])
+        return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
+
+    def wait_new_menu(self, shown, what):
+        """The items of the menu that opens beside those shown, once its window is on the screen."""
+        def new():
+            if not self.viewer.alive():
+                return None
+            fresh = [m for m in self.viewer.menus() if m["window"] not in shown]
+            return fresh[0] if fresh else None
+        menu = poll(new, MENU_TIMEOUT)
+        if not menu:
+            self.check_crash("opening %s" % what)
+            raise Fault("hang", "%s does not open" % what)
+        wait_mapped(menu["window"])
+        return menu["items"]
+
+    def find(self, command):
+        """The item with the command id in the bar's menus (its path cached), left open; None when
+        it is not there."""
+        path = self.paths.get(command)
+        if path:
+            items = self.open_path(path[:-1])
+            if items and path[-1] < len(items) and items[path[-1]]["id"] == command:
+                return items[path[-1]]
+        bar = self.viewer.bar()
+        for top in range(len(bar["items"]) if bar else 0):
+            found = self.search([top], command)
+            if found:
+                return found
+        return None
+
+    def search(self, path, command):
+        items = self.open_path(path)
+        if items is None:
+            return None
+        for position, item in enumerate(items):
+            if item["id"] == command and not item["submenu"]:
+                self.paths[command] = path + [position]
+                return item
+        for position, item in enumerate(items):
+            if item["submenu"] and item["enabled"]:
+                found = self.search(path + [position], command)
+                if found:
+                    return found
+        return None
+
+
+def item_name(item):
+    text = item["text"].split("\t")[0].replace("&", "")
+    return text if text else "item %d" % item["id"]
+
+
+def wait_mapped(window):
+    poll(lambda: "IsViewable" in subprocess.run(["xwininfo", "-id", str(window)], capture_output=True,
+                                                 text=True).stdout, MENU_TIMEOUT)
+
+
+# ---- what a choice did ---------------------------------------------------------------------------
+
+
+def opened_calls():
+    path = os.path.join(WORK, "opened")
+    return open(path).read() if os.path.exists(path) else ""
+
+
+def lesson_stamp(session):
+    lesson = session.viewer.lesson
+    try:
+        return os.stat(lesson).st_mtime_ns if lesson else None
+    except OSError:
+        return None
+
+
+class Before:
+    """The screen, windows and calls before a choice, and the menus open when it was made."""
+
+    def __init__(self, session):
+        self.image = screen()
+        self.windows = session.viewer.windows()
+        self.calls = opened_calls()
+        self.menus = set()
+        self.lesson = lesson_stamp(session)
+
+
+def effect(session, before):
+    """What the choice did so far, or None."""
+    viewer = session.viewer
+    if viewer.crash_reports():
+        return "crash"
+    if not viewer.alive():
+        return "ended"
+    menus = {m["window"] for m in viewer.menus()}
+    if menus - before.menus:
+        return "opened a menu"
+    if menus:
+        return None
+    if viewer.windows() - before.windows:
+        return "opened"
+    if before.windows - viewer.windows():
+        return "closed"
+    if opened_calls() != before.calls:
+        return "started a program"
+    if lesson_stamp(session) != before.lesson:
+        return "wrote the lesson"
+    if differing_pixels(before.image, screen()) >= CARET_PIXELS:
+        return "changed"
+    return None
+
+
+def settle(session):
+    """Waits until the screen holds still (three pictures alike), as windows open and paint."""
+    previous = screen()
+    alike = 0
+
+    def still():
+        nonlocal previous, alike
+        current = screen()
+        alike = alike + 1 if differing_pixels(previous, current) < CARET_PIXELS else 0
+        previous = current
+        return alike >= 2 or not session.viewer.alive()
+    poll(still, EFFECT_TIMEOUT)
+
+
+def answer_windows(session, name, before):
+    """Escape in each window the choice opened, and in those that follow; each must close."""
+    for _ in range(8):
+        new = session.viewer.windows() - before.windows
+        if not new:
+            return
+        window = sorted(new)[-1]
+        window_title = title(window)
+        focus(window)
+        xdotool("key", "Escape")
+        if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), MENU_TIMEOUT):
+            # A tool window (a toolbar the choice showed) stays; a box or a dialog must not.
+            if is_dialog(window):
+                raise Fault("stays", "%s: the window \"%s\" stays after Escape" % (name, window_title))
+            return
+        session.check_crash("after Escape in \"%s\" (from %s)" % (window_title, name))
+        if not session.viewer.alive():
+            raise Fault("crash", "%s: the viewer ended after Escape in \"%s\"" % (name, window_title))
+        # A window that follows (a second box) shows within a moment of the first closing.
+        poll(lambda: session.viewer.windows() - before.windows, 2)
+
+
+def is_dialog(window):
+    types = subprocess.run(["xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE"],
+                           capture_output=True, text=True).stdout
+    return "DIALOG" in types or "MODAL" in types
+
+
+def menu_states(items):
+    return [(i["id"], i["text"], i["enabled"], i["checked"]) for i in items]
+
+
+class Crawl:
+    def __init__(self):
+        self.faults = []
+        self.known_seen = set()
+        self.known_fixed = set()
+        self.counts = {"chosen": 0, "disabled": 0, "set-ups": 0}
+
+    def fault(self, state, subject, name, kind, text):
+        shots = os.environ.get("CRAWL_SHOTS")
+        if shots:
+            os.makedirs(shots, exist_ok=True)
+            picture = os.path.join(shots, "%s-%d.png" % (state, len(self.faults) + len(self.known_seen)))
+            screen().save(picture)
+            text += " (%s)" % picture
+        reason = known_fault(state, subject, kind)
+        if reason:
+            self.known_seen.add((state, name, reason))
+            log("  known fault [%s] %s: %s" % (state, name, reason))
+        else:
+            self.faults.append("[%s] %s: %s" % (state, name, text))
+            log("  FAULT [%s] %s: %s" % (state, name, text))
+
+    def judge(self, session, subject, name, before, menu_again):
+        """Waits for the choice's effect; a choice that does nothing is a fault unless allowed."""
+        state = session.state
+        idle = may_idle(state, subject)
+        quick = idle or known_fault(state, subject, "nothing")
+        timeout = KNOWN_EFFECT_TIMEOUT if quick else EFFECT_TIMEOUT
+        # Soon after the choice, the menu's own states: a choice may change only them.
+        what = poll(lambda: effect(session, before), min(timeout, 1.5))
+        if not what and menu_again:
+            what = menu_again()
+        if not what:
+            what = poll(lambda: effect(session, before), timeout)
+        if what == "crash":
+            session.check_crash("after %s" % name)
+        if what == "ended" and subject != ID_EXIT:
+            session.check_crash("after %s" % name)
+            raise Fault("crash", "the viewer ended (status %s):\n%s" %
+                        (session.viewer.process.returncode, session.viewer.tail()))
+        if what is None:
+            if idle:
+                return "may do nothing here"
+            self.fault(state, subject, name, "nothing", "changes nothing and opens nothing")
+            return "nothing"
+        if known_fault(state, subject, "nothing"):
+            self.known_fixed.add((state, name))
+        settle(session)
+        if session.frame not in session.viewer.windows():
+            # The frame closed: the viewer is ending.
+            poll(lambda: not session.viewer.alive(), START_TIMEOUT)
+            session.check_crash("after %s" % name)
+            if session.viewer.alive():
+                raise Fault("hang", "the window closed, yet the viewer does not end")
+            return "ended"
+        if session.viewer.windows() - before.windows:
+            answer_windows(session, name, before)
+        if what == "opened a menu":
+            session.close_menus()
+        return what
+
+    def run(self, session, subject, name, act, menu_again=None):
+        """Chooses one item or key (act does it, after taking the picture before) and judges it;
+        the state is set up again when the choice left it or a fault ended the viewer."""
+        self.counts["chosen"] += 1
+        try:
+            session.ensure()
+            session.close_menus()
+            session.answer_late_windows()
+            if not session.intact():
+                session.restart()
+            park_pointer()
+            before = Before(session)
+            act(before)
+            what = self.judge(session, subject, name, before, menu_again)
+            session.check_crash("after %s" % name)
+            log("  %-56s %s" % (name, what))
+            if what != "ended" and session.viewer.alive() and not session.viewer.menus() and lost_menu_bar(session):
+                raise Fault("no menu bar", "the menu bar is gone (the window is not full screen)")
+            if not session.intact():
+                session.ready = False
+        except Fault as fault:
+            if fault.kind == "gone":
+                # The walk listed the item in a state a choice had moved on from.
+                log("  %-56s skipped: %s" % (name, fault))
+            else:
+                self.fault(session.state, subject, name, fault.kind, str(fault))
+            session.ready = False
+        if not session.ready:
+            self.counts["set-ups"] += 1
+
+    def walk_menus(self, session):
+        session.ensure()
+        for top, (name, _) in enumerate(session.roots()):
+            self.walk(session, [top], [name])
+        session.close_menus()
+
+    def walk(self, session, path, names):
+        try:
+            session.ensure()
+            items = session.open_path(path)
+            session.close_menus()
+        except Fault as fault:
+            self.fault(session.state, None, " > ".join(names), fault.kind, str(fault))
+            session.ready = False
+            return
+        if items is None:
+            return
+        chose_tool = False
+        for position, item in enumerate(items):
+            if item["separator"]:
+                continue
+            if not item["enabled"]:
+                self.counts["disabled"] += 1
+                continue
+            if item["submenu"]:
+                self.walk(session, path + [position], names + [item_name(item)])
+                continue
+            if FIRST_TOOL_ITEM <= item["id"] <= LAST_TOOL_ITEM:
+                if chose_tool:
+                    continue
+                chose_tool = True
+            self.choose(session, path, position, item, " > ".join(names + [item_name(item)]))
+
+    def choose(self, session, path, position, item, name):
+        subject = item["id"]
+        shown = {}
+
+        def act(before):
+            items = session.open_path(path)
+            if items is None or position >= len(items) or items[position]["id"] != subject:
+                raise Fault("gone", "the item is not there once the state is set up again")
+            if not items[position]["enabled"]:
+                raise Fault("gone", "the item is disabled once the state is set up again")
+            shown["items"] = menu_states(items)
+            before.menus = {m["window"] for m in session.viewer.menus()}
+            click(*centre(items[position]["rect"]))
+            park_pointer()
+
+        def menu_again():
+            if not session.viewer.alive() or session.viewer.windows() != before_windows(session):
+                return None
+            items = session.open_path(path)
+            session.close_menus()
+            return "changed its menu" if items is not None and menu_states(items) != shown["items"] else None
+
+        def before_windows(session):
+            return session.baseline_windows
+
+        self.run(session, subject, name, act, menu_again)
+
+    def walk_keys(self, session):
+        session.ensure()
+        seen = set()
+        for entry in session.keys:
+            key = key_name(entry)
+            if not key or key in seen:
+                continue
+            seen.add(key)
+
+            def act(before, key=key):
+                focus(session.frame)
+                xdotool("key", key)
+
+            self.run(session, key, "key %s (command %d)" % (key, entry["id"]), act)
+
+    def report(self):
+        log("\n%d choices, %d disabled items seen, %d set-ups again" %
+            (self.counts["chosen"], self.counts["disabled"], self.counts["set-ups"]))
+        for state, name, reason in sorted(self.known_seen):
+            log("known fault, still open: [%s] %s: %s" % (state, name, reason))
+        for state, name in sorted(self.known_fixed):
+            log("known fault no longer seen (remove its row from KNOWN): [%s] %s" % (state, name))
+        for fault in self.faults:
+            log("FAULT %s" % fault)
+        return 1 if self.faults else 0
+
+
+def key_name(entry):
+    if not entry["flags"] & FVIRTKEY:
+        return None
+    key = entry["key"]
+    if 0x30 <= key <= 0x39 or 0x41 <= key <= 0x5A:
+        name = chr(key).lower()
+    else:
+        name = VIRTUAL_KEYS.get(key)
+    if not name:
+        return None
+    modifiers = [m for flag, m in ((FCONTROL, "ctrl"), (FALT, "alt"), (FSHIFT, "shift")) if entry["flags"] & flag]
+    return "+".join(modifiers + [name])
+
+
+# ---- the states ----------------------------------------------------------------------------------
+
+
+def lesson(name):
+    """A fresh copy of an empty lesson for each run, so no run's changes reach the next."""
+    def arguments():
+        source = os.path.join(WORK, "empty.pagora")
+        if not os.path.exists(source):
+            subprocess.run([MAKER, source], check=True)
+        copy = os.path.join(WORK, "%s-%d.pagora" % (name, Viewer.count + 1))
+        shutil.copy(source, copy)
+        return [copy]
+    return arguments
+
+
+def geometry(window):
+    """A window's x, y, width and height on the screen."""
+    out = xdotool("getwindowgeometry", "--shell", window)
+    values = dict(line.split("=") for line in out.split())
+    return tuple(int(values.get(k, 0)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def origin(session):
+    return geometry(session.frame)[:2]
+
+
+def keys(*names):
+    def step(session):
+        focus(session.frame)
+        for name in names:
+            xdotool("key", name)
+    return step
+
+
+def stroke(x1, y1, x2, y2):
+    def step(session):
+        focus(session.frame)
+        ox, oy = origin(session)
+        xdotool("mousemove", ox + x1, oy + y1, "mousedown", 1)
+        for i in range(1, 11):
+            xdotool("mousemove", ox + x1 + (x2 - x1) * i // 10, oy + y1 + (y2 - y1) * i // 10)
+            time.sleep(0.02)
+        xdotool("mouseup", 1)
+    return step
+
+
+def point(x, y):
+    def step(session):
+        ox, oy = origin(session)
+        click(ox + x, oy + y)
+    return step
+
+
+def select_all_by_band(session):
+    """The Select tool, and a band dragged across the whole page from its free corner."""
+    keys("ctrl+1")(session)
+    stroke(*PAGE_BAND)(session)
+
+
+def hand_picture(session):
+    """A picture opened from the desktop while the lesson is open: a second viewer hands it over."""
+    picture = os.path.join(WORK, "sky.png")
+    if not os.path.exists(picture):
+        subprocess.run(["/usr/bin/python3", os.path.join(os.environ["DATA"], "make_media.py"), picture,
+                        os.path.join(WORK, "tone.wav")], check=True)
+    second = subprocess.Popen([VIEWER, picture], env=session.viewer.env, stdout=session.viewer.output,
+                              stderr=subprocess.STDOUT)
+    if second.wait(timeout=START_TIMEOUT) != 0:
+        raise Fault("start", "set-up: the second viewer that hands the picture over fails")
+    if not poll(lambda: " * - " in title(session.frame), MENU_TIMEOUT):
+        raise Fault("start", "set-up: the picture does not reach the lesson")
+
+
+def typed(text):
+    def step(session):
+        xdotool("type", "--delay", 20, text)
+    return step
+
+
+def until(check, what):
+    def step(session):
+        if not poll(lambda: check(session), MENU_TIMEOUT):
+            raise Fault("start", "set-up: %s does not happen" % what)
+    return step
+
+
+def choose_id(command):
+    """Chooses the item with the command id wherever it is in the bar's menus."""
+    def step(session):
+        item = session.find(command)
+        if not item or not item["enabled"]:
+            raise Fault("start", "set-up: no enabled item %d" % command)
+        click(*centre(item["rect"]))
+        poll(lambda: not session.viewer.menus(), MENU_TIMEOUT)
+    return step
+
+
+def item_state(command, wanted):
+    """A check: the item with the command id (anywhere in the bar's menus) has the states."""
+    def check(session):
+        item = session.find(command)
+        session.close_menus()
+        return bool(item) and all(item[k] == v for k, v in wanted.items())
+    return check
+
+
+def full_screen(session):
+    _, _, width, height = geometry(session.frame)
+    return width >= SCREEN[0] and height >= SCREEN[1]
+
+
+def lost_menu_bar(session):
+    """The window is not full screen, yet its menu bar stays away."""
+    def back():
+        return session.viewer.bar() is not None or full_screen(session)
+    return not back() and poll(back, 3) is None
+
+
+def windowed(session):
+    return session.viewer.bar() is not None and not full_screen(session)
+
+
+def fonts_shown(session):
+    """The text toolbar, which shows while a text is edited."""
+    return any(title(w) == "Fonts" for w in session.viewer.windows())
+
+
+ID_PROPERTIES = 30476
+SELECTED = [windowed, item_state(ID_PROPERTIES, {"enabled": True})]
+
+# From the page's top left corner to its bottom right, in the frame.
+PAGE_BAND = (8, 64, 556, 524)
+
+# Each state: the lesson it opens (or none), the steps that set it up, and the checks that tell it
+# is still there. Object states draw their object, pick the Select tool and click the object.
+STATES = {
+    "nodocument": {"arguments": lambda: [], "setup": [], "checks": [],
+                   "crawl": lambda crawl, session: crawl_without_document(crawl, session)},
+    "blank": {"arguments": lesson("blank"), "setup": [], "checks": [windowed]},
+    "stroke": {"arguments": lesson("stroke"),
+               "setup": [keys("ctrl+2"), stroke(100, 200, 400, 260), select_all_by_band], "checks": SELECTED},
+    "line": {"arguments": lesson("line"),
+             "setup": [keys("ctrl+5"), stroke(100, 200, 400, 300), select_all_by_band], "checks": SELECTED},
+    "shape": {"arguments": lesson("shape"),
+              "setup": [keys("ctrl+6"), stroke(100, 150, 400, 350), select_all_by_band], "checks": SELECTED},
+    "text": {"arguments": lesson("text"),
+             "setup": [keys("ctrl+7"), point(100, 200), until(fonts_shown, "the Fonts toolbar"), typed("CRAWL TEXT"),
+                       point(450, 480), select_all_by_band],
+             "checks": SELECTED},
+    "picture": {"arguments": lesson("picture"), "setup": [hand_picture, select_all_by_band], "checks": SELECTED},
+    "editing": {"arguments": lesson("editing"),
+                "setup": [keys("ctrl+7"), point(100, 200), until(fonts_shown, "the Fonts toolbar"), typed("CRAWL TEXT")],
+                "checks": [windowed, fonts_shown]},
+    "fullscreen": {"arguments": lesson("fullscreen"), "setup": [keys("alt+Return"), until(full_screen, "full screen")],
+                   "checks": [full_screen]},
+    "dual": {"arguments": lesson("dual"), "setup": [choose_id(ID_DUAL_PAGE)],
+             "checks": [windowed, item_state(ID_DUAL_PAGE, {"checked": True})]},
+}
+
+
+def crawl_without_document(crawl, session):
+    """Started without a file, the viewer asks for one in the Open dialog, which holds the window
+    (it is modal): Escape there ends the viewer, cleanly."""
+    viewer = Viewer([])
+    session.viewer = viewer
+    crawl.counts["chosen"] += 1
+    dialog = poll(lambda: viewer.alive() and [w for w in viewer.windows() if title(w) == "Open"], START_TIMEOUT)
+    session.check_crash("starting")
+    if not dialog:
+        raise Fault("start", "no Open dialog at the start:\n%s" % viewer.tail())
+    focus(dialog[0])
+    xdotool("key", "Escape")
+    if not poll(lambda: not viewer.alive(), MENU_TIMEOUT):
+        raise Fault("hang", "the viewer does not end after Escape in its Open dialog")
+    session.check_crash("ending")
+    if viewer.process.returncode != 0:
+        raise Fault("crash", "the viewer ended with status %d:\n%s" % (viewer.process.returncode, viewer.tail()))
+    log("  Open dialog at the start, Escape                        ended")
+
+
+def make_stand_ins():
+    """xdg-open and xdg-email that only record their calls."""
+    folder = os.path.join(WORK, "bin")
+    os.makedirs(folder, exist_ok=True)
+    for name in ("xdg-open", "xdg-email"):
+        path = os.path.join(folder, name)
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\necho "%s $*" >>"%s"\n' % (name, os.path.join(WORK, "opened")))
+        os.chmod(path, 0o755)
+
+
+def main(arguments):
+    states = list(STATES) if arguments in ([], ["all"]) else arguments
+    unknown = [s for s in states if s not in STATES]
+    if unknown:
+        log("FAIL: no state %s (states: %s)" % (", ".join(unknown), ", ".join(STATES)))
+        return 1
+    os.makedirs(WORK, exist_ok=True)
+    make_stand_ins()
+    crawl = Crawl()
+    for state in states:
+        log("== state %s" % state)
+        session = Session(state)
+        try:
+            if "crawl" in STATES[state]:
+                STATES[state]["crawl"](crawl, session)
+                continue
+            session.restart()
+            crawl.walk_menus(session)
+            crawl.walk_keys(session)
+        except Fault as fault:
+            crawl.faults.append("[%s] %s" % (state, fault))
+            log("  FAULT [%s] %s" % (state, fault))
+        finally:
+            if session.viewer:
+                session.viewer.end()
+    return crawl.report()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
