@@ -10,6 +10,7 @@
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
 #include "document/pagora_document.h"
+#include "exchange/interfaces/document_exports.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/print/printing.h"
 #include "platform/shell/shell_execute.h"
@@ -179,6 +180,8 @@ void CMainWindow::ShutDown() {
     settings.wasZoomed = ::IsZoomed(m_hWnd) ? 1 : 0;
   }
   settings.Save();
+  // What the viewer still owns on the clipboard becomes plain data, and its copies' scratch files go.
+  if (DocumentExports().renderClipboardOnExit) DocumentExports().renderClipboardOnExit(m_hWnd);
   PostQuitMessage(0);
   if (m_hWnd) ShowWindow(SW_HIDE);
 }

@@ -1,6 +1,8 @@
 // Drawing, SVG and splitting of pen and highlighter ink.
 #include "annotations/ink/annotation_pen.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -9,6 +11,7 @@
 #include "annotations/svg_point_attributes.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
+#include "core/zd/zd_native.h"
 #include "platform/win/numbers.h"
 
 using Gdiplus::PointF;
@@ -232,6 +235,16 @@ void MakeMaskPen(ZDPen& pen) {
   pen.SetLineJoin(Gdiplus::LineJoinRound);
 }
 
+// False on a vector device (a PDF, a recorded picture), which paints raster operations such as
+// the mask pen's as plain opaque paint.
+bool DrawsRasterOperations(ZDGraphicsContext* context) {
+  const ZDNativeGraphics* native = context->GetNativeGraphics();
+  const QPaintEngine* engine = native && native->painter ? native->painter->paintEngine() : nullptr;
+  if (!engine) return true;
+  const QPaintEngine::Type type = engine->type();
+  return type != QPaintEngine::Pdf && type != QPaintEngine::Picture && type != QPaintEngine::SVG;
+}
+
 // How many device pixels one unit of the context's current transform covers.
 float DeviceScaleOf(ZDGraphicsContext* context) {
   CZDMatrix transform;
@@ -260,12 +273,13 @@ HRESULT CoAnnotationHilighter::Draw(ZDGraphicsContext* context, float clipX, flo
     InflateByStroke(&grown, zoom);
     return context->FillGdiDot(&maskPen, grown.X, grown.Y, grown.Width, grown.Height);
   }
-  // Images and prints have no raster operation: a translucent stroke stands in for the mask pen.
+  // Images, prints and vector devices (a PDF) have no raster operation: a translucent stroke
+  // stands in for the mask pen.
   const float objectScale = DeviceScaleOf(context);
   ZDPen plainPen(ModelColorToArgb(Color(), 150), objectScale > 0 ? w / objectScale : w, false);
   plainPen.SetStartCap(Gdiplus::LineCapRound);
   plainPen.SetEndCap(Gdiplus::LineCapRound);
-  ZDPen* pen = drawAlways ? &plainPen : &maskPen;
+  ZDPen* pen = drawAlways || !DrawsRasterOperations(context) ? &plainPen : &maskPen;
   std::vector<PointF> positions;
   ForEachRun(*this, positions, [&](size_t first, size_t count, bool, bool) {
     if (count >= 2) context->DrawLines(pen, &positions[first], static_cast<INT>(count));

@@ -18,13 +18,17 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_props.h"
 #include "annotations/media/picture_annotation.h"
 #include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
+#include "exchange/clipboard_holder.h"
+#include "exchange/data_object_formats.h"
 #include "exchange/interfaces/document_exports.h"
+#include "exchange/pagora_data_object.h"
 #include "platform/mail/mapi.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
@@ -738,6 +742,13 @@ class ExportCommands : public DocumentCommands {
       first->InsertAnnotationId(first->RegisterAnnotation(object), -1);
       object->Release();
     }
+    // A highlighter across the rectangle, which must not hide it in a PDF.
+    IAnnotation4Base* marker = CreateAnnotationOfKind(ANNKIND_HIGHLIGHTER, files);
+    marker->SetPoints({{380, 175}, {620, 175}});
+    marker->SetProperty(CColorProp(ANNPROP_COLOR, 0x00FFFF));
+    marker->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, 20));
+    first->InsertAnnotationId(first->RegisterAnnotation(marker), -1);
+    marker->Release();
     IAnnotation4Base* text =
         CreateTextAnnotation(QStringLiteral("Vector words"),
                              CFontInfo(QStringLiteral("Arial"), 0, 28, false, false, false, 0), files, 300, 50, true);
@@ -774,8 +785,19 @@ TEST_F(ExportCommands, TheExportsAreOfferedWithALessonAndRunThroughTheirDialogs)
     state.DoUpdate(frame, TRUE);
     EXPECT_EQ(state.enabled, TRUE) << id;
   }
+  // The web lesson copies the installation's support files beside its pages.
+  AppSettings().installFolder = dir + "/program";
+  for (const char* file :
+       {"svgcheck.js", "svgcheck.vbs", "coredrawing.xml", "images/ArrowUp.gif", "images/ArrowUpDisabled.gif",
+        "images/ArrowDown.gif", "images/ArrowDownDisabled.gif", "images/ArrowLeft.gif", "images/ArrowLeftDisabled.gif",
+        "images/ArrowRight.gif", "images/ArrowRightDisabled.gif", "images/header_logo.gif"}) {
+    const QString path = dir + "/program/Data/" + QString::fromLatin1(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    testing_support::WriteFile(path.toStdString(), "x");
+  }
   Choose(567, dir + "/web/lesson.html");
   EXPECT_TRUE(QFileInfo::exists(dir + "/web/lesson.html"));
+  AppSettings().installFolder.clear();
   Choose(562, dir + "/page.galleryitem");
   EXPECT_TRUE(IsPackage(dir + "/page.galleryitem"));
   Choose(565, QString());  // cancelled: nothing written
@@ -801,7 +823,10 @@ TEST_F(ExportCommands, ThePdfHasVectorPagesWithTextAndTheLessonsTitle) {
   const QStringList images = Output("pdfimages", {"-list", pdf}).split(u'\n', Qt::SkipEmptyParts);
   EXPECT_EQ(images.size(), 3) << "two header lines and the green picture: " << images.join(u'|').toStdString();
   ASSERT_TRUE(RunProgram("pdftoppm", {"-r", "36", "-png", "-f", "1", "-l", "1", pdf, dir + "/pdf"}));
-  EXPECT_GT(Agreement(QImage(dir + "/pdf-1.png"), FirstPage()), 0.95);
+  const QImage shown(dir + "/pdf-1.png");
+  EXPECT_GT(Agreement(shown, FirstPage()), 0.95);
+  const QRgb marked = shown.pixel(shown.width() * 500 / 800, shown.height() * 175 / 600);
+  EXPECT_GT(qBlue(marked), 60) << "the highlighter hides the rectangle: " << std::hex << marked;
 }
 
 // Our presentation program, started as the viewer starts it, takes the export; LibreOffice opens
@@ -811,7 +836,7 @@ TEST_F(ExportCommands, PowerPointWritesAPresentationThatLibreOfficeShowsLikeTheP
   {
     CBoxes boxes;
     boxes.Answer(IDOK);
-    Choose(566, dir + "/none.pptx");  // not started yet: said, and no dialog
+    ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, 566, 0);  // not started yet: said, and no dialog
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, "You must install PowerPoint software before you can export this format.");
   }
@@ -833,6 +858,33 @@ TEST_F(ExportCommands, PowerPointWritesAPresentationThatLibreOfficeShowsLikeTheP
   EXPECT_TRUE(Output("pdftotext", {pdf, "-"}).contains("Vector words"));
   ASSERT_TRUE(RunProgram("pdftoppm", {"-r", "36", "-png", "-f", "1", "-l", "1", pdf, dir + "/slide"}));
   EXPECT_GT(Agreement(QImage(dir + "/slide-1.png"), FirstPage()), 0.9);
+}
+
+}  // namespace
+
+namespace {
+
+// A page copied for other programs leaves its scratch files (its gallery item and its picture)
+// only while the viewer runs.
+TEST_F(DocumentCommands, ACopiedPagesScratchFilesGoWhenTheViewerEnds) {
+  MakeCurrentNew();
+  IPageListModel* pages = frame->GetDocument()->GetPageListModel();
+  QString name;
+  pages->GetPageNameAt(0, &name);
+  IDataObject* data = nullptr;
+  ASSERT_EQ(CreateDataObjectForPages(pages->GetPageModel(name), &data), S_OK);
+  ASSERT_EQ(SetClipboardDataObject(data), S_OK);
+  std::vector<QString> files;
+  ASSERT_EQ(GetDroppedFiles(data, &files), S_OK);
+  files.push_back(GetPreviewPngPath(data));
+  data->Release();
+  for (const QString& file : files) ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_TRUE(frame->CloseApplication(false));
+  for (const QString& file : files) EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+  EXPECT_EQ(ClipboardHolder(), nullptr);
+  MSG msg;  // the quit the close posted is not for the tests that follow
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/com/com_ptr.h"
+#include "platform/com/data_object.h"
 #include "platform/win/gdi.h"
 #include "support/data_objects.h"
 
@@ -92,9 +93,12 @@ TEST(MimeDataObject, FormatsAreEnumeratedInTheMimeDatasOrderAndOnlyWhenTheyCanBe
 // Qt answers a missing text with the URLs of a file list: a copied page's scratch file must not
 // reach other programs as its text.
 TEST(MimeDataObject, AFileListIsNoText) {
-  QMimeData mime;
-  mime.setData(QStringLiteral("text/uri-list"), "file:///tmp/pagora.galleryitem\r\n");
-  auto object = Held(new CMimeDataObject(&mime));
+  // An object that offers a file and no text, as a copied page does.
+  auto object = Held(new CGlobalDataObject());
+  FORMATETC etc;
+  etc.cfFormat = CF_HDROP;
+  STGMEDIUM medium{TYMED_HGLOBAL, CreateDropFilesBlock({QStringLiteral("/tmp/pagora.galleryitem")}), nullptr};
+  ASSERT_EQ(object->SetData(&etc, &medium, TRUE), S_OK);
   const CDataObjectMimeData view(object);
   EXPECT_TRUE(view.hasUrls());
   EXPECT_FALSE(view.formats().contains(QStringLiteral("text/plain")));

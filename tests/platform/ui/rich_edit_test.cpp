@@ -442,7 +442,7 @@ TEST_F(RichEdit, ClipboardRtfCarriesTheSizeTheFontsBoxShows) {
   edit.SetSel(0, 3);
   edit.Copy();
   const QByteArray rtf = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf"));
-  EXPECT_TRUE(rtf.contains("\\fs56 ")) << rtf.toStdString();
+  EXPECT_TRUE(rtf.contains("\\fs56\\")) << rtf.toStdString();
   EXPECT_FALSE(rtf.contains("\\fs42")) << rtf.toStdString();
 
   auto* other = new QMimeData();
