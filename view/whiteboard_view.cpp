@@ -132,8 +132,13 @@ CWhiteboardView::~CWhiteboardView() {
 }
 
 BOOL CWhiteboardView::CreateView(CWnd* parent, const RECT& rect, UINT id, DWORD exStyle) {
-  const DWORD style = (parent ? WS_CHILD : WS_OVERLAPPEDWINDOW) | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL;
-  return CreateEx(exStyle, nullptr, u"", style, rect, parent, id);
+  // Both bars exist from the start; the horizontal one shows while the page is wider than the
+  // view (UpdateScrollBars).
+  const DWORD style =
+      (parent ? WS_CHILD : WS_OVERLAPPEDWINDOW) | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
+  if (!CreateEx(exStyle, nullptr, u"", style, rect, parent, id)) return FALSE;
+  ShowScrollBar(SB_HORZ, FALSE);
+  return TRUE;
 }
 
 int CWhiteboardView::OnCreate(LPCREATESTRUCTW cs) {

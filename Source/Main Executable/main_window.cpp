@@ -1,6 +1,7 @@
 // The main window: creation, command routing, keys, closing, documents and the document's host.
 #include "Source/Main Executable/main_window.h"
 
+#include <cstring>
 #include <utility>
 
 #include "Source/Main Executable/app_settings.h"
@@ -21,9 +22,13 @@
 #include "page/tools/tool_manager.h"
 #include "platform/capture/capture_files.h"
 #include "platform/capture/capture_simulator.h"
+#include "platform/print/printing.h"
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/dialog.h"
 #include "platform/win/clock.h"
 #include "platform/win/display_facts.h"
+#include "platform/win/errors.h"
+#include "platform/win/gdi.h"
 #include "platform/ui/resources.h"
 #include "platform/win/resources.h"
 #include "platform/win/text.h"
@@ -81,6 +86,9 @@ CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::mo
 }
 
 CMainWindow::~CMainWindow() {
+  // The window's icons are its own (not shared): they go with it.
+  for (HICON icon : {m_bigIcon, m_smallIcon})
+    if (icon) DestroyIcon(icon);
   // The tool manager outlives the frame; the view's last tool changes are not shown.
   if (m_toolManager) m_toolManager->SetCurrentToolObserver(nullptr);
   // The floating toolbar reads the document and asks the view until it goes.
@@ -116,6 +124,7 @@ BOOL CMainWindow::CreateFrame() {
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
+  RegisterCaptureDriverMessage();
   if (!CreateToolbar()) return -1;
   const DWORD exStyle = AppSettings().dockedOnRight ? 0 : WS_EX_LEFTSCROLLBAR;
   if (!m_view->CreateView(this, RECT{0, 0, 0, 100}, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
@@ -143,8 +152,10 @@ void CMainWindow::SetWindowIcons() {
   const auto load = [module](int size) {
     return static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kWindowIcon), IMAGE_ICON, size, size, 0));
   };
-  if (HICON big = load(32)) SetIcon(big, TRUE);
-  if (HICON small = load(16)) SetIcon(small, FALSE);
+  m_bigIcon = load(32);
+  m_smallIcon = load(16);
+  if (m_bigIcon) SetIcon(m_bigIcon, TRUE);
+  if (m_smallIcon) SetIcon(m_smallIcon, FALSE);
 }
 
 int CMainWindow::ShowAtStartup(int showCommand) {
@@ -315,9 +326,8 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == 0x0243) return 0;
-  static const UINT captureDriver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   static const UINT captureColor = ::RegisterWindowMessageW(platform::capture::kColorMessage);
-  if (message == captureDriver) return OnCaptureDriverMessage(wParam);
+  if (m_captureDriverMessage && message == m_captureDriverMessage) return OnCaptureDriverMessage(wParam);
   if (message == captureColor) return OnCaptureColorMessage(wParam);
   static const UINT languageChanged = ::RegisterWindowMessageW(u"ACTIVATEOTHERLANGUAGE");
   if (message == languageChanged) {
@@ -331,6 +341,63 @@ void CMainWindow::OnClose() { CloseApplication(true); }
 
 // ---- print capture ----------------------------------------------------------------------------------
 
+namespace {
+
+// The name of the capture driver's own message as its printer's settings carry it (a text at
+// byte 1850 of the device mode, read no further than the block's end); the driver's usual name
+// when the printer is not there or names none.
+QString CaptureDriverMessageName(const QString& printer) {
+  const QString usual = QString::fromUtf16(platform::capture::kCaptureDriverMessage);
+  HANDLE handle = nullptr;
+  if (printer.isEmpty() || !OpenPrinterW(platform::WStr(printer), &handle, nullptr)) return usual;
+  QString name;
+  constexpr size_t kOffset = platform::capture::kCaptureMessageNameOffset;
+  const LONG size = DocumentPropertiesW(nullptr, handle, platform::WStr(printer), nullptr, nullptr, 0);
+  if (size > 0 && static_cast<size_t>(size) > kOffset + sizeof(char16_t)) {
+    std::vector<BYTE> mode(static_cast<size_t>(size));
+    if (DocumentPropertiesW(nullptr, handle, platform::WStr(printer), reinterpret_cast<DEVMODEW*>(mode.data()),
+                            nullptr, DM_OUT_BUFFER) == IDOK) {
+      for (size_t at = kOffset; at + sizeof(char16_t) <= mode.size(); at += sizeof(char16_t)) {
+        char16_t unit = 0;
+        std::memcpy(&unit, mode.data() + at, sizeof unit);
+        if (unit == 0) break;
+        name += QChar(unit);
+      }
+    }
+  }
+  ClosePrinter(handle);
+  return name.isEmpty() ? usual : name;
+}
+
+}  // namespace
+
+void CMainWindow::RegisterCaptureDriverMessage() {
+  const QString name = CaptureDriverMessageName(FindCapturePrinterName());
+  m_captureDriverMessage = ::RegisterWindowMessageW(platform::WStr(name));
+  if (m_captureDriverMessage) return;
+  ShowErrorMessageBox(m_hWnd, kViewerName,
+                      Tr("Pagora software couldn't register with the Black Ice driver.  %1")
+                          .arg(Tr("If this problem persists, try reinstalling Pagora software.")),
+                      Tr("OK"), HRESULT_FROM_WIN32(GetLastError()));
+}
+
+void CMainWindow::ShowInsertingPrintedPagesProgress() {
+  const QString title = Tr("Inserting Printed Pages");
+  if (m_captureProgress) {
+    m_captureProgress->SetWindowText(title);
+  } else {
+    // The bar runs from 0 to 100.
+    m_captureProgress = std::make_unique<CProgressWnd>(this, title, 101, 0);
+  }
+  m_captureProgress->SetPosition(kCaptureProgressStarted);
+}
+
+void CMainWindow::CloseCaptureProgress() {
+  if (!m_captureProgress) return;
+  m_captureProgress->SetPosition(100);
+  m_captureProgress.reset();
+}
+
 LRESULT CMainWindow::OnCaptureDriverMessage(WPARAM wParam) {
   if (wParam == 1) {
     m_capturedPageCount = 0;
@@ -340,12 +407,14 @@ LRESULT CMainWindow::OnCaptureDriverMessage(WPARAM wParam) {
     if (group && std::find(m_takenGroupFiles.begin(), m_takenGroupFiles.end(), *group) == m_takenGroupFiles.end()) {
       m_takenGroupFiles.push_back(*group);
       m_pendingGroupFile = *group;
+      ShowInsertingPrintedPagesProgress();
     }
     return 0;
   }
   if (m_pendingGroupFile.isEmpty()) return 0;
   if (wParam == 2) {
     ++m_capturedPageCount;
+    if (m_captureProgress) m_captureProgress->SetStatusText(Tr("Printing page %1...").arg(m_capturedPageCount));
     return 0;
   }
   if (wParam == 4) {
@@ -363,6 +432,7 @@ LRESULT CMainWindow::OnCaptureColorMessage(WPARAM wParam) {
     case 0:
       m_capturedPageCount = 0;
       m_colorJobRunning = true;
+      ShowInsertingPrintedPagesProgress();
       return 0;
     case 3: ++m_capturedPageCount; return 0;
     case 1: {

@@ -24,6 +24,7 @@
 #include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/whiteboard_view.h"
+#include "dialogs/progress_wnd.h"
 #include "document/ui_state.h"
 #include "page/tools/tool_manager_interface.h"
 #include "platform/com/unknown.h"
@@ -43,6 +44,9 @@ constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 // The program's icon, on the window's title bar and in the task bar.
 constexpr WORD kWindowIcon = 13053;
+// The capture progress bar's steps: a job started, its pages being inserted.
+constexpr int kCaptureProgressStarted = 30;
+constexpr int kCaptureProgressInserting = 65;
 
 class CToolManager;
 class CToolMenu;
@@ -134,6 +138,14 @@ class CMainWindow : public CFrameWnd,
   // The capture driver's two message protocols.
   LRESULT OnCaptureDriverMessage(WPARAM wParam);
   LRESULT OnCaptureColorMessage(WPARAM wParam);
+  // The driver's own message, registered under the name its printer's settings give.
+  void RegisterCaptureDriverMessage();
+  UINT CaptureDriverMessage() const { return m_captureDriverMessage; }
+  // The "Inserting Printed Pages" window from a job's start to its last page (made again, or
+  // retitled, when a job starts); null meanwhile.
+  void ShowInsertingPrintedPagesProgress();
+  void CloseCaptureProgress();
+  CProgressWnd* CaptureProgress() const { return m_captureProgress.get(); }
   QString GetRedoCaption() const;
 
   // What the view asks of its frame (frame_view_requests.cpp): the board's page buttons, the
@@ -357,6 +369,10 @@ class CMainWindow : public CFrameWnd,
   QString m_pendingGroupFile;
   bool m_colorJobRunning = false;
   int m_capturedPageCount = 0;
+  UINT m_captureDriverMessage = 0;
+  HICON m_bigIcon = nullptr;
+  HICON m_smallIcon = nullptr;
+  std::unique_ptr<CProgressWnd> m_captureProgress;
   std::vector<QString> m_takenGroupFiles;
   bool m_relayout = false;
   CMenuBar m_menuBar;

@@ -251,9 +251,17 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
 
 int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {
   if (groupFile.isEmpty() || !m_document) return 0;
+  // A group file named on the command line comes without a job start: its progress shows here.
+  if (!m_captureProgress) ShowInsertingPrintedPagesProgress();
+  m_captureProgress->SetPosition(kCaptureProgressInserting);
   const QString folder = platform::capture::CaptureFolder();
   const CCapturedPagesResult result = InsertCapturedPageFiles(
-      folder, groupFile, count, nullptr, [this](const QString& png) { return m_view->InsertDroppedFiles({png}) > 0; });
+      folder, groupFile, count,
+      [this](const QString& status) {
+        if (m_captureProgress) m_captureProgress->SetStatusText(status);
+      },
+      [this](const QString& png) { return m_view->InsertDroppedFiles({png}) > 0; });
+  CloseCaptureProgress();
   // A page that did not go in stays in the capture folder, and the user learns where.
   if (!result.kept.empty()) {
     Warn(m_hWnd, Tr("%1 printed pages could not be inserted. They are kept in %2.")

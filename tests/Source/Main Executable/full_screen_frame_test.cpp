@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHelpEvent>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -155,9 +156,16 @@ TEST_F(FullScreenFrameTest, ZoomChoicesLayThePageOutAtOnce) {
   };
   CWhiteboardView* view = dynamic_cast<CWhiteboardViewAdapter*>(frame->View())->View();
   ASSERT_NE(view, nullptr);
+  auto horizontalBarShown = [&] {
+    for (QScrollBar* bar : WidgetOf(view->GetSafeHwnd())->findChildren<QScrollBar*>()) {
+      if (bar->orientation() == Qt::Horizontal && bar->isVisible()) return true;
+    }
+    return false;
+  };
   frame->OnCmdMsg(638, CN_COMMAND, nullptr, nullptr);  // Page Width
   platform::ui::PumpWaitingMessages();
   EXPECT_EQ(visible().right - visible().left, 800);
+  EXPECT_FALSE(horizontalBarShown());
   frame->OnCmdMsg(634, CN_COMMAND, nullptr, nullptr);  // 200%
   platform::ui::PumpWaitingMessages();
   EXPECT_EQ(ui->GetZoom(), 200);
@@ -165,7 +173,7 @@ TEST_F(FullScreenFrameTest, ZoomChoicesLayThePageOutAtOnce) {
   view->GetClientRect(&client);
   const LONG shown = visible().right - visible().left;
   EXPECT_NEAR(shown, client.Width() / 2, 12);
-  EXPECT_TRUE(view->GetStyle() & WS_HSCROLL);
+  EXPECT_TRUE(horizontalBarShown());
   view->SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
   platform::ui::PumpWaitingMessages();
   EXPECT_EQ(visible().right, 800);

@@ -11,11 +11,13 @@
 #include "exchange/interfaces/document_exports.h"
 #include "page/tools/tool_manager.h"
 #include "platform/capture/capture_simulator.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/recent_files.h"
 #include "platform/ui/script.h"
 #include "support/environment.h"
+#include "support/ui_test.h"
 
 namespace {
 
@@ -95,9 +97,15 @@ TEST(FrameTitle, NameModifiedAndRecovered) {
 }
 
 // The window carries the program's icon, big and small, for its title bar and the task bar.
-TEST_F(MainWindowTest, TheWindowHasTheProgramsIcons) {
+TEST(MainWindowIcons, TheWindowHasTheProgramsIcons) {
+  // The program's artwork, as the program registers it at its start.
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  CWinApp app{QStringLiteral("icon test")};
+  auto* frame = new CMainWindow(std::make_unique<CPlaceholderView>());
+  ASSERT_TRUE(frame->CreateFrame());
   EXPECT_NE(frame->GetIcon(TRUE), nullptr);
   EXPECT_NE(frame->GetIcon(FALSE), nullptr);
+  frame->DestroyWindow();
 }
 
 TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
@@ -302,6 +310,36 @@ TEST_F(MainWindowTest, CaptureJobsOfBothProtocolsBecomePagesOnce) {
   const UINT driver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
   ::SendMessageW(frame->GetSafeHwnd(), driver, 4, 0);
   EXPECT_TRUE(view->inserted.empty());
+}
+
+// A printed job shows the "Inserting Printed Pages" window from its start: each printed page on
+// its status line, gone once the pages are in.
+TEST_F(MainWindowTest, APrintedJobShowsItsProgressUntilItsPagesAreIn) {
+  ASSERT_EQ(frame->SetDocument(NewDocument()), S_OK);
+  platform::capture::CPrintCaptureSimulator capture;
+  capture.InstallPrinter();
+  frame->RegisterCaptureDriverMessage();
+  const UINT driver = ::RegisterWindowMessageW(platform::capture::kCaptureDriverMessage);
+  EXPECT_EQ(frame->CaptureDriverMessage(), driver);
+  QImage page(300, 200, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  // The job's files, its messages to another window: the test sends them one by one.
+  testing_support::CRecordingWnd elsewhere;
+  ASSERT_TRUE(elsewhere.CreateTopLevel());
+  const QString group = capture.Capture({page, page}, elsewhere.GetSafeHwnd());
+  ASSERT_FALSE(group.isEmpty());
+  view->inserted.clear();
+  EXPECT_EQ(frame->CaptureProgress(), nullptr);
+  ::SendMessageW(frame->GetSafeHwnd(), driver, 1, 0);
+  ASSERT_NE(frame->CaptureProgress(), nullptr);
+  EXPECT_EQ(frame->CaptureProgress()->GetWindowText(), QStringLiteral("Inserting Printed Pages"));
+  ::SendMessageW(frame->GetSafeHwnd(), driver, 2, 0);
+  EXPECT_EQ(frame->CaptureProgress()->GetStatusText(), QStringLiteral("Printing page 1..."));
+  ::SendMessageW(frame->GetSafeHwnd(), driver, 2, 0);
+  EXPECT_EQ(::SendMessageW(frame->GetSafeHwnd(), driver, 4, 0), 1);
+  EXPECT_EQ(view->inserted.size(), 2u);
+  EXPECT_EQ(frame->CaptureProgress(), nullptr);
+  elsewhere.DestroyWindow();
 }
 
 TEST_F(MainWindowTest, TheSmallestWindowOutsideFullScreen) {
