@@ -30,6 +30,20 @@ constexpr TabRow kTabs[] = {{CInsertHyperlink::kWebTabId, "Web Page", 1174},
                             {CInsertHyperlink::kAttachmentsTabId, "Current Attachments", 1177},
                             {CInsertHyperlink::kFileTabId, "File on this Computer", 1026}};
 
+// The space kept between the panels and the dialog's right edge.
+constexpr int kPanelMargin = 6;
+
+// Makes the dialog's client area reach at least the column.
+void WidenToHold(CWnd& dialog, int clientRight) {
+  CRect client;
+  dialog.GetClientRect(&client);
+  if (clientRight <= client.right) return;
+  CRect window;
+  dialog.GetWindowRect(&window);
+  dialog.SetWindowPos(nullptr, 0, 0, window.Width() + clientRight - client.right, window.Height(),
+                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 platform::ui::CDialogTemplate CInsertHyperlink::Template() {
@@ -112,6 +126,13 @@ void CInsertHyperlink::LayOut() {
   CRect frame = place(kTabFrameId);
   frame = CRect(8, 1, 8 + attachments.right - web.left + 2, 1 + frame.Height() - 2);
   GetDlgItem(kTabFrameId)->MoveWindow(&frame);
+  // The panels stand right of the tabs; tabs grown for longer texts push them on, and the dialog
+  // grows with them so that no panel is cut at its right edge.
+  CRect placeholder = place(kPlaceholderId);
+  placeholder =
+      CRect(frame.right + 8, frame.top, frame.right + 8 + placeholder.Width() + 2, frame.top + placeholder.Height());
+  GetDlgItem(kPlaceholderId)->MoveWindow(&placeholder);
+  WidenToHold(*this, placeholder.right + kPanelMargin);
 
   SetDlgItemText(kLaunchLabelId, TranslatedText("Launch by clicking:"));
   SetDlgItemText(kCornerId, TranslatedText("Corner icon"));
@@ -125,7 +146,9 @@ void CInsertHyperlink::LayOut() {
   const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const auto width = [&](UINT id) { return MeasureTextWidth(screen, GetDlgItemText(static_cast<int>(id)), font); };
   CRect label = place(kLaunchLabelId);
-  label = CRect(label.left, label.top, label.left + width(kLaunchLabelId), label.top + 15);
+  // A few pixels over the measured width: the label wraps a text that only just fits.
+  constexpr int kLabelSlack = 4;
+  label = CRect(label.left, label.top, label.left + width(kLaunchLabelId) + kLabelSlack, label.top + 15);
   GetDlgItem(kLaunchLabelId)->MoveWindow(&label);
   const CRect corner(label.right + 10, label.top, label.right + 10 + width(kCornerId) + 20, label.top + 15);
   GetDlgItem(kCornerId)->MoveWindow(&corner);
@@ -135,11 +158,6 @@ void CInsertHyperlink::LayOut() {
   CheckDlgButton(kCornerId, m_initialLaunchArea != 0 ? BST_UNCHECKED : BST_CHECKED);
   CheckDlgButton(kObjectId, m_initialLaunchArea != 0 ? BST_CHECKED : BST_UNCHECKED);
   m_launchArea = ReadLaunchArea();
-
-  CRect placeholder = place(kPlaceholderId);
-  placeholder =
-      CRect(frame.right + 8, frame.top, frame.right + 8 + placeholder.Width() + 2, frame.top + placeholder.Height());
-  GetDlgItem(kPlaceholderId)->MoveWindow(&placeholder);
 
   const QString remove = TranslatedText("Remove Link");
   RECT measure{};

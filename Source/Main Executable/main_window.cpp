@@ -8,6 +8,7 @@
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
 #include "Source/Main Executable/mapi_mail.h"
+#include "Source/Main Executable/menu_mnemonics.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"
@@ -62,6 +63,13 @@ const QString kUntitled = QStringLiteral("Untitled");
 QString Tr(const char* english) {
   IKavraResourceManager* manager = GetResourceManager();
   return manager ? manager->Translate(english) : QString::fromUtf8(english);
+}
+
+// "Ctrl+Z" with the modifier's name in the UI language, as the menu bar shows it.
+QString TrKeys(const char* keys) {
+  const QString text = KeyDisplayText(QString::fromLatin1(keys));
+  IKavraResourceManager* manager = GetResourceManager();
+  return manager ? manager->TranslateKeyNames(text) : text;
 }
 
 void LogStat(int event, const char* letters, const char* text, int value) {
@@ -703,12 +711,12 @@ void CMainWindow::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 
 QString CMainWindow::GetUndoCaption() const {
   IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
-  return UndoCaption(Tr("Undo"), undo ? undo->GetUndoKind() : 0, KeyDisplayText(QStringLiteral("C+Z")));
+  return UndoCaption(Tr("Undo"), undo ? undo->GetUndoKind() : 0, TrKeys("C+Z"));
 }
 
 QString CMainWindow::GetRedoCaption() const {
   IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
-  return UndoCaption(Tr("Redo"), undo ? undo->GetRedoKind() : 0, KeyDisplayText(QStringLiteral("C+Y")));
+  return UndoCaption(Tr("Redo"), undo ? undo->GetRedoKind() : 0, TrKeys("C+Y"));
 }
 
 void CMainWindow::OnEditUndo() {
@@ -734,7 +742,13 @@ void CMainWindow::OnUpdateEditUndo(CCmdUI* ui) {
 }
 
 void CMainWindow::OnUpdateEditRedo(CCmdUI* ui) {
-  if (ui->m_pMenu) ui->SetText(GetRedoCaption());
+  if (ui->m_pMenu) {
+    ui->SetText(GetRedoCaption());
+    // The two captions came without mnemonics: the Edit menu's letters are chosen again.
+    constexpr size_t kEditMenu = 1;
+    const HMENU menu = ui->m_pMenu->GetSafeHmenu();
+    if (m_menuBar.menus.size() > kEditMenu && menu == m_menuBar.menus[kEditMenu]) ChooseMenuMnemonicsAgain(menu);
+  }
   IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
   ui->Enable(undo && undo->CanRedo());
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_mnemonics.h"
 #include "core/stats/stat_collector.h"
 #include "dialogs/tool_menu.h"
 #include "page/tools/tool_manager.h"
@@ -37,6 +38,7 @@ void CMainWindow::RebuildToolItems() {
   // Deleting an item destroys the submenu's handle; its object goes with the old submenus.
   while (::GetMenuItemCount(draw) > position) ::DeleteMenu(draw, static_cast<UINT>(position), MF_BYPOSITION);
   BuildToolSubmenus(draw);
+  ChooseMenuMnemonicsAgain(draw);
 }
 
 CToolMenu* CMainWindow::ToolSubmenuOf(HMENU menu) const {

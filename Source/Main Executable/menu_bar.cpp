@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <iterator>
 
+#include "core/lang/resource_manager.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -256,9 +257,24 @@ constexpr const char* kUndoNames[] = {
 };
 static_assert(std::size(kUndoNames) == 59);
 
+// The English texts are the translation keys; without a translator they are shown as they are.
+// Every text and key name is translated as it is appended; then the whole tree gets its mnemonics
+// in its language (TranslateMenu), which also brings East Asian menus into their form.
+QString Translated(const char* english) {
+  IKavraResourceManager* translator = GetResourceManager();
+  return translator ? translator->Translate(english) : QString::fromLatin1(english);
+}
+
+// The modifiers' names follow the language, the key itself keeps its name ("Strg+Umschalt+PgUp").
+QString TranslatedKeys(const char* key) {
+  const QString keys = KeyDisplayText(QString::fromLatin1(key));
+  IKavraResourceManager* translator = GetResourceManager();
+  return translator ? translator->TranslateKeyNames(keys) : keys;
+}
+
 QString ItemText(const char* text, const char* key) {
-  QString item = QString::fromLatin1(text);
-  if (key) item += u'\t' + KeyDisplayText(QString::fromLatin1(key));
+  QString item = Translated(text);
+  if (key) item += u'\t' + TranslatedKeys(key);
   return item;
 }
 
@@ -299,7 +315,7 @@ struct CBuilder {
           break;
         case Row::VideoItem:
           AppendMenuW(current, MF_STRING, row.id,
-                      options.videoConverterInstalled ? u"Video File..." : u"Flash Video File...");
+                      platform::WStr(Translated(options.videoConverterInstalled ? "Video File..." : "Flash Video File...")));
           break;
         case Row::KeyOnly:
           AddAccelerator(result.accelerators, static_cast<WORD>(row.id), QString::fromLatin1(row.key));
@@ -310,12 +326,11 @@ struct CBuilder {
           break;
         case Row::Submenu:
           if (QString::fromLatin1(row.text) == QStringLiteral("Zoom")) {
-            AppendMenuW(current, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), u"Zoom");
+            AppendMenuW(current, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), platform::WStr(Translated("Zoom")));
             stack.push_back(nullptr);  // its items are already there
           } else {
             HMENU submenu = CreatePopupMenu();
-            AppendMenuW(current, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu),
-                        platform::WStr(QString::fromLatin1(row.text)));
+            AppendMenuW(current, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), platform::WStr(Translated(row.text)));
             stack.push_back(submenu);
           }
           break;
@@ -346,13 +361,13 @@ CMenuBar BuildMenuBar(const CMenuBarOptions& options) {
   CBuilder builder{options, result};
   builder.zoom = CreatePopupMenu();
   builder.Fill(builder.zoom, kZoomMenu);
-  const std::pair<const char16_t*, void (*)(CBuilder&, HMENU)> menus[] = {
-      {u"File", [](CBuilder& b, HMENU m) { b.Fill(m, kFileMenu); }},
-      {u"Edit", [](CBuilder& b, HMENU m) { b.Fill(m, kEditMenu); }},
-      {u"View", [](CBuilder& b, HMENU m) { b.Fill(m, kViewMenu); }},
-      {u"Insert", [](CBuilder& b, HMENU m) { b.Fill(m, kInsertMenu); }},
-      {u"Format", [](CBuilder& b, HMENU m) { b.Fill(m, kFormatMenu); }},
-      {u"Draw",
+  const std::pair<const char*, void (*)(CBuilder&, HMENU)> menus[] = {
+      {"File", [](CBuilder& b, HMENU m) { b.Fill(m, kFileMenu); }},
+      {"Edit", [](CBuilder& b, HMENU m) { b.Fill(m, kEditMenu); }},
+      {"View", [](CBuilder& b, HMENU m) { b.Fill(m, kViewMenu); }},
+      {"Insert", [](CBuilder& b, HMENU m) { b.Fill(m, kInsertMenu); }},
+      {"Format", [](CBuilder& b, HMENU m) { b.Fill(m, kFormatMenu); }},
+      {"Draw",
        [](CBuilder& b, HMENU m) {
          b.Fill(m, kDrawKeys);
          b.Fill(m, kDrawMenu);
@@ -362,7 +377,7 @@ CMenuBar BuildMenuBar(const CMenuBarOptions& options) {
          else
            AppendToolSubmenus(m);
        }},
-      {u"Help", [](CBuilder& b, HMENU m) { b.Fill(m, kHelpMenu); }},
+      {"Help", [](CBuilder& b, HMENU m) { b.Fill(m, kHelpMenu); }},
   };
   for (const auto& [name, fill] : menus) {
     HMENU menu = CreatePopupMenu();
@@ -371,8 +386,12 @@ CMenuBar BuildMenuBar(const CMenuBarOptions& options) {
   }
   result.bar = CreateMenu();
   for (size_t i = 0; i < result.menus.size(); ++i) {
-    AppendMenuW(result.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(result.menus[i]), menus[i].first);
+    AppendMenuW(result.bar, MF_POPUP, reinterpret_cast<UINT_PTR>(result.menus[i]),
+                platform::WStr(Translated(menus[i].first)));
   }
+  // The mnemonics are chosen once every text is in its language (and East Asian menus take
+  // their English letters in parentheses).
+  TranslateMenu(result.bar);
   return result;
 }
 

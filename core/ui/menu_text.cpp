@@ -222,7 +222,9 @@ bool IsTranslatableMenuText(const QString& text) {
 }
 
 void SetMenuItemText(HMENU menu, int position, const QString& text) {
-  UINT flags = MF_BYPOSITION | MF_STRING;
+  // The item keeps its state too: a grey item stays grey, a checked one checked.
+  const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  UINT flags = MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED));
   UINT_PTR item = GetMenuItemID(menu, position);
   if (HMENU submenu = GetSubMenu(menu, position)) {
     flags |= MF_POPUP;

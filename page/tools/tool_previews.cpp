@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/annotation_props.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/text/font_info.h"
 #include "core/zd/zd_graphics.h"
@@ -23,6 +24,13 @@ constexpr Gdiplus::ARGB kNormalGround = 0xFFFFFFFF;
 constexpr Gdiplus::ARGB kNormalFrame = 0xFFC0C0C0;
 // The space kept free around what a preview shows.
 constexpr int kMargin = 4;
+// The strip at the left where a menu draws the check mark of the current tool.
+constexpr int kCheckStripRight = 17;
+// The width dot's column at the right of pen and line previews: it starts this far from the
+// right edge and is this wide; pens and lines draw their stroke 3 pixels wide beside it.
+constexpr int kDotColumnFromRight = 38;
+constexpr int kDotColumnWidth = 28;
+constexpr LONG kStrokeWidthBesideDot = 3;
 
 // A bitmap of the box's size with the ground that the style and the plain flag give.
 std::unique_ptr<ZDBitmap> NewPreviewBitmap(int width, int height, int style, bool plain) {
@@ -53,6 +61,25 @@ void DrawObject(ZDBitmap* bitmap, IAnnotation4Base* object) {
                1.0f);
 }
 
+LONG WidthOf(IAnnotation4Base* object) {
+  CLongProp width(ANNPROP_LINE_WIDTH, 3);
+  return SUCCEEDED(object->GetProperty(width)) ? width.Value() : 3;
+}
+
+// A dot as wide as the object's line, in its colour, centred in the column at the box's right.
+void DrawWidthDot(ZDBitmap* bitmap, IAnnotation4Base* object) {
+  const REAL width = static_cast<REAL>(WidthOf(object));
+  CColorProp color(ANNPROP_COLOR, 0);
+  if (FAILED(object->GetProperty(color))) return;
+  const REAL columnLeft = static_cast<REAL>(static_cast<int>(bitmap->GetWidth()) - kDotColumnFromRight);
+  const REAL height = static_cast<REAL>(bitmap->GetHeight());
+  ZDGraphicsContext context(bitmap);
+  context.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  ZDSolidBrush brush(MakeArgbFromColorRef(255, static_cast<COLORREF>(color.Value())));
+  context.FillEllipseRect(
+      &brush, Gdiplus::RectF(columnLeft + (kDotColumnWidth - width) / 2, (height - width) / 2, width, width));
+}
+
 // One and a half waves from x0 to x1 about the middle line.
 std::vector<PointF> WavyStroke(REAL x0, REAL x1, REAL middle, REAL amplitude) {
   constexpr int kPoints = 24;
@@ -71,17 +98,23 @@ void DrawPreviewImageAt(ZDGraphicsContext* context, IAnnotation4Base* ink, ZDIma
   std::unique_ptr<ZDBitmap> bitmap = NewPreviewBitmap(right - left, bottom - top, style, plain);
   if (!bitmap) return;
   const int width = right - left, height = bottom - top;
-  int strokeLeft = kMargin;
+  // Pens and highlighters show their width as a dot and draw the stroke thin beside it; creative
+  // pens show their own stroke.
+  const bool dot = ink && ink->GetKind() != ANNKIND_FANCY_PEN;
+  int strokeRight = width - (dot ? kDotColumnFromRight : 2 * kMargin);
+  if (dot) DrawWidthDot(bitmap.get(), ink);
+  int strokeLeft = kCheckStripRight + kMargin;
   if (image && image->GetWidth() > 0) {
     ZDGraphicsContext pictures(bitmap.get());
     const int imageTop = (height - static_cast<int>(image->GetHeight())) / 2;
-    pictures.DrawImageRectI(image, kMargin, imageTop, static_cast<INT>(image->GetWidth()),
+    pictures.DrawImageRectI(image, strokeLeft, imageTop, static_cast<INT>(image->GetWidth()),
                             static_cast<INT>(image->GetHeight()));
     strokeLeft += static_cast<int>(image->GetWidth()) + kMargin;
   }
   if (IAnnotation4Base* copy = CopyOf(ink)) {
+    if (dot) copy->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, kStrokeWidthBesideDot));
     const REAL amplitude = std::max<REAL>(0, height / 2.0f - 2 * kMargin);
-    copy->SetPoints(WavyStroke(static_cast<REAL>(strokeLeft + kMargin), static_cast<REAL>(width - 2 * kMargin),
+    copy->SetPoints(WavyStroke(static_cast<REAL>(strokeLeft + kMargin), static_cast<REAL>(strokeRight - kMargin),
                                height / 2.0f, std::min<REAL>(amplitude, 8)));
     DrawObject(bitmap.get(), copy);
     copy->Release();
@@ -115,11 +148,14 @@ void DrawLinePreviewAt(ZDGraphicsContext* context, IAnnotation4Base* line, int l
   std::unique_ptr<ZDBitmap> bitmap = NewPreviewBitmap(right - left, bottom - top, style, plain);
   if (!bitmap) return;
   if (IAnnotation4Base* copy = CopyOf(line)) {
-    // Room for the line ends at both sides.
+    // The line's width shows as the dot at the right; the line itself is thin, with room for its
+    // ends at both sides.
+    DrawWidthDot(bitmap.get(), line);
+    copy->SetProperty(CLongProp(ANNPROP_LINE_WIDTH, kStrokeWidthBesideDot));
     const REAL middle = (bottom - top) / 2.0f;
     if (auto* straight = dynamic_cast<CoAnnotationStraightLine*>(copy)) {
-      straight->SetPoints(PointF(3.0f * kMargin, middle),
-                          PointF(static_cast<REAL>(right - left - 3 * kMargin), middle));
+      straight->SetPoints(PointF(static_cast<REAL>(kCheckStripRight + 2 * kMargin), middle),
+                          PointF(static_cast<REAL>(right - left - kDotColumnFromRight - 2 * kMargin), middle));
       DrawObject(bitmap.get(), copy);
     }
     copy->Release();
@@ -144,8 +180,16 @@ void DrawTextPreviewAt(ZDGraphicsContext* context, const CFontInfo& font, int le
     const auto* units = reinterpret_cast<LPCWSTR>(caption.utf16());
     Gdiplus::RectF box;
     text.MeasureString(units, static_cast<INT>(caption.size()), &face, PointF(0, 0), &box);
-    const REAL y = (static_cast<REAL>(bottom - top) - box.Height) / 2;
-    text.DrawStringAt(units, static_cast<INT>(caption.size()), &face, PointF(kMargin, std::max<REAL>(0, y)), &brush);
+    // A caption too large for the box (a big font, a long face name) is drawn smaller, whole.
+    const REAL areaLeft = static_cast<REAL>(kCheckStripRight + kMargin);
+    const REAL areaWidth = static_cast<REAL>(right - left) - areaLeft - kMargin;
+    const REAL areaHeight = static_cast<REAL>(bottom - top) - 2 * kMargin;
+    REAL scale = 1;
+    if (box.Width > 0 && box.Height > 0) scale = std::min({areaWidth / box.Width, areaHeight / box.Height, REAL(1)});
+    const REAL y = (static_cast<REAL>(bottom - top) - box.Height * scale) / 2;
+    text.TranslateTransform(areaLeft, std::max<REAL>(0, y));
+    text.ScaleTransform(scale, scale);
+    text.DrawStringAt(units, static_cast<INT>(caption.size()), &face, PointF(0, 0), &brush);
   }
   DrawBitmapAt(context, bitmap.get(), left, top);
 }

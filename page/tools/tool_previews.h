@@ -1,6 +1,8 @@
 // The preview pictures of the drawing tools in the tool pickers: an ink stroke (with the tool's
 // image beside it), a shape fitted into the box, a straight line across it, a caption in a font,
-// and an image centred.
+// and an image centred. Pens, highlighters and lines show their width as a dot in their colour
+// at the right, and draw their stroke thin beside it; the strip at the left stays free for the
+// menu's check mark; a caption too large for the box is drawn smaller.
 //
 // Rules: each preview is drawn into a bitmap of the rectangle's size first and that bitmap is drawn
 // with its top-left corner at (left, top), so nothing spills out of the rectangle and the caller's

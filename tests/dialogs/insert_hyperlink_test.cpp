@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/lang/lang_test_support.h"
 #include "document/attachment_files.h"
 #include "document/attachments.h"
 #include "platform/ui/artwork.h"
@@ -112,6 +113,37 @@ TEST_F(InsertHyperlinkTest, TheInitialLinkChoosesThePanel) {
       EXPECT_TRUE(expected->GetStyle() & WS_VISIBLE) << c.link.toStdString();
       EXPECT_EQ(Enabled(d, IDOK), c.okEnabled) << c.link.toStdString();
       EXPECT_EQ(Enabled(d, CInsertHyperlink::kRemoveId), !c.link.isEmpty()) << c.link.toStdString();
+      return IDCANCEL;
+    });
+  }
+}
+
+// Every control of every panel lies inside the dialog, in English and with the longer German
+// texts of the tabs and panels.
+TEST_F(InsertHyperlinkTest, EveryPanelFitsInsideTheDialog) {
+  lang_test::CLanguageStateReset reset;
+  const std::string tables = testing_support::MakeTempFolder("tables");
+  lang_test::WriteTable(tables, "de",
+                        u"\"Web Page\" = \"Webseite\";\n\"Page in this File\" = \"Seite in dieser Datei\";\n"
+                        u"\"Current Attachments\" = \"Aktuelle Anh\u00e4nge\";\n"
+                        u"\"File on this Computer\" = \"Datei auf diesem Computer\";\n"
+                        u"\"Browse...\" = \"Durchsuchen...\";\n");
+  for (const LANGID language : {LANGID(0), LANGID(1031)}) {
+    SetResourceLanguage(language, language ? QString::fromStdString(tables) : QString(), QStringLiteral("Pagora"));
+    CInsertHyperlink dialog(QString(), &m_model, 0, false, &m_owner);
+    Run(dialog, [&](CInsertHyperlink& d) {
+      RECT client{};
+      ::GetClientRect(d, &client);
+      ::MapWindowPoints(d, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      for (CWnd* panel : {static_cast<CWnd*>(&d.WebPanel()), static_cast<CWnd*>(&d.AttachmentsPanel()),
+                          static_cast<CWnd*>(&d.FilePanel())}) {
+        for (HWND child = ::GetWindow(*panel, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+          RECT r{};
+          ::GetWindowRect(child, &r);
+          EXPECT_LE(r.right, client.right) << language << " control " << ::GetDlgCtrlID(child);
+          EXPECT_GE(r.left, client.left) << language << " control " << ::GetDlgCtrlID(child);
+        }
+      }
       return IDCANCEL;
     });
   }

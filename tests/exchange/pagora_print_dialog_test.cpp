@@ -207,6 +207,15 @@ TEST_F(PrintDialog, PagesPerSheetPickTheirIconsAndTheSheetTurnsThem) {
       EXPECT_EQ(dialog.PagesPerSheet(), c.kept) << c.given;
       EXPECT_EQ(dialog.LayoutIcon(), c.portrait) << c.given;
       EXPECT_NE(SendDlgItemMessageW(d, 1461, STM_GETICON, 0, 0), 0) << "the icon is loaded";
+      // The picture shows whole: its control takes the icon's 64 x 64, inside the dialog.
+      RECT icon{}, client{};
+      ::GetWindowRect(::GetDlgItem(d, 1461), &icon);
+      ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&icon), 2);
+      ::GetClientRect(d, &client);
+      EXPECT_EQ(icon.right - icon.left, 64) << c.given;
+      EXPECT_EQ(icon.bottom - icon.top, 64) << c.given;
+      EXPECT_LE(icon.right, client.right) << c.given;
+      EXPECT_LE(icon.bottom, client.bottom) << c.given;
       Click(d, 1451);
       EXPECT_TRUE(dialog.IsLandscape());
       EXPECT_EQ(dialog.LayoutIcon(), c.landscape) << c.given;

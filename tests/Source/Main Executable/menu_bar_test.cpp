@@ -1,8 +1,13 @@
 #include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/menu_mnemonics.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <set>
+
+#include "core/lang/lang_test_support.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -19,7 +24,8 @@ void DumpMenu(HMENU menu, int depth, QStringList& lines) {
     }
     WCHAR text[256] = {};
     GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
-    QString line = indent + QString::fromUtf16(text).replace(u'\t', QStringLiteral(" | "));
+    // The mnemonics have tests of their own.
+    QString line = indent + QString::fromUtf16(text).remove(u'&').replace(u'\t', QStringLiteral(" | "));
     if (sub) {
       lines << line + QStringLiteral(" >");
       DumpMenu(sub, depth + 1, lines);
@@ -245,4 +251,128 @@ TEST(FullScreenMenu, ItemsInOrder) {
   DestroyMenu(menu);
 }
 
+// The texts of one menu level, and whether each letter marked as a mnemonic is marked once.
+QStringList TextsOf(HMENU menu) {
+  QStringList texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    WCHAR text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    texts << QString::fromUtf16(text);
+  }
+  return texts;
+}
+
+bool MnemonicsAreDistinct(HMENU menu) {
+  std::set<QChar> letters;
+  for (const QString& text : TextsOf(menu)) {
+    const qsizetype at = text.indexOf(u'&');
+    if (at >= 0 && at + 1 < text.size() && !letters.insert(text[at + 1].toLower()).second) return false;
+  }
+  for (int i = 0; i < GetMenuItemCount(menu); ++i)
+    if (HMENU sub = GetSubMenu(menu, i); sub && !MnemonicsAreDistinct(sub)) return false;
+  return true;
+}
+
+class TranslatedMenuBar : public testing::Test {
+ protected:
+  void UseTable(LANGID language, const std::string& folder, std::u16string_view text) {
+    const std::string tables = testing_support::MakeTempFolder("tables");
+    lang_test::WriteTable(tables, folder, text);
+    SetResourceLanguage(language, QString::fromStdString(tables), QStringLiteral("Pagora"));
+  }
+
+  lang_test::CLanguageStateReset m_reset;
+};
+
+TEST_F(TranslatedMenuBar, EnglishMenusGetMnemonicsOnEveryLevel) {
+  const CMenuBar bar = BuildMenuBar({true, true});
+  EXPECT_EQ(TextsOf(bar.bar), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                           QStringLiteral("&Insert"), QStringLiteral("F&ormat"),
+                                           QStringLiteral("&Draw"), QStringLiteral("&Help")}));
+  // The preferred mnemonics of the built-in hotkeys.
+  EXPECT_TRUE(TextsOf(bar.menus[0]).contains(QStringLiteral("E&xit")));
+  EXPECT_TRUE(TextsOf(bar.menus[1]).contains(QStringLiteral("Cu&t\tCtrl+X")));
+  EXPECT_TRUE(MnemonicsAreDistinct(bar.bar));
+  DestroyMenu(bar.bar);
+}
+
+TEST_F(TranslatedMenuBar, AGermanTableTranslatesTextsKeysAndSubmenus) {
+  UseTable(1031, "de",
+           u"\"File\" = \"Datei\";\n\"Edit\" = \"Bearbeiten\";\n\"Open...\" = \"\u00d6ffnen...\";\n"
+           u"\"Undo\" = \"R\u00fcckg\u00e4ngig\";\n\"Ctrl\" = \"Strg\";\n\"Shift\" = \"Umschalt\";\n"
+           u"\"Export\" = \"Exportieren\";\n\"PDF...\" = \"PDF-Datei...\";\n\"Order\" = \"Reihenfolge\";\n"
+           u"\"Send to Back\" = \"In den Hintergrund\";\n\"Pen\" = \"Stift\";\n\"Flash Video File...\" = "
+           u"\"Flash-Videodatei...\";\n");
+  const CMenuBar bar = BuildMenuBar({false, false});
+  const QString dump = Dump(bar);
+  for (const char* shown : {"Datei >", "Bearbeiten >", "57601 \u00d6ffnen... | Strg+O",
+                            "57643 R\u00fcckg\u00e4ngig | Strg+Z", "Exportieren >", "565 PDF-Datei...",
+                            "Reihenfolge >", "30064 In den Hintergrund | Strg+Umschalt+PgDn",
+                            "Stift | Strg+2 >", "30491 Flash-Videodatei..."})
+    EXPECT_TRUE(dump.contains(QString::fromUtf8(shown))) << shown;
+  // Texts the table does not hold stay English; the accelerators are the same keys.
+  EXPECT_TRUE(dump.contains(QStringLiteral("57603 Save | Strg+S")));
+  EXPECT_EQ(bar.accelerators.size(), BuildMenuBar({}).accelerators.size());
+  EXPECT_EQ(TextsOf(bar.bar).first(), QStringLiteral("&Datei"));
+  EXPECT_TRUE(MnemonicsAreDistinct(bar.bar));
+  DestroyMenu(bar.bar);
+}
+
+TEST_F(TranslatedMenuBar, EastAsianMenusShowTheEnglishLetterInParentheses) {
+  UseTable(1041, "ja", u"\"File\" = \"\u30d5\u30a1\u30a4\u30eb\";\n\"New\" = \"\u65b0\u898f\";\n");
+  const CMenuBar bar = BuildMenuBar({});
+  EXPECT_EQ(TextsOf(bar.bar).first(), QStringLiteral("\u30d5\u30a1\u30a4\u30eb (&F)"));
+  EXPECT_EQ(TextsOf(bar.menus[0]).first(), QStringLiteral("\u65b0\u898f (&N)\tCtrl+N"));
+  DestroyMenu(bar.bar);
+}
+
+TEST_F(TranslatedMenuBar, ToolItemsAddedAgainGetLettersNoOtherItemHolds) {
+  const CMenuBar bar = BuildMenuBar({});
+  HMENU draw = bar.menus[CMenuBar::kDrawMenu];
+  while (GetMenuItemCount(draw) > bar.drawToolPosition)
+    DeleteMenu(draw, static_cast<UINT>(bar.drawToolPosition), MF_BYPOSITION);
+  AppendToolSubmenus(draw);
+  ChooseMenuMnemonicsAgain(draw);
+  const QStringList texts = TextsOf(draw);
+  EXPECT_TRUE(texts.contains(QStringLiteral("&Group\tCtrl+G")));
+  for (const QString& text : texts)
+    if (!text.isEmpty()) EXPECT_TRUE(text.contains(u'&')) << text.toStdString();
+  EXPECT_TRUE(MnemonicsAreDistinct(draw));
+  DestroyMenu(bar.bar);
+}
+
+// The labels of a whole tree in order, mnemonics and keys left out.
+void CollectLabels(HMENU menu, QStringList& labels) {
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    WCHAR text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    labels << QString::fromUtf16(text).section(u'\t', 0, 0).remove(u'&');
+    if (HMENU sub = GetSubMenu(menu, i)) CollectLabels(sub, labels);
+  }
+}
+
+TEST_F(TranslatedMenuBar, TheShippedGermanTableTranslatesTheWholeMenuBar) {
+  QStringList english, german;
+  const CMenuBar englishBar = BuildMenuBar({true, true});
+  CollectLabels(englishBar.bar, english);
+  SetResourceLanguage(1031, QStringLiteral(PAGORA_LANGUAGES_DIR), QStringLiteral("Pagora"));
+  const CMenuBar germanBar = BuildMenuBar({true, true});
+  CollectLabels(germanBar.bar, german);
+  ASSERT_EQ(english.size(), german.size());
+  // Words that German writes as English does; the zoom figures and the recent files' places.
+  const QStringList same = {QStringLiteral("Format"), QStringLiteral("Text"),          QStringLiteral("Text..."),
+                            QStringLiteral("Zoom"),   QStringLiteral("PDF..."),        QStringLiteral("Link..."),
+                            QStringLiteral("PowerPoint..."), QString()};
+  for (qsizetype i = 0; i < english.size(); ++i) {
+    if (english[i].endsWith(u'%') || same.contains(english[i])) continue;
+    EXPECT_NE(german[i], english[i]) << "untranslated: " << english[i].toStdString();
+  }
+  EXPECT_EQ(german.first(), QStringLiteral("Datei"));
+  EXPECT_TRUE(german.contains(QStringLiteral("Speichern unter...")));
+  EXPECT_TRUE(MnemonicsAreDistinct(germanBar.bar));
+  DestroyMenu(englishBar.bar);
+  DestroyMenu(germanBar.bar);
+}
+
 }  // namespace
+

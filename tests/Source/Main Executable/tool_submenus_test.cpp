@@ -71,7 +71,8 @@ TEST_F(ToolSubmenusTest, TheDrawMenuListsEachKindsToolsAndIsRebuiltWhenItOpens) 
     SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
     WCHAR text[64] = {};
     ::GetMenuStringW(Draw(), static_cast<UINT>(c.drawPosition), text, 64, MF_BYPOSITION);
-    EXPECT_EQ(QString::fromUtf16(text), QString::fromUtf16(c.text));
+    // With their mnemonics, which the menu bar's tests look at.
+    EXPECT_EQ(QString::fromUtf16(text).remove(u'&'), QString::fromUtf16(c.text));
     CToolMenu* menu = ToolMenu(DrawSubmenu(c));
     ASSERT_NE(menu, nullptr) << "not a tool menu";
     EXPECT_EQ(Kinds(*menu), ExpectedKinds(c.kind));
@@ -167,7 +168,7 @@ TEST_F(ToolSubmenusTest, TheFullScreenMenuShowsTheSameSubmenusAndItsChoiceSelect
   for (size_t i = 0; i < std::size(kSubmenus); ++i) {
     const CSubmenuCase& c = kSubmenus[i];
     const CMenuItemSnapshot& item = shown[static_cast<size_t>(c.fullScreenPosition)];
-    EXPECT_EQ(item.text, QString::fromUtf16(c.text)) << i;
+    EXPECT_EQ(QString(item.text).remove(u'&'), QString::fromUtf16(c.text)) << i;
     const size_t separators = c.kind == TOOLKIND_PEN ? 1 : 0;
     EXPECT_EQ(item.items.size(), ExpectedKinds(c.kind).size() + separators) << i;
     // The menu has gone; the Draw menu's submenus have not.

@@ -287,6 +287,55 @@ TEST(DrawingToolsTest, PreviewsDrawTheirContentInsideTheirBox) {
   }
 }
 
+// Pens, highlighters and lines show their width as a dot in the column at the right (62 to 90 of
+// 100); the stroke beside it is thin, whatever the width.
+TEST(DrawingToolsTest, PenAndLinePreviewsShowTheirWidthAsADot) {
+  struct Case {
+    const char* name;
+    CDrawingTool* tool;
+    Gdiplus::ARGB rgb;
+    int width;
+  } cases[] = {
+      {"red pen", new CPenTool(0x0000FF, 16, 255, 0, 16, 16, nullptr), 0xFF0000, 16},
+      {"thin blue pen", new CPenTool(0xFF0000, 6, 255, 0, 16, 16, nullptr), 0x0000FF, 6},
+      {"green line", new CConnectorTool(0x00C000, 12, 255, 0, 16, 16), 0x00C000, 12},
+  };
+  for (const Case& c : cases) {
+    Tool tool(c.tool);
+    CRecordingGraphicsContext context(100, 41);
+    tool->DrawPreview(&context, 0, 0, 100, 41, false, false);
+    const double disc = 3.14159 * c.width * c.width / 4;
+    const int dot = PixelsNear(context, 62, 0, 90, 41, c.rgb);
+    EXPECT_GT(dot, disc * 0.6) << c.name;
+    EXPECT_LT(dot, disc * 1.6 + 10) << c.name;
+    // The stroke: no column of it is as thick as the width.
+    int thickest = 0;
+    for (int x = 20; x < 58; ++x) thickest = std::max(thickest, PixelsNear(context, x, 0, x + 1, 41, c.rgb));
+    EXPECT_GT(thickest, 0) << c.name;
+    EXPECT_LE(thickest, 8) << c.name;
+  }
+}
+
+// A caption in a large font is drawn smaller, whole: its ink ends before the box's right edge
+// and keeps clear of the check strip.
+TEST(DrawingToolsTest, ALargeTextCaptionFitsItsItem) {
+  Tool text(new CTextTool(Font("Liberation Sans", 72, 0xFF0000), 255));
+  const SIZE size = text->GetPreviewSize();
+  CRecordingGraphicsContext context(size.cx, size.cy);
+  text->DrawPreview(&context, 0, 0, size.cx, size.cy, false, false);
+  int leftmost = size.cx, rightmost = -1;
+  for (int y = 0; y < size.cy; ++y)
+    for (int x = 0; x < size.cx; ++x)
+      if (PixelsNear(context, x, y, x + 1, y + 1, 0x0000FF)) {
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+  ASSERT_GE(rightmost, 0);
+  EXPECT_GE(leftmost, 17);
+  EXPECT_LT(rightmost, size.cx - 2);
+  EXPECT_GT(rightmost - leftmost, size.cx / 2) << "drawn at a readable size";
+}
+
 TEST(DrawingToolsTest, AFramedPreviewHasItsGroundAndTheHotOneItsTint) {
   Tool pen(new CPenTool(0, 3, 255, 0, 16, 16, nullptr));
   CRecordingGraphicsContext normal(100, 41), hot(100, 41);
