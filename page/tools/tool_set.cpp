@@ -107,6 +107,12 @@ bool ReadBounded(const CFilePath& path, size_t limit, std::string& bytes, bool& 
   return true;
 }
 
+// A text object without runs names no font: as a tool it would write another font than it read.
+bool IsWholeTool(CDrawingTool* tool) {
+  auto* text = dynamic_cast<CTextTool*>(tool);
+  return !text || !text->Font().faceName.isEmpty();
+}
+
 // Every value of a tool as text, to tell whether customising changed it.
 std::string DescribeValues(CDrawingTool* tool) {
   const CToolStyle& s = tool->Style();
@@ -219,7 +225,11 @@ HRESULT CToolSet::ReadMenu(const TiXmlElement* menu, ToolLists& read) {
     if (object->GetKind() == group->objectKind) {
       CDrawingTool* tool = MakeToolFromObject(group->toolKind, object);
       ClampToolValues(tool);
-      list.push_back(tool);
+      if (IsWholeTool(tool)) {
+        list.push_back(tool);
+      } else {
+        tool->Release();
+      }
     }
     object->Release();
   }
@@ -315,6 +325,15 @@ CDrawingTool* CToolSet::CreateTool(LONG kind, LONG index) {
   }
   CDrawingTool* entry = Entry(kind, index);
   return entry ? entry->MakeCopy() : nullptr;
+}
+
+std::string CToolSet::DescribeToolValues() const {
+  std::string text;
+  for (const std::vector<CDrawingTool*>& list : m_lists) {
+    for (CDrawingTool* tool : list) text += DescribeValues(tool) + '\n';
+    text += "--\n";
+  }
+  return text;
 }
 
 void CToolSet::CustomizeTool(LONG kind, LONG index, IAnnotation4Base* source) {

@@ -92,6 +92,7 @@ TEST(FrameTitle, NameModifiedAndRecovered) {
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, false), QStringLiteral("a *") + suffix);
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, true), QStringLiteral("a * (Recovered)") + suffix);
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), false, true), QStringLiteral("a (Recovered)") + suffix);
+  EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, false, true), QStringLiteral("a * (Read-Only)") + suffix);
 }
 
 TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
