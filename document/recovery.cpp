@@ -28,7 +28,8 @@ void SetWorkingFolderSaved(const CFolderPath& folder, bool saved) {
   if (!saved) {
     if (FileExists(mark)) DeleteFileForced(mark);
   } else if (!FileExists(mark)) {
-    WriteBufferToFile(mark, "", 0);
+    static constexpr char kMarkText[] = "saved\n";
+    WriteBufferToFile(mark, kMarkText, sizeof kMarkText - 1);
   }
 }
 

@@ -108,25 +108,29 @@ bool ReadBounded(const CFilePath& path, size_t limit, std::string& bytes, bool& 
 }
 
 // A text object without runs names no font: as a tool it would write another font than it read.
-bool IsWholeTool(CDrawingTool* tool) {
-  auto* text = dynamic_cast<CTextTool*>(tool);
-  return !text || !text->Font().faceName.isEmpty();
+bool IsWholeTool(LONG toolKind, const TiXmlElement* item) {
+  return toolKind != TOOLKIND_TEXT || item->FirstChildElement() != nullptr;
 }
 
 // Every value of a tool as text, to tell whether customising changed it.
-std::string DescribeValues(CDrawingTool* tool) {
+// Its style and font, as text (a shape's own text aside).
+std::string DescribeStyleAndFont(CDrawingTool* tool) {
   const CToolStyle& s = tool->Style();
   std::string text;
   for (LONG value : {s.colour, s.fillColour, s.width, s.opacity, s.dashStyle, s.startCap, s.endCap}) {
     text += std::to_string(value) + ',';
   }
-  if (auto* shape = dynamic_cast<CShapeTool*>(tool)) text += shape->SvgText();
   if (auto* text_tool = dynamic_cast<CTextTool*>(tool)) {
     const CFontInfo& f = text_tool->Font();
     text += f.faceName.toStdString() + ',' + std::to_string(f.size) + ',' + std::to_string(f.color) + ',' +
             std::to_string(f.bold) + std::to_string(f.italic) + std::to_string(f.underline);
   }
   return text;
+}
+
+std::string DescribeValues(CDrawingTool* tool) {
+  auto* shape = dynamic_cast<CShapeTool*>(tool);
+  return DescribeStyleAndFont(tool) + (shape ? shape->SvgText() : std::string());
 }
 
 size_t CountChildElements(const TiXmlElement* element) {
@@ -222,14 +226,10 @@ HRESULT CToolSet::ReadMenu(const TiXmlElement* menu, ToolLists& read) {
     if (FAILED(GetAnnotationKindOfElement(item, &kind)) || kind != group->objectKind) continue;
     IAnnotation4Base* object = nullptr;
     if (FAILED(CreateAnnotationFromSvgElement(item, nullptr, &object)) || !object) continue;
-    if (object->GetKind() == group->objectKind) {
+    if (object->GetKind() == group->objectKind && IsWholeTool(group->toolKind, item)) {
       CDrawingTool* tool = MakeToolFromObject(group->toolKind, object);
       ClampToolValues(tool);
-      if (IsWholeTool(tool)) {
-        list.push_back(tool);
-      } else {
-        tool->Release();
-      }
+      list.push_back(tool);
     }
     object->Release();
   }
@@ -330,7 +330,20 @@ CDrawingTool* CToolSet::CreateTool(LONG kind, LONG index) {
 std::string CToolSet::DescribeToolValues() const {
   std::string text;
   for (const std::vector<CDrawingTool*>& list : m_lists) {
-    for (CDrawingTool* tool : list) text += DescribeValues(tool) + '\n';
+    for (CDrawingTool* tool : list) {
+      text += DescribeStyleAndFont(tool);
+      // A shape is described by the object it makes: a built-in shape's text and the same shape
+      // read from a file are one shape in two spellings.
+      if (dynamic_cast<CShapeTool*>(tool)) {
+        std::string svg;
+        if (IAnnotation4Base* object = tool->CreateAnnotation(nullptr)) {
+          WriteAnnotationToSvgString(object, &svg, SVGMODE_DOCUMENT);
+          object->Release();
+        }
+        text += '|' + svg;
+      }
+      text += '\n';
+    }
     text += "--\n";
   }
   return text;

@@ -294,7 +294,8 @@ TEST(DocumentOpen, PackagesThatDoNotOpenWholeChangeNothing) {
 TEST(DocumentOpen, AnUnreadablePageKeepsItsEntryThroughSaves) {
   const std::string source = MakeTempFolder("unreadable-src");
   WritePage(source + "/page0.svg", 1);
-  const std::string broken = WriteFile(source + "/page1.svg", "<svg width=\"800\" <broken");
+  const std::string broken = "<svg width=\"800\" <broken";
+  WriteFile(source + "/page1.svg", broken);
   WritePage(source + "/page2.svg", 2);
   const CFolderPath root = Folder(source);
   std::vector<CFilePath> files = {root.Combine(u"imsmanifest.xml"_qs)};

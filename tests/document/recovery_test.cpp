@@ -149,7 +149,7 @@ TEST(SaveLeftovers, OnlyTheUnheldScratchFilesOfTheLessonsGo) {
   const std::string lesson = WriteFile(folder + "/lesson.pagora", "saved");
   const std::string dead = WriteFile(folder + "/.lesson.pagora.a1B2c3", "half");
   const std::string live = WriteFile(folder + "/.lesson.pagora.Z9y8X7", "writing");
-  const std::string other = WriteFile(folder + "/.lesson.pagora.backup", "mine");
+  const std::string other = WriteFile(folder + "/.lesson.pagora.old", "mine");
   const std::string elsewhere = WriteFile(folder + "/.notes.pagora.a1B2c3", "not a recent lesson");
   platform::CAdvisoryLock writer;
   ASSERT_TRUE(writer.Acquire(live));

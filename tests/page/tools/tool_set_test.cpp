@@ -297,9 +297,10 @@ TEST_F(ToolSetTest, AFileReadAndWrittenReadsBackToTheSameToolsAndBytes) {
   const std::string lines = Repeat(R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#00ff00"/>)", 8);
   const std::string fonts =
       "<text/>" +
-      Repeat(
-          R"(<text><tspan><tspan><tspan x="0" y="10" font-family="Liberation Sans" font-size="20" fill="#000000">a</tspan></tspan></tspan></text>)",
-          5);
+      Repeat(R"(<text editwidth="20.00" editheight="22.27"><tspan justification="left" bullet="0"><tspan>)"
+             R"(<tspan x="0.00" y="14.27" font-family="Liberation Sans" font-size="20.00" fill="#0000ff"> </tspan>)"
+             R"(</tspan></tspan></text>)",
+             5);
   auto set = OpenFile(Menu("pens", pens) + Menu("connectors", lines) + Menu("fonts2", fonts));
   ASSERT_TRUE(set->IsLoaded());
   auto widthGiven = OpenFile(Menu("pens", Repeat(Pen("#123456"), 6)) + Menu("connectors", Repeat(kLine, 8)));
