@@ -4,9 +4,9 @@
 //
 // Checks that only the capture folder changes; that every picture handed over for insertion is a
 // PNG of the capture folder at most 900 pixels wide that reads; that the pages inserted are those
-// the view took and, with those kept, account for every picture handed over; that a kept page's image is still there while an
-// inserted one is gone; and that the group file stays exactly when a page was kept. Every other
-// page is refused on the first run, accepted on the second.
+// the view took and, with those kept, account for every picture handed over; that a kept page's image is still there
+// while an inserted one is gone; and that the group file stays exactly when a page was kept. Every other page is
+// refused on the first run, accepted on the second.
 #include <QFileInfo>
 #include <QImage>
 #include <QString>

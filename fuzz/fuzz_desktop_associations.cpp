@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
+  const QList<QByteArray> parts =
+      QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)).split('\0');
   const auto part = [&parts](qsizetype i) { return i < parts.size() ? parts[i] : QByteArray(); };
   Write(g_config / "mimeapps.list", part(0));
   Write(g_applications / "defaults.list", part(1));

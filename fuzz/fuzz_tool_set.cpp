@@ -8,6 +8,7 @@
 // description leaves its contact or contact 0 current and a tool that makes objects (or none)
 // without failing.
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <regex>
 #include <string>
@@ -72,7 +73,10 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
   CToolSet again(path, &pen, &hilighter, EraserImages());
   fuzz::Check(again.IsLoaded(), "a written tool set does not read back");
   fuzz::Check(Counts(again) == first, "a written tool set reads back to other counts");
-  fuzz::Check(again.DescribeToolValues() == values, "a written tool set reads back to other values");
+  const std::string valuesAgain = again.DescribeToolValues();
+  // What differs, told when the check fails.
+  if (valuesAgain != values) std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", values.c_str(), valuesAgain.c_str());
+  fuzz::Check(valuesAgain == values, "a written tool set reads back to other values");
   fuzz::Check(again.WriteFile() == S_OK, "a tool set read back does not write");
   fuzz::Check(WithoutMarkerNumbers(fuzz::ReadText(file)) == written, "a tool set read back writes other bytes");
 }

@@ -61,7 +61,9 @@ const Group* FindGroup(const std::string& title) {
 }
 
 LONG ClampColour(LONG colour) {
-  if (colour == kColorNone || colour == kColorUnset) return colour;
+  // A colour the item left unset is written as none, and read back so: it is none from the start.
+  if (colour == kColorUnset) return kColorNone;
+  if (colour == kColorNone) return colour;
   return colour & 0x00FFFFFF;
 }
 
