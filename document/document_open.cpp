@@ -396,8 +396,16 @@ HRESULT CPagoraDocument::AddLoadedPages(const CFolderPath& folder, const CUnpack
   // a save would put in the original's place.
   const bool anyPage = std::any_of(pages.begin(), pages.end(), [](const auto& page) { return page != nullptr; });
   if (!anyPage) return E_FAIL;
-  for (const auto& page : pages) {
-    if (!page) continue;
+  m_unreadablePages.clear();
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const auto& page = pages[i];
+    if (!page) {
+      // A page that is there but does not read stays as it is: a save must not drop it unasked.
+      const QString& name = package.pages[i];
+      const bool kept = std::find(m_unreadablePages.begin(), m_unreadablePages.end(), name) != m_unreadablePages.end();
+      if (!kept && FileExists(folder.Combine(name))) m_unreadablePages.push_back(name);
+      continue;
+    }
     QString name = page->pageName;
     // A manifest naming a page twice gives it once.
     if (m_pageListModel->ContainsPage(name)) continue;
@@ -406,6 +414,11 @@ HRESULT CPagoraDocument::AddLoadedPages(const CFolderPath& folder, const CUnpack
     }
   }
   if (m_pageListModel->GetPageCount() == 0) return E_FAIL;
+  // Pages of the same name that read are no unreadable page.
+  m_unreadablePages.erase(std::remove_if(m_unreadablePages.begin(), m_unreadablePages.end(),
+                                         [this](const QString& name) { return m_pageListModel->ContainsPage(name); }),
+                          m_unreadablePages.end());
+  if (!m_unreadablePages.empty()) ReportReadError();
 
   std::vector<AttachmentManifestEntry> attachments;
   for (size_t i = 0; i < package.attachmentReferences.size(); ++i) {

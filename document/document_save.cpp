@@ -67,10 +67,16 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
   const QString targetText = path.isEmpty() ? m_filePath : path;
   if (targetText.isEmpty()) return E_INVALIDARG;
   const CFilePath target(targetText);
-  const bool otherFile = !PathEqualsNoCase(targetText, m_filePath);
+  // File names differ by case on this system: only the same text is the document's own file.
+  const bool ownFile = targetText == m_filePath;
   if (!IsFileWritable(target)) return E_ACCESSDENIED;
-  // Another instance holds the file open: it would be overwritten under it.
-  if (otherFile && FileExists(target) && IsFileLockedByOtherInstance(target)) return E_ACCESSDENIED;
+  // A document that opened read-only (another program had its file) is never written in its
+  // place, whichever command asks: the other's work would be gone.
+  if (ownFile && m_readOnly) return E_ACCESSDENIED;
+  // Another holder has the file open, whoever's it is: it would be overwritten under it. Only the
+  // document's own hold on it is no obstacle.
+  const bool heldHere = ownFile && m_fileLock && m_fileLock->HoldsFile();
+  if (!heldHere && FileExists(target) && IsFileLockedByOtherInstance(target)) return E_ACCESSDENIED;
   // The new file is written beside the target and renamed over it only once it is complete and on
   // disk: a failure at any point, a crash or a full disk leave the old file as it was.
   HRESULT hr = E_UNEXPECTED;
@@ -114,6 +120,9 @@ HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgress
   const CFilePath preview = m_workingFolder.Combine(QStringLiteral("preview.png"));
   if (FileExists(preview)) files.push_back(preview);
   for (const QString& name : m_pageListModel->GetOrder()) files.push_back(m_workingFolder.Combine(name));
+  for (const QString& name : m_unreadablePages) {
+    if (FileExists(m_workingFolder.Combine(name))) files.push_back(m_workingFolder.Combine(name));
+  }
   files.insert(files.end(), folderFiles.attachmentCopies.begin(), folderFiles.attachmentCopies.end());
 
   std::vector<size_t> ends;

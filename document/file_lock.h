@@ -26,6 +26,8 @@ struct IFileLock {
   virtual ~IFileLock() = default;
   // The held file's length in bytes; 0 when nothing is held.
   virtual LONGLONG GetLength() = 0;
+  // True while a file is held; a lock whose open failed holds none.
+  virtual bool HoldsFile() = 0;
   // True when the file was opened and is now held; false at once while something is held.
   virtual bool Lock(const QString& path, unsigned openFlags) = 0;
   virtual void Unlock() = 0;
@@ -34,6 +36,7 @@ struct IFileLock {
 class CPCFileLock final : public IFileLock {
  public:
   LONGLONG GetLength() override;
+  bool HoldsFile() override { return m_file && m_file->IsHeld(); }
   bool Lock(const QString& path, unsigned openFlags) override;
   void Unlock() override;
 

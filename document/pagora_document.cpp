@@ -2,6 +2,7 @@
 // services of its sub-objects.
 #include "document/pagora_document.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <new>
 
@@ -16,6 +17,9 @@
 #include "document/working_folder.h"
 
 namespace {
+
+// Long enough that a teacher writing a line is not interrupted by a write after each stroke.
+constexpr int kIdleWriteDelayMs = 3000;
 
 CFolderPath MakeNewWorkingFolder() {
   CFolderPath root;
@@ -60,11 +64,17 @@ void CPagoraDocument::InitCommon(const CFolderPath& workingFolder, const QString
   m_modified = m_convertedFromLegacy = m_readOnly = false;
   m_saveFormat = 0;
   m_changeMark = -1;
+  m_idleWrite.setSingleShot(true);
+  m_idleWrite.setInterval(kIdleWriteDelayMs);
+  QObject::connect(&m_idleWrite, &QTimer::timeout, [this] { WriteCurrentPage(); });
+  m_undo.SetChangeObserver([this] { ScheduleIdleWrite(); });
 }
 
 CPagoraDocument::~CPagoraDocument() {
   // From here on the folder is no document to recover, however far its teardown gets.
   RemoveWorkingFolderManifest(m_workingFolder);
+  m_undo.SetChangeObserver(nullptr);
+  m_idleWrite.stop();
   // The page controllers and models hold undo helpers that records point at: the records go first.
   m_undo.Clear();
   UnlockFile();
@@ -108,6 +118,8 @@ void CPagoraDocument::MarkSaved() {
   m_everSaved = true;
   m_savedChangeCount = m_undo.GetChangeCount();
   m_modified = false;
+  // Until the next change reaches it, the working folder holds nothing the saved file lacks.
+  SetWorkingFolderSaved(m_workingFolder, true);
 }
 
 void CPagoraDocument::GetDisplayName(QString* name) {
@@ -171,6 +183,17 @@ bool CPagoraDocument::HasChangedSinceMark() {
 void CPagoraDocument::MarkUnchanged() {
   m_changeMark = m_undo.GetUndoCount();
   GetCurrentPageName(&m_markedPage);
+}
+
+void CPagoraDocument::ScheduleIdleWrite() {
+  // Without an event loop (a converter run) nothing would ever run the write.
+  if (QAbstractEventDispatcher::instance()) m_idleWrite.start();
+}
+
+void CPagoraDocument::WriteCurrentPage() {
+  QString current;
+  GetCurrentPageName(&current);
+  if (m_pageListModel && m_pageListModel->ContainsPage(current)) WritePageToWorkingFolder(current);
 }
 
 bool CPagoraDocument::SetAutoExportType(int type) {

@@ -7,10 +7,13 @@
 // questions to the user go to the parent. Without a parent (the converter) every question is
 // answered as the converter's host answers it, "no to all" (3), never "yes", and reports are
 // skipped. A save leaves a change mark, so the document counts as modified only for changes made
-// since. UI thread only.
+// since. A change writes the page on screen into the working folder once the document has been
+// left alone for a few seconds, so that a crash keeps the finished strokes of that page too. UI
+// thread only.
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -208,8 +211,13 @@ class CPagoraDocument final : public IPagoraDocument,
   CUndoRedoManager& UndoManager() { return m_undo; }
   const CFolderPath& GetWorkingFolder() const { return m_workingFolder; }
   CRecoveryFolder* GetRecoveryFolder() { return m_recovery.get(); }
+  // The pages the package listed whose files did not read: kept as they are in the working folder
+  // and in every package saved from it (after the pages that read), never dropped unasked.
+  const std::vector<QString>& GetUnreadablePages() const { return m_unreadablePages; }
   // The working-folder service the objects of this document use; not owned, may be null.
   void SetTempFileManager(ITempFileManager* files) { m_files = files; }
+  // How long after the last change the page on screen is written into the working folder.
+  void SetIdleWriteDelay(int milliseconds) { m_idleWrite.setInterval(milliseconds); }
 
  private:
   struct AutoExportSettings {
@@ -224,6 +232,9 @@ class CPagoraDocument final : public IPagoraDocument,
   int FollowFileLink(const QString& link, bool* remove);
   int FollowPageLink(const QString& pageName, bool* remove);
   void ShowPageAt(int index);
+  // The idle write: restarted by every change, it writes the page on screen when it runs out.
+  void ScheduleIdleWrite();
+  void WriteCurrentPage();
   // Saving (document_save.cpp).
   HRESULT WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress);
   // The legacy XML document in mode 1 or 2, written beside the target and renamed over it.
@@ -264,6 +275,8 @@ class CPagoraDocument final : public IPagoraDocument,
   // Held while the document lives, until its folder is gone, so that the crash-recovery scan of
   // another instance passes the folder over.
   CWorkingFolderLock m_folderLock;
+  QTimer m_idleWrite;
+  std::vector<QString> m_unreadablePages;
 };
 
 // A new document in a fresh working folder, without pages (InitializeNew adds the first).

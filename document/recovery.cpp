@@ -4,6 +4,7 @@
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "platform/win/file_locks.h"
+#include "platform/win/file_replacement.h"
 
 void GetCrashRecoveryRoot(CFolderPath* root) {
   *root = GetProductTempFolder();
@@ -21,10 +22,23 @@ void EmptyWorkingFolder(const CFolderPath& folder) {
   DeleteFolderContents(folder);
 }
 
+void SetWorkingFolderSaved(const CFolderPath& folder, bool saved) {
+  if (folder.IsEmpty()) return;
+  const CFilePath mark = folder.Combine(QString::fromUtf16(kSavedMarkName));
+  if (!saved) {
+    if (FileExists(mark)) DeleteFileForced(mark);
+  } else if (!FileExists(mark)) {
+    static constexpr char kMarkText[] = "saved\n";
+    WriteBufferToFile(mark, kMarkText, sizeof kMarkText - 1);
+  }
+}
+
 namespace {
 
 bool IsWorthRecovering(const CFolderPath& folder) {
   if (!FileExists(folder.Combine(QStringLiteral("imsmanifest.xml")))) return false;
+  // Saved after its last change: the lesson's own file has all of it.
+  if (FileExists(folder.Combine(QString::fromUtf16(kSavedMarkName)))) return false;
   std::vector<CFilePath> pages;
   folder.ListFiles(QStringLiteral("*.svg"), pages);
   // One page is a whole document: a one-page lesson is recovered like any other.
@@ -56,5 +70,19 @@ void FindRecoveryFolders(const CFolderPath& root, std::vector<CFolderPath>& fold
     } else if (!MayBeTakingShape(folder)) {
       DeleteFolderTree(folder);
     }
+  }
+}
+
+void DiscardRecoveryFolder(const CFolderPath& folder) {
+  if (folder.IsEmpty()) return;
+  platform::CAdvisoryLock claim;
+  if (!claim.Acquire(folder.FsPath())) return;
+  EmptyWorkingFolder(folder);
+  DeleteFolderTree(folder);
+}
+
+void RemoveSaveLeftovers(const std::vector<QString>& lessons) {
+  for (const QString& lesson : lessons) {
+    if (!lesson.isEmpty()) platform::RemoveStaleReplacements(CFilePath(lesson).FsPath());
   }
 }

@@ -25,8 +25,23 @@ void EmptyWorkingFolder(const CFolderPath& folder);
 // The first step of that: takes the manifest away, for an owner that empties the folder later.
 void RemoveWorkingFolderManifest(const CFolderPath& folder);
 
+// The mark a working folder carries from a save of its document until its next change is written
+// there: the folder then holds nothing its lesson's file lacks, and the scan deletes it instead of
+// offering it.
+inline constexpr char16_t kSavedMarkName[] = u".saved";
+void SetWorkingFolderSaved(const CFolderPath& folder, bool saved);
+
 // Appends the working folders under the root worth recovering, sorted by name without case;
-// deletes the others (those without "imsmanifest.xml" or without any "*.svg" file). Folders that
+// deletes the others (those without "imsmanifest.xml" or without any "*.svg" file, and those
+// marked saved). Folders that
 // a running instance holds, and empty ones less than a day old (an instance may be about to lock
 // one), are neither listed nor touched.
 void FindRecoveryFolders(const CFolderPath& root, std::vector<CFolderPath>& folders);
+
+// A folder the scan offered and the user declined: deleted with everything in it, unless a running
+// instance has taken it up meanwhile.
+void DiscardRecoveryFolder(const CFolderPath& folder);
+
+// The scratch files that saves of these lessons left beside them when their process was killed
+// mid-write (".NAME.XXXXXX", as large as the lesson), removed; those a live save writes stay.
+void RemoveSaveLeftovers(const std::vector<QString>& lessons);

@@ -66,6 +66,7 @@ HRESULT CRecoveryFolder::WritePage(const QString& pageName) {
   CPageListModel* pages = m_document ? m_document->GetNotePageListModel() : nullptr;
   // Written for a name the list does not hold, the file would be empty.
   if (!pages || !pages->ContainsPage(pageName)) return E_INVALIDARG;
+  ClearSavedMarkOfChanges();
   CComPtr<IKAVRAXMLWriter> writer;
   HRESULT hr = CreateXmlStringWriter(&writer);
   if (FAILED(hr)) return hr;
@@ -87,12 +88,22 @@ HRESULT CRecoveryFolder::WritePackageFiles(CWorkingFolderFiles* files) {
   for (const QString& name : pages->GetOrder()) contents.pages.push_back(m_folder.Combine(name).ToString());
   // A manifest without pages would replace the one that lists the document's last pages.
   if (contents.pages.empty()) return E_UNEXPECTED;
+  // Pages that did not read stay listed, after the others, so no later save or crash copy loses them.
+  for (const QString& name : m_document->GetUnreadablePages()) {
+    if (FileExists(m_folder.Combine(name))) contents.pages.push_back(m_folder.Combine(name).ToString());
+  }
+  ClearSavedMarkOfChanges();
   ListAttachments(m_document->GetAttachmentsModel(), &contents, &files->attachmentCopies);
   if (auto* manager = dynamic_cast<ITempFileManagerEx*>(m_document->GetTempFileManager())) {
     manager->CollectReferencedFiles(pages, &files->referencedFiles, &files->flashFolders);
   }
   contents.referencedFiles = files->referencedFiles;
   return ::WritePackageFiles(m_folder, contents, pages->GetPageModel(pages->GetOrder().front()));
+}
+
+void CRecoveryFolder::ClearSavedMarkOfChanges() {
+  // The mark goes before the changes arrive: a crash in between leaves a folder that is offered.
+  if (m_document->IsModified()) SetWorkingFolderSaved(m_folder, false);
 }
 
 HRESULT CRecoveryFolder::Refresh() {

@@ -49,6 +49,9 @@ class CRecoveryFolder {
   const CFolderPath& GetFolder() const { return m_folder; }
 
  private:
+  // A write of changes the lesson's file lacks takes the folder's saved mark away.
+  void ClearSavedMarkOfChanges();
+
   CFolderPath m_folder;
   CPagoraDocument* m_document;
 };

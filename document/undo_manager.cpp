@@ -49,7 +49,7 @@ void CUndoRedoManager::MoveTopAndRun(Stack& from, Stack& to, bool undo) {
   if (from.empty()) return;
   to.push_back(std::move(from.back()));
   from.pop_back();
-  ++m_changes;
+  Changed();
   if (undo) {
     to.back()->Undo();
   } else {
@@ -69,13 +69,13 @@ int CUndoRedoManager::Add(CUndoRedoRecord* record) {
     m_undo.emplace_back(record);
   }
   ClearRedo();
-  ++m_changes;
+  Changed();
   return GetUndoCount() - 1;
 }
 
 CUndoRedoRecord* CUndoRedoManager::DropTopUndo() {
   if (m_undo.empty()) return nullptr;
-  ++m_changes;
+  Changed();
   if (!m_open.empty()) {
     // The current compound's last record is never an open compound: open compounds inside it
     // would be the current one.
@@ -92,7 +92,7 @@ CUndoRedoRecord* CUndoRedoManager::RemoveAt(int index) {
   m_undo.erase(m_undo.begin() + index);
   // A caller taking the outermost open compound takes everything open inside it as well.
   if (!m_open.empty() && m_open.front() == record) ForgetOpenCompounds();
-  ++m_changes;
+  Changed();
   return record;
 }
 
@@ -100,7 +100,7 @@ HRESULT CUndoRedoManager::Clear() {
   ForgetOpenCompounds();
   m_redo.clear();
   m_undo.clear();
-  ++m_changes;
+  Changed();
   return S_OK;
 }
 
@@ -122,4 +122,9 @@ void CUndoRedoManager::EndCompound() {
   } else if (m_undo.back().get() == closing) {
     m_undo.pop_back();
   }
+}
+
+void CUndoRedoManager::Changed() {
+  ++m_changes;
+  if (m_onChange) m_onChange();
 }

@@ -6,6 +6,7 @@
 // history never destroys a compound that is still open. UI thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,8 @@ class CUndoRedoManager final : public IUndoRedoManager {
   int GetOpenCompoundCount() const { return static_cast<int>(m_open.size()); }
   // Grows with every change of either stack; the document compares it with the value a save left.
   unsigned GetChangeCount() const { return m_changes; }
+  // Called after every change of either stack (the document schedules its crash copy with it).
+  void SetChangeObserver(std::function<void()> observer) { m_onChange = std::move(observer); }
 
  private:
   using Stack = std::vector<std::unique_ptr<CUndoRedoRecord>>;
@@ -67,9 +70,11 @@ class CUndoRedoManager final : public IUndoRedoManager {
   void ForgetOpenCompounds();
   bool IsOpenCompound(const CUndoRedoRecord* record) const;
   void ClearRedo();
+  void Changed();
 
   Stack m_undo;
   Stack m_redo;
   std::vector<CCompoundUndoRedo*> m_open;  // innermost last; the last is the current compound
   unsigned m_changes = 0;
+  std::function<void()> m_onChange;
 };

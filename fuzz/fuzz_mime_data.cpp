@@ -5,11 +5,14 @@
 // into the PNG other programs read.
 //
 // Checks that every enumerated format can be got, that a file list reads back, that a picture
-// becomes a DIB whose header matches the picture, and that the DIB a PNG came from is refused or
-// read without reading past its block.
+// becomes a DIB whose header and rows are those of the picture the mime data holds (its size,
+// 32 bits a pixel, its bottom row first), and that the DIB a PNG came from is refused or read
+// without reading past its block.
 #include <QByteArray>
 #include <QImage>
 #include <QMimeData>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -40,7 +43,31 @@ QMimeData* MimeOf(const uint8_t* data, size_t size) {
   return mime;
 }
 
-void CheckFormats(IDataObject* object) {
+// The picture other programs are given: Qt's reading of the mime data's image, else its PNG.
+QImage PictureOf(const QMimeData& mime) {
+  if (mime.hasImage()) return qvariant_cast<QImage>(mime.imageData());
+  return QImage::fromData(mime.data(QStringLiteral("image/png")), "PNG");
+}
+
+void CheckDib(const CGlobalLock& locked, const QImage& picture) {
+  fuzz::Check(locked.Size() >= sizeof(BITMAPINFOHEADER), "a DIB without its header");
+  fuzz::Check(!picture.isNull(), "a DIB of no picture");
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, locked.Get(), sizeof header);
+  fuzz::Check(header.biSize == sizeof header && header.biWidth == picture.width() &&
+                  header.biHeight == picture.height() && header.biBitCount == 32 && header.biPlanes == 1,
+              "a DIB's header is not the picture's");
+  const size_t rowBytes = static_cast<size_t>(picture.width()) * 4;
+  const size_t rows = rowBytes * static_cast<size_t>(picture.height());
+  fuzz::Check(header.biSizeImage == rows && locked.Size() >= sizeof header + rows, "a DIB's rows are not all there");
+  // The first pixel of the block is the picture's bottom left one.
+  uint32_t first = 0;
+  std::memcpy(&first, locked.Get() + sizeof header, sizeof first);
+  const QRgb expected = picture.convertToFormat(QImage::Format_RGB32).pixel(0, picture.height() - 1);
+  fuzz::Check((first & 0xFFFFFF) == (expected & 0xFFFFFF), "a DIB's bottom row is not the picture's");
+}
+
+void CheckFormats(IDataObject* object, const QMimeData& mime) {
   for (const FORMATETC& etc : OfferedFormats(object)) {
     STGMEDIUM medium;
     fuzz::Check(object->GetData(&etc, &medium) == S_OK, "an enumerated format cannot be got");
@@ -48,10 +75,7 @@ void CheckFormats(IDataObject* object) {
       std::vector<QString> paths;
       fuzz::Check(ReadDropFilesBlock(medium.hGlobal, &paths) && !paths.empty(), "a file list does not read back");
     }
-    if (etc.cfFormat == CF_DIB) {
-      CGlobalLock locked(medium.hGlobal);
-      fuzz::Check(locked.Size() >= sizeof(BITMAPINFOHEADER), "a DIB without its header");
-    }
+    if (etc.cfFormat == CF_DIB) CheckDib(CGlobalLock(medium.hGlobal), PictureOf(mime));
     ReleaseStgMedium(&medium);
   }
 }
@@ -77,7 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CComPtr<IDataObject> object;
   object.Attach(new CMimeDataObject(std::unique_ptr<QMimeData>(MimeOf(data, size))));
-  CheckFormats(object);
+  const std::unique_ptr<QMimeData> same(MimeOf(data, size));  // what the object was made from
+  CheckFormats(object, *same);
   CheckDibExport(data, size);
   return 0;
 }

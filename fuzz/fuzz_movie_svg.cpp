@@ -1,8 +1,9 @@
 // Feeds the SVG a Flash movie hands the page (the input as UTF-8 text) to its reader and, when it
 // reads, to the package build, with a movie folder of three files (one a link out of it) beside a
 // file that no movie may take. Checks that the build writes nothing but its own scratch folder,
-// that no resource copied is the outside file or lands outside "AnnCreator", that a built package
-// exists, and that the scratch folder is gone once removed.
+// that no resource copied is the outside file (judged by what each copied file is and holds, never
+// by its name: a movie's folder may well be called "secret") or lands outside "AnnCreator", that
+// a built package exists, and that the scratch folder is gone once removed.
 #include <QString>
 #include <string>
 
@@ -16,6 +17,17 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path g_movie;
+fs::path g_outside;
+// The outside file's bytes, which no file of the movie folder holds.
+const std::string kOutsideBytes = "outside the movie folder: never copied";
+
+// Whether the copied file is the outside file, a link or a copy of it.
+bool IsFromOutside(const fs::path& copied) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(copied, error))) return true;
+  if (!fs::is_regular_file(fs::symlink_status(copied, error))) return false;
+  return fs::equivalent(copied, g_outside, error) || fuzz::ReadText(copied) == kOutsideBytes;
+}
 
 void WriteText(const fs::path& file, const std::string& text) {
   fuzz::WriteFile(file, reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -29,8 +41,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteText(g_movie / "a.png", "a");
   fs::create_directories(g_movie / "sub");
   WriteText(g_movie / "sub" / "b.png", "b");
-  WriteText(scratch / "secret.txt", "secret");
-  fs::create_symlink(scratch / "secret.txt", g_movie / "link.txt");
+  g_outside = scratch / "secret.txt";
+  WriteText(g_outside, kOutsideBytes);
+  fs::create_symlink(g_outside, g_movie / "link.txt");
   return 0;
 }
 
@@ -49,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& entry : fuzz::ListTree(scratch.FsPath())) {
     fuzz::Check(entry.rfind("AnnCreator/", 0) == 0 || entry == "dropped.galleryitem",
                 "the package build wrote outside its folder");
-    fuzz::Check(entry.find("secret") == std::string::npos && entry.find("link") == std::string::npos,
-                "a file from outside the movie folder was copied");
+    fuzz::Check(!IsFromOutside(fs::path(scratch.FsPath()) / entry), "a file from outside the movie folder was copied");
   }
   DeleteFolderTree(scratch);
   fuzz::Check(!fs::exists(scratch.FsPath()), "the scratch folder stays");

@@ -14,8 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "core/files/file_system.h"
 #include "document/document_open.h"
@@ -27,13 +26,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Bytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Whether every name in the folder is UTF-8, as the program's paths are: a file whose name is
 // other bytes (an entry stored so) cannot be named to the writer, and is left out of the round trip.
@@ -73,7 +65,7 @@ void CheckRoundTrip(const fs::path& root, const fs::path& work) {
   fuzz::Check(fuzz::ListTree(copy) == listed, "packed again, the working folder gives other files");
   for (const std::string& name : listed) {
     if (!name.empty() && name.back() == '/') continue;
-    fuzz::Check(Bytes(work / name) == Bytes(copy / name), "packed again, a file gives other bytes");
+    fuzz::Check(fuzz::ReadText(work / name) == fuzz::ReadText(copy / name), "packed again, a file gives other bytes");
   }
 }
 
@@ -85,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::ClearFolder(root);
   const fs::path package = root / "input.pagora";
   fuzz::WriteFile(package, data, size);
+  // By the program's clock the package was written just now, however slow or busy the machine:
+  // every read before the settled one below meets an unsettled package.
+  platform::CManualClock justWritten(1000, platform::Clock().UnixTimeMilliseconds());
+  std::optional<platform::CClockScope> fresh(std::in_place, justWritten);
   const fs::path work = fuzz::ScratchSubfolder("package/work");
   const CFolderPath folder(QString::fromStdString(work.string()));
   const CFilePath file(QString::fromStdString(package.string()));
@@ -120,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Read again once the package has settled (the clock an hour on), the entries stay in it:
     // each one read above is there, pointing at as many bytes. (It may keep more: an entry whose
     // bytes do not read is found out at the save, which then packs the file afresh.)
-    platform::CManualClock later(1000, platform::Clock().UnixTimeMilliseconds() + 3'600'000);
+    platform::CManualClock later(1000, justWritten.UnixTimeMilliseconds() + 3'600'000);
+    fresh.reset();
     platform::CClockScope scope(later);
     CPackageCache kept;
     fuzz::Check(ReadPackageCache(file, kept), "a package read once does not read when settled");

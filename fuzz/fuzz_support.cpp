@@ -108,6 +108,11 @@ void WriteFile(const fs::path& file, const uint8_t* data, size_t size) {
   Check(static_cast<bool>(out), "cannot write the input into the scratch folder");
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void ClearFolder(const fs::path& folder) {
   // Entries are removed without following symbolic links, so a link a reader made never leads
   // the cleanup out of the folder.

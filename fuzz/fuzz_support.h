@@ -28,6 +28,8 @@ std::filesystem::path ScratchSubfolder(std::string_view name);
 
 // Writes the bytes as the file (replacing it).
 void WriteFile(const std::filesystem::path& file, const uint8_t* data, size_t size);
+// The file's bytes; empty when it does not read.
+std::string ReadText(const std::filesystem::path& file);
 
 // Removes everything inside the folder, keeping the folder; checks that it is empty afterwards.
 void ClearFolder(const std::filesystem::path& folder);

@@ -2,11 +2,15 @@
 // ("ToolsMenu.xml", another user's or a damaged one) and the board's pen-tray description of one
 // pointer's tool.
 //
-// Checks that a tool set always ends with at least its thresholds of tools, that a set which read
-// its file writes one that reads back to the same counts, and that a board description leaves
-// its contact or contact 0 current and a tool that makes objects (or none) without failing.
+// Checks that a tool set always ends with at least its thresholds of tools; that a set which read
+// its file writes one that reads back to the same tools with the same values, and that this set
+// writes the same bytes again (the process-wide marker numbers aside); and that a board
+// description leaves its contact or contact 0 current and a tool that makes objects (or none)
+// without failing.
 #include <array>
+#include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,12 @@ std::vector<std::unique_ptr<ZDImage>> EraserImages() {
   return images;
 }
 
+// Line-end marker ids are numbered by process-wide counters, so two writes differ in them alone.
+std::string WithoutMarkerNumbers(const std::string& text) {
+  static const std::regex kMarker("#(ArrowStart|ArrowEnd|Circle|Square|Diamond)[0-9]+");
+  return std::regex_replace(text, kMarker, "#$1N");
+}
+
 std::array<LONG, kToolKindLimit> Counts(const CToolSet& set) {
   std::array<LONG, kToolKindLimit> counts{};
   for (LONG kind = 0; kind < kToolKindLimit; ++kind) counts[static_cast<size_t>(kind)] = set.GetToolCount(kind);
@@ -39,6 +49,7 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
   fuzz::WriteFile(file, data, size);
   const CFilePath path(QString::fromStdString(file.string()));
   std::array<LONG, kToolKindLimit> first{};
+  std::string values;
   bool loaded = false;
   {
     CToolSet set(path, &pen, &hilighter, EraserImages());
@@ -54,12 +65,20 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
       }
     }
     loaded = set.IsLoaded();
+    values = set.DescribeToolValues();
     if (loaded) fuzz::Check(set.WriteFile() == S_OK, "a set that read its file does not write it");
   }
   if (!loaded) return;
+  const std::string written = WithoutMarkerNumbers(fuzz::ReadText(file));
   CToolSet again(path, &pen, &hilighter, EraserImages());
   fuzz::Check(again.IsLoaded(), "a written tool set does not read back");
   fuzz::Check(Counts(again) == first, "a written tool set reads back to other counts");
+  const std::string valuesAgain = again.DescribeToolValues();
+  // What differs, told when the check fails.
+  if (valuesAgain != values) std::fprintf(stderr, "read:\n%s\nread back:\n%s\n", values.c_str(), valuesAgain.c_str());
+  fuzz::Check(valuesAgain == values, "a written tool set reads back to other values");
+  fuzz::Check(again.WriteFile() == S_OK, "a tool set read back does not write");
+  fuzz::Check(WithoutMarkerNumbers(fuzz::ReadText(file)) == written, "a tool set read back writes other bytes");
 }
 
 void ApplyBoardTool(const uint8_t* data, size_t size) {

@@ -234,6 +234,13 @@ bool CMainApp::CreatePlatformServices() {
 
 bool CMainApp::LoadRecentFiles() {
   LoadStdProfileSettings(4);
+  // A save killed mid-write left its scratch copy beside the lesson, as large as the lesson, until
+  // that lesson is saved again: the recent lessons are where such leftovers are.
+  if (m_pRecentFileList) {
+    std::vector<QString> lessons;
+    for (int i = 0; i < m_pRecentFileList->GetSize(); ++i) lessons.push_back((*m_pRecentFileList)[i]);
+    RemoveSaveLeftovers(lessons);
+  }
   return true;
 }
 
@@ -301,12 +308,18 @@ bool CMainApp::OfferRecoveredDocuments() {
   for (const CFolderPath& folder : folders) {
     const int answer = ShowCustomMessageBox(
         m_frame->GetSafeHwnd(), platform::WStr(kViewerName),
-        platform::WStr(Tr("Pagora software closed before a document was saved. Do you want to recover it?")),
+        platform::WStr(Tr("Pagora software closed before a document was saved. Do you want to recover it? A "
+                          "document that is not recovered is deleted.")),
         kMessageBoxQuestionIcon, Tr("Recover"), Tr("Don't Recover"), QString(), QString());
+    // Kept, a declined folder would be asked about at every start, holding its lesson's size.
+    if (answer == IDNO) DiscardRecoveryFolder(folder);
     if (answer != IDYES) continue;
     if (!m_frame->QueryCloseDocument()) break;
     IPagoraDocument* document = CreateDocumentFromFolder(folder, QStringLiteral("Untitled"), m_frame,
                                                          AppSettings().videoPlayerMovie, AppSettings().videoPlayerSkin);
+    // The recovered work is in no file but its folder, which goes with the document: closing it
+    // must ask to save it.
+    if (document) document->SetModified(true);
     if (document && FAILED(m_frame->SetDocument(document, true))) document->DeleteDocument();
     if (document) m_openedFile = true;
   }

@@ -80,11 +80,13 @@ void LogStat(int event, const char* letters, const char* text, int value) {
 
 CMainWindow* MainWindow() { return g_mainWindow; }
 
-QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs) {
+QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs,
+                          bool readOnly) {
   if (!hasDocument) return QString();
   QString title = displayName;
   if (modified) title += QStringLiteral(" *");
   if (mustSaveAs) title += QStringLiteral(" (Recovered)");
+  if (readOnly) title += QStringLiteral(" (Read-Only)");
   return title + QStringLiteral(" - ") + kViewerName;
 }
 

@@ -33,8 +33,10 @@
 struct IPagoraDocument;
 class CPagoraDocument;
 
-// "name * (Recovered) - KAVRA Pagora Interactive Viewer"; empty without a document.
-QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs);
+// "name * (Recovered) (Read-Only) - KAVRA Pagora Interactive Viewer"; empty without a document. A
+// document opened read-only (its file held by another program) says so: its saves go elsewhere.
+QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool modified, bool mustSaveAs,
+                          bool readOnly = false);
 
 // The timers of the frame.
 constexpr UINT_PTR kTitleTimer = 1;

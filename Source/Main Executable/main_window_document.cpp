@@ -114,7 +114,8 @@ void CMainWindow::AddCurrentToRecentFiles() {
 void CMainWindow::UpdateTitle() {
   QString name;
   if (m_document) m_document->GetDisplayName(&name);
-  SetWindowText(ComposeFrameTitle(m_document != nullptr, name, m_document && m_document->IsModified(), m_mustSaveAs));
+  SetWindowText(ComposeFrameTitle(m_document != nullptr, name, m_document && m_document->IsModified(), m_mustSaveAs,
+                                  m_document && m_document->IsReadOnly()));
 }
 
 bool CMainWindow::OpenDocument(const QString& path) {

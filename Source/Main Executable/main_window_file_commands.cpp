@@ -125,7 +125,8 @@ IPagoraDocument* CMainWindow::CreateDocumentFromFile(const QString& path) {
   if (m_document && !path.isEmpty()) {
     QString current;
     m_document->GetFilePath(&current);
-    if (PathEqualsNoCase(current, path)) return nullptr;
+    // File names differ by case here: "First.pagora" is another lesson than "first.pagora".
+    if (current == path) return nullptr;
   }
   if (!path.isEmpty() && !HasExtension(path, {".pagora", ".vqk", ".pgr"})) {
     if (IsInsertableFile(path)) {

@@ -106,10 +106,11 @@ HRESULT CAnnotationLinebased::SetInkStyle(LONG, LONG, LONG colour, float thickne
 }
 
 HRESULT CAnnotationLinebased::ReadSvg(const TiXmlElement* element) {
+  // A missing width keeps the one the object has; the colour and the rest are read all the same
+  // (returning before them would turn a pen's colour into none).
   int width = 0;
-  HRESULT hr = GetXmlIntAttribute(element, "stroke-width", width);
-  if (FAILED(hr)) return hr;
-  m_lineWidth = width;
+  const HRESULT widthRead = GetXmlIntAttribute(element, "stroke-width", width);
+  if (SUCCEEDED(widthRead)) m_lineWidth = width;
   LONG colour = 0;
   if (SUCCEEDED(GetXmlColorAttribute(element, "stroke", colour))) SetColorValue(colour);
   int fixed = 0;
@@ -119,7 +120,8 @@ HRESULT CAnnotationLinebased::ReadSvg(const TiXmlElement* element) {
   LONG style = 0;
   if (SUCCEEDED(ReadLineEndMarkerAttribute(element, "marker-start", style))) SetStartStyle(style);
   if (SUCCEEDED(ReadLineEndMarkerAttribute(element, "marker-end", style))) SetEndStyle(style);
-  return CAnnotationBase::ReadSvg(element);
+  const HRESULT hr = CAnnotationBase::ReadSvg(element);
+  return FAILED(widthRead) ? widthRead : hr;
 }
 
 HRESULT CAnnotationLinebased::WriteStrokeAttributes(int mode, IKAVRAXMLWriter* writer) {

@@ -61,7 +61,9 @@ const Group* FindGroup(const std::string& title) {
 }
 
 LONG ClampColour(LONG colour) {
-  if (colour == kColorNone || colour == kColorUnset) return colour;
+  // A colour the item left unset is written as none, and read back so: it is none from the start.
+  if (colour == kColorUnset) return kColorNone;
+  if (colour == kColorNone) return colour;
   return colour & 0x00FFFFFF;
 }
 
@@ -107,20 +109,30 @@ bool ReadBounded(const CFilePath& path, size_t limit, std::string& bytes, bool& 
   return true;
 }
 
+// A text object without runs names no font: as a tool it would write another font than it read.
+bool IsWholeTool(LONG toolKind, const TiXmlElement* item) {
+  return toolKind != TOOLKIND_TEXT || item->FirstChildElement() != nullptr;
+}
+
 // Every value of a tool as text, to tell whether customising changed it.
-std::string DescribeValues(CDrawingTool* tool) {
+// Its style and font, as text (a shape's own text aside).
+std::string DescribeStyleAndFont(CDrawingTool* tool) {
   const CToolStyle& s = tool->Style();
   std::string text;
   for (LONG value : {s.colour, s.fillColour, s.width, s.opacity, s.dashStyle, s.startCap, s.endCap}) {
     text += std::to_string(value) + ',';
   }
-  if (auto* shape = dynamic_cast<CShapeTool*>(tool)) text += shape->SvgText();
   if (auto* text_tool = dynamic_cast<CTextTool*>(tool)) {
     const CFontInfo& f = text_tool->Font();
     text += f.faceName.toStdString() + ',' + std::to_string(f.size) + ',' + std::to_string(f.color) + ',' +
             std::to_string(f.bold) + std::to_string(f.italic) + std::to_string(f.underline);
   }
   return text;
+}
+
+std::string DescribeValues(CDrawingTool* tool) {
+  auto* shape = dynamic_cast<CShapeTool*>(tool);
+  return DescribeStyleAndFont(tool) + (shape ? shape->SvgText() : std::string());
 }
 
 size_t CountChildElements(const TiXmlElement* element) {
@@ -216,7 +228,7 @@ HRESULT CToolSet::ReadMenu(const TiXmlElement* menu, ToolLists& read) {
     if (FAILED(GetAnnotationKindOfElement(item, &kind)) || kind != group->objectKind) continue;
     IAnnotation4Base* object = nullptr;
     if (FAILED(CreateAnnotationFromSvgElement(item, nullptr, &object)) || !object) continue;
-    if (object->GetKind() == group->objectKind) {
+    if (object->GetKind() == group->objectKind && IsWholeTool(group->toolKind, item)) {
       CDrawingTool* tool = MakeToolFromObject(group->toolKind, object);
       ClampToolValues(tool);
       list.push_back(tool);
@@ -315,6 +327,28 @@ CDrawingTool* CToolSet::CreateTool(LONG kind, LONG index) {
   }
   CDrawingTool* entry = Entry(kind, index);
   return entry ? entry->MakeCopy() : nullptr;
+}
+
+std::string CToolSet::DescribeToolValues() const {
+  std::string text;
+  for (const std::vector<CDrawingTool*>& list : m_lists) {
+    for (CDrawingTool* tool : list) {
+      text += DescribeStyleAndFont(tool);
+      // A shape is described by the object it makes: a built-in shape's text and the same shape
+      // read from a file are one shape in two spellings.
+      if (dynamic_cast<CShapeTool*>(tool)) {
+        std::string svg;
+        if (IAnnotation4Base* object = tool->CreateAnnotation(nullptr)) {
+          WriteAnnotationToSvgString(object, &svg, SVGMODE_DOCUMENT);
+          object->Release();
+        }
+        text += '|' + svg;
+      }
+      text += '\n';
+    }
+    text += "--\n";
+  }
+  return text;
 }
 
 void CToolSet::CustomizeTool(LONG kind, LONG index, IAnnotation4Base* source) {

@@ -7,11 +7,12 @@
 // - The file is input from outside (another user's, a damaged or a hostile one): it is read with
 //   the guarded XML reader and the annotation readers only, up to kMaxToolSetFileBytes,
 //   kMaxToolSetMenus groups and kMaxToolsOfOneKind tools of each kind; only elements of the
-//   group's own kind are read (others are skipped unread), and every value read is clamped to
-//   what the tools can use. A file that cannot be read or breaks a bound is applied not at all:
-//   every list is built in and IsLoaded answers false; the file itself is left as it is until
-//   customised tools replace it. A kind read with too few tools is replaced by its built-in list
-//   as a whole; one that reaches its threshold stays exactly as read.
+//   group's own kind are read (others are skipped unread), every value read is clamped to what
+//   the tools can use, and an object that would come back as another tool (a text without runs
+//   names no font) is no tool. A set written and read again has the same values. A file that cannot be read or breaks a
+//   bound is applied not at all: every list is built in and IsLoaded answers false; the file itself is left as it is
+//   until customised tools replace it. A kind read with too few tools is replaced by its built-in list as a whole; one
+//   that reaches its threshold stays exactly as read.
 // - Erasers and creative pens are always the built-in ones and are never written.
 // - Writing goes through the core's save primitive: the new file is complete on disk before it
 //   replaces the old one, which is never truncated first. A missing file is written at load; after
@@ -63,6 +64,8 @@ class CToolSet {
   CDrawingTool* CreateTool(LONG kind, LONG index);
   // The entry (addressed as in CreateTool) takes its values from the object; kinds 2 to 8 only.
   void CustomizeTool(LONG kind, LONG index, IAnnotation4Base* source);
+  // Every value of every tool as text, kind by kind: two sets with the same text draw the same.
+  std::string DescribeToolValues() const;
 
   // False when the file was there but could not be read (its tools were not used), or when a new
   // file could not be written.

@@ -238,6 +238,12 @@ void CFileReplacer::Abandon() {
   m_writeError = 0;
 }
 
+void RemoveStaleReplacements(const std::string& target) {
+  std::string followed = target;
+  if (target.empty() || FollowLinks(followed) != 0) return;
+  RemoveStaleTemporaries(followed);
+}
+
 DWORD ReplaceFileContent(const std::string& path, std::string_view bytes, int newMode) {
   CFileReplacer replacer;
   if (DWORD err = replacer.Begin(path, CFileReplacer::NewTarget::kWrittenBeside, newMode)) return err;

@@ -69,6 +69,10 @@ class CFileReplacer {
   int m_writeError = 0;     // the first failed write's errno
 };
 
+// Removes the temporary files that replacements of the target left when their process died (as
+// Begin does), without replacing anything: a start-up tidies beside the files it knows.
+void RemoveStaleReplacements(const std::string& target);
+
 // Replaces a file's content with the bytes in one step, as CFileReplacer does.
 DWORD ReplaceFileContent(const std::string& path, std::string_view bytes, int newMode = 0666);
 

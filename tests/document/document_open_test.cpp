@@ -289,6 +289,47 @@ TEST(DocumentOpen, PackagesThatDoNotOpenWholeChangeNothing) {
   }
 }
 
+// A page that does not read (a program broke it) is said once and kept: a save after a change
+// carries its entry as it was, listed after the pages that read, and so does the save after that.
+TEST(DocumentOpen, AnUnreadablePageKeepsItsEntryThroughSaves) {
+  const std::string source = MakeTempFolder("unreadable-src");
+  WritePage(source + "/page0.svg", 1);
+  const std::string broken = "<svg width=\"800\" <broken";
+  WriteFile(source + "/page1.svg", broken);
+  WritePage(source + "/page2.svg", 2);
+  const CFolderPath root = Folder(source);
+  std::vector<CFilePath> files = {root.Combine(u"imsmanifest.xml"_qs)};
+  std::vector<QString> pages;
+  for (const char* name : {"page0.svg", "page1.svg", "page2.svg"}) {
+    files.push_back(root.Combine(QString::fromLatin1(name)));
+    pages.push_back(files.back().ToString());
+  }
+  ASSERT_TRUE(WriteImsManifest(files.front(), pages, {}, {}, {}, {}, {}, {}, {}));
+  std::string package = Package(source, ListPackageEntries(root, files, {}));
+  for (int save = 0; save < 2; ++save) {
+    SCOPED_TRACE(save);
+    CDocumentParentFake parent;
+    CPagoraDocument document(u"Untitled"_qs, &parent, QString(), QString());
+    ASSERT_EQ(document.Open(QString::fromStdString(package), nullptr, false), S_OK);
+    const std::vector<QString> order = document.GetNotePageListModel()->GetOrder();
+    ASSERT_EQ(order.size(), 2u + static_cast<size_t>(save));
+    EXPECT_EQ(std::count(order.begin(), order.end(), u"page1.svg"_qs), 0);
+    EXPECT_EQ(parent.reports, 1) << "the page that could not be read is said";
+    document.GetPageListController()->AddPage(-1);  // a change, as a stroke would be
+    const std::string saved = MakeTempFolder("unreadable-saved") + "/lesson.pagora";
+    ASSERT_EQ(document.Save(QString::fromStdString(saved), nullptr, true), S_OK);
+    QByteArray entry, manifest;
+    ASSERT_TRUE(ReadZipEntry(File(saved), u"page1.svg"_qs, entry));
+    EXPECT_EQ(entry.toStdString(), broken);
+    ASSERT_TRUE(ReadZipEntry(File(saved), u"imsmanifest.xml"_qs, manifest));
+    std::vector<QString> listed, references, descriptions;
+    ASSERT_TRUE(ReadImsManifestText(manifest.toStdString(), &listed, &references, &descriptions));
+    EXPECT_EQ(listed.size(), 4u + static_cast<size_t>(save));
+    EXPECT_EQ(listed.back(), u"page1.svg"_qs);
+    package = saved;
+  }
+}
+
 // Pages are extracted and read on workers while the rest of the package is unpacked: a package
 // whose page entries are not one plain entry each is unpacked first, and either way the document
 // is what the unpacked folder holds.
@@ -361,6 +402,7 @@ TEST(DocumentOpen, HeldPackageOpensWithItsPages) {
     pages.push_back(root.Combine(QStringLiteral("page%1.svg").arg(i)));
   }
   const std::string package = Package(source, ListPackageEntries(root, pages, {}));
+  const std::string held = ReadFile(package);
   std::unique_ptr<IFileLock> other(CreateFileLock());
   ASSERT_TRUE(other->Lock(QString::fromStdString(package), kFileLockShareDenyWrite));
   struct Case {
@@ -373,7 +415,11 @@ TEST(DocumentOpen, HeldPackageOpensWithItsPages) {
     ASSERT_EQ(document.Open(QString::fromStdString(package), nullptr, c.probe), S_OK);
     EXPECT_EQ(document.GetNotePageListModel()->GetPageCount(), 3);
     EXPECT_TRUE(document.IsReadOnly());
+    // Neither Save nor a Save As onto that same file writes over the other holder's.
+    EXPECT_EQ(document.Save(QString(), nullptr, false), E_ACCESSDENIED);
+    EXPECT_EQ(document.Save(QString::fromStdString(package), nullptr, false), E_ACCESSDENIED);
   }
+  EXPECT_EQ(ReadFile(package), held);
 }
 
 TEST(DocumentOpen, LocksPathsAndEmptyFiles) {

@@ -64,6 +64,13 @@ TEST_F(DocumentSaveTest, ThePackageHoldsThePagesAndThePackageFiles) {
   EXPECT_FALSE(document.HoldsFileLock());
   EXPECT_EQ(Entries(target).count("page2.svg"), 0u);
   EXPECT_EQ(FilesIn(folder), 1u);
+
+  // Let go by the save, the file is another holder's once one takes it: no save writes under it.
+  const std::string saved = ReadFile(target);
+  std::unique_ptr<IFileLock> otherProgram(CreateFileLock());
+  ASSERT_TRUE(otherProgram->Lock(QString::fromStdString(target), kFileLockShareDenyWrite));
+  EXPECT_EQ(document.Save(QString(), nullptr, false), E_ACCESSDENIED);
+  EXPECT_EQ(ReadFile(target), saved);
 }
 
 TEST_F(DocumentSaveTest, RefusedTargetsAndFailedWritesLeaveTheOldFile) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
+#include "document/undo_kinds.h"
 #include "fakes/document_parent_fake.h"
 #include "support/child_process.h"
 #include "support/environment.h"
@@ -153,6 +156,39 @@ TEST_F(RecoveryFolderTest, ASaveCarriesTheShownPagesLatestChangesOrFails) {
     EXPECT_TRUE(FAILED(document.Save(QString::fromStdString(target), nullptr, false)));
   }
   EXPECT_EQ(ReadFile(target), "old");
+}
+
+// Whether the page's file in the folder holds a stroke, waited for while events run.
+bool StrokeArrives(const CFilePath& page, int milliseconds) {
+  QDeadlineTimer deadline(milliseconds);
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (QByteArray::fromStdString(ReadFile(page.FsPath())).contains("<polyline")) return true;
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+// A change reaches the folder by itself once the document has been left alone a moment: a crash
+// then keeps the strokes of the page on screen. A save marks the folder (nothing to recover
+// there), and the next change that reaches the folder takes the mark away.
+TEST_F(RecoveryFolderTest, TheShownPageIsWrittenWhenIdleAndASaveMarksTheFolder) {
+  parent.currentPage = u"page0.svg"_qs;
+  document.SetIdleWriteDelay(100);
+  CNotePageController* controller = document.GetNotePageListModel()->GetPageController(parent.currentPage);
+  controller->RecordPageState(UNDO_COLOR, false);
+  AddStroke(document, parent.currentPage, 5, 4);
+  EXPECT_TRUE(StrokeArrives(FileOf(parent.currentPage), 10000));
+
+  const CFilePath mark = Folder().Combine(QString::fromUtf16(kSavedMarkName));
+  EXPECT_FALSE(FileExists(mark));
+  ASSERT_EQ(document.Save(QString::fromStdString(MakeTempFolder("save") + "/lesson.pagora"), nullptr, true), S_OK);
+  document.MarkSaved();
+  EXPECT_TRUE(FileExists(mark));
+  document.WritePageToWorkingFolder(parent.currentPage);  // written again unchanged: still saved
+  EXPECT_TRUE(FileExists(mark));
+  controller->RecordPageState(UNDO_COLOR, false);
+  document.WritePageToWorkingFolder(parent.currentPage);
+  EXPECT_FALSE(FileExists(mark));
 }
 
 TEST(RecoveryFolder, TheDestructorEmptiesTheFolder) {

@@ -12,6 +12,7 @@
 
 #include "document/file_lock.h"
 #include "document/pagora_document.h"
+#include "platform/win/file_locks.h"
 #include "support/environment.h"
 
 namespace {
@@ -32,8 +33,9 @@ TEST(RecoveryScan, KeepsFoldersWithAManifestAndAPageAndDeletesTheRest) {
       {"PGIViewer1", {"imsmanifest.xml", "page0.svg", "page1.svg"}, true, true},
       {"PGIViewer2", {"imsmanifest.xml"}, false, false},
       {"PGIViewer3", {"page0.svg", "page1.svg"}, false, false},
-      {"PGIViewer4", {}, false, true},                            // just made: its instance may not hold it yet
-      {"Pagora", {"imsmanifest.xml", "page0.svg"}, false, true},  // not a viewer's folder: untouched
+      {"PGIViewer4", {}, false, true},  // just made: its instance may not hold it yet
+      {"PGIViewer5", {"imsmanifest.xml", "page0.svg", ".saved"}, false, false},  // saved after its last change
+      {"Pagora", {"imsmanifest.xml", "page0.svg"}, false, true},                 // not a viewer's folder: untouched
   };
   for (const Case& c : cases) {
     std::filesystem::create_directories(root + "/" + c.folder);
@@ -123,6 +125,37 @@ TEST(RecoveryScan, AClosingDocumentTakesItsManifestAwayFirst) {
       DeletedInOrder(other, [&] { EmptyWorkingFolder(CFolderPath(QString::fromStdString(other))); });
   ASSERT_EQ(emptied.size(), 25u);
   EXPECT_EQ(emptied.front(), "imsmanifest.xml");
+}
+
+// A declined folder goes with everything in it, unless a running instance has taken it up.
+TEST(RecoveryScan, ADeclinedFolderIsDeletedUnlessAnInstanceHoldsIt) {
+  const std::string root = MakeTempFolder("recovery");
+  for (const char* name : {"PGIViewer", "PGIViewer1"}) {
+    WriteFile(root + "/" + name + "/imsmanifest.xml", "x");
+    WriteFile(root + "/" + name + "/images/a.png", "x");
+  }
+  CWorkingFolderLock held;
+  ASSERT_TRUE(held.Lock(CFolderPath(QString::fromStdString(root + "/PGIViewer1"))));
+  DiscardRecoveryFolder(CFolderPath(QString::fromStdString(root + "/PGIViewer")));
+  DiscardRecoveryFolder(CFolderPath(QString::fromStdString(root + "/PGIViewer1")));
+  EXPECT_FALSE(std::filesystem::exists(root + "/PGIViewer"));
+  EXPECT_TRUE(std::filesystem::exists(root + "/PGIViewer1/images/a.png"));
+}
+
+// A save killed mid-write leaves ".NAME.XXXXXX" beside its lesson: removed at the next start,
+// but not one a live save is writing, nor a file of another form.
+TEST(SaveLeftovers, OnlyTheUnheldScratchFilesOfTheLessonsGo) {
+  const std::string folder = MakeTempFolder("leftovers");
+  const std::string lesson = WriteFile(folder + "/lesson.pagora", "saved");
+  const std::string dead = WriteFile(folder + "/.lesson.pagora.a1B2c3", "half");
+  const std::string live = WriteFile(folder + "/.lesson.pagora.Z9y8X7", "writing");
+  const std::string other = WriteFile(folder + "/.lesson.pagora.old", "mine");
+  const std::string elsewhere = WriteFile(folder + "/.notes.pagora.a1B2c3", "not a recent lesson");
+  platform::CAdvisoryLock writer;
+  ASSERT_TRUE(writer.Acquire(live));
+  RemoveSaveLeftovers({QString::fromStdString(lesson), QString(), QString::fromStdString(folder + "/gone.pagora")});
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  for (const std::string& kept : {lesson, live, other, elsewhere}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
 }
 
 }  // namespace

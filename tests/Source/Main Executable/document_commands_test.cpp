@@ -226,8 +226,14 @@ TEST_F(DocumentCommands, FilesOpenByTheirType) {
   AppSettings().otherVendorConverter = CopyingConverter("board-converter", package);
 
   CBoxes boxes;
-  // The open one again, in other case: nothing.
-  EXPECT_EQ(frame->CreateDocumentFromFile(package.toUpper().replace(dir.toUpper(), dir)), nullptr);
+  // The open one again: nothing. A name that differs only by case is another lesson here.
+  EXPECT_EQ(frame->CreateDocumentFromFile(package), nullptr);
+  const QString otherCase = dir + "/TWO.pagora";
+  ASSERT_TRUE(QFile::copy(package, otherCase));
+  IPagoraDocument* second = frame->CreateDocumentFromFile(otherCase);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetPageListModel()->GetPageCount(), 2);
+  second->DeleteDocument();
   // Pictures and gallery items go into the current document.
   EXPECT_EQ(frame->CreateDocumentFromFile(picture), nullptr);
   EXPECT_EQ(frame->CreateDocumentFromFile(dir + "/item.galleryitem"), nullptr);

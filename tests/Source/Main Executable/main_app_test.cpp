@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/menu_bar.h"
@@ -142,8 +144,14 @@ TEST(StartUp, AKeptRecoveryFolderIsOfferedAndOpensAsRecovered) {
   document->DeleteDocument();
   CFolderPath root;
   GetCrashRecoveryRoot(&root);
-  ASSERT_EQ(ExtractDocumentPackage(CFilePath(package), CFolderPath(root.ToString() + QStringLiteral("/PGIViewer77"))),
-            S_OK);
+  // One declined, one recovered, one whose lesson was saved after its last change (not offered).
+  const CFolderPath declined(root.ToString() + QStringLiteral("/PGIViewer76"));
+  const CFolderPath kept(root.ToString() + QStringLiteral("/PGIViewer77"));
+  const CFolderPath saved(root.ToString() + QStringLiteral("/PGIViewer78"));
+  for (const CFolderPath& folder : {declined, kept, saved}) {
+    ASSERT_EQ(ExtractDocumentPackage(CFilePath(package), folder), S_OK);
+  }
+  SetWorkingFolderSaved(saved, true);
 
   app.SetFirstInstance(false);
   {
@@ -154,12 +162,16 @@ TEST(StartUp, AKeptRecoveryFolderIsOfferedAndOpensAsRecovered) {
   app.SetFirstInstance(true);
   {
     platform::ui::CUiScript script;
-    script.Dialog(IDYES);
+    script.Dialog(IDNO).Dialog(IDYES);
     EXPECT_TRUE(app.OfferRecoveredDocuments());
-    EXPECT_EQ(script.Requests().size(), 1u);
+    EXPECT_EQ(script.Requests().size(), 2u);
   }
+  EXPECT_FALSE(QDir(declined.ToString()).exists()) << "\"Don't Recover\" deletes the folder";
+  EXPECT_FALSE(QDir(saved.ToString()).exists());
   ASSERT_NE(frame->GetDocument(), nullptr);
   EXPECT_EQ(frame->GetDocument()->GetPageListModel()->GetPageCount(), 2);
+  // Its only copy is the folder that goes with it: closing it asks.
+  EXPECT_TRUE(frame->GetDocument()->IsModified());
   WCHAR title[256] = {};
   ::GetWindowTextW(frame->GetSafeHwnd(), title, 256);
   EXPECT_TRUE(QString::fromUtf16(title).contains(QStringLiteral(" (Recovered) - ")))

@@ -94,6 +94,7 @@ TEST(FrameTitle, NameModifiedAndRecovered) {
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, false), QStringLiteral("a *") + suffix);
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, true), QStringLiteral("a * (Recovered)") + suffix);
   EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), false, true), QStringLiteral("a (Recovered)") + suffix);
+  EXPECT_EQ(ComposeFrameTitle(true, QStringLiteral("a"), true, false, true), QStringLiteral("a * (Read-Only)") + suffix);
 }
 
 // The window carries the program's icon, big and small, for its title bar and the task bar.

@@ -289,6 +289,40 @@ TEST_F(ToolSetTest, ValuesFromOutsideAreClampedAndForeignElementsSkipped) {
   EXPECT_LE(font.faceName.size(), 31);
 }
 
+// What a file gives comes back from the set's own file the same: a pen or a connector without a
+// width keeps its colour, and a text object without runs (which names no font) is no tool. The
+// second write is the first, byte for byte.
+TEST_F(ToolSetTest, AFileReadAndWrittenReadsBackToTheSameToolsAndBytes) {
+  const std::string pens = R"(<polyline fill="none" points="" stroke="#123456"/>)" + Repeat(Pen("#030303"), 5);
+  const std::string lines = Repeat(R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#00ff00"/>)", 8);
+  const std::string fonts =
+      "<text/>" +
+      Repeat(R"(<text editwidth="20.00" editheight="22.27"><tspan justification="left" bullet="0"><tspan>)"
+             R"(<tspan x="0.00" y="14.27" font-family="Liberation Sans" font-size="20.00" fill="#0000ff"> </tspan>)"
+             R"(</tspan></tspan></text>)",
+             5);
+  auto set = OpenFile(Menu("pens", pens) + Menu("connectors", lines) + Menu("fonts2", fonts));
+  ASSERT_TRUE(set->IsLoaded());
+  auto widthGiven = OpenFile(Menu("pens", Repeat(Pen("#123456"), 6)) + Menu("connectors", Repeat(kLine, 8)));
+  Tool pen(set->CreateTool(TOOLKIND_PEN, 0)), sameColour(widthGiven->CreateTool(TOOLKIND_PEN, 0));
+  EXPECT_EQ(Colour(pen.get()), Colour(sameColour.get()));
+  Tool line(set->CreateTool(TOOLKIND_CONNECTOR, 0)), greenLine(widthGiven->CreateTool(TOOLKIND_CONNECTOR, 0));
+  EXPECT_EQ(Colour(line.get()), Colour(greenLine.get()));
+  EXPECT_EQ(set->GetToolCount(TOOLKIND_TEXT), 5);
+  for (LONG i = 0; i < set->GetToolCount(TOOLKIND_TEXT); ++i) {
+    Tool text(set->CreateTool(TOOLKIND_TEXT, i));
+    EXPECT_EQ(static_cast<CTextTool*>(text.get())->Font().faceName, "Liberation Sans");
+  }
+
+  const std::string values = set->DescribeToolValues();
+  ASSERT_EQ(set->WriteFile(), S_OK);
+  const std::string first = ReadFile(path);
+  auto again = Open();
+  EXPECT_EQ(again->DescribeToolValues(), values);
+  ASSERT_EQ(again->WriteFile(), S_OK);
+  EXPECT_EQ(WithoutMarkerNumbers(ReadFile(path)), WithoutMarkerNumbers(first));
+}
+
 TEST_F(ToolSetTest, AFileThatCannotBeWrittenIsReportedAtLoad) {
   // A folder that does not exist: the fresh file goes to the temporary folder instead.
   path = folder + "/missing/ToolsMenu.xml";
