@@ -239,7 +239,7 @@ class CRecordingPage final : public IWhiteboardPage3 {
   QString link;  // the selection's link (property 8) when not empty
   bool acceptsContent = false;
   int selectionCount = 0;
-  std::vector<IAnnotation4Base*> selected;  // not owned
+  std::vector<IAnnotation4Base*> selected;    // not owned
   std::vector<RECT>* contentDrawn = nullptr;  // not owned
   bool passingMarks = false;
 
