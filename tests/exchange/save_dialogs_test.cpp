@@ -27,13 +27,14 @@ TEST_F(SaveAsDialog, OffersTheThreeFormatsWithTheSaveFlags) {
   EXPECT_EQ(dialog.m_ofn.lStructSize, 88u);
   EXPECT_EQ(platform::QStr(dialog.m_ofn.lpstrDefExt), QStringLiteral("pagora"));
 
-  // The caller's filter index goes in; the chosen path comes out, with the default extension.
+  // The caller's filter index goes in; the chosen path comes out, a bare name with the chosen
+  // format's extension (the second format is the legacy one).
   dialog.m_ofn.nFilterIndex = 2;
   CUiScript script;
   script.SaveFile(QStringLiteral("/tmp/out/renamed"));
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(script.Requests()[0].text, QStringLiteral("/tmp/out/lesson.pagora"));
-  EXPECT_EQ(dialog.GetPathName(), QStringLiteral("/tmp/out/renamed.pagora"));
+  EXPECT_EQ(dialog.GetPathName(), QStringLiteral("/tmp/out/renamed.vqk"));
   EXPECT_EQ(dialog.m_ofn.nFilterIndex, 2u);
 }
 
