@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QSet>
 
 #include "platform/capture/capture_files.h"
 
@@ -29,9 +30,14 @@ CCapturedPagesResult InsertCapturedPageFiles(const QString& captureFolder, const
   const auto group = platform::capture::ConfinedFile(captureFolder, groupFile);
   if (!group) return result;
   const std::vector<QString> pages = platform::capture::CapturedPages(captureFolder, *group);
+  // A job that names one file twice inserts it once: its second page would delete the picture of
+  // a first one that was kept.
+  QSet<QString> handled;
   int n = 0;
   for (const QString& page : pages) {
     ++n;
+    if (handled.contains(page)) continue;
+    handled.insert(page);
     if (progress) {
       progress(count >= 1 ? QStringLiteral("Inserting page %1 of %2...").arg(n).arg(count)
                           : QStringLiteral("Inserting page %1...").arg(n));
