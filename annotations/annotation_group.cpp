@@ -7,7 +7,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
 

@@ -21,7 +21,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "dialogs/change_notifier.h"
 #include "dialogs/property_ui_texts.h"
 #include "platform/ui/controls/button.h"

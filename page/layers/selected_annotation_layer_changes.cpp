@@ -9,7 +9,7 @@
 #include "annotations/annotation_group.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 #include "document/page_model.h"
 #include "page/layers/selected_annotation_layer.h"
 #include "page/layers/whiteboard_page_utilities.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "page/tools/connector_tool.h"
 #include "page/tools/eraser_tool.h"
 #include "page/tools/fancy_pen_tool.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info.h"
 #include "annotations/test_kind.h"
-#include "annotations/text/font_info.h"
 #include "fakes/platform_services_fake.h"
 #include "fakes/recording_graphics_context.h"
 #include "platform/win/clock.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <memory>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "dialogs/preview_images.h"
 #include "dialogs/text_icon_button.h"
 #include "dialogs/transparent_background_bitmap_static.h"

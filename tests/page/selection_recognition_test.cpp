@@ -6,8 +6,8 @@
 
 #include "annotations/annotation_group.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/font_info.h"
 #include "annotations/recognition/vista_recognizer.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "selection_support.h"
 

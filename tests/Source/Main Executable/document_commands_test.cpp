@@ -20,7 +20,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/media/picture_annotation.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_list.h"
 #include "document/page_model.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "annotations/annotation_factory.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/zd/zd_graphics.h"
 #include "page/tools/connector_tool.h"
 #include "page/tools/eraser_tool.h"
