@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "annotations/text/text_annotation.h"
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"

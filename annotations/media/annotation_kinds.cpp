@@ -3,7 +3,7 @@
 // names, because every kind's folder stands over the factory's.
 #include "annotations/annotation_kinds.h"
 
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/ink/annotation_fancy_pen.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"

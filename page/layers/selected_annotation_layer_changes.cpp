@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/media/inserted_files.h"

@@ -6,7 +6,7 @@
 // to its caller. Property reads that fail keep the prepared defaults: a missing colour becomes
 // black, a missing link or sound is not copied.
 #include "annotations/annotation.h"
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"

@@ -4,7 +4,7 @@
 // turns a stroke into its character.
 #include <gtest/gtest.h>
 
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
 #include "annotations/recognition/vista_recognizer.h"

@@ -1,5 +1,5 @@
-// CoAnnotationCollection, the group (see annotation_group.h for its rules).
-#include "annotations/annotation_group.h"
+// CoAnnotationCollection, the group (see annotation_collection.h for its rules).
+#include "annotations/annotation_collection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The group: its child list and flat list, the properties it gathers from and hands to its
 // children, writing and reading with its rotation and mirroring, erasing through it, its hit test
 // and when it must be written as a picture.
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 
 #include <gtest/gtest.h>
 
