@@ -17,6 +17,7 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/placeholder_view.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/media/picture_annotation.h"

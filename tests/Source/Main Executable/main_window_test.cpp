@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/placeholder_view.h"
 #include "core/zd/zd_image.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/document_exports.h"
