@@ -147,7 +147,7 @@ CToolSet::CToolSet(const CFilePath& path, ZDImage* penImage, ZDImage* hilighterI
                    std::vector<std::unique_ptr<ZDImage>> eraserImages)
     : m_selectionTool(new CSelectionTool), m_path(path), m_eraserImages(std::move(eraserImages)) {
   m_images.pen = penImage;
-  m_images.hilighter = hilighterImage;
+  m_images.highlighter = hilighterImage;
   for (const auto& image : m_eraserImages) m_images.erasers.push_back(image.get());
   Load();
 }
@@ -243,7 +243,7 @@ CDrawingTool* CToolSet::MakeToolFromObject(LONG kind, IAnnotation4Base* object) 
     case TOOLKIND_SHAPE: return new CShapeTool(object);
     case TOOLKIND_CONNECTOR: return new CConnectorTool(object);
     case TOOLKIND_PEN: return new CPenTool(object, m_images.pen);
-    case TOOLKIND_HILIGHTER: return new CHilighterTool(object, m_images.hilighter);
+    case TOOLKIND_HILIGHTER: return new CHilighterTool(object, m_images.highlighter);
     default: return new CTextTool(object);
   }
 }

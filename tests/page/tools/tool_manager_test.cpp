@@ -30,7 +30,7 @@ class ToolManagerTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     auto manager = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)),
                                                   std::map<LONG, QString>{{2, "Pen Tool"}}, "Customize...", &penImage,
-                                                  &hilighterImage, std::move(erasers));
+                                                  &highlighterImage, std::move(erasers));
     manager->SetCurrentToolObserver(&observer);
     return manager;
   }
@@ -47,7 +47,7 @@ class ToolManagerTest : public ::testing::Test {
   }
 
   std::string path;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   RecordingObserver observer;
 };
 
