@@ -80,7 +80,7 @@ void AppendBuiltInTools(LONG kind, const CToolImages& images, std::vector<CDrawi
         tools.push_back(new CPenTool(t.colour, t.width, kOpaque, t.dashStyle, t.startCap, t.endCap, images.pen));
       }
       break;
-    case TOOLKIND_HILIGHTER:
+    case TOOLKIND_HIGHLIGHTER:
       for (const HighlighterTool& t : kHighlighters)
         tools.push_back(new CHilighterTool(t.colour, t.width, images.highlighter));
       break;
@@ -118,7 +118,7 @@ void AppendBuiltInTools(LONG kind, const CToolImages& images, std::vector<CDrawi
 size_t BuiltInToolCount(LONG kind) {
   switch (kind) {
     case TOOLKIND_PEN: return std::size(kPens);
-    case TOOLKIND_HILIGHTER: return std::size(kHighlighters);
+    case TOOLKIND_HIGHLIGHTER: return std::size(kHighlighters);
     case TOOLKIND_FANCY_PEN: return BuiltInFancyPenCount();
     case TOOLKIND_TEXT: return std::size(kTextTools);
     case TOOLKIND_CONNECTOR: return std::size(kConnectors);

@@ -40,7 +40,7 @@ class ToolMenuTest : public UiTest {
 TEST_F(ToolMenuTest, PenMenuListsPensASeparatorThenHighlighters) {
   std::vector<CDrawingTool*> pens, highlighters;
   m_manager->GetToolsOfKind(TOOLKIND_PEN, pens);
-  m_manager->GetToolsOfKind(TOOLKIND_HILIGHTER, highlighters);
+  m_manager->GetToolsOfKind(TOOLKIND_HIGHLIGHTER, highlighters);
   ASSERT_FALSE(pens.empty());
   ASSERT_FALSE(highlighters.empty());
   for (CDrawingTool* t : pens) t->Release();
@@ -61,7 +61,7 @@ TEST_F(ToolMenuTest, PenMenuListsPensASeparatorThenHighlighters) {
     const int tool = position < static_cast<int>(pens.size()) ? position : position - 1;
     EXPECT_EQ(menu->GetMenuItemID(position), CToolMenu::kFirstCommand + tool) << position;
     EXPECT_EQ(menu->Tools()[tool]->GetKind(),
-              position < static_cast<int>(pens.size()) ? TOOLKIND_PEN : TOOLKIND_HILIGHTER);
+              position < static_cast<int>(pens.size()) ? TOOLKIND_PEN : TOOLKIND_HIGHLIGHTER);
   }
   MEASUREITEMSTRUCT mis;
   mis.itemID = CToolMenu::kFirstCommand;
@@ -99,7 +99,7 @@ TEST_F(ToolMenuTest, PreviewsOfTheBuiltInTools) {
     return tools.empty() ? nullptr : tools[0];
   };
   CDrawingTool* pen = sample(TOOLKIND_PEN);
-  CDrawingTool* highlighter = sample(TOOLKIND_HILIGHTER);
+  CDrawingTool* highlighter = sample(TOOLKIND_HIGHLIGHTER);
   CDrawingTool* line = sample(TOOLKIND_CONNECTOR);
   CDrawingTool* shape = sample(TOOLKIND_SHAPE);
   ASSERT_TRUE(pen && highlighter && line && shape);

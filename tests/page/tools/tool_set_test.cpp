@@ -159,7 +159,7 @@ TEST_F(ToolSetTest, ListsBelowTheirThresholdAreReplacedAndTheOthersKeptAsRead) {
       EXPECT_EQ(Colours(*set, TOOLKIND_PEN), c.pens) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_CONNECTOR), c.connectors) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_SHAPE), c.shapes) << c.name;
-      EXPECT_EQ(set->GetToolCount(TOOLKIND_HILIGHTER), 2) << c.name;
+      EXPECT_EQ(set->GetToolCount(TOOLKIND_HIGHLIGHTER), 2) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_FANCY_PEN), 7) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_ERASER), 3) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_TEXT), 6) << c.name;
@@ -174,7 +174,7 @@ TEST_F(ToolSetTest, ToolsAreCopiedFromTheirEntries) {
   // Kind 2 runs through the pens and then the highlighters.
   Tool highlighter(set->CreateTool(TOOLKIND_PEN, 7));
   ASSERT_TRUE(highlighter);
-  EXPECT_EQ(highlighter->GetKind(), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(highlighter->GetKind(), TOOLKIND_HIGHLIGHTER);
   EXPECT_EQ(Colour(highlighter.get()), 0x00FF00);
   EXPECT_EQ(highlighter->PreviewImage(), &highlighterImage);
   Tool past(set->CreateTool(TOOLKIND_CONNECTOR, 99));
