@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "annotations/annotation_kinds.h"
-#include "annotations/wmf/wmf_player.h"
 #include "core/files/file_system.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
@@ -20,7 +19,7 @@ Makers& KindMakers() {
   // The first use is also where the annotation layer starts in every program: from then on the
   // core library's metafile rendering plays Windows metafiles through our reader.
   static Makers makers = [] {
-    InstallWmfMetafilePlayer();
+    StartBuiltInKinds();
     Makers table{};
     for (const BuiltInAnnotationKind& entry : BuiltInAnnotationKinds()) {
       if (entry.kind > 0 && entry.kind < kAnnotationKindLimit) table[static_cast<size_t>(entry.kind)] = entry.maker;

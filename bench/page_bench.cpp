@@ -65,7 +65,7 @@ struct BenchPage {
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     tools = std::make_unique<CToolManager>(CFilePath(QStringLiteral("/nonexistent/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
+                                           &highlighterImage, std::move(erasers));
     tools->SetPenTool(kPen, 0x202020, 3, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
     page = static_cast<CWhiteboardPage*>(CreateWhiteboardPage(QString(), QStringLiteral("Extend Page")));
     page->Initialize(nullptr, nullptr, &parent, tools.get(), document->GetUIState(), model, controller,
@@ -88,7 +88,7 @@ struct BenchPage {
   std::unique_ptr<CPagoraDocument> document;
   CNotePageModel* model = nullptr;
   CNotePageController* controller = nullptr;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
   CRecordingPageParent parent;
   CWhiteboardPage* page = nullptr;

@@ -118,7 +118,7 @@ struct BenchView {
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     tools = std::make_unique<CToolManager>(CFilePath(QStringLiteral("/nonexistent/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
+                                           &highlighterImage, std::move(erasers));
     // The view looks up the pointer's tool, the page the tool of the pointer's low byte.
     for (LONG contact : {kPen, kPen & 0xFF})
       tools->SetPenTool(contact, 0x202020, 3, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
@@ -147,7 +147,7 @@ struct BenchView {
   }
   CBenchFrame parent;
   std::unique_ptr<CPagoraDocument> document;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
   CNotePageModel* model = nullptr;
   std::unique_ptr<CCountingView> view;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_geometry.h"

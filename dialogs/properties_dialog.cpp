@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "annotations/text/text_annotation.h"
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"
@@ -80,14 +80,14 @@ CPropertiesDialog::CPropertiesDialog(const QString& title, const std::vector<IAn
 
 CPropertiesDialog::CPropertiesDialog(const QString& title, const std::vector<IAnnotation4Base*>& tools, int index,
                                      const CPropertyUiTexts& texts, DWORD helpId, ZDImage* penImage,
-                                     ZDImage* hilighterImage, const std::vector<ZDImage*>* stepImages,
+                                     ZDImage* highlighterImage, const std::vector<ZDImage*>* stepImages,
                                      ITempFileManager* files, COLORREF* customColours, CWnd* owner)
     : CDialog(PropertiesTemplate(), owner),
       m_toolsMode(true),
       m_index(index),
       m_passedIndex(index),
       m_penImage(penImage),
-      m_hilighterImage(hilighterImage),
+      m_highlighterImage(highlighterImage),
       m_stepImages(stepImages),
       m_files(files),
       m_customColours(customColours),
@@ -396,7 +396,7 @@ void CPropertiesDialog::DrawToolItem(LPDRAWITEMSTRUCT dis) {
       break;
     }
     case ANNKIND_PEN: DrawPenPreview(&context, clone, m_penImage, local, 0, state); break;
-    case ANNKIND_HIGHLIGHTER: DrawPenPreview(&context, clone, m_hilighterImage, local, 0, state); break;
+    case ANNKIND_HIGHLIGHTER: DrawPenPreview(&context, clone, m_highlighterImage, local, 0, state); break;
     case ANNKIND_FANCY_PEN: DrawPenPreview(&context, clone, nullptr, local, 0, state); break;
     case ANNKIND_SHAPE:
     case ANNKIND_GROUP:
@@ -491,10 +491,10 @@ bool ShowPropertiesDialog(HWND owner, const RECT*, const QString& title,
 
 int ShowToolPropertiesDialog(HWND owner, const RECT*, const QString& title, const std::vector<IAnnotation4Base*>& tools,
                              int index, const CPropertyUiTexts& texts, DWORD helpId, ZDImage* penImage,
-                             ZDImage* hilighterImage, std::vector<IAnnotation4Base*>& outTools,
+                             ZDImage* highlighterImage, std::vector<IAnnotation4Base*>& outTools,
                              const std::vector<ZDImage*>* stepImages, ITempFileManager* files,
                              COLORREF* customColours) {
-  CPropertiesDialog dialog(title, tools, index, texts, helpId, penImage, hilighterImage, stepImages, files,
+  CPropertiesDialog dialog(title, tools, index, texts, helpId, penImage, highlighterImage, stepImages, files,
                            customColours, CWnd::FromHandle(owner));
   if (FAILED(dialog.Status())) return -1;
   if (dialog.DoModal() != IDOK) return -1;

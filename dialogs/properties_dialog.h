@@ -21,7 +21,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "dialogs/change_notifier.h"
 #include "dialogs/property_ui_texts.h"
 #include "platform/ui/controls/button.h"
@@ -49,7 +49,7 @@ class CPropertiesDialog : public CDialog, public IChangeNotifier {
                     ITempFileManager* files, COLORREF* customColours, CWnd* owner);
   // Tools mode: the sample is the clone of the tool at the index (the first for -1).
   CPropertiesDialog(const QString& title, const std::vector<IAnnotation4Base*>& tools, int index,
-                    const CPropertyUiTexts& texts, DWORD helpId, ZDImage* penImage, ZDImage* hilighterImage,
+                    const CPropertyUiTexts& texts, DWORD helpId, ZDImage* penImage, ZDImage* highlighterImage,
                     const std::vector<ZDImage*>* stepImages, ITempFileManager* files, COLORREF* customColours,
                     CWnd* owner);
   ~CPropertiesDialog() override;
@@ -114,7 +114,7 @@ class CPropertiesDialog : public CDialog, public IChangeNotifier {
   int m_index = -1;
   int m_passedIndex = -1;
   ZDImage* m_penImage = nullptr;
-  ZDImage* m_hilighterImage = nullptr;
+  ZDImage* m_highlighterImage = nullptr;
   const std::vector<ZDImage*>* m_stepImages = nullptr;
   ITempFileManager* m_files = nullptr;
   COLORREF* m_customColours = nullptr;
@@ -144,6 +144,6 @@ bool ShowPropertiesDialog(HWND owner, const RECT* position, const QString& title
 // copies (one reference each) and the index of the current tool.
 int ShowToolPropertiesDialog(HWND owner, const RECT* position, const QString& title,
                              const std::vector<IAnnotation4Base*>& tools, int index, const CPropertyUiTexts& texts,
-                             DWORD helpId, ZDImage* penImage, ZDImage* hilighterImage,
+                             DWORD helpId, ZDImage* penImage, ZDImage* highlighterImage,
                              std::vector<IAnnotation4Base*>& outTools, const std::vector<ZDImage*>* stepImages,
                              ITempFileManager* files, COLORREF* customColours);

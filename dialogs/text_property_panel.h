@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "dialogs/property_panel.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/combo_box.h"

@@ -31,7 +31,7 @@ CToolMenu* CToolMenu::CreateToolMenu(LONG toolKind, CToolManager* toolManager, c
   std::vector<CDrawingTool*> tools;
   if (toolManager) {
     toolManager->GetToolsOfKind(toolKind, tools);
-    if (toolKind == TOOLKIND_PEN) toolManager->GetToolsOfKind(TOOLKIND_HILIGHTER, tools);
+    if (toolKind == TOOLKIND_PEN) toolManager->GetToolsOfKind(TOOLKIND_HIGHLIGHTER, tools);
   }
   const int checked = toolManager ? static_cast<int>(toolManager->GetCurrentToolIndex(toolKind)) : -1;
   return new CToolMenu(std::move(tools), checked, extraText);

@@ -6,8 +6,8 @@
 #include "core/win/file_queries.h"
 #include "core/xml/xml_writer.h"
 #include "document/document_services.h"
+#include "document/temp_file_manager.h"
 #include "document/undo_kinds.h"
-#include "document/working_folder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 #include "annotations/wmf/wmf_reader.h"
 #include "annotations/wmf/wmf_svg.h"
 #include "core/files/compressed_files.h"

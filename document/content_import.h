@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "annotations/annotation_props.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 
 class TiXmlElement;
 

@@ -29,7 +29,7 @@
 #include "document/ordered_work.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "platform/win/threads.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "document/manifest.h"
 #include "document/package_writer.h"
 #include "document/pagora_document.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "platform/com/com_ptr.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The installed ink group maker; by default groups are the page's group objects.
 #include "document/ink_group.h"
 
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "annotations/annotation_utils.h"
 #include "core/files/compressed_files.h"
 #include "core/xml/xml_reader.h"

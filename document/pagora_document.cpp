@@ -14,7 +14,7 @@
 #include "document/gallery_item.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/recovery.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "platform/com/com_ptr.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/inserted_files.h"
+#include "annotations/font_info.h"
+#include "annotations/media/inserted_files.h"
 #include "annotations/preview_image.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/wmf/wmf_svg.h"
 #include "core/files/file_system.h"

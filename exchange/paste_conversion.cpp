@@ -7,7 +7,7 @@
 // format instead.
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/links.h"
 #include "exchange/clipboard_formats.h"

@@ -16,7 +16,7 @@
 #include "core/xml/xml_writer.h"
 #include "document/attachments.h"
 #include "document/auto_export.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "annotations/ink/path_data.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "annotations/transform_routines.h"
 #include "fuzz/fuzz_support.h"
 

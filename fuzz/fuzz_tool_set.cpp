@@ -44,7 +44,7 @@ std::array<LONG, kToolKindLimit> Counts(const CToolSet& set) {
 }
 
 void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_t size) {
-  static ZDBitmap pen(24, 24), hilighter(24, 24);
+  static ZDBitmap pen(24, 24), highlighter(24, 24);
   const std::filesystem::path file = folder / "ToolsMenu.xml";
   fuzz::WriteFile(file, data, size);
   const CFilePath path(QString::fromStdString(file.string()));
@@ -52,7 +52,7 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
   std::string values;
   bool loaded = false;
   {
-    CToolSet set(path, &pen, &hilighter, EraserImages());
+    CToolSet set(path, &pen, &highlighter, EraserImages());
     first = Counts(set);
     for (LONG kind = 0; kind < kToolKindLimit; ++kind) {
       fuzz::Check(first[static_cast<size_t>(kind)] >= kMinimum[static_cast<size_t>(kind)],
@@ -70,7 +70,7 @@ void ReadToolSet(const std::filesystem::path& folder, const uint8_t* data, size_
   }
   if (!loaded) return;
   const std::string written = WithoutMarkerNumbers(fuzz::ReadText(file));
-  CToolSet again(path, &pen, &hilighter, EraserImages());
+  CToolSet again(path, &pen, &highlighter, EraserImages());
   fuzz::Check(again.IsLoaded(), "a written tool set does not read back");
   fuzz::Check(Counts(again) == first, "a written tool set reads back to other counts");
   const std::string valuesAgain = again.DescribeToolValues();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/stats/stat_collector.h"

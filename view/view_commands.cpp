@@ -3,7 +3,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/drawing_tool.h"

@@ -9,6 +9,7 @@
 #include "Source/Main Executable/frame_layout.h"
 #include "Source/Main Executable/mapi_mail.h"
 #include "Source/Main Executable/menu_mnemonics.h"
+#include "Source/Main Executable/placeholder_view.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/side_bar.h"
 #include "core/files/file_system.h"

@@ -23,7 +23,7 @@
 #include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/toolbar_state.h"
-#include "Source/Main Executable/whiteboard_view.h"
+#include "Source/Main Executable/whiteboard_view_interface.h"
 #include "dialogs/progress_wnd.h"
 #include "document/ui_state.h"
 #include "page/tools/tool_manager_interface.h"

@@ -144,7 +144,7 @@ void CMainWindow::NoteToolButtonClick(WPARAM wParam, LPARAM lParam) {
 LONG CMainWindow::ToolKindOfCommand(UINT id) {
   if (id != CMoveableToolbar::kPensId) return 0;
   auto* pens = static_cast<CXPToolbarPushButton*>(m_toolbar.Button(id));
-  return pens && pens->GetTag() == TOOLKIND_HILIGHTER ? TOOLKIND_HILIGHTER : TOOLKIND_PEN;
+  return pens && pens->GetTag() == TOOLKIND_HIGHLIGHTER ? TOOLKIND_HIGHLIGHTER : TOOLKIND_PEN;
 }
 
 void CMainWindow::ShowToolDropDown(UINT id, LONG kind) {
@@ -158,7 +158,7 @@ void CMainWindow::ShowToolDropDown(UINT id, LONG kind) {
   button->SetDropDownPushed(TRUE);
   button->UpdateWindow();
   // The pens' menu lists the pens and the highlighters together.
-  const LONG menuKind = kind == TOOLKIND_HILIGHTER ? TOOLKIND_PEN : kind;
+  const LONG menuKind = kind == TOOLKIND_HIGHLIGHTER ? TOOLKIND_PEN : kind;
   const UINT chosen = CToolMenu::ShowToolMenu(QString(), menuKind, this, place.left, place.bottom + 1, m_toolManager);
   button->SetDropDownPushed(FALSE);
   button->UpdateWindow();
@@ -176,7 +176,7 @@ void CMainWindow::RunToolMenuCommand(UINT command, LONG kind) {
     const LONG penCount = static_cast<LONG>(pens.size());
     for (CDrawingTool* tool : pens) tool->Release();
     if (index >= penCount) {
-      toolKind = TOOLKIND_HILIGHTER;
+      toolKind = TOOLKIND_HIGHLIGHTER;
       index -= penCount;
     }
   }

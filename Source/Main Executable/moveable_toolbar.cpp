@@ -151,7 +151,7 @@ void CMoveableToolbar::SetCurrentTool(int toolKind) {
     int kinds[2];
   };
   static const CToolButton kTools[] = {
-      {kSelectId, {TOOLKIND_SELECTION, -1}},       {kPensId, {TOOLKIND_PEN, TOOLKIND_HILIGHTER}},
+      {kSelectId, {TOOLKIND_SELECTION, -1}},       {kPensId, {TOOLKIND_PEN, TOOLKIND_HIGHLIGHTER}},
       {kCreativePensId, {TOOLKIND_FANCY_PEN, -1}}, {kTextId, {TOOLKIND_TEXT, -1}},
       {kLinesId, {TOOLKIND_CONNECTOR, -1}},        {kShapesId, {TOOLKIND_SHAPE, -1}},
       {kErasersId, {TOOLKIND_ERASER, -1}},

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "Source/Main Executable/whiteboard_view.h"
+#include "Source/Main Executable/whiteboard_view_interface.h"
 #include "view/interfaces/whiteboard_view_host.h"
 
 class CWhiteboardCommandHelper;

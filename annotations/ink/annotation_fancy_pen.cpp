@@ -8,7 +8,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_pen.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/geometry_helpers.h"

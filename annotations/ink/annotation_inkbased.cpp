@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "annotations/ink/path_data.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/geometry_helpers.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "annotations/ink/path_data.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "annotations/annotation_factory.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_native.h"

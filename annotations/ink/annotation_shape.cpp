@@ -7,7 +7,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/ink/annotation_pen.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_geometry.h"

@@ -7,7 +7,7 @@
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "annotations/annotation_utils.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/wmf/wmf_player.h"
 #include "annotations/wmf/wmf_reader.h"

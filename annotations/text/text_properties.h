@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/zd/zd_types.h"
 #include "platform/com/hresult.h"
 

@@ -5,7 +5,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/stats/stat_collector.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr int kEnabled = kCommandEnabled, kChecked = kCommandChecked, kRadio = kCommandRadio,
               kDisabled = kCommandDisabled;
 constexpr LONG kLockBody = 16, kLockAny = 30;
-constexpr LONG kToolPen = 2, kToolHilighter = 3, kToolCreativePen = 4, kToolConnector = 6, kToolShape = 7;
+constexpr LONG kToolPen = 2, kToolHighlighter = 3, kToolCreativePen = 4, kToolConnector = 6, kToolShape = 7;
 constexpr LONG kZoomEntirePage = -2, kZoomPageWidth = -1;
 
 int EnabledIf(bool condition) { return condition ? kEnabled : kDisabled; }
@@ -137,8 +137,8 @@ int EditText(const CFacts& f, LONG) {
 int LineProperties(const CFacts& f, LONG) {
   if (!f.Selected()) {
     const LONG kind = f.CurrentToolKind();
-    return EnabledIf(kind == kToolPen || kind == kToolHilighter || kind == kToolCreativePen || kind == kToolConnector ||
-                     kind == kToolShape);
+    return EnabledIf(kind == kToolPen || kind == kToolHighlighter || kind == kToolCreativePen ||
+                     kind == kToolConnector || kind == kToolShape);
   }
   if (f.Locked(kLockBody)) return kDisabled;
   CDashStyleProp dash(ANNPROP_DASH_STYLE);

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 #include "document/page_model.h"
 #include "page/layers/selected_annotation_layer.h"
 #include "page/layers/whiteboard_page_utilities.h"

@@ -6,11 +6,11 @@
 // to its caller. Property reads that fail keep the prepared defaults: a missing colour becomes
 // black, a missing link or sound is not copied.
 #include "annotations/annotation.h"
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/font_info.h"
 #include "annotations/recognition/recognizer_factory.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_model.h"
 #include "page/layers/selected_annotation_layer.h"

@@ -1,7 +1,7 @@
 // The page sheet and the empty page's menu.
 #include "page/layers/template_layer.h"
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_pen.h"
 #include "document/page_preview.h"

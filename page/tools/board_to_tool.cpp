@@ -7,7 +7,7 @@
 #include <string>
 
 #include "annotations/annotation_props.h"
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "page/tools/application_tool_manager.h"

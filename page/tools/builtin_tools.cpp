@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "page/tools/connector_tool.h"
 #include "page/tools/eraser_tool.h"
 #include "page/tools/fancy_pen_tool.h"
@@ -41,10 +41,10 @@ constexpr LineTool kConnectors[] = {
     {kMagenta, 6, DASH_DASH_DOT, LINECAP_DIAMOND, LINECAP_DIAMOND},
 };
 
-struct HilighterTool {
+struct HighlighterTool {
   LONG colour, width;
 };
-constexpr HilighterTool kHilighters[] = {{0x00FFFF, 21}, {0x00FF00, 21}};
+constexpr HighlighterTool kHighlighters[] = {{0x00FFFF, 21}, {0x00FF00, 21}};
 
 struct TextTool {
   const char* face;
@@ -80,9 +80,9 @@ void AppendBuiltInTools(LONG kind, const CToolImages& images, std::vector<CDrawi
         tools.push_back(new CPenTool(t.colour, t.width, kOpaque, t.dashStyle, t.startCap, t.endCap, images.pen));
       }
       break;
-    case TOOLKIND_HILIGHTER:
-      for (const HilighterTool& t : kHilighters)
-        tools.push_back(new CHilighterTool(t.colour, t.width, images.hilighter));
+    case TOOLKIND_HIGHLIGHTER:
+      for (const HighlighterTool& t : kHighlighters)
+        tools.push_back(new CHilighterTool(t.colour, t.width, images.highlighter));
       break;
     case TOOLKIND_FANCY_PEN:
       for (size_t i = 0; i < BuiltInFancyPenCount(); ++i) {
@@ -118,7 +118,7 @@ void AppendBuiltInTools(LONG kind, const CToolImages& images, std::vector<CDrawi
 size_t BuiltInToolCount(LONG kind) {
   switch (kind) {
     case TOOLKIND_PEN: return std::size(kPens);
-    case TOOLKIND_HILIGHTER: return std::size(kHilighters);
+    case TOOLKIND_HIGHLIGHTER: return std::size(kHighlighters);
     case TOOLKIND_FANCY_PEN: return BuiltInFancyPenCount();
     case TOOLKIND_TEXT: return std::size(kTextTools);
     case TOOLKIND_CONNECTOR: return std::size(kConnectors);

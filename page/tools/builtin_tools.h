@@ -16,7 +16,7 @@ class ZDImage;
 
 struct CToolImages {
   ZDImage* pen = nullptr;
-  ZDImage* hilighter = nullptr;
+  ZDImage* highlighter = nullptr;
   // Small, medium and large; a missing one leaves its eraser without a picture.
   std::vector<ZDImage*> erasers;
 };

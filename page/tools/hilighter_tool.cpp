@@ -4,18 +4,18 @@
 #include "page/tools/tool_previews.h"
 
 namespace {
-constexpr DWORD kHilighterIds = 1u << ANNPROP_COLOR | 1u << ANNPROP_LINE_WIDTH;
+constexpr DWORD kHighlighterIds = 1u << ANNPROP_COLOR | 1u << ANNPROP_LINE_WIDTH;
 }  // namespace
 
 CHilighterTool::CHilighterTool(LONG colour, LONG width, ZDImage* previewImage)
-    : CDrawingTool(kHilighterIds, previewImage) {
+    : CDrawingTool(kHighlighterIds, previewImage) {
   m_style.colour = colour;
   m_style.width = width;
   MakeSample();
 }
 
 CHilighterTool::CHilighterTool(IAnnotation4Base* source, ZDImage* previewImage)
-    : CDrawingTool(kHilighterIds, previewImage) {
+    : CDrawingTool(kHighlighterIds, previewImage) {
   TakeProperties(source);
   MakeSample();
 }

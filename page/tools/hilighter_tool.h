@@ -9,7 +9,7 @@ class CHilighterTool final : public CDrawingTool {
   CHilighterTool(LONG colour, LONG width, ZDImage* previewImage);
   CHilighterTool(IAnnotation4Base* source, ZDImage* previewImage);
 
-  LONG GetKind() override { return TOOLKIND_HILIGHTER; }
+  LONG GetKind() override { return TOOLKIND_HIGHLIGHTER; }
   IAnnotation4Base* CreateAnnotation(ITempFileManager* context) override;
   void TakeProperties(IAnnotation4Base* source) override;
   void DrawPreview(ZDGraphicsContext* context, int left, int top, int right, int bottom, bool framed,

@@ -5,7 +5,7 @@
 // object (its preview needs none); one built from a text object makes one.
 #pragma once
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "page/tools/drawing_tool.h"
 
 class CTextTool final : public CDrawingTool {

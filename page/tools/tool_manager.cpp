@@ -13,7 +13,7 @@ CToolManager::CToolManager(const CFilePath& toolSetPath, const std::map<LONG, QS
                            std::vector<std::unique_ptr<ZDImage>> eraserImages)
     : m_toolSet(std::make_unique<CToolSet>(toolSetPath, penImage, hilighterImage, std::move(eraserImages))),
       m_penImage(penImage),
-      m_hilighterImage(hilighterImage) {
+      m_highlighterImage(hilighterImage) {
   for (LONG kind = TOOLKIND_SELECTION; kind < kToolKindLimit; ++kind) {
     m_defaultTools[static_cast<size_t>(kind)] = m_toolSet->CreateTool(kind, 0);
   }
@@ -131,7 +131,7 @@ void CToolManager::GiveTool(LONG contact, CDrawingTool* tool) {
 void CToolManager::SetSelectionTool(LONG contact) { GiveTool(contact, new CSelectionTool); }
 
 void CToolManager::SetHilighterTool(LONG contact, LONG width, LONG colour) {
-  GiveTool(contact, new CHilighterTool(colour, width, m_hilighterImage));
+  GiveTool(contact, new CHilighterTool(colour, width, m_highlighterImage));
 }
 
 void CToolManager::SetPenTool(LONG contact, LONG colour, LONG width, LONG opacity, LONG dashStyle, LONG startCap,

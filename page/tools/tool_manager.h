@@ -98,5 +98,5 @@ class CToolManager final : public IToolManager {
   std::map<LONG, QString> m_toolNames;
   QString m_customizeText;
   ZDImage* m_penImage;
-  ZDImage* m_hilighterImage;
+  ZDImage* m_highlighterImage;
 };

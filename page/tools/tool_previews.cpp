@@ -6,8 +6,8 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
+#include "annotations/font_info.h"
 #include "annotations/ink/annotation_line.h"
-#include "annotations/text/font_info.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_pen.h"
 #include "core/zd/zd_text.h"

@@ -30,7 +30,7 @@ struct Group {
 };
 constexpr Group kGroups[] = {
     {"shapes", TOOLKIND_SHAPE, ANNKIND_SHAPE}, {"connectors", TOOLKIND_CONNECTOR, ANNKIND_LINE},
-    {"pens", TOOLKIND_PEN, ANNKIND_PEN},       {"hilighters", TOOLKIND_HILIGHTER, ANNKIND_HIGHLIGHTER},
+    {"pens", TOOLKIND_PEN, ANNKIND_PEN},       {"hilighters", TOOLKIND_HIGHLIGHTER, ANNKIND_HIGHLIGHTER},
     {"fonts2", TOOLKIND_TEXT, ANNKIND_TEXT},
 };
 
@@ -40,8 +40,8 @@ struct Threshold {
   size_t minimum;
 };
 constexpr Threshold kThresholds[] = {
-    {TOOLKIND_PEN, 6},       {TOOLKIND_HILIGHTER, 2}, {TOOLKIND_ERASER, 3}, {TOOLKIND_CONNECTOR, 8},
-    {TOOLKIND_FANCY_PEN, 4}, {TOOLKIND_SHAPE, 15},    {TOOLKIND_TEXT, 5},
+    {TOOLKIND_PEN, 6},       {TOOLKIND_HIGHLIGHTER, 2}, {TOOLKIND_ERASER, 3}, {TOOLKIND_CONNECTOR, 8},
+    {TOOLKIND_FANCY_PEN, 4}, {TOOLKIND_SHAPE, 15},      {TOOLKIND_TEXT, 5},
 };
 
 // ReadMenu's answer for a group that takes a kind past kMaxToolsOfOneKind.
@@ -147,7 +147,7 @@ CToolSet::CToolSet(const CFilePath& path, ZDImage* penImage, ZDImage* hilighterI
                    std::vector<std::unique_ptr<ZDImage>> eraserImages)
     : m_selectionTool(new CSelectionTool), m_path(path), m_eraserImages(std::move(eraserImages)) {
   m_images.pen = penImage;
-  m_images.hilighter = hilighterImage;
+  m_images.highlighter = hilighterImage;
   for (const auto& image : m_eraserImages) m_images.erasers.push_back(image.get());
   Load();
 }
@@ -243,7 +243,7 @@ CDrawingTool* CToolSet::MakeToolFromObject(LONG kind, IAnnotation4Base* object) 
     case TOOLKIND_SHAPE: return new CShapeTool(object);
     case TOOLKIND_CONNECTOR: return new CConnectorTool(object);
     case TOOLKIND_PEN: return new CPenTool(object, m_images.pen);
-    case TOOLKIND_HILIGHTER: return new CHilighterTool(object, m_images.hilighter);
+    case TOOLKIND_HIGHLIGHTER: return new CHilighterTool(object, m_images.highlighter);
     default: return new CTextTool(object);
   }
 }
@@ -311,7 +311,7 @@ LONG CToolSet::GetToolCount(LONG kind) const {
 CDrawingTool* CToolSet::Entry(LONG kind, LONG index) const {
   if (kind < TOOLKIND_PEN || kind >= kToolKindLimit) return nullptr;
   if (kind == TOOLKIND_PEN && index >= GetToolCount(TOOLKIND_PEN)) {
-    kind = TOOLKIND_HILIGHTER;
+    kind = TOOLKIND_HIGHLIGHTER;
     index -= GetToolCount(TOOLKIND_PEN);
   }
   const std::vector<CDrawingTool*>& list = m_lists[static_cast<size_t>(kind)];

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info.h"
 #include "annotations/media/picture_annotation.h"
 #include "annotations/test_kind.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "core/zd/picture_fixtures.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/win/standard_colors.h"
 #include "dialogs/colour_panel.h"
 #include "dialogs/line_property_panel.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <memory>
 
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "dialogs/preview_images.h"
 #include "dialogs/text_icon_button.h"
 #include "dialogs/transparent_background_bitmap_static.h"
@@ -28,27 +28,28 @@ class ToolMenuTest : public UiTest {
     std::vector<std::unique_ptr<ZDImage>> erasers;
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     const std::string path = testing_support::MakeTempFolder("tool-menu") + "/ToolsMenu.xml";
-    m_manager = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)), std::map<LONG, QString>{},
-                                               u"Customize..."_qs, &m_penImage, &m_hilighterImage, std::move(erasers));
+    m_manager =
+        std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)), std::map<LONG, QString>{},
+                                       u"Customize..."_qs, &m_penImage, &m_highlighterImage, std::move(erasers));
   }
 
-  ZDBitmap m_penImage{16, 16}, m_hilighterImage{16, 16};
+  ZDBitmap m_penImage{16, 16}, m_highlighterImage{16, 16};
   std::unique_ptr<CToolManager> m_manager;
 };
 
 TEST_F(ToolMenuTest, PenMenuListsPensASeparatorThenHighlighters) {
-  std::vector<CDrawingTool*> pens, hilighters;
+  std::vector<CDrawingTool*> pens, highlighters;
   m_manager->GetToolsOfKind(TOOLKIND_PEN, pens);
-  m_manager->GetToolsOfKind(TOOLKIND_HILIGHTER, hilighters);
+  m_manager->GetToolsOfKind(TOOLKIND_HIGHLIGHTER, highlighters);
   ASSERT_FALSE(pens.empty());
-  ASSERT_FALSE(hilighters.empty());
+  ASSERT_FALSE(highlighters.empty());
   for (CDrawingTool* t : pens) t->Release();
-  for (CDrawingTool* t : hilighters) t->Release();
+  for (CDrawingTool* t : highlighters) t->Release();
   m_manager->SelectToolFromSet(TOOLKIND_PEN, 1);
 
   std::unique_ptr<CToolMenu> menu(CToolMenu::CreateToolMenu(TOOLKIND_PEN, m_manager.get(), QString()));
   EXPECT_EQ(menu->GetCheckedIndex(), 1);
-  const size_t tools = pens.size() + hilighters.size();
+  const size_t tools = pens.size() + highlighters.size();
   ASSERT_EQ(menu->GetMenuItemCount(), static_cast<int>(tools + 1));
   for (int position = 0; position < menu->GetMenuItemCount(); ++position) {
     const UINT state = menu->GetMenuState(position, MF_BYPOSITION);
@@ -60,7 +61,7 @@ TEST_F(ToolMenuTest, PenMenuListsPensASeparatorThenHighlighters) {
     const int tool = position < static_cast<int>(pens.size()) ? position : position - 1;
     EXPECT_EQ(menu->GetMenuItemID(position), CToolMenu::kFirstCommand + tool) << position;
     EXPECT_EQ(menu->Tools()[tool]->GetKind(),
-              position < static_cast<int>(pens.size()) ? TOOLKIND_PEN : TOOLKIND_HILIGHTER);
+              position < static_cast<int>(pens.size()) ? TOOLKIND_PEN : TOOLKIND_HIGHLIGHTER);
   }
   MEASUREITEMSTRUCT mis;
   mis.itemID = CToolMenu::kFirstCommand;
@@ -98,10 +99,10 @@ TEST_F(ToolMenuTest, PreviewsOfTheBuiltInTools) {
     return tools.empty() ? nullptr : tools[0];
   };
   CDrawingTool* pen = sample(TOOLKIND_PEN);
-  CDrawingTool* hilighter = sample(TOOLKIND_HILIGHTER);
+  CDrawingTool* highlighter = sample(TOOLKIND_HIGHLIGHTER);
   CDrawingTool* line = sample(TOOLKIND_CONNECTOR);
   CDrawingTool* shape = sample(TOOLKIND_SHAPE);
-  ASSERT_TRUE(pen && hilighter && line && shape);
+  ASSERT_TRUE(pen && highlighter && line && shape);
   ZDBitmap eraser(16, 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) eraser.SetPixel(x, y, 0xFF808080);
@@ -114,7 +115,7 @@ TEST_F(ToolMenuTest, PreviewsOfTheBuiltInTools) {
   Case cases[] = {
       {"pen", std::unique_ptr<ZDBitmap>(
                   RenderPenPreview(pen->SampleObject(), nullptr, rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
-      {"highlighter", std::unique_ptr<ZDBitmap>(RenderPenPreview(hilighter->SampleObject(), nullptr, rect,
+      {"highlighter", std::unique_ptr<ZDBitmap>(RenderPenPreview(highlighter->SampleObject(), nullptr, rect,
                                                                  CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
       {"line", std::unique_ptr<ZDBitmap>(
                    RenderLinePreview(line->SampleObject(), rect, CHECK_MODE_CHECKED, PREVIEW_BACKGROUND_MENU))},
@@ -143,7 +144,7 @@ TEST_F(ToolMenuTest, PreviewsOfTheBuiltInTools) {
       }
     EXPECT_TRUE(drawn);
   }
-  for (CDrawingTool* tool : {pen, hilighter, line, shape}) tool->Release();
+  for (CDrawingTool* tool : {pen, highlighter, line, shape}) tool->Release();
 }
 
 class ImageControlsTest : public UiTest {

@@ -10,7 +10,7 @@
 #include "annotations/test_kind.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "support/environment.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "core/zd/zd_image.h"
 #include "document/manifest.h"
 #include "document/page_svg_file.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 #include "fakes/temp_file_manager_fake.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 #include "annotations/wmf/wmf_fixture.h"
 #include "core/files/file_system.h"
 #include "core/files/links.h"

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
-#include "annotations/annotation_group.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"

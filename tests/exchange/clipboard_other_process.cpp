@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Source/Main Executable/interfaces/page_transfer.h"
+#include "annotations/font_info.h"
 #include "annotations/ink/annotation_pen.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_list.h"
 #include "document/page_model.h"

@@ -5,8 +5,8 @@
 #include <QImage>
 
 #include "annotations/annotation.h"
+#include "annotations/font_info.h"
 #include "annotations/ink/annotation_pen.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
 #include "core/win/dib.h"

@@ -33,7 +33,7 @@ class PageTest : public ::testing::Test {
     const std::string folder = testing_support::MakeTempFolder("page");
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
+                                           &highlighterImage, std::move(erasers));
     uiState()->SetZoom(100);
     MakePage();
   }
@@ -78,7 +78,7 @@ class PageTest : public ::testing::Test {
   std::unique_ptr<CPagoraDocument> document;
   CNotePageModel* model = nullptr;
   CNotePageController* controller = nullptr;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
   CRecordingPageParent parent;
   CPlatformServicesFake platform;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/test_kind.h"

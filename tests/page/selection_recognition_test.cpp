@@ -4,10 +4,10 @@
 // turns a stroke into its character.
 #include <gtest/gtest.h>
 
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/font_info.h"
 #include "annotations/recognition/vista_recognizer.h"
-#include "annotations/text/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "selection_support.h"
 

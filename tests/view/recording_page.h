@@ -11,7 +11,7 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "page/interfaces/whiteboard_page3.h"
 
 class CRecordingPage final : public IWhiteboardPage3 {

@@ -127,7 +127,7 @@ class ViewTest : public ::testing::Test {
     const std::string folder = testing_support::MakeTempFolder("view");
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
+                                           &highlighterImage, std::move(erasers));
     SetApplicationToolManager(tools.get());
     document->GetUIState()->SetZoom(100);
     document->GetUIState()->SetFullScreen(true);
@@ -186,7 +186,7 @@ class ViewTest : public ::testing::Test {
 
   CDocumentParentFake documentParent;
   std::unique_ptr<CPagoraDocument> document;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
   CPlatformServicesFake platform;
   CHostFake host;

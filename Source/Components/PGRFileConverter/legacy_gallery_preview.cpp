@@ -2,7 +2,7 @@
 #include "Source/Components/PGRFileConverter/legacy_gallery_preview.h"
 
 #include "core/zd/image_files.h"
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 
 CFilePath CPackageFolderFiles::ResolveFileLink(const QString& reference) {
   QString token = reference;

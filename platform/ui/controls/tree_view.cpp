@@ -66,7 +66,7 @@ class CTreeViewControl final : public CControlBase {
           for (auto& [item, node] : m_nodes) delete node;
           m_nodes.clear();
           m_tree->clear();
-          m_dropHilite = nullptr;
+          m_dropHighlight = nullptr;
           return TRUE;
         }
         CTvNode* node = Valid(h);
@@ -91,11 +91,11 @@ class CTreeViewControl final : public CControlBase {
       case TVM_SELECTITEM: {
         CTvNode* node = Valid(reinterpret_cast<HTREEITEM>(lParam));
         if (wParam == TVGN_DROPHILITE) {
-          if (CTvNode* old = Valid(m_dropHilite)) {
+          if (CTvNode* old = Valid(m_dropHighlight)) {
             old->state &= ~TVIS_DROPHILITED;
             old->item->setBackground(0, QBrush());
           }
-          m_dropHilite = node ? NodeHandle(node) : nullptr;
+          m_dropHighlight = node ? NodeHandle(node) : nullptr;
           if (node) {
             node->state |= TVIS_DROPHILITED;
             node->item->setBackground(0, m_tree->palette().highlight());
@@ -196,7 +196,7 @@ class CTreeViewControl final : public CControlBase {
     for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
     auto it = m_nodes.find(item);
     if (it == m_nodes.end()) return;
-    if (NodeHandle(it->second) == m_dropHilite) m_dropHilite = nullptr;
+    if (NodeHandle(it->second) == m_dropHighlight) m_dropHighlight = nullptr;
     delete it->second;
     m_nodes.erase(it);
   }
@@ -281,7 +281,7 @@ class CTreeViewControl final : public CControlBase {
     switch (code) {
       case TVGN_ROOT: result = m_tree->topLevelItem(0); break;
       case TVGN_CARET: result = m_tree->currentItem(); break;
-      case TVGN_DROPHILITE: return Valid(m_dropHilite);
+      case TVGN_DROPHILITE: return Valid(m_dropHighlight);
       case TVGN_FIRSTVISIBLE: result = m_tree->itemAt(QPoint(1, 1)); break;
       case TVGN_NEXTVISIBLE: result = item ? m_tree->itemBelow(item) : nullptr; break;
       case TVGN_CHILD: result = item ? item->child(0) : m_tree->topLevelItem(0); break;
@@ -345,7 +345,7 @@ class CTreeViewControl final : public CControlBase {
   CDragTree* m_tree;
   std::unordered_map<QTreeWidgetItem*, CTvNode*> m_nodes;
   HIMAGELIST m_images = nullptr;
-  HTREEITEM m_dropHilite = nullptr;
+  HTREEITEM m_dropHighlight = nullptr;
   int m_quiet = 0;
 };
 

@@ -17,10 +17,11 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/placeholder_view.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/media/picture_annotation.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_list.h"
 #include "document/page_model.h"

@@ -147,11 +147,11 @@ TEST_F(FrameHostHooksTest, DeletePageGoesThroughThePageSorter) {
 
 // "Text..." (enabled only on a selected text) asks for the default text tool.
 TEST_F(FrameHostHooksTest, TheDefaultToolOfAKindBecomesCurrent) {
-  ZDBitmap pen(24, 24), hilighter(24, 24);
+  ZDBitmap pen(24, 24), highlighter(24, 24);
   std::vector<std::unique_ptr<ZDImage>> erasers;
   for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
   CToolManager tools(CFilePath(folder + QStringLiteral("/ToolsMenu.xml")), {}, QStringLiteral("Customize..."), &pen,
-                     &hilighter, std::move(erasers));
+                     &highlighter, std::move(erasers));
   frame->SetToolManager(&tools);
   for (LONG kind : {TOOLKIND_TEXT, TOOLKIND_PEN}) {
     view->Host()->SelectDefaultTool(kind);

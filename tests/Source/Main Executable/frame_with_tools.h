@@ -28,7 +28,7 @@ class FrameWithToolsTest : public ::testing::Test {
     const std::string folder = testing_support::MakeTempFolder("frame tools");
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
-                                           &hilighterImage, std::move(erasers));
+                                           &highlighterImage, std::move(erasers));
     frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get()));
     frame->SetToolManager(tools.get());
     ASSERT_TRUE(frame->CreateFrame());
@@ -42,7 +42,7 @@ class FrameWithToolsTest : public ::testing::Test {
   }
 
   CWinApp app{QStringLiteral("frame tools test")};
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
   CMainWindow* frame = nullptr;
 };

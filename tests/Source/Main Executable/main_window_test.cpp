@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/placeholder_view.h"
 #include "core/zd/zd_image.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/document_exports.h"
@@ -125,11 +126,11 @@ TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
 
 // The Draw menu's tool commands (Ctrl+1 to Ctrl+7) make the default tool of their kind current.
 TEST_F(MainWindowTest, ToolCommandsMakeTheirKindsToolCurrent) {
-  ZDBitmap pen(24, 24), hilighter(24, 24);
+  ZDBitmap pen(24, 24), highlighter(24, 24);
   std::vector<std::unique_ptr<ZDImage>> erasers;
   for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
   CToolManager tools(CFilePath(QString::fromStdString(MakeTempFolder("tools") + "/ToolsMenu.xml")), {},
-                     QStringLiteral("Customize..."), &pen, &hilighter, std::move(erasers));
+                     QStringLiteral("Customize..."), &pen, &highlighter, std::move(erasers));
   frame->SetToolManager(&tools);
   const struct {
     UINT command;

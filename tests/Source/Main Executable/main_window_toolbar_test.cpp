@@ -146,18 +146,18 @@ TEST_F(MainWindowToolbarTest, ThePensDropDownChoosesAHighlighterWhichThePensButt
     Click(CMoveableToolbar::kPensId, true);
     EXPECT_EQ(script.Unanswered(), 0) << "no tool menu was shown";
   }
-  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HILIGHTER);
-  EXPECT_EQ(tools->GetCurrentToolIndex(TOOLKIND_HILIGHTER), 0);
+  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HIGHLIGHTER);
+  EXPECT_EQ(tools->GetCurrentToolIndex(TOOLKIND_HIGHLIGHTER), 0);
   EXPECT_EQ(PushedToolButtons(), std::vector<UINT>{CMoveableToolbar::kPensId});
 
   // The pen's key and a click on the button's main part now give the highlighter, menu-less.
   Click(CMoveableToolbar::kSelectId);
   CUiScript script;
   ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, CMoveableToolbar::kPensId, 0);
-  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HIGHLIGHTER);
   Click(CMoveableToolbar::kSelectId);
   Click(CMoveableToolbar::kPensId);
-  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HIGHLIGHTER);
   EXPECT_TRUE(script.Requests().empty()) << "a menu opened without the drop-down";
 }
 

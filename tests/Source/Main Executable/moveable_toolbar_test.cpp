@@ -105,7 +105,7 @@ TEST_F(MoveableToolbarTest, SetCurrentToolPushesExactlyItsButton) {
   } const cases[] = {
       {TOOLKIND_SELECTION, CMoveableToolbar::kSelectId},
       {TOOLKIND_PEN, CMoveableToolbar::kPensId},
-      {TOOLKIND_HILIGHTER, CMoveableToolbar::kPensId},
+      {TOOLKIND_HIGHLIGHTER, CMoveableToolbar::kPensId},
       {TOOLKIND_FANCY_PEN, CMoveableToolbar::kCreativePensId},
       {TOOLKIND_TEXT, CMoveableToolbar::kTextId},
       {TOOLKIND_CONNECTOR, CMoveableToolbar::kLinesId},
@@ -119,8 +119,8 @@ TEST_F(MoveableToolbarTest, SetCurrentToolPushesExactlyItsButton) {
     toolbar.SetCurrentTool(c.kind);
     for (UINT id : tools) EXPECT_EQ(Push(id)->IsPushed(), id == c.pushed) << id;
   }
-  toolbar.SetCurrentTool(TOOLKIND_HILIGHTER);
-  EXPECT_EQ(Push(CMoveableToolbar::kPensId)->GetTag(), TOOLKIND_HILIGHTER);
+  toolbar.SetCurrentTool(TOOLKIND_HIGHLIGHTER);
+  EXPECT_EQ(Push(CMoveableToolbar::kPensId)->GetTag(), TOOLKIND_HIGHLIGHTER);
   toolbar.SetCurrentTool(TOOLKIND_PEN);
   EXPECT_EQ(Push(CMoveableToolbar::kPensId)->GetTag(), TOOLKIND_PEN);
 

@@ -56,7 +56,7 @@ class ToolSubmenusTest : public FrameWithToolsTest {
   std::vector<LONG> ExpectedKinds(LONG kind) {
     std::vector<LONG> kinds(static_cast<size_t>(ToolCount(kind)), kind);
     if (kind == TOOLKIND_PEN)
-      kinds.insert(kinds.end(), static_cast<size_t>(ToolCount(TOOLKIND_HILIGHTER)), TOOLKIND_HILIGHTER);
+      kinds.insert(kinds.end(), static_cast<size_t>(ToolCount(TOOLKIND_HIGHLIGHTER)), TOOLKIND_HIGHLIGHTER);
     return kinds;
   }
   void Command(UINT id) { ::SendMessageW(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
@@ -124,7 +124,7 @@ TEST_F(ToolSubmenusTest, AToolChosenFromTheDrawMenuBecomesCurrent) {
     LONG kind;
     LONG index;
   } cases[] = {
-      {0, 1, TOOLKIND_PEN, 1},       {0, pens + 1, TOOLKIND_HILIGHTER, 1},  // past the pens: the second highlighter
+      {0, 1, TOOLKIND_PEN, 1},       {0, pens + 1, TOOLKIND_HIGHLIGHTER, 1},  // past the pens: the second highlighter
       {1, 3, TOOLKIND_FANCY_PEN, 3}, {2, 2, TOOLKIND_ERASER, 2},
       {3, 4, TOOLKIND_CONNECTOR, 4}, {4, 14, TOOLKIND_SHAPE, 14},
       {5, 1, TOOLKIND_TEXT, 1},
@@ -139,7 +139,7 @@ TEST_F(ToolSubmenusTest, AToolChosenFromTheDrawMenuBecomesCurrent) {
     EXPECT_EQ(tools->GetCurrentToolIndex(c.kind), c.index);
     // Opening the menu again shows that tool checked.
     OpenDraw();
-    if (c.kind != TOOLKIND_HILIGHTER) EXPECT_EQ(ToolMenu(DrawSubmenu(submenu))->GetCheckedIndex(), c.position);
+    if (c.kind != TOOLKIND_HIGHLIGHTER) EXPECT_EQ(ToolMenu(DrawSubmenu(submenu))->GetCheckedIndex(), c.position);
   }
 }
 
@@ -184,8 +184,8 @@ TEST_F(ToolSubmenusTest, TheFullScreenMenuShowsTheSameSubmenusAndItsChoiceSelect
   });
   frame->ShowFullScreenMenu(POINT{100, 100});
   platform::ui::PumpWaitingMessages();
-  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HILIGHTER);
-  EXPECT_EQ(tools->GetCurrentToolIndex(TOOLKIND_HILIGHTER), 1);
+  EXPECT_EQ(tools->GetToolKind(0), TOOLKIND_HIGHLIGHTER);
+  EXPECT_EQ(tools->GetCurrentToolIndex(TOOLKIND_HIGHLIGHTER), 1);
   EXPECT_EQ(script.Unanswered(), 0);
 }
 

@@ -1,5 +1,5 @@
 // The "points", "d", dash and marker attribute codecs.
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

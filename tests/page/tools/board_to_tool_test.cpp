@@ -61,10 +61,10 @@ TEST_F(BoardToToolTest, EachDescriptionGivesItsTool) {
     LONG kind;
     LONG colour, width, opacity, dash, startCap, endCap, fill;
   } cases[] = {
-      {R"x(<polyline stroke="#ff0000" stroke-width="20" opacity="0.5"/>)x", TOOLKIND_HILIGHTER, 0x0000FF, 20, kAny,
+      {R"x(<polyline stroke="#ff0000" stroke-width="20" opacity="0.5"/>)x", TOOLKIND_HIGHLIGHTER, 0x0000FF, 20, kAny,
        kAny, kAny, kAny, kAny},
-      {R"x(<polyline stroke="#ff0000" stroke-width="20" opacity="0.50005"/>)x", TOOLKIND_HILIGHTER, 0x0000FF, 20, kAny,
-       kAny, kAny, kAny, kAny},
+      {R"x(<polyline stroke="#ff0000" stroke-width="20" opacity="0.50005"/>)x", TOOLKIND_HIGHLIGHTER, 0x0000FF, 20,
+       kAny, kAny, kAny, kAny, kAny},
       {R"x(<polyline stroke="#00ff00" stroke-width="4" opacity="0.6"/>)x", TOOLKIND_PEN, 0x00FF00, 4, 153, DASH_SOLID,
        LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR, kAny},
       {R"x(<polyline stroke="#0000ff" stroke-width="3"/>)x", TOOLKIND_PEN, 0xFF0000, 3, 255, kAny, kAny, kAny, kAny},

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "annotations/annotation_factory.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/zd/zd_graphics.h"
 #include "page/tools/connector_tool.h"
 #include "page/tools/eraser_tool.h"
@@ -111,7 +111,7 @@ TEST(DrawingToolsTest, EachKindMakesItsObjectOrNone) {
   } cases[] = {
       {"selection", new CSelectionTool, TOOLKIND_SELECTION, 0},
       {"pen", new CPenTool(0, 3, 255, 0, 16, 16, nullptr), TOOLKIND_PEN, ANNKIND_PEN},
-      {"highlighter", new CHilighterTool(0x00FFFF, 21, nullptr), TOOLKIND_HILIGHTER, ANNKIND_HIGHLIGHTER},
+      {"highlighter", new CHilighterTool(0x00FFFF, 21, nullptr), TOOLKIND_HIGHLIGHTER, ANNKIND_HIGHLIGHTER},
       {"connector", new CConnectorTool(0, 3, 255, 0, 16, 20), TOOLKIND_CONNECTOR, ANNKIND_LINE},
       {"text", new CTextTool(Font("Arial", 16, 0), 255), TOOLKIND_TEXT, ANNKIND_TEXT},
       {"shape", new CShapeTool(0, 3, -1, 255, kSquare, 0), TOOLKIND_SHAPE, ANNKIND_SHAPE},

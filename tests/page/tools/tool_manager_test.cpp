@@ -30,7 +30,7 @@ class ToolManagerTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     auto manager = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)),
                                                   std::map<LONG, QString>{{2, "Pen Tool"}}, "Customize...", &penImage,
-                                                  &hilighterImage, std::move(erasers));
+                                                  &highlighterImage, std::move(erasers));
     manager->SetCurrentToolObserver(&observer);
     return manager;
   }
@@ -47,7 +47,7 @@ class ToolManagerTest : public ::testing::Test {
   }
 
   std::string path;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   RecordingObserver observer;
 };
 
@@ -134,19 +134,19 @@ TEST_F(ToolManagerTest, ToolsFromTheSetGoToTheContactAndToContactZero) {
   auto manager = Make();
   manager->SetCurrentContact(4);
   manager->SelectToolFromSet(TOOLKIND_PEN, 7);  // past the six pens: the second highlighter
-  EXPECT_EQ(manager->GetToolKind(4), TOOLKIND_HILIGHTER);
-  EXPECT_EQ(manager->GetToolKind(0), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(manager->GetToolKind(4), TOOLKIND_HIGHLIGHTER);
+  EXPECT_EQ(manager->GetToolKind(0), TOOLKIND_HIGHLIGHTER);
   EXPECT_EQ(Colour(*manager, 0), 0x00FF00);
   EXPECT_EQ(manager->GetCurrentToolIndex(TOOLKIND_PEN), 7);
   manager->SetCurrentContact(0);
   manager->SelectToolFromSet(TOOLKIND_SHAPE, 3);
-  EXPECT_EQ(observer.changes, (Changes{{TOOLKIND_HILIGHTER, 4}, {TOOLKIND_HILIGHTER, 0}, {TOOLKIND_SHAPE, 0}}));
+  EXPECT_EQ(observer.changes, (Changes{{TOOLKIND_HIGHLIGHTER, 4}, {TOOLKIND_HIGHLIGHTER, 0}, {TOOLKIND_SHAPE, 0}}));
 
   std::vector<CDrawingTool*> tools;
   manager->GetToolsOfKind(TOOLKIND_PEN, tools);
-  manager->GetToolsOfKind(TOOLKIND_HILIGHTER, tools);
+  manager->GetToolsOfKind(TOOLKIND_HIGHLIGHTER, tools);
   ASSERT_EQ(tools.size(), 8u);
-  EXPECT_EQ(tools[6]->GetKind(), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(tools[6]->GetKind(), TOOLKIND_HIGHLIGHTER);
   for (CDrawingTool* tool : tools) tool->Release();
 }
 
@@ -161,7 +161,7 @@ TEST_F(ToolManagerTest, ContactsMakeObjectsWithTheirTools) {
       {"selection", [](CToolManager& m) { m.SetSelectionTool(2); }, TOOLKIND_SELECTION, 0},
       {"eraser", [](CToolManager& m) { m.SetEraserTool(2, 75); }, TOOLKIND_ERASER, 0},
       {"pen", [](CToolManager& m) { m.SetPenTool(2, 0, 3, 255, 0, 16, 16); }, TOOLKIND_PEN, ANNKIND_PEN},
-      {"highlighter", [](CToolManager& m) { m.SetHilighterTool(2, 21, 0x00FFFF); }, TOOLKIND_HILIGHTER,
+      {"highlighter", [](CToolManager& m) { m.SetHilighterTool(2, 21, 0x00FFFF); }, TOOLKIND_HIGHLIGHTER,
        ANNKIND_HIGHLIGHTER},
       {"connector", [](CToolManager& m) { m.SetConnectorTool(2, 0, 3, 255, 0, 16, 20); }, TOOLKIND_CONNECTOR,
        ANNKIND_LINE},

@@ -74,7 +74,7 @@ class ToolSetTest : public ::testing::Test {
   std::unique_ptr<CToolSet> Open() {
     std::vector<std::unique_ptr<ZDImage>> erasers;
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
-    return std::make_unique<CToolSet>(CFilePath(QString::fromStdString(path)), &penImage, &hilighterImage,
+    return std::make_unique<CToolSet>(CFilePath(QString::fromStdString(path)), &penImage, &highlighterImage,
                                       std::move(erasers));
   }
   std::unique_ptr<CToolSet> OpenFile(const std::string& body) {
@@ -97,7 +97,7 @@ class ToolSetTest : public ::testing::Test {
   }
 
   std::string folder, path;
-  ZDBitmap penImage{24, 24}, hilighterImage{24, 24};
+  ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
 };
 
 }  // namespace
@@ -159,7 +159,7 @@ TEST_F(ToolSetTest, ListsBelowTheirThresholdAreReplacedAndTheOthersKeptAsRead) {
       EXPECT_EQ(Colours(*set, TOOLKIND_PEN), c.pens) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_CONNECTOR), c.connectors) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_SHAPE), c.shapes) << c.name;
-      EXPECT_EQ(set->GetToolCount(TOOLKIND_HILIGHTER), 2) << c.name;
+      EXPECT_EQ(set->GetToolCount(TOOLKIND_HIGHLIGHTER), 2) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_FANCY_PEN), 7) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_ERASER), 3) << c.name;
       EXPECT_EQ(set->GetToolCount(TOOLKIND_TEXT), 6) << c.name;
@@ -174,9 +174,9 @@ TEST_F(ToolSetTest, ToolsAreCopiedFromTheirEntries) {
   // Kind 2 runs through the pens and then the highlighters.
   Tool highlighter(set->CreateTool(TOOLKIND_PEN, 7));
   ASSERT_TRUE(highlighter);
-  EXPECT_EQ(highlighter->GetKind(), TOOLKIND_HILIGHTER);
+  EXPECT_EQ(highlighter->GetKind(), TOOLKIND_HIGHLIGHTER);
   EXPECT_EQ(Colour(highlighter.get()), 0x00FF00);
-  EXPECT_EQ(highlighter->PreviewImage(), &hilighterImage);
+  EXPECT_EQ(highlighter->PreviewImage(), &highlighterImage);
   Tool past(set->CreateTool(TOOLKIND_CONNECTOR, 99));
   EXPECT_EQ(Width(past.get()), 3);
   Tool a(set->CreateTool(TOOLKIND_SHAPE, 3)), b(set->CreateTool(TOOLKIND_SHAPE, 3));

@@ -1,8 +1,8 @@
-// CTempFileManager: the document's working folder while it is open. It knows the fixed subfolders,
-// gives every media file a token ("images/cat.png", "flash/flash2/quiz.swf") that pages store in
-// place of a path, turns tokens and attachment links back into paths, keeps the pictures it has
-// registered in memory (trimmed when idle), prepares playback folders for videos and lists the
-// files the pages still refer to. Also the atomic choice of a new working folder.
+// CTempFileManager: the manager of the document's working folder while it is open. It knows the
+// fixed subfolders, gives every media file a token ("images/cat.png", "flash/flash2/quiz.swf") that
+// pages store in place of a path, turns tokens and attachment links back into paths, keeps the
+// pictures it has registered in memory (trimmed when idle), prepares playback folders for videos
+// and lists the files the pages still refer to. Also the atomic choice of a new working folder.
 //
 // Rules: tokens compare exactly. Every reference that comes from a document (a page, a manifest, a
 // movie) resolves only to a plain file name inside its folder, and the canonical result stays

@@ -1,5 +1,5 @@
 // Codecs of "points", "d", dash patterns and marker references.
-#include "annotations/svg_point_attributes.h"
+#include "annotations/ink/svg_point_attributes.h"
 
 #include <tinyxml.h>
 

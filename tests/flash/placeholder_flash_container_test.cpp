@@ -1,5 +1,5 @@
 // The placeholder container and the start-up registration that installs it.
-#include "flash/script/fake_flash_container.h"
+#include "flash/script/placeholder_flash_container.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ TEST(PlaceholderContainer, AnsweredWithTheNoPlayerFlagOnceRegistered) {
   EXPECT_NE(flash::InstalledServiceBroker(), nullptr);
   noPlayer = false;
   std::unique_ptr<IFlashInterface> container(CreateFlashContainer(nullptr, &noPlayer));
-  ASSERT_NE(dynamic_cast<CFakeFlashContainer*>(container.get()), nullptr);
+  ASSERT_NE(dynamic_cast<CPlaceholderFlashContainer*>(container.get()), nullptr);
   EXPECT_TRUE(noPlayer);
   flash::InstallFlashContainerFactory(before);
 }
 
 TEST(PlaceholderContainer, PlayerOperationsFailAndMissingMoviesDoNotOpen) {
-  CFakeFlashContainer container(nullptr);
+  CPlaceholderFlashContainer container(nullptr);
   EXPECT_EQ(container.Play(), E_FAIL);
   EXPECT_EQ(container.Stop(), E_FAIL);
   EXPECT_EQ(container.SetMenu(), S_OK);

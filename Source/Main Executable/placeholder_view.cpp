@@ -1,5 +1,5 @@
 // The placeholder view.
-#include "Source/Main Executable/whiteboard_view.h"
+#include "Source/Main Executable/placeholder_view.h"
 
 #include "platform/win/gdi.h"
 

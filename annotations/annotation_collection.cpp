@@ -1,5 +1,5 @@
-// CoAnnotationCollection, the group (see annotation_group.h for its rules).
-#include "annotations/annotation_group.h"
+// CoAnnotationCollection, the group (see annotation_collection.h for its rules).
+#include "annotations/annotation_collection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
 

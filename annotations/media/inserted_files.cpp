@@ -1,7 +1,7 @@
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 
 #include "annotations/annotation_factory.h"
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/flash_probes.h"
 #include "core/xml/xml_writer.h"

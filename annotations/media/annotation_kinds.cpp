@@ -1,8 +1,9 @@
 // The built-in kinds: each kind adds one row here naming the function that makes it, so that the
-// kind's code is linked wherever the factory is.
+// kind's code is linked wherever the factory is. It lives in media, the highest folder of kinds it
+// names, because every kind's folder stands over the factory's.
 #include "annotations/annotation_kinds.h"
 
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 #include "annotations/ink/annotation_fancy_pen.h"
 #include "annotations/ink/annotation_line.h"
 #include "annotations/ink/annotation_pen.h"
@@ -11,6 +12,9 @@
 #include "annotations/media/flash_annotation.h"
 #include "annotations/media/picture_annotation.h"
 #include "annotations/text/text_annotation.h"
+#include "annotations/wmf/wmf_player.h"
+
+void StartBuiltInKinds() { InstallWmfMetafilePlayer(); }
 
 std::span<const BuiltInAnnotationKind> BuiltInAnnotationKinds() {
   static constexpr BuiltInAnnotationKind kKinds[] = {

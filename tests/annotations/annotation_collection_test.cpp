@@ -1,13 +1,13 @@
 // The group: its child list and flat list, the properties it gathers from and hands to its
 // children, writing and reading with its rotation and mirroring, erasing through it, its hit test
 // and when it must be written as a picture.
-#include "annotations/annotation_group.h"
+#include "annotations/annotation_collection.h"
 
 #include <gtest/gtest.h>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info.h"
 #include "annotations/test_kind.h"
-#include "annotations/text/font_info.h"
 #include "fakes/platform_services_fake.h"
 #include "fakes/recording_graphics_context.h"
 #include "platform/win/clock.h"

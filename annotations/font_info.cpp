@@ -1,5 +1,5 @@
 // The rich-text font description and its conversions to and from character formats.
-#include "annotations/text/font_info.h"
+#include "annotations/font_info.h"
 
 #include <cmath>
 

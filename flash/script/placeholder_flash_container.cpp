@@ -1,5 +1,5 @@
 // The placeholder container and the start-up registration of the Flash integration.
-#include "flash/script/fake_flash_container.h"
+#include "flash/script/placeholder_flash_container.h"
 
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "core/files/file_system.h"
@@ -8,7 +8,7 @@
 #include "core/zd/zd_image.h"
 #include "flash/script/service_broker.h"
 
-bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG) {
+bool CPlaceholderFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG) {
   m_path = path;
   const CFilePath file(path);
   if (!FileExists(file)) return false;
@@ -19,7 +19,8 @@ bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG)
   return true;
 }
 
-void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE, bool) {
+void CPlaceholderFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE,
+                                      bool) {
   if (!context) return;
   IPlatformServices* services = shell::GetPlatformServices();
   ZDImage* picture = services ? services->GetFlashPlaceholderImage() : nullptr;
@@ -31,7 +32,7 @@ void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, flo
 namespace {
 IFlashInterface* MakePlaceholderContainer(IFlashAnnotation* owner, bool* noPlayer) {
   if (noPlayer) *noPlayer = true;
-  return new CFakeFlashContainer(owner);
+  return new CPlaceholderFlashContainer(owner);
 }
 }  // namespace
 

@@ -1,4 +1,4 @@
-// CFakeFlashContainer: the placeholder that stands in for the movie player when none can be made.
+// CPlaceholderFlashContainer: the fallback that stands in for the movie player when none can be made.
 // It keeps the movie's frame size so the object keeps its size, draws the shell's placeholder
 // picture in place of the movie, and answers every player and component operation without effect.
 //
@@ -10,9 +10,9 @@
 #include "flash/interfaces/flash_container.h"
 #include "flash/interfaces/flash_integration.h"
 
-class CFakeFlashContainer final : public IFlashInterface {
+class CPlaceholderFlashContainer final : public IFlashInterface {
  public:
-  explicit CFakeFlashContainer(IFlashAnnotation* owner) : m_owner(owner) {}
+  explicit CPlaceholderFlashContainer(IFlashAnnotation* owner) : m_owner(owner) {}
 
   HRESULT Activate() override { return S_OK; }
   HRESULT Deactivate() override { return S_OK; }

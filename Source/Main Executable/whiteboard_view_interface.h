@@ -1,10 +1,9 @@
 // IWhiteboardView: the operations of the whiteboard view that the main window calls, named as
-// the view names them, and CPlaceholderView, the plain child window that stands in for the view
-// until it is built (it shows an empty white page and declines every command).
+// the view names them. The view itself (view/whiteboard_view.h) is reached through its adapter
+// (view_adapter.h); CPlaceholderView (placeholder_view.h) stands in until it is built.
 //
 // Rules: the main window owns its view through this interface; the view's window is a child of
-// the frame. Every question a placeholder is asked has the answer of a view without a page
-// (nothing selected, nothing edited, no board). UI thread only.
+// the frame. UI thread only.
 #pragma once
 
 #include <QString>
@@ -64,39 +63,4 @@ struct IWhiteboardView {
   // its scroll bar follow. A view with neither does nothing.
   virtual void OnLanguageChanged(bool /*rightToLeft*/) {}
   virtual void OnSideBarSideChanged() {}
-};
-
-class CPlaceholderView : public CWnd, public IWhiteboardView {
- public:
-  BOOL CreateView(CWnd* parent, const RECT& rect, DWORD style, DWORD exStyle) override;
-  CWnd* Window() override { return this; }
-  HRESULT SetDocument(IPagoraDocument*) override { return S_OK; }
-  void RebuildWhiteboard() override {}
-  void RelayoutWhiteboard() override {}
-  void InvalidateWholePage() override { Invalidate(); }
-  void InvalidatePageArea(const RECT&) override { Invalidate(); }
-  void OnVisiblePartChanged(const RECT&) override {}
-  void SetBoardMouseEvents(int, int) override {}
-  void OnResize(SIZE) override {}
-  bool IsEditingText() override { return false; }
-  void EndTextEditing() override {}
-  bool HasTextEditObject() override { return false; }
-  bool HasSelection() override { return false; }
-  bool IsFlashObjectSelected() override { return false; }
-  bool IsBoardConnected() override { return false; }
-  BOOL RouteCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) override { return FALSE; }
-  int GetCommandState(int) override { return 3; }
-  bool Undo() override { return false; }
-  bool Redo() override { return false; }
-  HRESULT ActivateContentById(LONG) override { return S_FALSE; }
-  void OnActivateApp(bool) override {}
-  void OnBoardNewPage(LPARAM) override {}
-  int InsertDroppedFiles(const std::vector<QString>&) override { return 0; }
-  int InsertFilesOnCurrentPage(const std::vector<QString>&) override { return 0; }
-  void StartLinkAnimation(DWORD) override {}
-  void StepLinkAnimation() override {}
-  void StopLinkAnimation() override {}
-
- protected:
-  void OnPaint() override;
 };

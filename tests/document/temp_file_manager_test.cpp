@@ -1,7 +1,7 @@
 // The working folder: tokens and what references resolve to (and what they may not), unique
 // names, adding a file once, the player folder of a video, the picture cache's trimming and the
 // atomic choice of numbered folders.
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 
 #include <gtest/gtest.h>
 

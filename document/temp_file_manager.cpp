@@ -1,6 +1,6 @@
 // The working folder: subfolders, tokens and their resolution, adding files once, the picture
 // cache, video playback folders and the files the pages refer to.
-#include "document/working_folder.h"
+#include "document/temp_file_manager.h"
 
 #include <tinyxml.h>
 

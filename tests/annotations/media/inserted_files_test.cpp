@@ -1,5 +1,5 @@
 // Objects for inserted files: movie sizes, escaped file references, and link and sound texts.
-#include "annotations/inserted_files.h"
+#include "annotations/media/inserted_files.h"
 
 #include <gtest/gtest.h>
 
