@@ -457,6 +457,10 @@ HRESULT CDualWhiteboard::OnChar(LONG x, LONG y, UINT character) {
   return Active()->OnChar(point.x, point.y, character);
 }
 
+void CDualWhiteboard::CancelContact(LONG contact) {
+  for (auto& page : m_pages) page->CancelContact(contact);
+}
+
 HRESULT CDualWhiteboard::OnAppActivate(BYTE active) { return Active()->OnAppActivate(active); }
 
 // --- drag and drop ---

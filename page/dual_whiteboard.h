@@ -57,6 +57,8 @@ class CDualWhiteboard final : public IWhiteboardPage3, public IWhiteboardPageUti
   // IWhiteboardPage3
   void Destroy() override { delete this; }
   HRESULT OnAppActivate(BYTE active) override;
+  // Every page hears it: a contact may have pressed on one and moved to another.
+  void CancelContact(LONG contact) override;
   HRESULT Initialize(HWND windowInfo, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
                      IDocumentUIState* uiState, INotePageModel* model, INotePageController* controller,
                      ITempFileManager* files) override;

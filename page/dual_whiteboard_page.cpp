@@ -26,7 +26,7 @@ HRESULT CDualWhiteboardPage::Initialize(HWND windowInfo, IPlatformServices* plat
   if (FAILED(hr)) return hr;
   // The owner shows no window-level button for its pages: the link lives in the page instead.
   DropWindowButton();
-  m_extendLayer = new CExtendPageLayer(uiState, this, Chain().head);
+  m_extendLayer = new CExtendPageLayer(Hosts(), Chain().head);
   m_extendLayer->SetLabel(LabelText());
   SetHead(m_extendLayer);
   return S_OK;

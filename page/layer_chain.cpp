@@ -1,6 +1,6 @@
 // The thirteen layers of a page, from the head down. Each is made with the one below it as its
 // next layer, so the table is built from its end; reordering or replacing a layer is one line.
-// Layers still to come pass everything on (CPageLayer's defaults) and keep their place.
+// The links between layers and the movies' subscriptions follow in one step once all stand.
 #include "page/layer_chain.h"
 
 #include <array>
@@ -23,88 +23,53 @@ namespace {
 
 using MakeLayer = CPageLayer* (*)(const CLayerHosts& hosts, CPageLayer* next, CLayerChain* chain);
 
-struct LayerEntry {
-  const char* name;
-  MakeLayer make;
-};
+// One layer of the table: made with the hosts and its next layer, and kept in its handle.
+template <class Layer, Layer* CLayerChain::*Handle>
+CPageLayer* Make(const CLayerHosts& hosts, CPageLayer* next, CLayerChain* chain) {
+  return chain->*Handle = new Layer(hosts, next);
+}
 
-CPageLayer* PassThrough(const CLayerHosts&, CPageLayer* next, CLayerChain*) { return new CPageLayer(next); }
+CPageLayer* MakeSelection(const CLayerHosts& hosts, CPageLayer* next, CLayerChain* chain) {
+  auto* layer = new CSelectedAnnotationLayer(hosts, next);
+  chain->selectionLayer = layer;
+  chain->selection = layer;
+  return layer;
+}
 
-constexpr std::array<LayerEntry, 13> kLayers{{
-    {"CLensLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->lens = new CLensLayer(h.uiState, h.page, next);
-     }},
-    {"CScreenShadeLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->shade = new CScreenShadeLayer(h.tools, h.uiState, h.page, next);
-     }},
-    {"CTextEditingLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->text = new CTextEditingLayer(h.tools, h.uiState, h.page, next);
-     }},
-    {"CEnhancedFlashLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       chain->flash = new CEnhancedFlashLayer(h.tools, h.uiState, h.page, next);
-       chain->flash->SetDragDropLayer(chain->dragDrop);
-       return chain->flash;
-     }},
-    {"CAnnotationCreationLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->creation = new CAnnotationCreationLayer(h.tools, h.uiState, h.page, next);
-     }},
-    {"CEraserLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->eraser = new CEraserLayer(h.tools, h.uiState, h.page, next);
-     }},
-    {"CDragAndDropLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       chain->dragDrop = new CDragAndDropLayer(h.uiState, h.page, next);
-       if (chain->selectionLayer) chain->selectionLayer->SetDragDropLayer(chain->dragDrop);
-       return chain->dragDrop;
-     }},
-    {"CSelectedAnnotationLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       auto* layer = new CSelectedAnnotationLayer(h.tools, h.uiState, h.page, chain->foreground, next);
-       chain->selectionLayer = layer;
-       chain->selection = layer;
-       return layer;
-     }},
-    {"CDOMEventLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->domEvents = new CDOMEventLayer(h.uiState, h.page, next);
-     }},
-    {"CShowLinksLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->links = new CShowLinksLayer(h.uiState, h.page, next);
-     }},
-    {"CForegroundLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->foreground = new CForegroundLayer(h.windowInfo, h.tools, h.page, next);
-     }},
-    {"CRectangleSelectionLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->band = new CRectangleSelectionLayer(h.tools, h.uiState, h.page, next);
-     }},
-    {"CTemplateLayer",
-     [](const CLayerHosts& h, CPageLayer* next, CLayerChain* chain) -> CPageLayer* {
-       return chain->sheet = new CTemplateLayer(h.page, next);
-     }},
+constexpr std::array<MakeLayer, 13> kLayers{{
+    Make<CLensLayer, &CLayerChain::lens>,
+    Make<CScreenShadeLayer, &CLayerChain::shade>,
+    Make<CTextEditingLayer, &CLayerChain::text>,
+    Make<CEnhancedFlashLayer, &CLayerChain::flash>,
+    Make<CAnnotationCreationLayer, &CLayerChain::creation>,
+    Make<CEraserLayer, &CLayerChain::eraser>,
+    Make<CDragAndDropLayer, &CLayerChain::dragDrop>,
+    MakeSelection,
+    Make<CDOMEventLayer, &CLayerChain::domEvents>,
+    Make<CShowLinksLayer, &CLayerChain::links>,
+    Make<CForegroundLayer, &CLayerChain::foreground>,
+    Make<CRectangleSelectionLayer, &CLayerChain::band>,
+    Make<CTemplateLayer, &CLayerChain::sheet>,
 }};
+
+// The links between layers, and the movies' messages, once every layer stands.
+void ConnectLayers(const CLayerChain& chain) {
+  chain.flash->SetDragDropLayer(chain.dragDrop);
+  chain.selectionLayer->SetDragDropLayer(chain.dragDrop);
+  chain.selectionLayer->SetForegroundLayer(chain.foreground);
+  chain.flash->ConnectInjection();
+  chain.flash->ConnectWindowControl();
+  chain.flash->ConnectDragAndDrop();
+  chain.selectionLayer->ConnectMovieWindowControl();
+}
 
 }  // namespace
 
 CLayerChain BuildLayerChain(const CLayerHosts& hosts) {
   CLayerChain chain;
   CPageLayer* next = nullptr;
-  for (auto entry = kLayers.rbegin(); entry != kLayers.rend(); ++entry) next = entry->make(hosts, next, &chain);
+  for (auto make = kLayers.rbegin(); make != kLayers.rend(); ++make) next = (*make)(hosts, next, &chain);
   chain.head = next;
-  // The movies' messages reach the layers once the chain stands.
-  if (chain.flash) {
-    chain.flash->ConnectInjection();
-    chain.flash->ConnectWindowControl();
-    chain.flash->ConnectDragAndDrop();
-  }
-  if (chain.selectionLayer) chain.selectionLayer->ConnectMovieWindowControl();
+  ConnectLayers(chain);
   return chain;
 }

@@ -1,11 +1,13 @@
-// The layer chain of a single page: its thirteen layers made innermost first from one table, and
-// the handles the page keeps into it.
+// The layer chain of a single page: its thirteen layers made innermost first from one table, the
+// links between them made once they all stand, and the handles the page keeps into it.
 //
 // Rules: the head owns the chain (deleting it deletes every layer once); the other handles are
-// plain pointers into it, null for layers that are still pass-through. The hosts outlive it.
+// plain pointers into it. Every layer is made with the same hosts, which outlive it; a layer
+// that works with another gets the link after construction, never as a constructor argument, so
+// the order of the table is the chain's order and nothing else.
 #pragma once
 
-#include "platform/win/types.h"
+#include "page/layers/layer_hosts.h"
 
 class CAnnotationCreationLayer;
 class CDOMEventLayer;
@@ -21,17 +23,7 @@ class CSelectedAnnotationLayer;
 class CShowLinksLayer;
 class CTemplateLayer;
 class CTextEditingLayer;
-struct IDocumentUIState;
 struct ISelectedAnnotations;
-struct IToolManager;
-struct IWhiteboardPageUtilities;
-
-struct CLayerHosts {
-  HWND windowInfo = nullptr;
-  IToolManager* tools = nullptr;
-  IDocumentUIState* uiState = nullptr;
-  IWhiteboardPageUtilities* page = nullptr;
-};
 
 struct CLayerChain {
   CPageLayer* head = nullptr;  // owning

@@ -97,7 +97,8 @@ HRESULT CWhiteboardPage::Initialize(HWND windowInfo, IPlatformServices* platform
   m_controller = controller;
   m_files = files;
   delete m_chain.head;
-  m_chain = BuildLayerChain(CLayerHosts{windowInfo, tools, uiState, this});
+  m_hosts = CLayerHosts{windowInfo, tools, uiState, this};
+  m_chain = BuildLayerChain(m_hosts);
   return S_OK;
 }
 
@@ -318,6 +319,12 @@ HRESULT CWhiteboardPage::OnContextMenu(UINT flags, LONG x, LONG y) {
 
 void CWhiteboardPage::OnToolChanged(LONG toolKind, LONG contact) {
   if (m_chain.head) m_chain.head->OnToolChanged(toolKind, contact);
+}
+
+void CWhiteboardPage::CancelContact(LONG contact) {
+  if (m_chain.head) m_chain.head->OnContactCancelled(contact);
+  // The moves it queued are not coming; what the layers reported repaints now.
+  CloseMoveBatch();
 }
 
 HRESULT CWhiteboardPage::OnAppActivate(BYTE active) {

@@ -31,6 +31,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   // IWhiteboardPage3
   void Destroy() override { delete this; }
   HRESULT OnAppActivate(BYTE active) override;
+  void CancelContact(LONG contact) override;
   HRESULT Initialize(HWND windowInfo, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
                      IDocumentUIState* uiState, INotePageModel* model, INotePageController* controller,
                      ITempFileManager* files) override;
@@ -187,9 +188,11 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
 
  protected:
   // What a page of the multi-page whiteboard changes: where its dirty areas go (the view here),
-  // the head of its chain, and whether the window-level "Extend Page" button exists.
+  // the head of its chain (made with the same hosts), and whether the window-level "Extend
+  // Page" button exists.
   virtual void ReportDirty(const RECT& rect);
   void SetHead(CPageLayer* head) { m_chain.head = head; }
+  const CLayerHosts& Hosts() const { return m_hosts; }
   void DropWindowButton() { m_windowButton = false; }
   IDocumentUIState* UiState() const { return m_uiState; }
   const QString& LabelText() const { return m_labelText; }
@@ -210,6 +213,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   void SetPageHeight(LONG height);
   void PlaceVisibleRect(float width, float height, LONG startHeight);
 
+  CLayerHosts m_hosts;
   CLayerChain m_chain;
   IPageParent* m_parent = nullptr;
   IPlatformServices* m_platform = nullptr;

@@ -634,9 +634,32 @@ void CWhiteboardView::CaptureForPress(LONG request) {
     const RECT clip = Geometry().CaptureClip(client);
     ::ClipCursor(&clip);
     SetCapture();
+    m_mouseCaptured = true;
   } else if (request == 2) {
     SetCapture();
+    m_mouseCaptured = true;
   }
+}
+
+void CWhiteboardView::CancelContact(LONG contact) {
+  if (contact == 0 || contact == kEveryContact) {
+    m_mouseCaptured = false;
+    ::ClipCursor(nullptr);
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  }
+  if (m_whiteboard) m_whiteboard->CancelContact(contact);
+}
+
+void CWhiteboardView::OnCaptureChanged(CWnd* gaining) {
+  CWnd::OnCaptureChanged(gaining);
+  // A press's own release clears the mark before it lets the capture go; anyone else taking it
+  // means the release will not come here.
+  if (m_mouseCaptured) CancelContact(0);
+}
+
+void CWhiteboardView::OnAppActivate(bool active) {
+  if (!active) CancelContact(kEveryContact);
+  if (m_whiteboard) m_whiteboard->OnAppActivate(active ? 1 : 0);
 }
 
 void CWhiteboardView::OnLButtonDown(UINT flags, CPoint point) {
@@ -674,6 +697,7 @@ void CWhiteboardView::OnLButtonUp(UINT flags, CPoint point) {
     CWindowGraphics graphics(m_hWnd);
     m_whiteboard->OnPointerUp(0, graphics.get(), flags, point.x, point.y);
   }
+  m_mouseCaptured = false;
   ::ClipCursor(nullptr);
   ::ReleaseCapture();
 }
@@ -768,8 +792,9 @@ bool CWhiteboardView::FeedPenOrTouch(UINT message, WPARAM wParam) {
   fed.id = contact.id;
   fed.point = QPoint(contact.client.x, contact.client.y);
   fed.pressure = static_cast<int>(std::min<UINT32>(contact.pressure, 1023));
+  const bool cancelled = IS_POINTER_FLAG_SET_WPARAM(wParam, POINTER_MESSAGE_FLAG_CANCELED);
   fed.phase = message == WM_POINTERDOWN ? Phase::kDown
-              : message == WM_POINTERUP ? Phase::kUp
+              : message == WM_POINTERUP ? (cancelled ? Phase::kCancel : Phase::kUp)
               : contact.inContact       ? Phase::kMove
                                         : Phase::kHover;
   platform::board::FeedPointerContact(m_hWnd, fed);
@@ -826,6 +851,14 @@ void CWhiteboardView::OnXYUp(int x, int y, int, int pointerId) {
       m_services.tools->SetToolDescription(pointerId, QString());
     }
   }
+}
+
+void CWhiteboardView::OnXYCancel(int pointerId) {
+  if (!m_whiteboard) return;
+  LogBoardPen(0);
+  CancelContact(pointerId);
+  // The pen is up: a tool chosen at the tray meanwhile waits for its next press.
+  if (m_services.tools) m_services.tools->SetContactFlag(pointerId, false);
 }
 
 void CWhiteboardView::OnXMLToolChangeW(int pointerId, LPCWSTR xml) {

@@ -155,6 +155,9 @@ class CWhiteboardView : public CWnd,
   IWhiteboardPage3* GetWhiteboard() const { return m_whiteboard; }
   CPagoraDocument* GetDocument() const { return m_document; }
   bool IsBoardConnected() const;
+  // The application went active or inactive: going inactive ends every contact in progress
+  // (the release may never reach the view), then the page hears it.
+  void OnAppActivate(bool active);
   CKBSDK2* GetBoard() const { return m_board.get(); }
 
   // Display modes.
@@ -275,6 +278,7 @@ class CWhiteboardView : public CWnd,
   void OnXYDown(int x, int y, int z, int pointerId) override;
   void OnXYMove(int x, int y, int z, int pointerId) override;
   void OnXYUp(int x, int y, int z, int pointerId) override;
+  void OnXYCancel(int pointerId) override;
   void OnXYNonProjectedDown(int x, int y, int z, int pointerId) override;
   void OnXYNonProjectedMove(int x, int y, int z, int pointerId) override;
   void OnXYNonProjectedUp(int x, int y, int z, int pointerId) override;
@@ -306,6 +310,7 @@ class CWhiteboardView : public CWnd,
   void OnChar(UINT ch, UINT repeat, UINT flags) override;
   void OnSetFocus(CWnd* old) override;
   void OnKillFocus(CWnd* next) override;
+  void OnCaptureChanged(CWnd* gaining) override;
   void OnTimer(UINT_PTR id) override;
 
  private:
@@ -328,6 +333,8 @@ class CWhiteboardView : public CWnd,
   void RunScripts(const std::vector<QString>& scripts);
   void ScrollTo(int bar, LONG start);
   void CaptureForPress(LONG request);
+  // Ends the contact without its release, on the page and in the view's capture and clip.
+  void CancelContact(LONG contact);
   void ReplayErase(int board, const std::vector<std::pair<float, float>>& points, int strokeWidth);
   void AddBoardObject(const std::string& xml);
   bool FeedPenOrTouch(UINT message, WPARAM wParam);
@@ -363,6 +370,8 @@ class CWhiteboardView : public CWnd,
   POINT m_pasteOrigin{0, 0};
   std::unique_ptr<CKBSDK2> m_board;
   bool m_replayingBoardInk = false;
+  // The mouse's press holds the capture: losing it before the release cancels the press.
+  bool m_mouseCaptured = false;
   bool m_busyCursor = false;
   bool m_dualScrollToggle = false;
   LONG m_dropKind = 0;

@@ -268,9 +268,7 @@ HRESULT CWhiteboardViewAdapter::ActivateContentById(LONG objectId) {
   return page && page->PauseObjectSound(objectId) ? S_OK : S_FALSE;
 }
 
-void CWhiteboardViewAdapter::OnActivateApp(bool active) {
-  if (IWhiteboardPage3* page = m_view->GetWhiteboard()) page->OnAppActivate(active ? 1 : 0);
-}
+void CWhiteboardViewAdapter::OnActivateApp(bool active) { m_view->OnAppActivate(active); }
 
 void CWhiteboardViewAdapter::StartLinkAnimation(DWORD tick) {
   IWhiteboardPage3* page = m_view->GetWhiteboard();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files/path.h"
+#include "page/interfaces/every_contact.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
@@ -30,6 +31,10 @@ struct IToolManager;
 struct IWhiteboardPage3 {
   virtual void Destroy() = 0;
   virtual HRESULT OnAppActivate(BYTE active) = 0;
+  // The contact (kEveryContact: all of them) ends without a release, because the view lost the pointer's
+  // capture, the application went inactive or the device cancelled it: what the page keeps for it
+  // goes, and its next press starts afresh. Its events that still come are a new contact's.
+  virtual void CancelContact(LONG contact) = 0;
   // Keeps the host objects and builds the layer chain; called once after creation.
   virtual HRESULT Initialize(HWND windowInfo, IPlatformServices* platform, IPageParent* parent, IToolManager* tools,
                              IDocumentUIState* uiState, INotePageModel* model, INotePageController* controller,

@@ -62,9 +62,8 @@ bool IsKept(IAnnotation4Base* annotation, LONG kind) {
 
 }  // namespace
 
-CAnnotationCreationLayer::CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState* uiState,
-                                                   IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_page(page), m_uiState(uiState), m_tools(tools) {}
+CAnnotationCreationLayer::CAnnotationCreationLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_page(hosts.page), m_tools(hosts.tools) {}
 
 CAnnotationCreationLayer::~CAnnotationCreationLayer() { m_creating.clear(); }
 
@@ -142,6 +141,19 @@ HRESULT CAnnotationCreationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext*
     m_page->AddDirtyRect(RepaintOf(annotation));
   }
   return S_OK;
+}
+
+void CAnnotationCreationLayer::OnContactCancelled(LONG contact) {
+  for (auto entry = m_creating.begin(); entry != m_creating.end();) {
+    if (contact != kEveryContact && entry->first != contact) {
+      ++entry;
+      continue;
+    }
+    // What was drawn of it while it was made goes again.
+    m_page->AddDirtyRect(RepaintOf(entry->second));
+    entry = m_creating.erase(entry);
+  }
+  CPageLayer::OnContactCancelled(contact);
 }
 
 void CAnnotationCreationLayer::CommitAnnotation(int undoKind, IAnnotation4Base* annotation) {

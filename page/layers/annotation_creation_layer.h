@@ -6,24 +6,23 @@
 // pointer down to its pointer up; it is not on the page until then. At pointer up it is kept when
 // it spans more than 2 units either way, or when it is ink (a dot of ink stays), and committed
 // with one undo step; anything else is dropped without a trace. Every path that ends a stroke
-// (pointer up, the layer's end) releases the entry. Events of a contact without an object pass
+// (pointer up, a cancelled contact, the layer's end) releases the entry. Events of a contact without an object pass
 // through. UI thread only.
 #pragma once
 
 #include <unordered_map>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
 struct IAnnotation4Base;
-struct IDocumentUIState;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
 class CAnnotationCreationLayer final : public CPageLayer {
  public:
-  CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                           CPageLayer* next);
+  CAnnotationCreationLayer(const CLayerHosts& hosts, CPageLayer* next);
   // Objects still being created are released and never reach the page.
   ~CAnnotationCreationLayer() override;
 
@@ -32,6 +31,8 @@ class CAnnotationCreationLayer final : public CPageLayer {
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
+  // The contact's object is dropped, as a stroke too small to keep is.
+  void OnContactCancelled(LONG contact) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;
@@ -48,7 +49,6 @@ class CAnnotationCreationLayer final : public CPageLayer {
   LONG ZoomPercent() const;
 
   IWhiteboardPageUtilities* m_page;
-  IDocumentUIState* m_uiState;  // kept for the chain's shape; not used here
   IToolManager* m_tools;
   std::unordered_map<USHORT, CComPtr<IAnnotation4Base>> m_creating;
 };

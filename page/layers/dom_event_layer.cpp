@@ -17,8 +17,7 @@ constexpr LONG kClickSlack = 10;
 
 }  // namespace
 
-CDOMEventLayer::CDOMEventLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_uiState(uiState), m_page(page) {}
+CDOMEventLayer::CDOMEventLayer(const CLayerHosts& hosts, CPageLayer* next) : CPageLayer(next), m_page(hosts.page) {}
 
 bool CDOMEventLayer::ScriptAt(LONG x, LONG y, QString* script) const {
   INotePageModel* model = m_page->GetPageModel();

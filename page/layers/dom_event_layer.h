@@ -9,14 +9,14 @@
 // never swallows later releases. UI thread only.
 #pragma once
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
-struct IDocumentUIState;
 struct IWhiteboardPageUtilities;
 
 class CDOMEventLayer final : public CPageLayer {
  public:
-  CDOMEventLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CDOMEventLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CDOMEventLayer() override = default;
 
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
@@ -30,7 +30,6 @@ class CDOMEventLayer final : public CPageLayer {
   bool ScriptAt(LONG x, LONG y, QString* script) const;
   void RunClickScript(LONG x, LONG y);
 
-  IDocumentUIState* m_uiState;  // kept for the chain's shape; not used here
   IWhiteboardPageUtilities* m_page;
   bool m_armed = false;
   POINT m_press{-1, -1};

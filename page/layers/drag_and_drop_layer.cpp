@@ -35,8 +35,8 @@ RECT Grown(RECT r, LONG by) { return RECT{r.left - by, r.top - by, r.right + by,
 
 }  // namespace
 
-CDragAndDropLayer::CDragAndDropLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_uiState(uiState), m_page(page) {}
+CDragAndDropLayer::CDragAndDropLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_uiState(hosts.uiState), m_page(hosts.page) {}
 
 CDragAndDropLayer::~CDragAndDropLayer() = default;
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
@@ -25,7 +26,7 @@ struct IWhiteboardPageUtilities;
 
 class CDragAndDropLayer final : public CPageLayer {
  public:
-  CDragAndDropLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CDragAndDropLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CDragAndDropLayer() override;
 
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;

@@ -66,9 +66,8 @@ CComponentRef<IDragDropLibComponent> DragAndDropHost() {
 
 }  // namespace
 
-CEnhancedFlashLayer::CEnhancedFlashLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                                         CPageLayer* next)
-    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page) {}
+CEnhancedFlashLayer::CEnhancedFlashLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_tools(hosts.tools), m_page(hosts.page) {}
 
 CEnhancedFlashLayer::~CEnhancedFlashLayer() {
   if (IInjectionHostComponent* host = InjectionHost().Get()) {

@@ -18,12 +18,12 @@
 #include <functional>
 #include <vector>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
 class CDragAndDropLayer;
 struct IAnnotation4Base;
-struct IDocumentUIState;
 struct IDropTargetAnnotation;
 struct IFlashAnnotation;
 struct IToolManager;
@@ -33,7 +33,7 @@ class CEnhancedFlashLayer final : public CPageLayer {
  public:
   using Clock = std::function<double()>;
 
-  CEnhancedFlashLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CEnhancedFlashLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CEnhancedFlashLayer() override;
 
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
@@ -50,7 +50,7 @@ class CEnhancedFlashLayer final : public CPageLayer {
   bool OnDragOver(LONG dropKind, BYTE copy, LONG x, LONG y) override;
   bool TakeFlashDragFlag() override;
 
-  // Set by the page right after construction.
+  // Linked by the chain once every layer stands.
   void SetDragDropLayer(CDragAndDropLayer* layer) { m_dragDropLayer = layer; }
   // The subscriptions to the injection, window-control and drag-and-drop host components, in
   // that order; the page connects once the chain is built.
@@ -103,7 +103,6 @@ class CEnhancedFlashLayer final : public CPageLayer {
   double Now() const;
 
   IToolManager* m_tools;
-  IDocumentUIState* m_uiState;  // kept with the other hosts; not used here
   IWhiteboardPageUtilities* m_page;
   CDragAndDropLayer* m_dragDropLayer = nullptr;
   bool m_penOnMovie = false;

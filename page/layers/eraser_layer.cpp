@@ -71,9 +71,8 @@ bool CEraserContext::Advance(const PointF& point, UINT flags, PointF* from, Poin
 
 // --- CEraserLayer -----------------------------------------------------------------------------
 
-CEraserLayer::CEraserLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                           CPageLayer* next)
-    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page), m_eraseRegion(std::make_unique<ZDRegion>()) {
+CEraserLayer::CEraserLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_tools(hosts.tools), m_page(hosts.page), m_eraseRegion(std::make_unique<ZDRegion>()) {
   m_eraseRegion->SetEmpty();
 }
 
@@ -153,11 +152,41 @@ HRESULT CEraserLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UI
     m_page->AddDirtyRect(RECT{x - r - 20, y - r - 20, x + r + 20, y + r + 20});
   }
   // One step per release, whatever was erased: the user's undo always has this gesture to take.
+  RecordErasing();
+  return S_OK;
+}
+
+void CEraserLayer::OnContactCancelled(LONG contact) {
+  bool dropped = false;
+  for (auto entry = m_eraserContexts.begin(); entry != m_eraserContexts.end();) {
+    if (contact != kEveryContact && entry->first != contact) {
+      ++entry;
+      continue;
+    }
+    m_page->AddDirtyRect(RingArea(*entry->second));
+    entry = m_eraserContexts.erase(entry);
+    dropped = true;
+  }
+  if (dropped) {
+    m_erasingActive = !m_eraserContexts.empty();
+    ClearEraseRegion();
+    // The ink it took is gone already; undo must still have the gesture to give it back.
+    RecordErasing();
+  }
+  CPageLayer::OnContactCancelled(contact);
+}
+
+RECT CEraserLayer::RingArea(const CEraserContext& eraser) {
+  const PointF at = eraser.GetLastPoint();
+  const LONG x = static_cast<LONG>(at.X), y = static_cast<LONG>(at.Y), r = static_cast<LONG>(eraser.GetRadius());
+  return RECT{x - r - 20, y - r - 20, x + r + 20, y + r + 20};
+}
+
+void CEraserLayer::RecordErasing() {
   if (INotePageController* controller = m_page->GetPageController()) {
     controller->RecordPageState(UNDO_ERASING, false);
     controller->SplitErasedStrokes();
   }
-  return S_OK;
 }
 
 void CEraserLayer::TapRegion(const CEraserContext* context, LONG x, LONG y) {

@@ -5,7 +5,7 @@
 // CEraserContext: the gesture state of one erasing contact, so several board erasers work at once.
 //
 // Rules: a gesture runs from an eraser press of a contact to the next release that reaches the
-// layer while erasing is active; every such release records exactly one undo step, even when
+// layer while erasing is active, or to its cancel; every such release records exactly one undo step, even when
 // nothing was erased or the contact never pressed here. Moves of the press's kind (board pen or
 // not) only are followed; a move is accepted when it is at least 20 units from the last accepted
 // point or at least 1001 ms after it (the first move after the press always). The scrubbed
@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/zd/zd_types.h"
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
 class ZDRegion;
-struct IDocumentUIState;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
@@ -53,13 +53,16 @@ class CEraserContext {
 
 class CEraserLayer final : public CPageLayer {
  public:
-  CEraserLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CEraserLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CEraserLayer() override;
 
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
   HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture) override;
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  // The contact's gesture ends where it got to: what it erased stays and is one undo step, and
+  // it arms no outline.
+  void OnContactCancelled(LONG contact) override;
 
   // What tests look at: the contexts in progress and whether a scrubbed outline is armed.
   int ContextCount() const { return static_cast<int>(m_eraserContexts.size()); }
@@ -72,11 +75,13 @@ class CEraserLayer final : public CPageLayer {
   void EraseSegment(const Gdiplus::PointF& from, const Gdiplus::PointF& to, double radius, bool first);
   void SetEraseRegion(CEraserContext* context, size_t count);
   void ClearEraseRegion();
+  void RecordErasing();
+  // The page units the contact's ring covers.
+  static RECT RingArea(const CEraserContext& eraser);
   // Consumes the armed outline when (x, y) is a quick tap inside it.
   void TapRegion(const CEraserContext* context, LONG x, LONG y);
 
   IToolManager* m_tools;
-  IDocumentUIState* m_uiState;  // kept for the chain's shape; not used here
   IWhiteboardPageUtilities* m_page;
   std::map<USHORT, std::unique_ptr<CEraserContext>> m_eraserContexts;
   bool m_erasingActive = false;

@@ -23,8 +23,8 @@ constexpr Gdiplus::ARGB kLabelGrey = 0xFFB4B4B4, kLabelBlue = 0xFF0000FF, kLabel
 
 }  // namespace
 
-CExtendPageLayer::CExtendPageLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_uiState(uiState), m_page(page), m_label(QStringLiteral("Extend Page")) {}
+CExtendPageLayer::CExtendPageLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_page(hosts.page), m_label(QStringLiteral("Extend Page")) {}
 
 void CExtendPageLayer::SetLabel(const QString& label) {
   if (!label.isEmpty()) m_label = label;

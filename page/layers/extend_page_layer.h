@@ -12,14 +12,14 @@
 #include <QString>
 
 #include "core/zd/zd_types.h"
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
-struct IDocumentUIState;
 struct IWhiteboardPageUtilities;
 
 class CExtendPageLayer final : public CPageLayer {
  public:
-  CExtendPageLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CExtendPageLayer(const CLayerHosts& hosts, CPageLayer* next);
 
   // An empty text keeps the current label.
   void SetLabel(const QString& label);
@@ -38,7 +38,6 @@ class CExtendPageLayer final : public CPageLayer {
   bool InButton(LONG x, LONG y);
   Gdiplus::ARGB LabelColour();
 
-  IDocumentUIState* m_uiState;  // kept with the page's other hosts; the link needs none of it
   IWhiteboardPageUtilities* m_page;
   QString m_label;
 };

@@ -71,9 +71,8 @@ HRESULT ImportSoundFile(const CFilePath& file, ITempFileManager* files, QString*
 
 }  // namespace
 
-CForegroundLayer::CForegroundLayer(HWND windowInfo, IToolManager* tools, IWhiteboardPageUtilities* page,
-                                   CPageLayer* next)
-    : CPageLayer(next), m_windowInfo(windowInfo), m_page(page), m_tools(tools) {}
+CForegroundLayer::CForegroundLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_page(hosts.page), m_tools(hosts.tools) {}
 
 CForegroundLayer::~CForegroundLayer() {
   INotePageModel* model = m_page->GetPageModel();

@@ -20,6 +20,7 @@
 
 #include "document/spatial_index.h"
 #include "page/interfaces/redraw_advise.h"
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
@@ -30,7 +31,7 @@ struct IWhiteboardPageUtilities;
 
 class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
  public:
-  CForegroundLayer(HWND windowInfo, IToolManager* tools, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CForegroundLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CForegroundLayer() override;
 
   bool CanDragOut(LONG x, LONG y) override;
@@ -70,7 +71,6 @@ class CForegroundLayer final : public CPageLayer, public IRedrawAdvise {
   void RepaintHover();
   HRESULT SelectAllWhere(bool locked);
 
-  HWND m_windowInfo;
   IWhiteboardPageUtilities* m_page;
   IToolManager* m_tools;
   std::unordered_map<LONG, bool> m_advised;

@@ -19,8 +19,8 @@ bool BesidePage(LONG pageX) { return pageX < 0 || pageX > kPageWidth; }
 
 }  // namespace
 
-CLensLayer::CLensLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_uiState(uiState), m_page(page) {}
+CLensLayer::CLensLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_uiState(hosts.uiState), m_page(hosts.page) {}
 
 POINT CLensLayer::ToPage(LONG x, LONG y) {
   RECT visible{};

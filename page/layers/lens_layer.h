@@ -8,6 +8,7 @@
 // page still reaches the text editor while it edits. UI thread only.
 #pragma once
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
 struct IDocumentUIState;
@@ -15,7 +16,7 @@ struct IWhiteboardPageUtilities;
 
 class CLensLayer final : public CPageLayer {
  public:
-  CLensLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CLensLayer(const CLayerHosts& hosts, CPageLayer* next);
 
   bool CanDragOut(LONG x, LONG y) override;
   HRESULT BeginDragOut(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;

@@ -30,6 +30,10 @@ void CPageLayer::OnToolChanged(LONG toolKind, LONG contact) {
   if (m_next) m_next->OnToolChanged(toolKind, contact);
 }
 
+void CPageLayer::OnContactCancelled(LONG contact) {
+  if (m_next) m_next->OnContactCancelled(contact);
+}
+
 HRESULT CPageLayer::OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   return m_next ? m_next->OnPointerMove(contact, context, flags, x, y) : E_NOTIMPL;
 }

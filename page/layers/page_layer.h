@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/files/path.h"
+#include "page/interfaces/every_contact.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
@@ -36,6 +37,11 @@ class CPageLayer {
   virtual HRESULT OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y, LONG* capture);
   virtual HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y);
   virtual void OnToolChanged(LONG toolKind, LONG contact);
+  // A contact ends without its release: the view lost the pointer's capture, the application
+  // went inactive, a touch was cancelled. Unlike the events it reaches every layer: each drops
+  // what it keeps for the contact (kEveryContact: for all of them), reports the area that leaves
+  // to repaint, and passes the call on. Whatever the contact had changed on the page stays.
+  virtual void OnContactCancelled(LONG contact);
   virtual HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y);
   // S_OK: taken; S_FALSE or E_NOTIMPL make the view treat it as a press.
   virtual HRESULT OnDoubleClick(LONG x, LONG y);

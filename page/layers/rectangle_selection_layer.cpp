@@ -35,9 +35,8 @@ RECT Spanned(POINT a, POINT b) {
 
 }  // namespace
 
-CRectangleSelectionLayer::CRectangleSelectionLayer(IToolManager* tools, IDocumentUIState* uiState,
-                                                   IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page) {}
+CRectangleSelectionLayer::CRectangleSelectionLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_tools(hosts.tools), m_page(hosts.page) {}
 
 CRectangleSelectionLayer::~CRectangleSelectionLayer() { m_initialSelection.clear(); }
 
@@ -143,6 +142,17 @@ void CRectangleSelectionLayer::ClickAt(LONG x, LONG y) {
   } else if (m_mode == kAdd) {
     selection->Add(hit);
   }
+}
+
+void CRectangleSelectionLayer::OnContactCancelled(LONG contact) {
+  if (m_active && (contact == kEveryContact || HoldsSelectionTool(static_cast<USHORT>(contact)))) {
+    const RECT last = m_band;
+    EndBand();
+    m_pressed = false;
+    m_band = RECT{};
+    AddBandDirtyArea(last);
+  }
+  CPageLayer::OnContactCancelled(contact);
 }
 
 void CRectangleSelectionLayer::EndBand() {

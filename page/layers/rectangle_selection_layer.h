@@ -12,9 +12,9 @@
 
 #include <vector>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
-struct IDocumentUIState;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
@@ -22,8 +22,7 @@ class CRectangleSelectionLayer final : public CPageLayer {
  public:
   enum Mode : int { kReplace = 0, kToggle = 1, kAdd = 2 };
 
-  CRectangleSelectionLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                           CPageLayer* next);
+  CRectangleSelectionLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CRectangleSelectionLayer() override;
 
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
@@ -31,6 +30,8 @@ class CRectangleSelectionLayer final : public CPageLayer {
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
+  // The band goes; what it selected so far stays selected.
+  void OnContactCancelled(LONG contact) override;
 
   // What tests look at.
   bool IsActive() const { return m_active; }
@@ -47,7 +48,6 @@ class CRectangleSelectionLayer final : public CPageLayer {
   bool InInitialSelection(LONG id) const;
 
   IToolManager* m_tools;
-  IDocumentUIState* m_uiState;  // kept for the chain's shape; not used here
   IWhiteboardPageUtilities* m_page;
   RECT m_band{};
   POINT m_anchor{};

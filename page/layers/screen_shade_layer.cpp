@@ -50,9 +50,8 @@ bool InHandle(LONG bit, const RECT& r, float zoom, LONG x, LONG y) {
 
 }  // namespace
 
-CScreenShadeLayer::CScreenShadeLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                                     CPageLayer* next)
-    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page) {}
+CScreenShadeLayer::CScreenShadeLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_tools(hosts.tools), m_uiState(hosts.uiState), m_page(hosts.page) {}
 
 LONG CScreenShadeLayer::CloseBoxWidth() {
   ZDImage* image = m_page->GetCloseBoxImage();
@@ -136,6 +135,12 @@ HRESULT CScreenShadeLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* contex
   if (m_mode != kBody) Apply(x, y, true);
   m_mode = kNone;
   return S_OK;
+}
+
+void CScreenShadeLayer::OnContactCancelled(LONG contact) {
+  if (m_mode != kNone && m_mode != kBody) Apply(m_last.x, m_last.y, true);
+  m_mode = kNone;
+  CPageLayer::OnContactCancelled(contact);
 }
 
 HRESULT CScreenShadeLayer::OnDoubleClick(LONG x, LONG y) {

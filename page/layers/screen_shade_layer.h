@@ -10,6 +10,7 @@
 // drag-out tests over the shade never reach the content below. UI thread only.
 #pragma once
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
 struct IDocumentUIState;
@@ -18,7 +19,7 @@ struct IWhiteboardPageUtilities;
 
 class CScreenShadeLayer final : public CPageLayer {
  public:
-  CScreenShadeLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CScreenShadeLayer(const CLayerHosts& hosts, CPageLayer* next);
 
   bool CanDragOut(LONG x, LONG y) override;
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
@@ -28,6 +29,8 @@ class CScreenShadeLayer final : public CPageLayer {
   HRESULT OnDoubleClick(LONG x, LONG y) override;
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;
+  // A drag of the shade's edge ends at the last point it reached.
+  void OnContactCancelled(LONG contact) override;
 
   // What part of the shade is at the page point: 0 none, 1-4 the top, bottom, left and right
   // handles, 5 the body, 6 the close box.

@@ -91,15 +91,8 @@ class CPageChangeHold {
   INotePageController* m_controller;
 };
 
-CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* uiState,
-                                                   IWhiteboardPageUtilities* page, CForegroundLayer* foreground,
-                                                   CPageLayer* next)
-    : CPageLayer(next),
-      m_page(page),
-      m_uiState(uiState),
-      m_tools(tools),
-      m_foreground(foreground),
-      m_dragMode(HIT_NONE) {}
+CSelectedAnnotationLayer::CSelectedAnnotationLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_page(hosts.page), m_tools(hosts.tools), m_dragMode(HIT_NONE) {}
 
 void CSelectedAnnotationLayer::HoldChanges() {
   m_changeHold.reset();
@@ -592,6 +585,15 @@ HRESULT CSelectedAnnotationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext*
   if (m_flashTarget) m_flashTarget->OnLeftButtonUp(flags, x, y, m_page->GetZoom());
   EndDrag();
   return S_OK;
+}
+
+void CSelectedAnnotationLayer::OnContactCancelled(LONG contact) {
+  m_pressedEmpty = false;
+  if (m_dragMode != HIT_NONE) {
+    EndDrag();
+    if (!m_ids.Empty()) m_page->AddDirtyRect(GetSelectionBounds());
+  }
+  CPageLayer::OnContactCancelled(contact);
 }
 
 void CSelectedAnnotationLayer::EndDrag() {

@@ -7,8 +7,8 @@
 //
 // Rules: objects are looked up by id whenever they are needed; an id whose object has gone is
 // skipped. A handle drag holds the page controller's thumbnail refresh (the change hold) and its
-// target from the press on the handle to the next pointer up, which is the one path that ends the
-// drag (it also ends a movie press); a newer handle press replaces both. Every change of the
+// target from the press on the handle to the next pointer up or cancelled contact, the paths that
+// end the drag (they also end a movie press); a newer handle press replaces both. Every change of the
 // objects, each arrow-key nudge too, is one undo step: a page-state record pushed before it. The
 // foreground layer and the page outlive the layer. UI thread only.
 #pragma once
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "page/selection/selected_annotations.h"
 #include "page/selection/selection_set.h"
@@ -26,15 +27,13 @@ class CForegroundLayer;
 class CPageChangeHold;
 struct AnnotationMenuState;
 struct IAnnotation4Base;
-struct IDocumentUIState;
 struct IFlashAnnotation;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
 class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnotations {
  public:
-  CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                           CForegroundLayer* foreground, CPageLayer* next);
+  CSelectedAnnotationLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CSelectedAnnotationLayer() override;
 
   // CPageLayer
@@ -47,6 +46,8 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   HRESULT OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
+  // A handle drag or a movie press ends where it got to.
+  void OnContactCancelled(LONG contact) override;
   HRESULT OnKeyDown(UINT key, UINT repeatAndFlags) override;
   HRESULT OnKeyUp(UINT key, UINT repeatAndFlags) override;
   HRESULT OnChar(LONG x, LONG y, UINT character) override;
@@ -103,9 +104,10 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   bool ContainsFlashVideo() override { return AnyKind({11}); }
   bool ContainsFlashObject() override { return AnyKind({8, 11}); }
 
-  // The page's drag-and-drop layer, which drags the selection off the page; set once, right
-  // after construction.
+  // The layers it works with, linked once the chain stands: the drag-and-drop layer, which drags
+  // the selection off the page, and the foreground layer, which stops a deleted object's content.
   void SetDragDropLayer(CDragAndDropLayer* layer) { m_dragDropLayer = layer; }
+  void SetForegroundLayer(CForegroundLayer* layer) { m_foreground = layer; }
 
   // What the other layers of the page use.
   RECT GetSelectionBounds();
@@ -192,9 +194,8 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   void OpenFlashFile(LONG propertyId);
 
   IWhiteboardPageUtilities* m_page;
-  IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here
   IToolManager* m_tools;
-  CForegroundLayer* m_foreground;
+  CForegroundLayer* m_foreground = nullptr;
   CDragAndDropLayer* m_dragDropLayer = nullptr;
   std::unique_ptr<CPageChangeHold> m_changeHold;
   CComPtr<IFlashAnnotation> m_flashTarget;

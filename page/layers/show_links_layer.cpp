@@ -18,8 +18,7 @@ bool HasText(IAnnotation4Base* annotation, LONG id) {
 
 }  // namespace
 
-CShowLinksLayer::CShowLinksLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_uiState(uiState), m_page(page) {}
+CShowLinksLayer::CShowLinksLayer(const CLayerHosts& hosts, CPageLayer* next) : CPageLayer(next), m_page(hosts.page) {}
 
 CShowLinksLayer::~CShowLinksLayer() { m_marked.clear(); }
 

@@ -10,16 +10,16 @@
 
 #include <vector>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
 struct IAnnotation4Base;
-struct IDocumentUIState;
 struct IWhiteboardPageUtilities;
 
 class CShowLinksLayer final : public CPageLayer {
  public:
-  CShowLinksLayer(IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CShowLinksLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CShowLinksLayer() override;
 
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;
@@ -36,7 +36,6 @@ class CShowLinksLayer final : public CPageLayer {
   // The area an object's marks cover; empty for an object with none.
   RECT MarkRect(IAnnotation4Base* annotation) const;
 
-  IDocumentUIState* m_uiState;  // kept for the chain's shape; not used here
   IWhiteboardPageUtilities* m_page;
   std::vector<CComPtr<IAnnotation4Base>> m_marked;
   DWORD m_phase = 0;

@@ -18,8 +18,8 @@ constexpr float kSheetOverlap = 2;
 
 }  // namespace
 
-CTemplateLayer::CTemplateLayer(IWhiteboardPageUtilities* page, CPageLayer* next)
-    : CPageLayer(next), m_page(page), m_brush(std::make_unique<ZDSolidBrush>(0xFFFFFFFF)) {}
+CTemplateLayer::CTemplateLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_page(hosts.page), m_brush(std::make_unique<ZDSolidBrush>(0xFFFFFFFF)) {}
 
 CTemplateLayer::~CTemplateLayer() = default;
 

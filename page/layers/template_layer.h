@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 
 class ZDSolidBrush;
@@ -15,7 +16,7 @@ struct IWhiteboardPageUtilities;
 
 class CTemplateLayer final : public CPageLayer {
  public:
-  CTemplateLayer(IWhiteboardPageUtilities* page, CPageLayer* next);
+  CTemplateLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CTemplateLayer() override;
 
   void Paint(ZDGraphicsContext* context, const RECT& clip) override;

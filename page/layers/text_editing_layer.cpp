@@ -59,9 +59,8 @@ LONG Opacity(IAnnotation4Base* object) {
 
 }  // namespace
 
-CTextEditingLayer::CTextEditingLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page,
-                                     CPageLayer* next)
-    : CPageLayer(next), m_tools(tools), m_uiState(uiState), m_page(page) {}
+CTextEditingLayer::CTextEditingLayer(const CLayerHosts& hosts, CPageLayer* next)
+    : CPageLayer(next), m_tools(hosts.tools), m_page(hosts.page) {}
 
 CTextEditingLayer::~CTextEditingLayer() { EndEdit(); }
 

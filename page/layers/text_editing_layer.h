@@ -15,18 +15,18 @@
 
 #include <memory>
 
+#include "page/layers/layer_hosts.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 #include "view/interfaces/rich_edit_wrapper.h"
 
 struct IAnnotation4Base;
-struct IDocumentUIState;
 struct IToolManager;
 struct IWhiteboardPageUtilities;
 
 class CTextEditingLayer final : public CPageLayer {
  public:
-  CTextEditingLayer(IToolManager* tools, IDocumentUIState* uiState, IWhiteboardPageUtilities* page, CPageLayer* next);
+  CTextEditingLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CTextEditingLayer() override;
 
   void BeginEdit(CComPtr<IRichEditWrapper> editor, IAnnotation4Base* object);
@@ -68,7 +68,6 @@ class CTextEditingLayer final : public CPageLayer {
   LONG ZoomPercent();
 
   IToolManager* m_tools;
-  IDocumentUIState* m_uiState;  // kept for the layers that follow; not used here
   IWhiteboardPageUtilities* m_page;
   CComPtr<IRichEditWrapper> m_editor;
   CComPtr<IAnnotation4Base> m_edited;

@@ -20,7 +20,8 @@ namespace platform::board {
 constexpr int kDesktopBoard = 1;
 
 struct CPointerContact {
-  enum class Phase { kDown, kMove, kUp, kHover };
+  // kCancel ends the contact as kUp does, without finishing its stroke.
+  enum class Phase { kDown, kMove, kUp, kHover, kCancel };
   long long id = 0;  // the source's own number of the contact (a Qt point id)
   Phase phase = Phase::kDown;
   QPoint point;

@@ -55,7 +55,8 @@ int DesktopPointer(const CPointerContact& contact) {
   auto it = pointers.find(contact.id);
   if (it != pointers.end()) {
     const int id = it->second;
-    if (contact.phase == CPointerContact::Phase::kUp) pointers.erase(it);
+    if (contact.phase == CPointerContact::Phase::kUp || contact.phase == CPointerContact::Phase::kCancel)
+      pointers.erase(it);
     return id;
   }
   int pen = 1;
@@ -152,6 +153,9 @@ void ReceiveDesktopContact(HWND window, const CPointerContact& contact) {
     case CPointerContact::Phase::kUp: e = PenUp(pointerId, at.x(), at.y(), projected); break;
     case CPointerContact::Phase::kHover:
       e = Pen(CBoardEvent::kHover, CBoardEvent::kNonProjectedHover, pointerId, at.x(), at.y(), projected);
+      break;
+    case CPointerContact::Phase::kCancel:
+      e = Pen(CBoardEvent::kCancel, CBoardEvent::kCancel, pointerId, at.x(), at.y(), projected);
       break;
   }
   e.z = std::clamp(contact.pressure, 0, 1023);
@@ -255,14 +259,15 @@ void CKBSDK2::KBSDKProcessData() {
 }
 
 void CKBSDK2::Dispatch(const CBoardEvent& e) {
-  const bool pen = e.kind <= CBoardEvent::kHover;
+  const bool pen = e.kind <= CBoardEvent::kHover || e.kind == CBoardEvent::kCancel;
   if (pen && e.kind != CBoardEvent::kHover && MouseEventsFor(e.pointerId)) {
-    // The pen works as the mouse: left-button messages at the client point.
-    static constexpr UINT kMouse[] = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP};
+    // The pen works as the mouse: left-button messages at the client point (the mouse knows no
+    // cancel, so a cancelled contact lifts).
+    const bool lift = e.kind == CBoardEvent::kUp || e.kind == CBoardEvent::kCancel;
+    const UINT message = lift ? WM_LBUTTONUP : e.kind == CBoardEvent::kDown ? WM_LBUTTONDOWN : WM_MOUSEMOVE;
     const HWND window = AttachedWindow();
-    const WPARAM buttons = e.kind == CBoardEvent::kUp ? 0 : MK_LBUTTON;
     if (window)
-      PostMessageW(window, kMouse[e.kind], buttons, MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
+      PostMessageW(window, message, lift ? 0 : MK_LBUTTON, MAKELPARAM(static_cast<WORD>(e.x), static_cast<WORD>(e.y)));
     return;
   }
   CKBSDK2EventHandler* h = m_handler;
@@ -273,6 +278,7 @@ void CKBSDK2::Dispatch(const CBoardEvent& e) {
     case CBoardEvent::kMove: h->OnXYMove(e.x, e.y, e.z, e.pointerId); break;
     case CBoardEvent::kUp: h->OnXYUp(e.x, e.y, e.z, e.pointerId); break;
     case CBoardEvent::kHover: h->OnXYHover(e.x, e.y, e.z, e.pointerId); break;
+    case CBoardEvent::kCancel: h->OnXYCancel(e.pointerId); break;
     case CBoardEvent::kNonProjectedDown: h->OnXYNonProjectedDown(e.x, e.y, e.z, e.pointerId); break;
     case CBoardEvent::kNonProjectedMove: h->OnXYNonProjectedMove(e.x, e.y, e.z, e.pointerId); break;
     case CBoardEvent::kNonProjectedUp: h->OnXYNonProjectedUp(e.x, e.y, e.z, e.pointerId); break;

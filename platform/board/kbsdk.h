@@ -42,6 +42,8 @@ class CKBSDK2EventHandler {
   virtual void OnXYMove(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
   virtual void OnXYUp(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
   virtual void OnXYHover(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
+  // The contact ended without lifting (a cancelled touch): nothing it did is to be finished.
+  virtual void OnXYCancel(int /*pointerId*/) {}
   virtual void OnXYNonProjectedDown(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
   virtual void OnXYNonProjectedMove(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
   virtual void OnXYNonProjectedUp(int /*x*/, int /*y*/, int /*z*/, int /*pointerId*/) {}
@@ -76,7 +78,8 @@ struct CBoardEvent {
     kNext,
     kPrevious,
     kClear,
-    kStatus
+    kStatus,
+    kCancel
   };
   Kind kind = kDown;
   int x = 0, y = 0, z = 0;

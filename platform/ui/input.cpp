@@ -662,6 +662,12 @@ HWND SetActiveWindow(HWND window) {
 
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 
+// The window that loses the capture hears it (lParam: the window that has it now), whoever took
+// it away, so a window that follows a press can end what the release would have ended.
+void NotifyCaptureLost(HWND lost, HWND now) {
+  if (lost && lost != now && Find(lost)) Dispatch(lost, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(now));
+}
+
 HWND SetCapture(HWND window) {
   CInputState& s = State();
   HWND old = s.capture;
@@ -676,13 +682,15 @@ HWND SetCapture(HWND window) {
   static const bool grabs = QGuiApplication::platformName() != QLatin1String("offscreen") &&
                             QGuiApplication::platformName() != QLatin1String("minimal");
   if (grabs && w->widget && w->widget->isVisible()) w->widget->grabMouse();
+  NotifyCaptureLost(old, window);
   return old;
 }
 
 BOOL ReleaseCapture() {
   CInputState& s = State();
-  if (CWindow* w = Find(s.capture); w && w->widget) w->widget->releaseMouse();
-  s.capture = nullptr;
+  const HWND old = std::exchange(s.capture, nullptr);
+  if (CWindow* w = Find(old); w && w->widget) w->widget->releaseMouse();
+  NotifyCaptureLost(old, nullptr);
   return TRUE;
 }
 

@@ -512,6 +512,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATEAPP:
       OnActivateApp(static_cast<BOOL>(wParam), static_cast<DWORD>(lParam));
       return 0;
+    case WM_CAPTURECHANGED: OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam))); return 0;
     case WM_COMMAND:
       return OnCommand(wParam, lParam) ? 0 : Default();
     case WM_NOTIFY: {
@@ -736,6 +737,8 @@ void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
 void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
+
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
 void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
 void CWnd::OnClose() { Default(); }
 void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }

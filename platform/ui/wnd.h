@@ -370,6 +370,8 @@ class CWnd : public CCmdTarget {
   virtual void OnKillFocus(CWnd* next);
   virtual void OnActivate(UINT state, CWnd* other, BOOL minimized);
   virtual void OnActivateApp(BOOL active, DWORD threadId);
+  // The window lost the mouse capture to the window given (null: to none).
+  virtual void OnCaptureChanged(CWnd* gaining);
   virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
   virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
   virtual void OnContextMenu(CWnd* window, CPoint screenPoint);

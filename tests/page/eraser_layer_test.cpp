@@ -68,6 +68,31 @@ class EraserTest : public PageTest {
   platform::CClockScope clockScope{clock};
 };
 
+// A cancelled gesture keeps what it erased as one undo step, arms no outline and follows no
+// further moves; an eraser of another contact works on.
+TEST_F(EraserTest, ACancelledGestureKeepsItsErasingAsOneStepAndFollowsNoMore) {
+  const LONG crossed = PlaceStroke(100, 100);
+  const LONG later = PlaceStroke(300, 100);
+  tools->SetEraserTool(3, 30);
+  const int before = UndoCount();
+  Press(100, 200, 3, kBoard);
+  Press(100, 50);
+  Move(100, 100);
+  page->CancelContact(kMouse);
+  EXPECT_FALSE(Untouched(crossed));
+  EXPECT_EQ(UndoCount(), before + 1);
+  EXPECT_EQ(UndoName(), "Erasing");
+  EXPECT_EQ(Layer()->ContextCount(), 1);
+  EXPECT_TRUE(Layer()->IsErasing()) << "the other eraser is still down";
+  EXPECT_FALSE(Layer()->RegionArmed());
+  Move(300, 100);
+  EXPECT_TRUE(Untouched(later)) << "the cancelled contact's moves erase nothing";
+  page->CancelContact(kEveryContact);
+  EXPECT_EQ(Layer()->ContextCount(), 0);
+  EXPECT_FALSE(Layer()->IsErasing());
+  EXPECT_EQ(UndoCount(), before + 2);
+}
+
 TEST_F(EraserTest, ATapErasesAroundThePointOnlyWithOneUndoStepAndNoOutline) {
   const LONG near = PlaceStroke(100, 100);
   const LONG far = PlaceStroke(200, 100);

@@ -307,6 +307,40 @@ TEST_F(PageTest, TwoContactsWriteInParallelAndCommitAtTheirOwnPenUp) {
   EXPECT_EQ(page->OnPointerUp(3, nullptr, 128, 10, 10), E_NOTIMPL);
 }
 
+// A cancelled contact's stroke goes without a trace but for the repaint of what it drew; the
+// other contacts write on, and the cancelled one's next press is a stroke of its own.
+TEST_F(PageTest, ACancelledContactDropsItsStrokeAndLeavesTheOthersWriting) {
+  Layout(100, 800, 600);
+  LONG capture = 0;
+  for (USHORT contact : {1, 2}) {
+    GivePen(contact);
+    page->OnPointerDown(contact, nullptr, 128, 100, 100 * contact, &capture);
+  }
+  // Late moves open the move batch.
+  for (int i = 1; i <= 10; ++i)
+    for (USHORT contact : {1, 2}) page->OnPointerMove(contact, nullptr, 128, 100 + i * 20, 100 * contact, 20);
+  parent.invalidated.clear();
+  page->CancelContact(1);
+  EXPECT_EQ(page->Chain().creation->GetContactAnnotation(1), nullptr);
+  EXPECT_NE(page->Chain().creation->GetContactAnnotation(2), nullptr);
+  EXPECT_FALSE(page->MoveBatchOpen());
+  ASSERT_FALSE(parent.invalidated.empty()) << "what the stroke drew is repainted";
+  const RECT damage = parent.invalidated.back();
+  EXPECT_TRUE(damage.left <= 100 && damage.right >= 300 && damage.top <= 100 && damage.bottom >= 100);
+  page->OnPointerMove(1, nullptr, 128, 320, 100, 0);
+  page->OnPointerUp(1, nullptr, 128, 320, 100);
+  page->OnPointerUp(2, nullptr, 128, 320, 200);
+  EXPECT_EQ(model->GetAnnotationCount(), 1) << "only the stroke that was not cancelled";
+  EXPECT_EQ(UndoCount(), 1);
+
+  Stroke(1, {{100, 300}, {200, 300}, {300, 300}});
+  EXPECT_EQ(model->GetAnnotationCount(), 2);
+  page->OnPointerDown(1, nullptr, 128, 100, 400, &capture);
+  page->OnPointerDown(2, nullptr, 128, 100, 450, &capture);
+  page->CancelContact(kEveryContact);
+  EXPECT_EQ(page->Chain().creation->CreatingCount(), 0);
+}
+
 TEST_F(PageTest, ThePageEndingWhileAContactIsDownLeavesNothingBehind) {
   Layout(100, 800, 600);
   GivePen(1);

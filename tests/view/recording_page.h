@@ -1,7 +1,7 @@
 // A page object that records what the view asks of it: the host objects it is initialised with,
-// and each pointer call as "down 257 128 10,20", with the selection edits, links, drops and
-// selections the view makes. Everything else answers as a page that has nothing to do
-// (E_NOTIMPL, nothing selected).
+// and each pointer call as "down 257 128 10,20" (a cancelled contact as "cancel 0"), with the
+// selection edits, links, drops and selections the view makes. Everything else answers as a page
+// that has nothing to do (E_NOTIMPL, nothing selected).
 #pragma once
 
 #include <QFileInfo>
@@ -71,6 +71,7 @@ class CRecordingPage final : public IWhiteboardPage3 {
     Record("move", contact, flags, x, y);
     return S_OK;
   }
+  void CancelContact(LONG contact) override { m_log->push_back("cancel " + std::to_string(contact)); }
   HRESULT OnDoubleClick(LONG, LONG) override {
     m_log->push_back("double click");
     return doubleClickAnswer;

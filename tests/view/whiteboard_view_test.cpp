@@ -50,6 +50,7 @@
 #include "platform/win/display_facts.h"
 #include "platform/win/gdi.h"
 #include "tests/support/environment.h"
+#include "tests/support/ui_test.h"
 #include "view/interfaces/annotation_menu_state.h"
 #include "view/recording_page.h"
 #include "view/view_page_parent.h"
@@ -585,6 +586,84 @@ TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
   ::ReleaseDC(view->m_hWnd, dc);
   EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
   EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+// A stroke cut off before its release (the application went inactive, another window took the
+// capture) leaves nothing on the page or the window: the mouse moving on with its button still
+// down draws nothing, and the next stroke draws as ever.
+TEST_F(ViewTest, AStrokeCutOffBeforeItsReleaseLeavesNoStuckStroke) {
+  const std::vector<std::pair<const char*, std::function<void(CWnd*)>>> cuts = {
+      {"deactivated",
+       [this](CWnd*) {
+         view->OnAppActivate(false);
+         view->OnAppActivate(true);
+       }},
+      {"capture taken", [](CWnd* other) { other->SetCapture(); }},
+  };
+  for (const auto& [name, cut] : cuts) {
+    MakeView(true);
+    documentParent.onRedraw = [this](const RECT& r) { view->InvalidatePageRect(r); };
+    tools->SetPenTool(0, 0x0000FF, 6, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
+    CRecordingWnd other;
+    ASSERT_TRUE(other.CreateTopLevel());
+    QWidget* w = Widget();
+    const int before = Model()->GetAnnotationCount();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
+    for (int i = 1; i <= 5; ++i) QTest::mouseMove(w, QPoint(100 + 40 * i, 400));
+    EXPECT_EQ(::GetCapture(), view->m_hWnd) << name;
+    cut(&other);
+    EXPECT_NE(::GetCapture(), view->m_hWnd) << name;
+    ::ReleaseCapture();
+    // Still held down, the mouse goes on and lets go: none of it is a stroke.
+    for (int i = 6; i <= 8; ++i) QTest::mouseMove(w, QPoint(100 + 40 * i, 400), 0);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(420, 400));
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(Model()->GetAnnotationCount(), before) << name;
+
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(100 + 20 * i, 100 + 10 * i));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+    platform::ui::PumpWaitingMessages();
+    EXPECT_EQ(Model()->GetAnnotationCount(), before + 1) << name;
+    view->UpdateWindow();
+    HDC dc = ::GetDC(view->m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 200, 150), RGB(255, 0, 0)) << name;
+    for (int x : {140, 220, 300, 380}) EXPECT_EQ(::GetPixel(dc, x, 400), RGB(255, 255, 255)) << name << " at " << x;
+    ::ReleaseDC(view->m_hWnd, dc);
+    documentParent.onRedraw = nullptr;
+    view.reset();
+  }
+}
+
+// A contact the device cancels (a touch screen's cancel) ends on the page as a cancel, not as a
+// release that would finish its stroke; the mouse's press ends so when the view loses the capture.
+TEST_F(ViewTest, ACancelledContactReachesThePageAsACancel) {
+  MakeView();
+  QPointingDevice screen("view touch", 602, QInputDevice::DeviceType::TouchScreen, QPointingDevice::PointerType::Finger,
+                         QInputDevice::Capability::Position, 10, 0);
+  QWidget* w = Widget();
+  auto touch = [&](QEvent::Type type, QEventPoint::State state, QPoint at) {
+    QList<QEventPoint> points;
+    if (type != QEvent::TouchCancel) points.append(QEventPoint(1, state, QPointF(at), QPointF(w->mapToGlobal(at))));
+    QTouchEvent e(type, &screen, Qt::NoModifier, points);
+    QApplication::sendEvent(w, &e);
+  };
+  log.clear();
+  touch(QEvent::TouchBegin, QEventPoint::State::Pressed, {50, 60});
+  touch(QEvent::TouchUpdate, QEventPoint::State::Updated, {70, 80});
+  touch(QEvent::TouchCancel, QEventPoint::State::Released, {});
+  platform::ui::PumpWaitingMessages();
+  std::vector<std::string> calls = PointerCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string contact = calls[0].substr(5, calls[0].find(' ', 5) - 5);
+  EXPECT_EQ(log.back(), "cancel " + contact);
+
+  page->captureAnswer = 2;
+  log.clear();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  ::ReleaseCapture();
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));
+  EXPECT_EQ(log, (std::vector<std::string>{"down 0 1 40,50", "cancel 0", "up 0 0 40,50"}));
 }
 
 // A stroke finished with the mouse stays on the window at each device pixel ratio, with no full
