@@ -1,7 +1,7 @@
-// The main window's side of the view's remaining requests: feedback tracking on and off, the
-// board software's screen-capture program, the scanner's pictures, the verbose update check and
-// the product page, deleting a page through the page sorter, a tool kind's default tool, the side
-// bar's side and the application's custom colours.
+// The main window's side of the view's remaining requests (CFrameHostHooks): feedback tracking on
+// and off, the board software's screen-capture program, the scanner's pictures, the verbose update
+// check and the product page, deleting a page through the page sorter, a tool kind's default
+// tool, the side bar's side and the application's custom colours.
 #include "Source/Main Executable/frame_host_hooks.h"
 
 #include <QUrl>
@@ -9,6 +9,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/side_bar.h"
+#include "Source/Main Executable/whiteboard_view.h"
 #include "core/files/file_system.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
@@ -48,7 +49,7 @@ QString ProductPageAddress(const QString& updateAddress) {
 
 // ---- the main window's answers ----------------------------------------------------------------------
 
-void CMainWindow::SetFeedbackTracking(bool on) {
+void CFrameHostHooks::SetFeedbackTracking(bool on) {
   if (on == IsUsageLoggingRunning()) return;
   SetSettingInt(1, kViewerUserKey, QStringLiteral("QueryLogUE"), on ? 1 : 0);
   if (on) {
@@ -60,43 +61,45 @@ void CMainWindow::SetFeedbackTracking(bool on) {
   }
 }
 
-bool CMainWindow::StartScreenCapture() {
+bool CFrameHostHooks::StartScreenCapture() {
   const QString program = ScreenCaptureProgram();
   if (program.isEmpty()) return false;
   const QString folder = CFilePath(program).GetFolder().ToString();
-  return reinterpret_cast<INT_PTR>(::ShellExecuteW(m_hWnd, u"open", platform::WStr(program), nullptr,
+  return reinterpret_cast<INT_PTR>(::ShellExecuteW(m_frame.GetSafeHwnd(), u"open", platform::WStr(program), nullptr,
                                                    platform::WStr(folder), SW_SHOWNORMAL)) > 32;
 }
 
-int CMainWindow::InsertFromScanner() {
+int CFrameHostHooks::InsertFromScanner() {
   const auto run = FrameExchangeCalls().runScannerDialog;
+  IWhiteboardView* view = m_frame.View();
   std::vector<QString> files;
-  if (!m_document || !m_view || !run || run(this, &files) != IDOK) return 0;
-  const int inserted = files.empty() ? 0 : m_view->InsertDroppedFiles(files);
+  if (!m_frame.GetDocument() || !view || !run || run(&m_frame, &files) != IDOK) return 0;
+  const int inserted = files.empty() ? 0 : view->InsertDroppedFiles(files);
   // The pictures are scratch files: the page keeps its own copies.
   for (const QString& file : files) DeleteFileForced(CFilePath(file));
   return inserted;
 }
 
-void CMainWindow::CheckForUpdates() {
+void CFrameHostHooks::CheckForUpdates() {
   CAppUpdateSettings settings(AppSettings());
-  RunUpdateCheck(this, settings, true);
+  RunUpdateCheck(&m_frame, settings, true);
 }
 
-int CMainWindow::DeletePageFromSorter(const QString& page) {
-  if (!m_document || page.isEmpty() || !m_sideBar) return 0;
-  return m_sideBar->Sorter().DeletePage(page);
+int CFrameHostHooks::DeletePageFromSorter(const QString& page) {
+  CSideBar* sideBar = m_frame.SideBar();
+  if (!m_frame.GetDocument() || page.isEmpty() || !sideBar) return 0;
+  return sideBar->Sorter().DeletePage(page);
 }
 
-void CMainWindow::SelectDefaultTool(LONG kind) {
-  if (m_toolManager) m_toolManager->SelectDefaultToolOfKind(kind);
+void CFrameHostHooks::SelectDefaultTool(LONG kind) {
+  if (CToolManager* tools = m_frame.ToolManager()) tools->SelectDefaultToolOfKind(kind);
 }
 
-bool CMainWindow::IsSideBarOnRight() const { return AppSettings().dockedOnRight != 0; }
+bool CFrameHostHooks::IsSideBarOnRight() const { return AppSettings().dockedOnRight != 0; }
 
-bool CMainWindow::IsToolbarAtBottom() const { return AppSettings().toolbarOnBottom; }
+bool CFrameHostHooks::IsToolbarAtBottom() const { return AppSettings().toolbarOnBottom; }
 
-COLORREF* CMainWindow::CustomColors() {
+COLORREF* CFrameHostHooks::CustomColors() {
   // The settings keep the sixteen colours as ints of the same width; the colour dialogs write
   // through this pointer and the settings save what they wrote.
   static_assert(sizeof(COLORREF) == sizeof(int), "the custom colours are shared in place");

@@ -1,6 +1,6 @@
-// The main window's answers to what its view asks: the board's page buttons, the page the board
-// asks for, the clipboard's picture, the media converter, and the link targets the document
-// hands over (addresses, attachments, files).
+// The main window's answers to what its view asks (CFrameViewRequests): the board's page buttons,
+// the page the board asks for, the clipboard's picture, the media converter, and the link targets
+// the document hands over (addresses, attachments, files).
 #include "Source/Main Executable/frame_view_requests.h"
 
 #include <QByteArray>
@@ -11,6 +11,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/attachment_opener.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/whiteboard_view.h"
 #include "annotations/annotation_base.h"
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
@@ -24,6 +25,7 @@
 #include "document/page_list.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
+#include "document/ui_state.h"
 #include "document/undo_kinds.h"
 #include "platform/com/data_object.h"
 #include "platform/shell/shell_execute.h"
@@ -167,60 +169,71 @@ bool IsViewerDocumentFile(const CFilePath& file) {
 
 // ---- the main window's answers ----------------------------------------------------------------------
 
-void CMainWindow::ShowNextPage() {
-  if (IDocumentUIState* state = UIState()) state->NextPage();
+namespace {
+
+IDocumentUIState* UIStateOf(const CMainWindow& frame) {
+  auto* document = dynamic_cast<CPagoraDocument*>(frame.GetDocument());
+  return document ? document->GetUIState() : nullptr;
 }
 
-void CMainWindow::ShowPreviousPage() {
-  if (IDocumentUIState* state = UIState()) state->PreviousPage();
+}  // namespace
+
+void CFrameViewRequests::ShowNextPage() {
+  if (IDocumentUIState* state = UIStateOf(m_frame)) state->NextPage();
 }
 
-bool CMainWindow::ClearCurrentPage() {
-  const CShownPage page = ShownPage(*this);
+void CFrameViewRequests::ShowPreviousPage() {
+  if (IDocumentUIState* state = UIStateOf(m_frame)) state->PreviousPage();
+}
+
+bool CFrameViewRequests::ClearCurrentPage() {
+  const CShownPage page = ShownPage(m_frame);
   // An empty page records no undo step that would change nothing.
   if (!page.model || !page.controller || page.model->GetAnnotationCount() == 0) return false;
-  if (m_view) m_view->EndTextEditing();
+  if (IWhiteboardView* view = m_frame.View()) view->EndTextEditing();
   page.controller->RecordPageState(UNDO_CLEAR_PAGE, false);
   page.controller->ClearPage();
   return true;
 }
 
-void CMainWindow::InsertPageAfterCurrent() {
-  IDocumentUIState* state = UIState();
-  const CShownPage page = ShownPage(*this);
+void CFrameViewRequests::InsertPageAfterCurrent() {
+  IDocumentUIState* state = UIStateOf(m_frame);
+  const CShownPage page = ShownPage(m_frame);
   if (!state || !page.model || page.model->IsBlank(true)) return;
-  const QString added = m_document->GetPageListController()->AddPage(state->GetCurrentPageIndex() + 1);
+  const QString added =
+      m_frame.GetDocument()->GetPageListController()->AddPage(state->GetCurrentPageIndex() + 1);
   if (!added.isEmpty()) state->SetCurrentPage(added, true);
 }
 
-bool CMainWindow::PasteClipboardBitmap() {
-  const CShownPage page = ShownPage(*this);
-  if (!page.controller || !m_view) return false;
-  const CFilePath png = SaveClipboardBitmap(m_hWnd);
+bool CFrameViewRequests::PasteClipboardBitmap() {
+  const CShownPage page = ShownPage(m_frame);
+  IWhiteboardView* view = m_frame.View();
+  if (!page.controller || !view) return false;
+  const CFilePath png = SaveClipboardBitmap(m_frame.GetSafeHwnd());
   if (png.IsEmpty()) return false;
   page.controller->RecordPageState(UNDO_PASTE, false);
-  const bool pasted = m_view->InsertFilesOnCurrentPage({png.ToString()}) > 0;
+  const bool pasted = view->InsertFilesOnCurrentPage({png.ToString()}) > 0;
   // The page keeps a copy in the working folder; the scratch file has done its part.
   DeleteFileForced(png);
   return pasted;
 }
 
-void CMainWindow::StopLinkMarks() {
-  if (m_hWnd) KillTimer(kLinkMarkTimer);
+void CFrameViewRequests::StopLinkMarks() {
+  if (m_frame.GetSafeHwnd()) m_frame.KillTimer(kLinkMarkTimer);
 }
 
-bool CMainWindow::ConvertMediaFile(const CFilePath& source, const CFilePath& destination) {
+bool CFrameViewRequests::ConvertMediaFile(const CFilePath& source, const CFilePath& destination) {
   // A conversion is waited for: what the caller does next needs the converted file.
   constexpr DWORD kConversionTimeLimitMs = 10 * 60 * 1000;
   return RunMediaConverter(ChooseMediaConverter(AppSettings(), source), source, destination, kConversionTimeLimitMs);
 }
 
-int CMainWindow::OpenLinkTarget(const QString& target) {
+int CFrameViewRequests::OpenLinkTarget(const QString& target) {
   switch (ClassifyOpenTarget(target)) {
     case CLinkTargetKind::Address:
       // Only web and mail addresses go to the desktop: no other scheme a page names may start a handler.
       if (!IsOpenableAddress(target)) return 1;
-      return OpenWithDesktop(m_hWnd, target.trimmed()) > 32 ? 0 : 1;
+      return OpenWithDesktop(m_frame.GetSafeHwnd(), target.trimmed()) > 32 ? 0 : 1;
     case CLinkTargetKind::Attachment: return OpenLinkedAttachment(AttachmentKeyOfTarget(target));
     case CLinkTargetKind::File: return OpenLinkedFile(CFilePath(target));
   }
@@ -229,8 +242,8 @@ int CMainWindow::OpenLinkTarget(const QString& target) {
 
 // 1 only when there is no such attachment: the document then offers to remove the link. An open
 // the user declined or one already reported answers 0, so nothing more is said.
-int CMainWindow::OpenLinkedAttachment(const QString& key) {
-  auto* document = dynamic_cast<CPagoraDocument*>(m_document);
+int CFrameViewRequests::OpenLinkedAttachment(const QString& key) {
+  auto* document = dynamic_cast<CPagoraDocument*>(m_frame.GetDocument());
   IAttachmentsModel* attachments = document ? document->GetAttachmentsModel() : nullptr;
   IPublicAttachmentInfo* info = nullptr;
   if (key.isEmpty() || !attachments || FAILED(attachments->GetAttachmentInfo(key, &info)) || !info) return 1;
@@ -238,27 +251,27 @@ int CMainWindow::OpenLinkedAttachment(const QString& key) {
   info->GetFilePath(&stored);
   if (stored.IsEmpty() || !FileExists(stored)) return 1;
   // The document has asked about a kept program file before it handed the link over.
-  CLinkedAttachmentHost host(this, info->GetKind() == kAttachmentFileCopy && IsExecutableFile(stored));
+  CLinkedAttachmentHost host(&m_frame, info->GetKind() == kAttachmentFileCopy && IsExecutableFile(stored));
   CAttachmentOpener(&host).Open(info);
   return 0;
 }
 
-int CMainWindow::OpenLinkedFile(const CFilePath& file) {
+int CFrameViewRequests::OpenLinkedFile(const CFilePath& file) {
   if (file.IsEmpty() || !FileExists(file)) return 1;
   if (IsViewerDocumentFile(file)) {
     m_linkedDocument = file.ToString();
-    PostMessage(OpenLinkedDocumentMessage());
+    m_frame.PostMessage(OpenLinkedDocumentMessage());
     return 0;
   }
   // A program or script starts only after a yes: the one the document just asked about, or one
   // asked here. A no answers 0, so the document adds no "cannot find" report.
-  if (IsProgramOrScript(file) && !ConfirmProgramOnce(file.GetName())) return 0;
-  return OpenWithDesktop(m_hWnd, file.ToString()) > 32 ? 0 : 1;
+  if (IsProgramOrScript(file) && !m_frame.ConfirmProgramOnce(file.GetName())) return 0;
+  return OpenWithDesktop(m_frame.GetSafeHwnd(), file.ToString()) > 32 ? 0 : 1;
 }
 
-bool CMainWindow::OnViewRequestMessage(UINT message) {
+bool CFrameViewRequests::OnPostedMessage(UINT message) {
   if (message != OpenLinkedDocumentMessage()) return false;
   const QString path = std::exchange(m_linkedDocument, QString());
-  if (!path.isEmpty()) OpenDocument(path);
+  if (!path.isEmpty()) m_frame.OpenDocument(path);
   return true;
 }

@@ -17,21 +17,11 @@
 #include <array>
 #include <memory>
 
+#include "Source/Main Executable/full_screen_tool_bar_host.h"
 #include "dialogs/xp_toolbar_button_od.h"
 #include "platform/ui/wnd.h"
 
 struct IPagoraDocument;
-
-// What the tool window asks of the main window.
-struct IFullScreenToolBarHost {
-  virtual ~IFullScreenToolBarHost() = default;
-  // The whiteboard's state of an internal command: 0 enabled, 1 checked, 2 radio, 3 disabled.
-  virtual int GetCommandState(int code) = 0;
-  // Shows the full-screen menu with its corner at the screen point.
-  virtual void ShowFullScreenMenu(POINT screenPoint) = 0;
-  // Answers a tooltip's text request (TTN_NEEDTEXTW) for one of the buttons; FALSE when it has none.
-  virtual BOOL OnToolTipText(NMHDR* header, LRESULT* result) = 0;
-};
 
 // The requested position pulled onto the monitor rectangle.
 POINT ClampFullScreenToolBarPosition(POINT requested, const RECT& monitor);

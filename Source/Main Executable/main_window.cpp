@@ -5,19 +5,26 @@
 #include <utility>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/frame_host_hooks.h"
 #include "Source/Main Executable/frame_keys.h"
 #include "Source/Main Executable/frame_layout.h"
+#include "Source/Main Executable/frame_view_requests.h"
+#include "Source/Main Executable/full_screen_tool_bar.h"
 #include "Source/Main Executable/mapi_mail.h"
+#include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/menu_mnemonics.h"
 #include "Source/Main Executable/placeholder_view.h"
+#include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/side_bar.h"
+#include "Source/Main Executable/toolbar_state.h"
 #include "core/files/file_system.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/lang/ui_language.h"
 #include "core/stats/stat_collector.h"
 #include "core/ui/message_box.h"
+#include "dialogs/progress_wnd.h"
 #include "dialogs/tool_menu.h"
 #include "document/pagora_document.h"
 #include "page/tools/drawing_tool.h"
@@ -91,7 +98,13 @@ QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool mod
   return title + QStringLiteral(" - ") + kViewerName;
 }
 
-CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view) : m_view(std::move(view)) {
+CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view)
+    : m_view(std::move(view)),
+      m_menuBar(std::make_unique<CMenuBar>()),
+      m_toolbarState(std::make_unique<CMainToolbarState>()),
+      m_toolbar(std::make_unique<CMoveableToolbar>()),
+      m_viewRequests(std::make_unique<CFrameViewRequests>(*this)),
+      m_hostHooks(std::make_unique<CFrameHostHooks>(*this)) {
   if (!m_view) m_view = std::make_unique<CPlaceholderView>();
   g_mainWindow = this;
 }
@@ -106,7 +119,7 @@ CMainWindow::~CMainWindow() {
   m_fullScreenToolBar.reset();
   // A frame deleted without DestroyWindow still gives its tools back.
   DeleteToolSubmenus();
-  if (m_menuBar.bar && ::IsMenu(m_menuBar.bar)) ::DestroyMenu(m_menuBar.bar);
+  if (m_menuBar->bar && ::IsMenu(m_menuBar->bar)) ::DestroyMenu(m_menuBar->bar);
   if (m_savedMenu && ::IsMenu(m_savedMenu)) ::DestroyMenu(m_savedMenu);
   // The side bar and the view end before the document they show goes.
   m_sideBar.reset();
@@ -179,17 +192,17 @@ int CMainWindow::ShowAtStartup(int showCommand) {
 }
 
 void CMainWindow::BuildMenuBar() {
-  HMENU old = m_menuBar.bar;
+  HMENU old = m_menuBar->bar;
   CMenuBarOptions options{IsMailAvailable(), !AppSettings().GetVideoFilePatterns(false).isEmpty()};
   options.appendToolItems = [this](HMENU draw) { BuildToolSubmenus(draw); };
-  m_menuBar = ::BuildMenuBar(options);
-  ::SetMenu(m_hWnd, m_menuBar.bar);
+  *m_menuBar = ::BuildMenuBar(options);
+  ::SetMenu(m_hWnd, m_menuBar->bar);
   if (old && ::IsMenu(old)) ::DestroyMenu(old);
   if (m_hAccelTable) DestroyAcceleratorTable(m_hAccelTable);
-  m_hAccelTable = CreateAcceleratorTableFromList(m_menuBar.accelerators);
+  m_hAccelTable = CreateAcceleratorTableFromList(m_menuBar->accelerators);
   // The toolbar's buttons follow the language too; their pushed states stay with the buttons.
-  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
-    m_toolbar.CreateButtons(this);
+  if (::IsWindow(m_toolbar->GetSafeHwnd())) {
+    m_toolbar->CreateButtons(this);
     RecalcLayout();
   }
 }
@@ -324,7 +337,7 @@ LRESULT CMainWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   // Another instance recognises the main window by this answer.
   if (message == WM_USER + 99) return 0x30000;
   if (message == WM_COMMAND) NoteToolButtonClick(wParam, lParam);
-  if (OnViewRequestMessage(message)) return 0;
+  if (m_viewRequests->OnPostedMessage(message)) return 0;
   // A file another instance was started with (a double click in a file manager).
   if (message == WM_COPYDATA) return AcceptHandedFile(this, lParam);
   if (message == HandedFileMessage()) {
@@ -684,8 +697,8 @@ void CMainWindow::OnLeaveFullScreen() {
 }
 
 void CMainWindow::OnMoveToolbar() {
-  if (::IsWindow(m_toolbar.GetSafeHwnd())) {
-    m_toolbar.ToggleTopBottom();  // tells the frame to lay out again
+  if (::IsWindow(m_toolbar->GetSafeHwnd())) {
+    m_toolbar->ToggleTopBottom();  // tells the frame to lay out again
     return;
   }
   AppSettings().toolbarOnBottom = !AppSettings().toolbarOnBottom;
@@ -750,7 +763,7 @@ void CMainWindow::OnUpdateEditRedo(CCmdUI* ui) {
     // The two captions came without mnemonics: the Edit menu's letters are chosen again.
     constexpr size_t kEditMenu = 1;
     const HMENU menu = ui->m_pMenu->GetSafeHmenu();
-    if (m_menuBar.menus.size() > kEditMenu && menu == m_menuBar.menus[kEditMenu]) ChooseMenuMnemonicsAgain(menu);
+    if (m_menuBar->menus.size() > kEditMenu && menu == m_menuBar->menus[kEditMenu]) ChooseMenuMnemonicsAgain(menu);
   }
   IUndoRedoManager* undo = m_document ? m_document->GetUndoRedoManager() : nullptr;
   ui->Enable(undo && undo->CanRedo());

@@ -2,7 +2,9 @@
 // bar, keeps the current document, routes every command (view, then its own handlers, then the
 // application; a command the view hands back while it is offered it skips the view),
 // filters keys before the accelerators, closes in order, and is the host the document reports to
-// (IDocumentParent) and whose notifiers the document's view state calls.
+// (IDocumentParent) and whose notifiers the document's view state calls. What its view asks of it
+// beyond commands is answered by two parts it owns (CFrameViewRequests, CFrameHostHooks); the bars
+// it holds are named here without their headers.
 //
 // Rules: one instance (MainWindow()); a document becomes current only through SetDocument, and
 // one that fails to become current leaves the current one in place. Closing or replacing a
@@ -17,21 +19,23 @@
 #include <vector>
 
 #include "Source/Main Executable/command_line.h"
-#include "Source/Main Executable/full_screen_tool_bar.h"
+#include "Source/Main Executable/full_screen_tool_bar_host.h"
 #include "Source/Main Executable/interfaces/document_parent.h"
-#include "Source/Main Executable/menu_bar.h"
-#include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/resize_notify.h"
-#include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/whiteboard_view_interface.h"
-#include "dialogs/progress_wnd.h"
 #include "document/ui_state.h"
 #include "page/tools/tool_manager_interface.h"
-#include "platform/com/unknown.h"
 #include "platform/ui/app.h"
 
 struct IPagoraDocument;
-class CPagoraDocument;
+struct IUnknown;
+class CFrameHostHooks;
+class CFrameViewRequests;
+class CFullScreenToolBar;
+class CMainToolbarState;
+class CMoveableToolbar;
+class CProgressWnd;
+struct CMenuBar;
 
 // "name * (Recovered) (Read-Only) - KAVRA Pagora Interactive Viewer"; empty without a document. A
 // document opened read-only (its file held by another program) says so: its saves go elsewhere.
@@ -150,39 +154,20 @@ class CMainWindow : public CFrameWnd,
   CProgressWnd* CaptureProgress() const { return m_captureProgress.get(); }
   QString GetRedoCaption() const;
 
-  // What the view asks of its frame (frame_view_requests.cpp): the board's page buttons, the
-  // board's new page, the clipboard's picture, the converter, the link marks, and the link
-  // targets the document hands over (0 handled, 1 nothing there to open).
-  void ShowNextPage();
-  void ShowPreviousPage();
-  bool ClearCurrentPage();
-  void InsertPageAfterCurrent();
-  bool PasteClipboardBitmap();
+  // What the view asks of its frame: the board's page buttons and new page, the clipboard's
+  // picture, the converter, the link marks and the link targets (CFrameViewRequests); the frame's
+  // commands the view's table forwards and what it asks of the frame's bars (CFrameHostHooks).
+  CFrameViewRequests& ViewRequests() { return *m_viewRequests; }
+  CFrameHostHooks& HostHooks() { return *m_hostHooks; }
   bool ShowsLinksOnOpen() const { return m_showLinksOnOpen; }
   void ShowAllLinks() { OnShowAllLinks(); }
-  void StopLinkMarks();
-  bool ConvertMediaFile(const CFilePath& source, const CFilePath& destination);
-  int OpenLinkTarget(const QString& target);
-
-  // The frame's commands the view's table forwards and what the view asks of the frame's bars
-  // (frame_host_hooks.cpp): feedback tracking on and off, the board software's screen-capture
-  // program (false when it is not there or did not start), the scanner's pictures inserted into
-  // the page (how many), the update check, a page deleted through the page sorter, a tool kind's
-  // default tool, the main toolbar's state, the toolbar's and the side bar's sides, and the
-  // application's sixteen custom colours (the settings' own, written in place).
-  void SetFeedbackTracking(bool on);
-  bool StartScreenCapture();
-  int InsertFromScanner();
-  void CheckForUpdates();
-  int DeletePageFromSorter(const QString& page);
-  void SelectDefaultTool(LONG kind);
-  CMainToolbarState& ToolbarState() { return m_toolbarState; }
-  bool IsToolbarAtBottom() const;
-  bool IsSideBarOnRight() const;
-  COLORREF* CustomColors();
+  // What the view tells the main toolbar and asks of it.
+  CMainToolbarState& ToolbarState() { return *m_toolbarState; }
+  // The tool manager set last (none in some tests).
+  CToolManager* ToolManager() const { return m_toolManager; }
 
   IWhiteboardView* View() const { return m_view.get(); }
-  const CMenuBar& MenuBar() const { return m_menuBar; }
+  const CMenuBar& MenuBar() const { return *m_menuBar; }
   bool IsClosing() const { return m_closing; }
 
   // Who carries a command: every routed command id is recorded here in tests.
@@ -200,7 +185,7 @@ class CMainWindow : public CFrameWnd,
   void OnWhiteboardActivated() override;
 
   // The main toolbar (main_window_toolbar.cpp): its window exists with the frame's.
-  CMoveableToolbar& Toolbar() { return m_toolbar; }
+  CMoveableToolbar& Toolbar() { return *m_toolbar; }
   // What the view shows on the toolbar: the Screen Shade button's state and the selection's
   // colours; the colour button's colours when it has some to give; where the toolbar stands.
   void SetScreenShadeChecked(bool checked);
@@ -344,12 +329,6 @@ class CMainWindow : public CFrameWnd,
   // answered its state.
   bool RouteToSideBar(UINT id, int code, void* extra);
 
-  int OpenLinkedAttachment(const QString& key);
-  int OpenLinkedFile(const CFilePath& file);
-  // The posted opening of a linked document; false for any other message.
-  bool OnViewRequestMessage(UINT message);
-  QString m_linkedDocument;
-
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;
   IPagoraDocument* m_document = nullptr;
@@ -377,10 +356,13 @@ class CMainWindow : public CFrameWnd,
   std::unique_ptr<CProgressWnd> m_captureProgress;
   std::vector<QString> m_takenGroupFiles;
   bool m_relayout = false;
-  CMenuBar m_menuBar;
+  // Held by pointer so that this header names them without their own headers.
+  std::unique_ptr<CMenuBar> m_menuBar;
   // What the view tells the main toolbar and asks of it; the toolbar listens here.
-  CMainToolbarState m_toolbarState;
-  CMoveableToolbar m_toolbar;
+  std::unique_ptr<CMainToolbarState> m_toolbarState;
+  std::unique_ptr<CMoveableToolbar> m_toolbar;
+  std::unique_ptr<CFrameViewRequests> m_viewRequests;
+  std::unique_ptr<CFrameHostHooks> m_hostHooks;
   // The tool button whose drop-down strip was clicked, until its command runs (0: none).
   UINT m_toolDropDown = 0;
   // The command the view is being offered, while it is (0: none).

@@ -17,6 +17,7 @@
 #include "Source/Main Executable/document_pdf.h"
 #include "Source/Main Executable/frame_view_requests.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/media/flash_annotation.h"
@@ -35,6 +36,7 @@
 #include "document/pagora_document.h"
 #include "exchange/interfaces/converter_ui.h"
 #include "exchange/interfaces/document_exports.h"
+#include "platform/com/unknown.h"
 #include "platform/shell/shell_execute.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/resources.h"
@@ -358,7 +360,7 @@ HRESULT CMainWindow::ImportConvertedFile(const QString& path) {
 bool CMainWindow::ConvertFile(const CFilePath& source, const CFilePath& destination) {
   // Sounds and videos go to their converters (the view's sound import); everything else the
   // document hands over is a legacy lesson or gallery file for the legacy converter.
-  if (!ChooseMediaConverter(AppSettings(), source).isEmpty()) return ConvertMediaFile(source, destination);
+  if (!ChooseMediaConverter(AppSettings(), source).isEmpty()) return m_viewRequests->ConvertMediaFile(source, destination);
   const CFilePath converter =
       AppSettings().legacyConverter.isEmpty() ? FindLegacyConverter() : CFilePath(AppSettings().legacyConverter);
   if (converter.IsEmpty()) return false;
@@ -493,7 +495,7 @@ bool CMainWindow::ConfirmProgramOnce(const QString& fileName) {
 int CMainWindow::OpenAttachment(const QString& target) {
   // An agreement the document asked for holds for this one open only.
   const auto forget = qScopeGuard([this] { m_approvedProgram.clear(); });
-  return OpenLinkTarget(target);
+  return m_viewRequests->OpenLinkTarget(target);
 }
 
 // ---- the document's reports ----------------------------------------------------------------------------

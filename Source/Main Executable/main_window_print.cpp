@@ -1,18 +1,21 @@
 // The main window's printing: a printer chosen by the print mode, one, two, four or six pages a
 // sheet, each page rendered at 800 units wide, stretched into its cell with a frame and its name,
-// the sheets numbered, with the print progress window shown meanwhile.
+// the sheets numbered, with the print progress window shown meanwhile. A job goes in three steps:
+// the printer is chosen (its context made), the pages are laid out on the sheets, and rendered.
 //
 // Rules: the whole job runs inside the call on the UI thread. Whatever keeps the job from
 // printing is said (no printers, an unreadable printer list, a printer that does not open, a
 // page range that selects nothing, a job that does not start); a page whose bitmap cannot be
 // made is said once and leaves its cell empty. A sheet the printer refuses ends the job
-// (AbortDoc). Only the pages per sheet and the copies outlive the call (in the settings).
+// (AbortDoc). The printer's context and the progress window belong to objects, released on every
+// way out. Only the pages per sheet and the copies outlive the call (in the settings).
 #include <QFileInfo>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/page_bitmap.h"
 #include "Source/Main Executable/print_layout.h"
+#include "Source/Main Executable/printer_dc.h"
 #include "core/files/rounding.h"
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
@@ -112,131 +115,221 @@ class CPrintTools {
   HFONT m_font = nullptr;
 };
 
-}  // namespace
+// ---- choosing -----------------------------------------------------------------------------------
 
-void CMainWindow::PrintDocument(int mode, int fromPage, int toPage) {
-  IPageListModel* pages = m_document ? m_document->GetPageListModel() : nullptr;
-  if (!pages) return;
+// Whether there is a printer to print on; says why not when there is none.
+bool HavePrinter(HWND owner) {
   DWORD printerCount = 0;
   if (!CountPrinters(&printerCount)) {
-    PrinterWarning(m_hWnd, kStartFailed);
-    return;
+    PrinterWarning(owner, kStartFailed);
+    return false;
   }
   if (printerCount == 0) {
-    PrinterWarning(m_hWnd,
+    PrinterWarning(owner,
                    "Unfortunately, no installed printers were detected. Install a printer. Then save your Pagora "
                    "file, restart Pagora software, and try to print your file again.");
-    return;
+    return false;
   }
-  const int pageCount = pages->GetPageCount();
-  QString range = PrintRangeText(mode, fromPage, toPage, pageCount);
+  return true;
+}
+
+// The printer the command line named (print mode 2).
+struct CNamedPrinter {
+  QString driver, device, port;
+};
+
+// The printer a job prints on, its context made, and the pages it prints.
+struct CChosenPrinter {
+  // False when the person cancelled the print dialog: nothing more is done or said.
+  bool chosen = false;
+  // The printer's name, and its context: empty when the printer did not open.
+  QString printer;
+  CPrinterDC dc;
+  QString range;
+};
+
+// The print dialog's choice; its pages per sheet (and copies with them) kept in the settings.
+CChosenPrinter ChooseInDialog(CWnd* owner, int pageCount) {
+  CChosenPrinter chosen;
   CAppSettings& settings = AppSettings();
+  CPrintDialogChoice choice;
+  const auto run = DocumentExports().runPrintDialog;
+  if (!run || run(owner, settings.printerCopies, pageCount, settings.printerPages, &choice) != IDOK) return chosen;
+  chosen.chosen = true;
+  if (choice.pagesPerSheet != settings.printerPages) {
+    settings.printerPages = choice.pagesPerSheet;
+    settings.printerCopies = choice.copies;
+    settings.Save();
+  }
+  chosen.range = choice.pageRange;
+  chosen.printer = choice.printer;
+  const auto* devMode = choice.devMode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(choice.devMode.data());
+  chosen.dc = CPrinterDC(CreateDCW(platform::WStr(choice.printer), platform::WStr(choice.printer),
+                                   platform::WStr(choice.port), devMode));
+  return chosen;
+}
 
-  HDC dc = nullptr;
-  QString printer, port;
-  if (mode == 0 || mode == 4) {
-    CPrintDialogChoice choice;
-    const auto run = DocumentExports().runPrintDialog;
-    if (!run || run(this, settings.printerCopies, pageCount, settings.printerPages, &choice) != IDOK) return;
-    printer = choice.printer;
-    port = choice.port;
-    if (choice.pagesPerSheet != settings.printerPages) {
-      settings.printerPages = choice.pagesPerSheet;
-      settings.printerCopies = choice.copies;
-      settings.Save();
-    }
-    range = choice.pageRange;
-    const auto* devMode = choice.devMode.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(choice.devMode.data());
-    dc = CreateDCW(platform::WStr(printer), platform::WStr(printer), platform::WStr(port), devMode);
-  } else if (mode == 2) {
-    printer = m_printerDevice;
-    dc = CreateDCW(platform::WStr(m_printerDriver), platform::WStr(m_printerDevice), platform::WStr(m_printerPort),
-                   nullptr);
+// The printer of the command line (mode 2) or the default one.
+CChosenPrinter ChooseWithoutDialog(int mode, const CNamedPrinter& commandLine, const QString& range) {
+  CChosenPrinter chosen;
+  chosen.chosen = true;
+  chosen.range = range;
+  if (mode == 2) {
+    chosen.printer = commandLine.device;
+    chosen.dc = CPrinterDC(CreateDCW(platform::WStr(commandLine.driver), platform::WStr(commandLine.device),
+                                     platform::WStr(commandLine.port), nullptr));
   } else {
-    printer = DefaultPrinterName();
-    if (!printer.isEmpty()) dc = CreateDCW(nullptr, platform::WStr(printer), nullptr, nullptr);
+    chosen.printer = DefaultPrinterName();
+    if (!chosen.printer.isEmpty())
+      chosen.dc = CPrinterDC(CreateDCW(nullptr, platform::WStr(chosen.printer), nullptr, nullptr));
   }
-  if (!dc && printer.contains(u':') && FindPrinterPort(printer, &port))
-    dc = CreateDCW(platform::WStr(printer), platform::WStr(printer), platform::WStr(port), nullptr);
-  if (!dc) {
-    PrinterWarning(m_hWnd, "Unable to connect to the specified printer.");
-    return;
-  }
+  return chosen;
+}
 
-  const CPrintSheet sheet =
+// The printer of the mode: 0 or 4 the dialog's, 2 the command line's, any other the default one.
+CChosenPrinter ChoosePrinter(CWnd* owner, int mode, const CNamedPrinter& commandLine, int pageCount,
+                             const QString& range) {
+  CChosenPrinter chosen =
+      mode == 0 || mode == 4 ? ChooseInDialog(owner, pageCount) : ChooseWithoutDialog(mode, commandLine, range);
+  // A printer of a server ("server:name") that did not open by its name opens by its port.
+  QString port;
+  const QString& printer = chosen.printer;
+  if (chosen.chosen && !chosen.dc && printer.contains(u':') && FindPrinterPort(printer, &port))
+    chosen.dc = CPrinterDC(CreateDCW(platform::WStr(printer), platform::WStr(printer), platform::WStr(port), nullptr));
+  return chosen;
+}
+
+// ---- laying out ---------------------------------------------------------------------------------
+
+// The sheets of a job: the printable sheet, its cells in order, and the pages in the range.
+struct CPrintJobLayout {
+  CPrintSheet sheet;
+  std::vector<RECT> cells;
+  std::vector<QString> names;
+  int logPixelsY = 0;
+  int PagesPerSheet() const { return static_cast<int>(cells.size()); }
+};
+
+CPrintJobLayout LayOutJob(HDC dc, IPageListModel* pages, const QString& range, int pagesPerSheet) {
+  CPrintJobLayout layout;
+  layout.sheet =
       ComputePrintSheet(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), GetDeviceCaps(dc, LOGPIXELSX),
                         GetDeviceCaps(dc, LOGPIXELSY), GetDeviceCaps(dc, PHYSICALOFFSETX),
                         GetDeviceCaps(dc, PHYSICALOFFSETY));
-  const std::vector<RECT> cells = ComputePrintCells(sheet.area, settings.printerPages, sheet.landscape);
-  const int pagesPerSheet = static_cast<int>(cells.size());
-
-  std::vector<bool> selected(static_cast<size_t>(pageCount), true);
-  std::vector<QString> names;
+  layout.cells = ComputePrintCells(layout.sheet.area, pagesPerSheet, layout.sheet.landscape);
+  std::vector<bool> selected(static_cast<size_t>(pages->GetPageCount()), true);
   if (ParsePageRangeList(range, selected)) {
     std::vector<QString> all;
     pages->CopyPageNames(&all);
     for (size_t i = 0; i < all.size() && i < selected.size(); ++i)
-      if (selected[i]) names.push_back(all[i]);
+      if (selected[i]) layout.names.push_back(all[i]);
   }
-  const int logPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
+  layout.logPixelsY = GetDeviceCaps(dc, LOGPIXELSY);
+  return layout;
+}
+
+// ---- rendering ----------------------------------------------------------------------------------
+
+// The progress window of a job, shown from its first page to its end.
+class CJobProgress {
+ public:
+  CJobProgress(CWnd* owner, int total) : m_dialog(owner), m_total(total) {
+    m_dialog.Create();
+    m_dialog.m_progress.SetRange32(0, total);
+    m_dialog.m_progress.SetPos(0);
+    m_dialog.CenterWindow(owner);
+    m_dialog.ShowWindow(SW_SHOW);
+  }
+  ~CJobProgress() { m_dialog.DestroyWindow(); }
+  CJobProgress(const CJobProgress&) = delete;
+  CJobProgress& operator=(const CJobProgress&) = delete;
+
+  void Show(int index) {
+    m_dialog.m_progress.SetPos(index + 1);
+    m_dialog.m_text.SetWindowText(Tr("Page %1 of %2").arg(index + 1).arg(m_total));
+    m_dialog.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+
+ private:
+  CPrintProgressDialog m_dialog;
+  int m_total;
+};
+
+// One page in its cell: its bitmap stretched in, its frame and its name. A bitmap that cannot be
+// made is said once a job (bitmapFailed) and leaves the cell empty.
+void RenderPage(HDC dc, const CPrintTools& tools, INotePageModel* page, const RECT& cell, int logPixelsY,
+                HWND owner, bool* bitmapFailed) {
+  const LONG height = page ? page->GetPageHeight() : 0;
+  const RECT fitted = FitPageInCell(cell, height);
+  {
+    const CPageBitmap bitmap(page, height);
+    if (bitmap.IsValid()) {
+      StretchBlt(dc, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, bitmap.DC(), 0,
+                 0, kPrintPageWidth, height, SRCCOPY);
+      GdiFlush();
+    } else if (!*bitmapFailed) {
+      *bitmapFailed = true;
+      PrinterWarning(owner, kStartFailed);
+    }
+  }
+  tools.Frame(fitted);
+  tools.Name(page ? page->GetPageTitle() : QString(), PageNameBox(cell, logPixelsY));
+}
+
+// The sheet's number, the sheet ended and, unless it was the last, the next one started; false
+// when the printer refused either.
+bool EndSheet(HDC dc, const RECT& numberBox, int sheetNumber, bool last) {
+  RECT box = numberBox;
+  DrawTextW(dc, platform::WStr(QString::number(sheetNumber + 1)), -1, &box, DT_LEFT | DT_TOP);
+  if (EndPage(dc) <= 0) return false;
+  return last || StartPage(dc) > 0;
+}
+
+// The job's pages onto its started first sheet; false when a sheet was refused.
+bool RenderJob(HDC dc, const CPrintJobLayout& layout, IPageListModel* pages, CJobProgress& progress, HWND owner) {
+  const int total = static_cast<int>(layout.names.size());
+  const int pagesPerSheet = layout.PagesPerSheet();
+  const CPrintTools tools(dc);
+  bool bitmapFailed = false;
+  for (int i = 0; i < total; ++i) {
+    progress.Show(i);
+    const RECT& cell = layout.cells[static_cast<size_t>(i) % layout.cells.size()];
+    RenderPage(dc, tools, pages->GetPageModel(layout.names[static_cast<size_t>(i)]), cell, layout.logPixelsY,
+               owner, &bitmapFailed);
+    const bool last = i == total - 1;
+    if (((i + 1) % pagesPerSheet == 0 || last) && !EndSheet(dc, layout.sheet.numberBox, i / pagesPerSheet, last))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void CMainWindow::PrintDocument(int mode, int fromPage, int toPage) {
+  IPageListModel* pages = m_document ? m_document->GetPageListModel() : nullptr;
+  if (!pages || !HavePrinter(m_hWnd)) return;
+  const int pageCount = pages->GetPageCount();
+  const CChosenPrinter printer =
+      ChoosePrinter(this, mode, CNamedPrinter{m_printerDriver, m_printerDevice, m_printerPort}, pageCount,
+                    PrintRangeText(mode, fromPage, toPage, pageCount));
+  if (!printer.chosen) return;
+  if (!printer.dc) {
+    PrinterWarning(m_hWnd, "Unable to connect to the specified printer.");
+    return;
+  }
+  const HDC dc = printer.dc.Get();
+  const CPrintJobLayout layout = LayOutJob(dc, pages, printer.range, AppSettings().printerPages);
   DOCINFOW info;
   info.lpszDocName = platform::WStr(kViewerName);
   // A range that selects nothing is said, as a job that does not start is.
-  if (names.empty() || StartDocW(dc, &info) <= 0 || StartPage(dc) <= 0) {
+  if (layout.names.empty() || StartDocW(dc, &info) <= 0 || StartPage(dc) <= 0) {
     PrinterWarning(m_hWnd, kStartFailed);
-    DeleteDC(dc);
     return;
   }
-
-  CPrintProgressDialog progress(this);
-  progress.Create();
-  const int total = static_cast<int>(names.size());
-  progress.m_progress.SetRange32(0, total);
-  progress.m_progress.SetPos(0);
-  progress.CenterWindow(this);
-  progress.ShowWindow(SW_SHOW);
-
-  bool good = true;
-  bool bitmapFailed = false;
-  {
-    const CPrintTools tools(dc);
-    for (int i = 0; i < total && good; ++i) {
-      progress.m_progress.SetPos(i + 1);
-      progress.m_text.SetWindowText(Tr("Page %1 of %2").arg(i + 1).arg(total));
-      progress.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-
-      const RECT& cell = cells[static_cast<size_t>(i) % cells.size()];
-      const int sheetNumber = i / pagesPerSheet;
-      INotePageModel* page = pages->GetPageModel(names[static_cast<size_t>(i)]);
-      const LONG height = page ? page->GetPageHeight() : 0;
-      const RECT fitted = FitPageInCell(cell, height);
-      {
-        const CPageBitmap bitmap(page, height);
-        if (bitmap.IsValid()) {
-          StretchBlt(dc, fitted.left, fitted.top, fitted.right - fitted.left, fitted.bottom - fitted.top, bitmap.DC(),
-                     0, 0, kPrintPageWidth, height, SRCCOPY);
-          GdiFlush();
-        } else if (!bitmapFailed) {
-          bitmapFailed = true;
-          PrinterWarning(m_hWnd, kStartFailed);
-        }
-      }
-      tools.Frame(fitted);
-      tools.Name(page ? page->GetPageTitle() : QString(), PageNameBox(cell, logPixelsY));
-
-      if ((i + 1) % pagesPerSheet == 0 || i == total - 1) {
-        RECT box = sheet.numberBox;
-        DrawTextW(dc, platform::WStr(QString::number(sheetNumber + 1)), -1, &box, DT_LEFT | DT_TOP);
-        good = EndPage(dc) > 0;
-        if (good && i < total - 1) good = StartPage(dc) > 0;
-      }
-    }
-  }
-  if (good) {
+  CJobProgress progress(this, static_cast<int>(layout.names.size()));
+  if (RenderJob(dc, layout, pages, progress, m_hWnd)) {
     EndDoc(dc);
   } else {
     AbortDoc(dc);
   }
-  DeleteDC(dc);
-  progress.DestroyWindow();
 }

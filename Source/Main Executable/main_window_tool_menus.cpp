@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/menu_mnemonics.h"
 #include "core/stats/stat_collector.h"
 #include "dialogs/tool_menu.h"
@@ -28,12 +29,12 @@ void CMainWindow::BuildToolSubmenus(HMENU menu) {
 void CMainWindow::DeleteToolSubmenus() { m_toolSubmenus.clear(); }
 
 HMENU CMainWindow::DrawMenu() const {
-  return m_menuBar.menus.size() > CMenuBar::kDrawMenu ? m_menuBar.menus[CMenuBar::kDrawMenu] : nullptr;
+  return m_menuBar->menus.size() > CMenuBar::kDrawMenu ? m_menuBar->menus[CMenuBar::kDrawMenu] : nullptr;
 }
 
 void CMainWindow::RebuildToolItems() {
   HMENU draw = DrawMenu();
-  const int position = m_menuBar.drawToolPosition;
+  const int position = m_menuBar->drawToolPosition;
   if (!draw || position < 0) return;
   // Deleting an item destroys the submenu's handle; its object goes with the old submenus.
   while (::GetMenuItemCount(draw) > position) ::DeleteMenu(draw, static_cast<UINT>(position), MF_BYPOSITION);

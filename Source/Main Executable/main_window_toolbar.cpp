@@ -10,7 +10,11 @@
 // the menu. UI thread only.
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_texts.h"
+#include "Source/Main Executable/full_screen_tool_bar.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/moveable_toolbar.h"
+#include "Source/Main Executable/toolbar_state.h"
 #include "dialogs/tool_menu.h"
 #include "dialogs/xp_toolbar_drop_down_button.h"
 #include "page/tools/drawing_tool.h"
@@ -38,17 +42,17 @@ bool IsDropDownButton(UINT id) {
 }  // namespace
 
 bool CMainWindow::CreateToolbar() {
-  if (!m_toolbar.CreateEx(this, TBSTYLE_FLAT, kToolbarStyle, RECT{}, CMoveableToolbar::kControlId)) return false;
-  m_toolbar.CreateButtons(this);
+  if (!m_toolbar->CreateEx(this, TBSTYLE_FLAT, kToolbarStyle, RECT{}, CMoveableToolbar::kControlId)) return false;
+  m_toolbar->CreateButtons(this);
   // The Pens button stands for the pen until the highlighter is chosen.
-  if (auto* pens = static_cast<CXPToolbarPushButton*>(m_toolbar.Button(CMoveableToolbar::kPensId)))
+  if (auto* pens = static_cast<CXPToolbarPushButton*>(m_toolbar->Button(CMoveableToolbar::kPensId)))
     pens->SetTag(TOOLKIND_PEN);
   // What the view tells the toolbar arrives through the toolbar state.
-  m_toolbarState.SetListener([this](CMainToolbarState::Change change) {
+  m_toolbarState->SetListener([this](CMainToolbarState::Change change) {
     if (change == CMainToolbarState::Change::ScreenShade)
-      SetScreenShadeChecked(m_toolbarState.IsScreenShadeChecked());
+      SetScreenShadeChecked(m_toolbarState->IsScreenShadeChecked());
     else
-      ShowColorButtonColors(m_toolbarState.ShownOutline(), m_toolbarState.ShownFill());
+      ShowColorButtonColors(m_toolbarState->ShownOutline(), m_toolbarState->ShownFill());
   });
   return true;
 }
@@ -58,13 +62,13 @@ void CMainWindow::SetToolManager(CToolManager* tools) {
   m_toolManager = tools;
   if (!m_toolManager) return;
   m_toolManager->SetCurrentToolObserver(this);
-  if (::IsWindow(m_toolbar.GetSafeHwnd())) m_toolbar.SetCurrentTool(m_toolManager->GetToolKind(0));
+  if (::IsWindow(m_toolbar->GetSafeHwnd())) m_toolbar->SetCurrentTool(m_toolManager->GetToolKind(0));
 }
 
 void CMainWindow::PlaceToolbar(const RECT& rect, bool shown) {
-  const bool hasToolbar = ::IsWindow(m_toolbar.GetSafeHwnd());
+  const bool hasToolbar = ::IsWindow(m_toolbar->GetSafeHwnd());
   if (IsFullScreen()) {
-    if (hasToolbar) m_toolbar.ShowWindow(SW_HIDE);
+    if (hasToolbar) m_toolbar->ShowWindow(SW_HIDE);
     if (!m_fullScreenToolBar)
       m_fullScreenToolBar = std::make_unique<CFullScreenToolBar>(this, AppSettings().fullScreenX,
                                                                  AppSettings().fullScreenY, this, m_document);
@@ -73,8 +77,8 @@ void CMainWindow::PlaceToolbar(const RECT& rect, bool shown) {
   if (!shown) return;  // an empty rectangle changes nothing
   DeleteFullScreenToolBar();
   if (!hasToolbar) return;
-  m_toolbar.MoveWindow(&rect, TRUE);
-  m_toolbar.ShowWindow(SW_SHOW);
+  m_toolbar->MoveWindow(&rect, TRUE);
+  m_toolbar->ShowWindow(SW_SHOW);
 }
 
 void CMainWindow::DeleteFullScreenToolBar() {
@@ -121,29 +125,29 @@ void CMainWindow::PaintToolbarFrame(CDC& dc) {
 
 void CMainWindow::OnCurrentToolChanged(LONG kind, LONG contact) {
   if (m_view) m_view->SetBoardMouseEvents(static_cast<int>(kind), static_cast<int>(contact));
-  if (!::IsWindow(m_toolbar.GetSafeHwnd())) return;
+  if (!::IsWindow(m_toolbar->GetSafeHwnd())) return;
   // The toolbar shows the tool of the contact that acts now (the mouse's unless a board pen).
   const LONG current = m_toolManager ? m_toolManager->GetToolKind(m_toolManager->GetCurrentContact()) : kind;
-  m_toolbar.SetCurrentTool(static_cast<int>(current));
+  m_toolbar->SetCurrentTool(static_cast<int>(current));
 }
 
 void CMainWindow::OnUpdateSelectTool(CCmdUI* ui) {
   (void)ui;  // the menu item keeps its own state
-  if (m_toolManager && ::IsWindow(m_toolbar.GetSafeHwnd()))
-    m_toolbar.SetCurrentTool(static_cast<int>(m_toolManager->GetToolKind(m_toolManager->GetCurrentContact())));
+  if (m_toolManager && ::IsWindow(m_toolbar->GetSafeHwnd()))
+    m_toolbar->SetCurrentTool(static_cast<int>(m_toolManager->GetToolKind(m_toolManager->GetCurrentContact())));
 }
 
 void CMainWindow::NoteToolButtonClick(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (!lParam || HIWORD(wParam) != BN_CLICKED || !IsDropDownButton(id)) return;
-  auto* button = static_cast<CXPToolbarDropDownButton*>(m_toolbar.Button(id));
+  auto* button = static_cast<CXPToolbarDropDownButton*>(m_toolbar->Button(id));
   if (button && reinterpret_cast<HWND>(lParam) == button->GetSafeHwnd() && button->PressedInDropDownPart())
     m_toolDropDown = id;
 }
 
 LONG CMainWindow::ToolKindOfCommand(UINT id) {
   if (id != CMoveableToolbar::kPensId) return 0;
-  auto* pens = static_cast<CXPToolbarPushButton*>(m_toolbar.Button(id));
+  auto* pens = static_cast<CXPToolbarPushButton*>(m_toolbar->Button(id));
   return pens && pens->GetTag() == TOOLKIND_HIGHLIGHTER ? TOOLKIND_HIGHLIGHTER : TOOLKIND_PEN;
 }
 
@@ -151,7 +155,7 @@ void CMainWindow::ShowToolDropDown(UINT id, LONG kind) {
   const bool fromDropDown = m_toolDropDown == id;
   m_toolDropDown = 0;
   if (!fromDropDown || !m_toolManager) return;
-  auto* button = static_cast<CXPToolbarDropDownButton*>(m_toolbar.Button(id));
+  auto* button = static_cast<CXPToolbarDropDownButton*>(m_toolbar->Button(id));
   if (!button || !::IsWindow(button->GetSafeHwnd())) return;
   RECT place;
   button->GetWindowRect(&place);
@@ -209,12 +213,12 @@ BOOL CMainWindow::OnToolTipText(NMHDR* header, LRESULT* result) {
 
 void CMainWindow::OnSettingChange(UINT flags, LPCWSTR section) {
   CFrameWnd::OnSettingChange(flags, section);
-  if (!::IsWindow(m_toolbar.GetSafeHwnd()) || flags != SPI_SETNONCLIENTMETRICS) return;
+  if (!::IsWindow(m_toolbar->GetSafeHwnd()) || flags != SPI_SETNONCLIENTMETRICS) return;
   NONCLIENTMETRICSW metrics;
   ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
   RECT first{};
-  m_toolbar.GetItemRect(0, &first);
-  if (metrics.iMenuWidth != first.right - first.left) m_toolbar.SetSizes(SIZE{33, 32}, SIZE{24, 24});
+  m_toolbar->GetItemRect(0, &first);
+  if (metrics.iMenuWidth != first.right - first.left) m_toolbar->SetSizes(SIZE{33, 32}, SIZE{24, 24});
   RecalcLayout();
   Invalidate();
 }
@@ -222,16 +226,16 @@ void CMainWindow::OnSettingChange(UINT flags, LPCWSTR section) {
 // ---- what the view shows on the toolbar ----------------------------------------------------------
 
 void CMainWindow::SetScreenShadeChecked(bool checked) {
-  if (m_toolbar.Button(CMoveableToolbar::kScreenShadeId)) m_toolbar.SetScreenShadeChecked(checked);
+  if (m_toolbar->Button(CMoveableToolbar::kScreenShadeId)) m_toolbar->SetScreenShadeChecked(checked);
 }
 
 void CMainWindow::ShowColorButtonColors(LONG outline, LONG fill) {
-  m_toolbar.ColorButton().SetColors(static_cast<COLORREF>(outline), static_cast<COLORREF>(fill));
+  m_toolbar->ColorButton().SetColors(static_cast<COLORREF>(outline), static_cast<COLORREF>(fill));
 }
 
 bool CMainWindow::GetColorButtonChoice(LONG* outline, LONG* fill) {
-  const COLORREF line = m_toolbar.ColorButton().GetLineColor();
-  const COLORREF inside = m_toolbar.ColorButton().GetFillColor();
+  const COLORREF line = m_toolbar->ColorButton().GetLineColor();
+  const COLORREF inside = m_toolbar->ColorButton().GetFillColor();
   if (line == CMyColorButton::kNotApplicable && inside == CMyColorButton::kNotApplicable) return false;
   if (outline) *outline = static_cast<LONG>(line);
   if (fill) *fill = static_cast<LONG>(inside);

@@ -5,6 +5,8 @@
 #include "Source/Main Executable/interfaces/document_parent.h"
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_host_hooks.h"
+#include "Source/Main Executable/frame_view_requests.h"
+#include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "Source/Main Executable/working_dir_folders.h"
 #include "core/settings/settings_store.h"
@@ -41,28 +43,28 @@ void CFrameViewHost::ShowAllLinks() {
 }
 
 void CFrameViewHost::StopLinkMarkTimer() {
-  if (CMainWindow* main = Main()) main->StopLinkMarks();
+  if (CMainWindow* main = Main()) main->ViewRequests().StopLinkMarks();
 }
 
 bool CFrameViewHost::IsShowAllLinksEnabled() { return Main() && Main()->GetDocument(); }
 
 void CFrameViewHost::ShowNextPage() {
-  if (CMainWindow* main = Main()) main->ShowNextPage();
+  if (CMainWindow* main = Main()) main->ViewRequests().ShowNextPage();
 }
 
 void CFrameViewHost::ShowPreviousPage() {
-  if (CMainWindow* main = Main()) main->ShowPreviousPage();
+  if (CMainWindow* main = Main()) main->ViewRequests().ShowPreviousPage();
 }
 
 void CFrameViewHost::ClearCurrentPage() {
-  if (CMainWindow* main = Main()) main->ClearCurrentPage();
+  if (CMainWindow* main = Main()) main->ViewRequests().ClearCurrentPage();
 }
 
 void CFrameViewHost::InsertPageAfterCurrent() {
-  if (CMainWindow* main = Main()) main->InsertPageAfterCurrent();
+  if (CMainWindow* main = Main()) main->ViewRequests().InsertPageAfterCurrent();
 }
 
-bool CFrameViewHost::PasteClipboardBitmap() { return Main() && Main()->PasteClipboardBitmap(); }
+bool CFrameViewHost::PasteClipboardBitmap() { return Main() && Main()->ViewRequests().PasteClipboardBitmap(); }
 
 void CFrameViewHost::HandNewPageToOtherInstance(int withPage) {
   HWND own = MainWindow();
@@ -77,31 +79,31 @@ void CFrameViewHost::HandNewPageToOtherInstance(int withPage) {
 }
 
 bool CFrameViewHost::ConvertFile(const QString& source, const QString& destination) {
-  return Main() && Main()->ConvertMediaFile(CFilePath(source), CFilePath(destination));
+  return Main() && Main()->ViewRequests().ConvertMediaFile(CFilePath(source), CFilePath(destination));
 }
 
 void CFrameViewHost::SetFeedbackTracking(bool on) {
-  if (CMainWindow* main = Main()) main->SetFeedbackTracking(on);
+  if (CMainWindow* main = Main()) main->HostHooks().SetFeedbackTracking(on);
 }
 
 void CFrameViewHost::StartScreenCapture() {
-  if (CMainWindow* main = Main()) main->StartScreenCapture();
+  if (CMainWindow* main = Main()) main->HostHooks().StartScreenCapture();
 }
 
 void CFrameViewHost::InsertFromScanner() {
-  if (CMainWindow* main = Main()) main->InsertFromScanner();
+  if (CMainWindow* main = Main()) main->HostHooks().InsertFromScanner();
 }
 
 void CFrameViewHost::CheckForUpdates() {
-  if (CMainWindow* main = Main()) main->CheckForUpdates();
+  if (CMainWindow* main = Main()) main->HostHooks().CheckForUpdates();
 }
 
 void CFrameViewHost::DeletePageFromSorter(const QString& page) {
-  if (CMainWindow* main = Main()) main->DeletePageFromSorter(page);
+  if (CMainWindow* main = Main()) main->HostHooks().DeletePageFromSorter(page);
 }
 
 void CFrameViewHost::SelectDefaultTool(LONG kind) {
-  if (CMainWindow* main = Main()) main->SelectDefaultTool(kind);
+  if (CMainWindow* main = Main()) main->HostHooks().SelectDefaultTool(kind);
 }
 
 void CFrameViewHost::SetScreenShadeChecked(bool checked) {
@@ -118,11 +120,11 @@ bool CFrameViewHost::GetColorButtonChoice(LONG* outline, LONG* fill) {
   return main && (main->ToolbarState().GetChosenColors(outline, fill) || main->GetColorButtonChoice(outline, fill));
 }
 
-bool CFrameViewHost::IsToolbarAtBottom() { return Main() && Main()->IsToolbarAtBottom(); }
+bool CFrameViewHost::IsToolbarAtBottom() { return Main() && Main()->HostHooks().IsToolbarAtBottom(); }
 
-bool CFrameViewHost::IsSideBarOnRight() { return Main() && Main()->IsSideBarOnRight(); }
+bool CFrameViewHost::IsSideBarOnRight() { return Main() && Main()->HostHooks().IsSideBarOnRight(); }
 
-COLORREF* CFrameViewHost::CustomColors() { return Main() ? Main()->CustomColors() : nullptr; }
+COLORREF* CFrameViewHost::CustomColors() { return Main() ? Main()->HostHooks().CustomColors() : nullptr; }
 
 void CFrameViewHost::ShowAttachmentCopyFailed() {
   if (CMainWindow* main = Main()) main->ReportLinkFileNotCopied();

@@ -26,7 +26,8 @@ struct IToolManager;
 class CMainWindow;
 
 // The frame's answers to the view: commands go to the view's parent window; the other requests
-// to the main window's operations of the same names (none when the parent is another window).
+// to the operations of the same names of the main window's view requests and host hooks, or of
+// the window itself (none when the parent is another window).
 class CFrameViewHost final : public IWhiteboardViewHost {
  public:
   void SetFrame(CWnd* frame) { m_frame = frame; }

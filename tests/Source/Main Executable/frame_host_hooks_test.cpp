@@ -15,6 +15,7 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/toolbar_state.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "Source/Main Executable/working_dir_folders.h"
 #include "annotations/ink/annotation_pen.h"

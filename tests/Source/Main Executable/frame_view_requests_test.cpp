@@ -165,9 +165,9 @@ TEST_F(FrameViewRequestsTest, BoardButtonsTurnAndClearPages) {
   Document()->GetUndoRedoManager()->Undo();
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
   // Clearing a page without objects leaves no undo step behind.
-  frame->ShowNextPage();
+  frame->ViewRequests().ShowNextPage();
   const int kind = Document()->GetUndoRedoManager()->GetUndoKind();
-  EXPECT_FALSE(frame->ClearCurrentPage());
+  EXPECT_FALSE(frame->ViewRequests().ClearCurrentPage());
   EXPECT_EQ(Document()->GetUndoRedoManager()->GetUndoKind(), kind);
 }
 
@@ -187,7 +187,7 @@ TEST_F(FrameViewRequestsTest, FilesOpenedIntoTheLessonGoOnAPageOfTheirOwnAsAnUnd
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
   Document()->GetUndoRedoManager()->Undo();
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 0) << "the step holds the insertion";
-  frame->ShowPreviousPage();
+  frame->ViewRequests().ShowPreviousPage();
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1) << "the first page keeps its picture";
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "core/zd/zd_image.h"
 #include "exchange/interfaces/document_exports.h"

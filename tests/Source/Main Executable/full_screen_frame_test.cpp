@@ -14,6 +14,8 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/full_screen_tool_bar.h"
 #include "Source/Main Executable/main_window.h"
+#include "Source/Main Executable/menu_bar.h"
+#include "Source/Main Executable/moveable_toolbar.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "document/pagora_document.h"
 #include "platform/ui/pump.h"

@@ -7,7 +7,9 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/placeholder_view.h"
+#include "Source/Main Executable/menu_bar.h"
 #include "core/zd/zd_image.h"
+#include "dialogs/progress_wnd.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/document_exports.h"
 #include "page/tools/tool_manager.h"

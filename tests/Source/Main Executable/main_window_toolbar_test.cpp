@@ -8,6 +8,7 @@
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/frame_with_tools.h"
+#include "Source/Main Executable/moveable_toolbar.h"
 #include "dialogs/xp_toolbar_push_button.h"
 #include "document/page_model.h"
 #include "document/pagora_document.h"
