@@ -9,7 +9,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/main_window.h"
 #include "Source/Main Executable/side_bar.h"
-#include "Source/Main Executable/whiteboard_view.h"
+#include "Source/Main Executable/whiteboard_view_interface.h"
 #include "core/files/file_system.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"

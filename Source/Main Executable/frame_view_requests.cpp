@@ -11,7 +11,7 @@
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/attachment_opener.h"
 #include "Source/Main Executable/main_window.h"
-#include "Source/Main Executable/whiteboard_view.h"
+#include "Source/Main Executable/whiteboard_view_interface.h"
 #include "annotations/annotation_base.h"
 #include "annotations/annotation_utils.h"
 #include "core/files/file_system.h"
@@ -200,8 +200,7 @@ void CFrameViewRequests::InsertPageAfterCurrent() {
   IDocumentUIState* state = UIStateOf(m_frame);
   const CShownPage page = ShownPage(m_frame);
   if (!state || !page.model || page.model->IsBlank(true)) return;
-  const QString added =
-      m_frame.GetDocument()->GetPageListController()->AddPage(state->GetCurrentPageIndex() + 1);
+  const QString added = m_frame.GetDocument()->GetPageListController()->AddPage(state->GetCurrentPageIndex() + 1);
   if (!added.isEmpty()) state->SetCurrentPage(added, true);
 }
 
