@@ -93,5 +93,8 @@ inline CDocumentExports& DocumentExports() {
   return exports;
 }
 
-// Fills the table with the subsystem's own dialogs, exporters and converters.
+// The subsystem's own dialogs, exporters and converters.
+CDocumentExports ClipboardDocumentExports();
+// Fills the process's table with them, for the main window's document commands, which do not
+// yet take the table from the application object.
 void InstallDocumentExports();

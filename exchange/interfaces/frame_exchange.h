@@ -30,6 +30,8 @@ inline CFrameExchangeCalls& FrameExchangeCalls() {
   return calls;
 }
 
-// Fills the table with the subsystem's clipboard classification and scanner dialog; calling it
-// again changes nothing.
+// The subsystem's clipboard classification and scanner dialog.
+CFrameExchangeCalls ClipboardFrameExchangeCalls();
+// Fills the process's table with them, for the main window's scanner dialog, which does not yet
+// take the table from the application object; calling it again changes nothing.
 void InstallFrameExchangeCalls();
