@@ -33,7 +33,6 @@
 #include "document/ui_state.h"
 #include "fakes/document_parent_fake.h"
 #include "ink_page.h"
-#include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
 #include "placed_strokes.h"
 #include "platform/ui/cmd_target.h"
@@ -122,7 +121,6 @@ struct BenchView {
     // The view looks up the pointer's tool, the page the tool of the pointer's low byte.
     for (LONG contact : {kPen, kPen & 0xFF})
       tools->SetPenTool(contact, 0x202020, 3, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
-    SetApplicationToolManager(tools.get());
     CViewServices services;
     services.tools = tools.get();
     view = std::make_unique<CCountingView>(std::move(services));
@@ -141,7 +139,6 @@ struct BenchView {
     document->GetUIState()->SetObservers(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     parent.view = nullptr;
     view.reset();
-    SetApplicationToolManager(nullptr);
     tools.reset();
     document.reset();
   }

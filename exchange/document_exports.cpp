@@ -124,8 +124,10 @@ HRESULT ConvertWith(IConverterUi* ui, const CConverterPrograms& programs, const 
 
 }  // namespace
 
-void InstallDocumentExports() {
-  CDocumentExports& exports = DocumentExports();
+void InstallDocumentExports() { DocumentExports() = ClipboardDocumentExports(); }
+
+CDocumentExports ClipboardDocumentExports() {
+  CDocumentExports exports;
   exports.runPrintDialog = RunPrintDialog;
   exports.runSaveAsDialog = RunSaveAsDialog;
   exports.runFlashSaveDialog = RunFlashSaveDialog;
@@ -142,4 +144,5 @@ void InstallDocumentExports() {
   exports.savePageAsGalleryItem = SavePageAsGalleryItem;
   exports.renderClipboardOnExit = RenderClipboardOnExit;
   exports.convertFile = ConvertWith;
+  return exports;
 }

@@ -43,11 +43,12 @@ HRESULT InsertAtPoint(IDataObject* data, ITempFileManager* host, const CFolderPa
 
 }  // namespace
 
-void InstallDropImportCalls() {
-  CDropImportCalls& calls = DropImportCalls();
+CDropImportCalls ClipboardDropImportCalls() {
+  CDropImportCalls calls;
   calls.classify = &ClassifyDataObject;
   calls.createDataObject = &CreateDataObjectForAnnotations;
   calls.setClipboard = &SetClipboardDataObject;
   calls.dropAsPackages = &DropAsPackages;
   calls.insertAtPoint = &InsertAtPoint;
+  return calls;
 }

@@ -25,8 +25,11 @@ INT_PTR RunScannerDialog(CWnd* parent, std::vector<QString>* files) {
 
 }  // namespace
 
-void InstallFrameExchangeCalls() {
-  CFrameExchangeCalls& calls = FrameExchangeCalls();
+void InstallFrameExchangeCalls() { FrameExchangeCalls() = ClipboardFrameExchangeCalls(); }
+
+CFrameExchangeCalls ClipboardFrameExchangeCalls() {
+  CFrameExchangeCalls calls;
   calls.classifyClipboard = &ClassifyClipboard;
   calls.runScannerDialog = &RunScannerDialog;
+  return calls;
 }

@@ -16,7 +16,6 @@
 
 #include "core/zd/zd_image.h"
 #include "fuzz/fuzz_support.h"
-#include "page/tools/application_tool_manager.h"
 #include "page/tools/board_to_tool.h"
 #include "page/tools/tool_manager.h"
 #include "page/tools/tool_set.h"
@@ -86,10 +85,9 @@ void ApplyBoardTool(const uint8_t* data, size_t size) {
     const std::filesystem::path folder = fuzz::ScratchSubfolder("tool_manager");
     auto* made = new CToolManager(CFilePath(QString::fromStdString((folder / "ToolsMenu.xml").string())), {}, QString(),
                                   nullptr, nullptr, EraserImages());
-    SetApplicationToolManager(made);
     return made;
   }();
-  CBoardToTool mapper;
+  CBoardToTool mapper(manager);
   if (FAILED(mapper.ApplyBoardToolXml(3, fuzz::AsBytes(data, size)))) return;
   const LONG current = manager->GetCurrentContact();
   fuzz::Check(current == 0 || current == 3, "another contact became current");

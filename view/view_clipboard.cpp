@@ -38,7 +38,7 @@ bool SendToEditor(CWhiteboardView& view, UINT message) {
 bool CopySelectionToClipboard(CWhiteboardView& view) {
   if (SendToEditor(view, WM_COPY)) return true;
   IWhiteboardPage3* page = view.GetWhiteboard();
-  const CDropImportCalls& calls = DropImportCalls();
+  const CDropImportCalls& calls = view.Services().dropImport;
   if (!page || !calls.createDataObject || !calls.setClipboard) return false;
   std::vector<IAnnotation4Base*> objects;
   page->GetSelectedAnnotationList(&objects);

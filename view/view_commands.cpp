@@ -1,6 +1,9 @@
 // The view's command table.
 #include "view/view_commands.h"
 
+#include <iterator>
+
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
@@ -34,11 +37,13 @@ enum class StateRule {
 
 using Run = void (*)(CWhiteboardView&, UINT);
 
+// One id, or a run of ids from first to last.
 struct CCommandRow {
-  UINT first, last;
+  UINT first;
   Run run;
   StateRule rule;
-  int code;  // the command-state code (for the first id of a range)
+  int code;  // the command-state code (for the first id of a run)
+  UINT last = first;
 };
 
 IWhiteboardPage3* Page(CWhiteboardView& v) { return v.GetWhiteboard(); }
@@ -60,7 +65,7 @@ void Recognize(CWhiteboardView& v, UINT) {
   if (IWhiteboardPage3* p = Page(v)) p->RecognizeSelection();
 }
 void ClearPage(CWhiteboardView& v, UINT) { v.Host()->ClearCurrentPage(); }
-void Undo(CWhiteboardView& v, UINT) { v.Host()->RunCommand(57643); }
+void Undo(CWhiteboardView& v, UINT) { v.Host()->RunCommand(cmd::kUndo); }
 void EditLink(CWhiteboardView& v, UINT) { v.PageParent()->EditLinkOfSelection(); }
 void AddSound(CWhiteboardView& v, UINT) { v.PageParent()->AddSound(); }
 void Group(CWhiteboardView& v, UINT) {
@@ -92,11 +97,12 @@ void SelectAllLocked(CWhiteboardView& v, UINT) {
 }
 void Zoom(CWhiteboardView& v, UINT id) {
   static constexpr int kPercents[] = {50, 75, 100, 125, 150, 200, 300};
+  static_assert(std::size(kPercents) == cmd::kZoomLast - cmd::kZoomFirst + 1);
   IDocumentUIState* ui = Ui(v);
   if (!ui) return;
-  if (id >= 629 && id <= 635) ui->SetZoom(kPercents[id - 629]);
-  if (id == 640) ui->SetZoom(-2);
-  if (id == 638) ui->SetZoom(-1);
+  if (id >= cmd::kZoomFirst && id <= cmd::kZoomLast) ui->SetZoom(kPercents[id - cmd::kZoomFirst]);
+  if (id == cmd::kZoomEntirePage) ui->SetZoom(-2);
+  if (id == cmd::kZoomPageWidth) ui->SetZoom(-1);
 }
 void Nothing(CWhiteboardView&, UINT) {}
 void InsertBlankPage(CWhiteboardView& v, UINT) { v.InsertBlankPage(); }
@@ -131,17 +137,19 @@ void SelectionProperties(CWhiteboardView& v, UINT) {
   if (!objects.empty()) v.PageParent()->ShowSelectionProperties(objects);
   for (IAnnotation4Base* object : objects) object->Release();
 }
-// The transparency levels 617 to 621 as the selection's alpha.
+// The transparency levels as the selection's alpha.
 void TransparencyLevel(CWhiteboardView& v, UINT id) {
   static constexpr LONG kAlphas[] = {255, 191, 127, 63, 25};
-  if (IWhiteboardPage3* p = Page(v)) p->SetSelectionProperty(CLongProp(ANNPROP_OPACITY, kAlphas[id - 617]));
+  static_assert(std::size(kAlphas) == cmd::kTransparencyLevelLast - cmd::kTransparencyLevelFirst + 1);
+  if (IWhiteboardPage3* p = Page(v))
+    p->SetSelectionProperty(CLongProp(ANNPROP_OPACITY, kAlphas[id - cmd::kTransparencyLevelFirst]));
 }
 // Bold, italic and underline turn the style over for the whole selection: on unless every
 // selected text already has it.
 void FontStyle(CWhiteboardView& v, UINT id) {
   IWhiteboardPage3* p = Page(v);
   if (!p) return;
-  const DWORD bit = id == 30048 ? CFM_BOLD : id == 30049 ? CFM_ITALIC : CFM_UNDERLINE;
+  const DWORD bit = id == cmd::kBold ? CFM_BOLD : id == cmd::kItalic ? CFM_ITALIC : CFM_UNDERLINE;
   CFontInfoProp now;
   const bool known = SUCCEEDED(p->GetSelectionProperty(now)) && (now.Value().mask & bit);
   CFontInfo change;
@@ -183,7 +191,7 @@ void Pin(CWhiteboardView& v, UINT) { v.TogglePinPage(); }
 void Lock(CWhiteboardView& v, UINT id) {
   IWhiteboardPage3* p = Page(v);
   if (!p) return;
-  const LONG value = id == 20023 ? 0 : id == 20021 ? 30 : id == 20020 ? 28 : 20;
+  const LONG value = id == cmd::kUnlock ? 0 : id == cmd::kLockInPlace ? 30 : id == cmd::kAllowMove ? 28 : 20;
   if (p->SelectionHasLockFlags(value, 1)) return;
   p->SetSelectionProperty(CLongProp(4, value));
 }
@@ -196,73 +204,73 @@ void InfiniteCloner(CWhiteboardView& v, UINT) {
 }
 
 constexpr CCommandRow kRows[] = {
-    {57635, 57635, Cut, StateRule::kCode, 1},
-    {57634, 57634, Copy, StateRule::kCode, 2},
-    {30503, 30503, Clone, StateRule::kCode, 3},
-    {30030, 30030, DeleteSelection, StateRule::kCode, 4},
-    {30031, 30031, SelectAll, StateRule::kCode, 5},
-    {57637, 57637, Paste, StateRule::kAlways, 0},
-    {30055, 30055, NextPage, StateRule::kCode, 7},
-    {30056, 30056, PreviousPage, StateRule::kCode, 8},
-    {30057, 30057, FirstPage, StateRule::kNone, 0},
-    {30058, 30058, LastPage, StateRule::kNone, 0},
-    {30017, 30017, Recognize, StateRule::kCode, 6},
-    {30038, 30038, ClearPage, StateRule::kCode, 9},
-    {57643, 57643, Undo, StateRule::kNone, 0},
-    {641, 641, EditLink, StateRule::kCode, 36},
-    {6024, 6024, AddSound, StateRule::kCode, 37},
-    {30040, 30040, Group, StateRule::kCode, 33},
-    {30041, 30041, Ungroup, StateRule::kCode, 34},
-    {30033, 30033, FlipLeftRight, StateRule::kCode, 45},
-    {30034, 30034, FlipUpDown, StateRule::kCode, 46},
-    {30461, 30461, ToFront, StateRule::kCode, 24},
-    {30063, 30063, ToFront, StateRule::kCode, 24},
-    {30064, 30064, ToBack, StateRule::kCode, 25},
-    {30462, 30462, ToBack, StateRule::kCode, 25},
-    {614, 614, Forward, StateRule::kCode, 26},
-    {30463, 30463, Forward, StateRule::kCode, 26},
-    {29, 29, Backward, StateRule::kCode, 27},
-    {30464, 30464, Backward, StateRule::kCode, 27},
-    {629, 635, Zoom, StateRule::kZoomPercent, 16},
-    {640, 640, Zoom, StateRule::kEntirePage, 13},
-    {638, 638, Zoom, StateRule::kPageWidth, 14},
-    {644, 644, Single, StateRule::kSingle, 0},
-    {645, 645, Dual, StateRule::kDual, 0},
-    {646, 646, Pin, StateRule::kPin, 0},
-    {30035, 30035, SelectAllLocked, StateRule::kCode, 47},
-    {20019, 20019, Lock, StateRule::kPlainCode, 44},
-    {20020, 20020, Lock, StateRule::kPlainCode, 43},
-    {20021, 20021, Lock, StateRule::kLockInPlace, 41},
-    {20023, 20023, Lock, StateRule::kPlainCode, 42},
-    {20027, 20027, InfiniteCloner, StateRule::kPlainCode, 55},
-    {30379, 30379, SelectionProperties, StateRule::kCode, 35},
-    {617, 621, TransparencyLevel, StateRule::kNone, 0},
-    {30290, 30290, SelectionProperties, StateRule::kCode, 29},
-    {30498, 30498, TextTool, StateRule::kCode, 28},
-    {30088, 30088, DeleteCurrentPage, StateRule::kNone, 0},
-    {30039, 30039, InsertBlankPage, StateRule::kNone, 0},
-    {30069, 30069, InsertFromScanner, StateRule::kAlways, 0},
-    {30068, 30068, InsertFile, StateRule::kAlways, 0},
-    {30490, 30490, InsertFile, StateRule::kAlways, 0},
-    {30491, 30491, InsertFile, StateRule::kAlways, 0},
-    {30070, 30070, InsertFile, StateRule::kNone, 0},
-    {715, 715, ScreenShade, StateRule::kScreenShade, 40},
-    {132, 132, ColorButton, StateRule::kColorButton, 0},
-    {30099, 30099, Nothing, StateRule::kNone, 0},
-    {30048, 30048, FontStyle, StateRule::kPlainCode, 30},
-    {30049, 30049, FontStyle, StateRule::kPlainCode, 32},
-    {547, 547, FontStyle, StateRule::kPlainCode, 31},
-    {30542, 30542, FeedbackOn, StateRule::kPlainCode, 56},
-    {30545, 30545, FeedbackOff, StateRule::kPlainCode, 57},
-    {30134, 30134, ScreenCapture, StateRule::kCaptureTool, 0},
-    {30421, 30421, SpellingCheck, StateRule::kNone, 0},
-    {30504, 30504, PictureTransparency, StateRule::kCode, 12},
-    {30457, 30457, BackgroundColor, StateRule::kNone, 0},
-    {30476, 30476, SelectionProperties, StateRule::kCode, 23},
-    {30458, 30458, CheckForUpdates, StateRule::kNone, 0},
-    {30549, 30549, LearnMore, StateRule::kNone, 0},
-    {573, 573, Nothing, StateRule::kAlways, 0},
-    {30152, 30152, Nothing, StateRule::kAlways, 0},
+    {cmd::kCut, Cut, StateRule::kCode, 1},
+    {cmd::kCopy, Copy, StateRule::kCode, 2},
+    {cmd::kClone, Clone, StateRule::kCode, 3},
+    {cmd::kDelete, DeleteSelection, StateRule::kCode, 4},
+    {cmd::kSelectAll, SelectAll, StateRule::kCode, 5},
+    {cmd::kPaste, Paste, StateRule::kAlways, 0},
+    {cmd::kNextPage, NextPage, StateRule::kCode, 7},
+    {cmd::kPreviousPage, PreviousPage, StateRule::kCode, 8},
+    {cmd::kFirstPage, FirstPage, StateRule::kNone, 0},
+    {cmd::kLastPage, LastPage, StateRule::kNone, 0},
+    {cmd::kRecognize, Recognize, StateRule::kCode, 6},
+    {cmd::kClearPage, ClearPage, StateRule::kCode, 9},
+    {cmd::kUndo, Undo, StateRule::kNone, 0},
+    {cmd::kInsertLink, EditLink, StateRule::kCode, 36},
+    {cmd::kInsertSound, AddSound, StateRule::kCode, 37},
+    {cmd::kGroup, Group, StateRule::kCode, 33},
+    {cmd::kUngroup, Ungroup, StateRule::kCode, 34},
+    {cmd::kFlipLeftRight, FlipLeftRight, StateRule::kCode, 45},
+    {cmd::kFlipUpDown, FlipUpDown, StateRule::kCode, 46},
+    {cmd::kBringToFront, ToFront, StateRule::kCode, 24},
+    {cmd::kBringToFrontAlternate, ToFront, StateRule::kCode, 24},
+    {cmd::kSendToBack, ToBack, StateRule::kCode, 25},
+    {cmd::kSendToBackAlternate, ToBack, StateRule::kCode, 25},
+    {cmd::kBringForward, Forward, StateRule::kCode, 26},
+    {cmd::kBringForwardAlternate, Forward, StateRule::kCode, 26},
+    {cmd::kSendBackward, Backward, StateRule::kCode, 27},
+    {cmd::kSendBackwardAlternate, Backward, StateRule::kCode, 27},
+    {cmd::kZoomFirst, Zoom, StateRule::kZoomPercent, 16, cmd::kZoomLast},
+    {cmd::kZoomEntirePage, Zoom, StateRule::kEntirePage, 13},
+    {cmd::kZoomPageWidth, Zoom, StateRule::kPageWidth, 14},
+    {cmd::kSinglePageDisplay, Single, StateRule::kSingle, 0},
+    {cmd::kDualPageDisplay, Dual, StateRule::kDual, 0},
+    {cmd::kPinPage, Pin, StateRule::kPin, 0},
+    {cmd::kSelectAllLocked, SelectAllLocked, StateRule::kCode, 47},
+    {cmd::kAllowMoveAndRotate, Lock, StateRule::kPlainCode, 44},
+    {cmd::kAllowMove, Lock, StateRule::kPlainCode, 43},
+    {cmd::kLockInPlace, Lock, StateRule::kLockInPlace, 41},
+    {cmd::kUnlock, Lock, StateRule::kPlainCode, 42},
+    {cmd::kInfiniteCloner, InfiniteCloner, StateRule::kPlainCode, 55},
+    {cmd::kTransparency, SelectionProperties, StateRule::kCode, 35},
+    {cmd::kTransparencyLevelFirst, TransparencyLevel, StateRule::kNone, 0, cmd::kTransparencyLevelLast},
+    {cmd::kLineProperties, SelectionProperties, StateRule::kCode, 29},
+    {cmd::kTextTool, TextTool, StateRule::kCode, 28},
+    {cmd::kDeletePage, DeleteCurrentPage, StateRule::kNone, 0},
+    {cmd::kInsertBlankPage, InsertBlankPage, StateRule::kNone, 0},
+    {cmd::kInsertFromScanner, InsertFromScanner, StateRule::kAlways, 0},
+    {cmd::kInsertPictureFile, InsertFile, StateRule::kAlways, 0},
+    {cmd::kInsertFlashFile, InsertFile, StateRule::kAlways, 0},
+    {cmd::kVideoFile, InsertFile, StateRule::kAlways, 0},
+    {cmd::kInsertGalleryItemFile, InsertFile, StateRule::kNone, 0},
+    {cmd::kScreenShade, ScreenShade, StateRule::kScreenShade, 40},
+    {cmd::kColorButton, ColorButton, StateRule::kColorButton, 0},
+    {cmd::kNoAction, Nothing, StateRule::kNone, 0},
+    {cmd::kBold, FontStyle, StateRule::kPlainCode, 30},
+    {cmd::kItalic, FontStyle, StateRule::kPlainCode, 32},
+    {cmd::kUnderline, FontStyle, StateRule::kPlainCode, 31},
+    {cmd::kFeedbackOn, FeedbackOn, StateRule::kPlainCode, 56},
+    {cmd::kFeedbackOff, FeedbackOff, StateRule::kPlainCode, 57},
+    {cmd::kScreenCaptureToolbar, ScreenCapture, StateRule::kCaptureTool, 0},
+    {cmd::kSpellingCheck, SpellingCheck, StateRule::kNone, 0},
+    {cmd::kPictureTransparency, PictureTransparency, StateRule::kCode, 12},
+    {cmd::kBackgroundColor, BackgroundColor, StateRule::kNone, 0},
+    {cmd::kItemProperties, SelectionProperties, StateRule::kCode, 23},
+    {cmd::kCheckForUpdates, CheckForUpdates, StateRule::kNone, 0},
+    {cmd::kLearnMore, LearnMore, StateRule::kNone, 0},
+    {cmd::kNoActionEnabled, Nothing, StateRule::kAlways, 0},
+    {cmd::kNoActionEnabledToo, Nothing, StateRule::kAlways, 0},
 };
 
 // The shade's check follows the command state; the toolbar button is told only when it changes.

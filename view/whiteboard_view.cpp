@@ -88,8 +88,7 @@ QString ToQString(LPCWSTR text) { return text ? QString::fromUtf16(text) : QStri
 // What the data holds for a drop: 1 a page, 2 objects, 3 ink only, 4 rich text, 0 nothing the
 // view takes (also everything that is not this process's own).
 LONG ClassifyDrop(const CViewServices& services, IDataObject* data) {
-  if (services.classifyDrop) return services.classifyDrop(data);
-  const auto classify = DropImportCalls().classify;
+  const auto classify = services.dropImport.classify;
   if (!classify || !data) return 0;
   bool isPrivate = false;
   const int kind = classify(data, &isPrivate, services.soundMask);
@@ -826,7 +825,7 @@ void CWhiteboardView::OnXYDown(int x, int y, int, int pointerId) {
 
 void CWhiteboardView::OnXYMove(int x, int y, int, int pointerId) {
   if (!m_whiteboard) return;
-  if (m_services.tools && m_services.tools->GetToolKind(pointerId) == 1) return;
+  if (m_services.tools && m_services.tools->GetToolKind(pointerId) == TOOLKIND_SELECTION) return;
   CWindowGraphics graphics(m_hWnd);
   const DWORD age = GetTickCount() - m_host->LastMessageTime();
   m_whiteboard->OnPointerMove(static_cast<USHORT>(pointerId), graphics.get(), kProjectedPen, x, y, age);
@@ -868,13 +867,14 @@ void CWhiteboardView::OnXMLToolChangeW(int pointerId, LPCWSTR xml) {
     m_services.tools->SetToolDescription(pointerId, text);
     return;
   }
-  CBoardToTool().ApplyBoardToolXml(pointerId, text.toStdString());
+  CBoardToTool(m_services.tools).ApplyBoardToolXml(pointerId, text.toStdString());
 }
 
 void CWhiteboardView::OnXYNonProjectedDown(int x, int y, int, int pointerId) {
   if (!m_whiteboard) return;
   const POINT client = PageToClient(x * 800 / 4096, y * 600 / 4096);
-  if (m_services.tools && m_services.tools->GetCurrentToolKind() == 1) m_services.tools->SetEraserTool(pointerId, 15);
+  if (m_services.tools && m_services.tools->GetCurrentToolKind() == TOOLKIND_SELECTION)
+    m_services.tools->SetEraserTool(pointerId, 15);
   CWindowGraphics graphics(m_hWnd);
   LONG capture = 0;
   m_whiteboard->OnPointerDown(static_cast<USHORT>(pointerId), graphics.get(), kNonProjectedPen, client.x, client.y,
@@ -1039,7 +1039,7 @@ CDropImportSetup CWhiteboardView::ImportSetup() const {
 }
 
 bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
-  const auto drop = DropImportCalls().dropAsPackages;
+  const auto drop = m_services.dropImport.dropAsPackages;
   if (!drop || !m_whiteboard->CanAcceptDrop(m_dropKind, client.x, client.y)) return false;
   // Each import has a folder of its own, which its importer removes.
   const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
@@ -1053,9 +1053,8 @@ bool CWhiteboardView::DropOntoObject(IDataObject* data, POINT client) {
 }
 
 std::vector<LONG> CWhiteboardView::InsertData(IDataObject* data, POINT pagePoint, int undoKind) {
-  if (m_services.insertDropped) return m_services.insertDropped(data, pagePoint);
   std::vector<LONG> ids;
-  const auto insert = DropImportCalls().insertAtPoint;
+  const auto insert = m_services.dropImport.insertAtPoint;
   if (!insert || !m_document || !m_document->GetUIState()) return ids;
   const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
   if (scratch.IsEmpty()) return ids;
@@ -1072,9 +1071,7 @@ std::vector<LONG> CWhiteboardView::InsertData(IDataObject* data, POINT pagePoint
 
 bool CWhiteboardView::StartDragOut(const std::vector<IAnnotation4Base*>& objects) {
   IDataObject* data = nullptr;
-  if (m_services.makeDragData)
-    data = m_services.makeDragData(objects);
-  else if (const auto create = DropImportCalls().createDataObject; !create || FAILED(create(objects, &data)))
+  if (const auto create = m_services.dropImport.createDataObject; !create || FAILED(create(objects, &data)))
     data = nullptr;
   if (!data) return false;
   auto* source = new CViewDropSource;

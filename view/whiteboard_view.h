@@ -19,6 +19,7 @@
 
 #include "core/files/path.h"
 #include "core/lang/gui_lang.h"
+#include "exchange/interfaces/drop_import.h"
 #include "platform/board/kbsdk.h"
 #include "platform/com/hresult.h"
 #include "platform/ui/wnd.h"
@@ -34,7 +35,6 @@ class CPagoraDocument;
 class ZDBitmap;
 class IKAVRAInkRecognizer;
 struct IAnnotation4Base;
-struct CDropImportSetup;
 struct IFileConverter;
 struct ISoundPlayer;
 struct ILastUsedFolders;
@@ -93,13 +93,10 @@ struct CViewServices {
   std::function<IWhiteboardPage3*(const CPageTexts&)> createDualPage;
   // Runs one script (the script service); null: scripts are dropped.
   std::function<void(const QString&)> runScript;
-  // The exchange's side of drag and drop: what a data object holds (0 nothing of ours, 1 a page,
-  // 2 objects, 3 ink only, 4 rich text), the data object of objects dragged out (one reference),
-  // and the insertion of dropped content at a page point, answering the new objects' ids.
-  std::function<LONG(IDataObject*)> classifyDrop;
-  std::function<IDataObject*(const std::vector<IAnnotation4Base*>&)> makeDragData;
-  // Empty entries take the clipboard subsystem's calls (exchange/interfaces/drop_import.h).
-  std::function<std::vector<LONG>(IDataObject*, POINT)> insertDropped;
+  // The clipboard subsystem's side of drag and drop, cut, copy and paste
+  // (exchange/interfaces/drop_import.h), handed in by whoever builds the view; with empty entries
+  // nothing is taken from a drop, dragged out, put on the clipboard or imported.
+  CDropImportCalls dropImport;
   // The content importer's setup for drops: the converter (null: none) and the application's
   // convertible sound and video masks.
   IFileConverter* converter = nullptr;

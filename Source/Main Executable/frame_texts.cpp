@@ -1,6 +1,7 @@
 // The main window's tooltips and the property labels.
 #include "Source/Main Executable/frame_texts.h"
 
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "core/lang/resource_manager.h"
 
 namespace {
@@ -16,28 +17,28 @@ struct CToolTipRow {
 };
 
 constexpr CToolTipRow kToolTips[] = {
-    {132, "Line and Fill Color"},
-    {715, "Show/Hide Screen Shade"},
-    {1271, "Eraser"},
-    {30030, "Delete"},
-    {30039, "Blank Page"},
-    {30042, "Select"},
-    {30055, "Next Page"},
-    {30056, "Previous Page"},
-    {30121, "More Options"},
-    {30134, "Screen Capture Toolbar"},
-    {30290, "Line Properties"},
-    {30291, "Pens and Highlighters"},
-    {30292, "Creative Pen"},
-    {30293, "Shapes"},
-    {30352, "Lines"},
-    {30355, "Text"},
-    {30379, "Transparency"},
-    {57601, "Open"},
-    {57603, "Save"},
-    {57637, "Paste"},
-    {57643, "Undo"},
-    {57644, "Redo"},
+    {cmd::kColorButton, "Line and Fill Color"},
+    {cmd::kScreenShade, "Show/Hide Screen Shade"},
+    {cmd::kErasersTool, "Eraser"},
+    {cmd::kDelete, "Delete"},
+    {cmd::kInsertBlankPage, "Blank Page"},
+    {cmd::kSelectTool, "Select"},
+    {cmd::kNextPage, "Next Page"},
+    {cmd::kPreviousPage, "Previous Page"},
+    {cmd::kMoreOptions, "More Options"},
+    {cmd::kScreenCaptureToolbar, "Screen Capture Toolbar"},
+    {cmd::kLineProperties, "Line Properties"},
+    {cmd::kPensTool, "Pens and Highlighters"},
+    {cmd::kCreativePensTool, "Creative Pen"},
+    {cmd::kShapesTool, "Shapes"},
+    {cmd::kLinesTool, "Lines"},
+    {cmd::kTextToolButton, "Text"},
+    {cmd::kTransparency, "Transparency"},
+    {cmd::kFileOpen, "Open"},
+    {cmd::kFileSave, "Save"},
+    {cmd::kPaste, "Paste"},
+    {cmd::kUndo, "Undo"},
+    {cmd::kRedo, "Redo"},
 };
 
 constexpr const char* kPropertyLabels[24] = {
@@ -52,8 +53,8 @@ constexpr const char* kPropertyLabels[24] = {
 
 QString ToolTipText(unsigned id, bool fullScreen, bool toolbarOnBottom) {
   const char* text = nullptr;
-  if (id == 30120) text = fullScreen ? "Exit Full Screen" : "Full Screen";
-  if (id == 30294) text = toolbarOnBottom ? "Move Toolbar to the Top" : "Move toolbar to the Bottom";
+  if (id == cmd::kFullScreen) text = fullScreen ? "Exit Full Screen" : "Full Screen";
+  if (id == cmd::kMoveToolbar) text = toolbarOnBottom ? "Move Toolbar to the Top" : "Move toolbar to the Bottom";
   for (const CToolTipRow& row : kToolTips) {
     if (row.id == id) text = row.text;
   }

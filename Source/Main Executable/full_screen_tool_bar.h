@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "Source/Main Executable/full_screen_tool_bar_host.h"
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "dialogs/xp_toolbar_button_od.h"
 #include "platform/ui/wnd.h"
 
@@ -31,10 +32,10 @@ POINT MoreOptionsMenuPoint(const RECT& buttonOnScreen);
 
 class CFullScreenToolBar : public CWnd {
  public:
-  static constexpr UINT kNextPageId = 30055;
-  static constexpr UINT kPreviousPageId = 30056;
-  static constexpr UINT kMoreOptionsId = 30121;
-  static constexpr UINT kExitFullScreenId = 30120;
+  static constexpr UINT kNextPageId = cmd::kNextPage;
+  static constexpr UINT kPreviousPageId = cmd::kPreviousPage;
+  static constexpr UINT kMoreOptionsId = cmd::kMoreOptions;
+  static constexpr UINT kExitFullScreenId = cmd::kFullScreen;
   static constexpr UINT_PTR kRefreshTimer = 0;
   static constexpr UINT kRefreshInterval = 200;
   // The internal commands whose state enables the page buttons.

@@ -5,27 +5,28 @@
 #include "Source/Main Executable/main_app.h"
 #include "Source/Main Executable/running_viewer.h"
 #include "exchange/interfaces/data_object_readers.h"
-#include "exchange/interfaces/document_exports.h"
-#include "exchange/interfaces/drop_import.h"
-#include "exchange/interfaces/frame_exchange.h"
+#include "exchange/interfaces/exchange_tables.h"
 #include "exchange/interfaces/page_transfer_install.h"
 #include "platform/print/printing.h"
 
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
-  // The print and save-as dialogs, the exporters and the converters the document commands call.
-  InstallDocumentExports();
-  // What the view's drops reach: the content importer and the drag data of other programs.
-  InstallDropImportCalls();
+  // The print and save-as dialogs, the exporters and the converters the document commands call,
+  // what the view's drops reach (the content importer and the drag data of other programs), the
+  // clipboard's paste check of the command states and the scanner dialog. They live as long as
+  // the program and go to the application object, which hands them on.
+  const CExchangeTables exchange = ClipboardExchangeTables();
+  // The main window's document commands and scanner dialog still reach these two as the
+  // process's tables.
+  DocumentExports() = exchange.exports;
+  FrameExchangeCalls() = exchange.frame;
   // The readers of dragged and pasted data the pictures, the side bar and the view's drops use.
   InstallDataObjectReaders();
-  // The clipboard's paste check of the command states and the scanner dialog.
-  InstallFrameExchangeCalls();
   // The page sorter's copies, drags and imports.
   InstallPageTransferServices();
   // A PDF printer for end-to-end tests, where the environment asks for one.
   platform::AddTestPrinterFromEnvironment();
-  CMainApp app;
+  CMainApp app(exchange);
   QStringList arguments = QCoreApplication::arguments();
   arguments.removeFirst();
   app.arguments = ViewerArguments(arguments);

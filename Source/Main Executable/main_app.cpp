@@ -62,7 +62,9 @@ QString JoinCommandLine(const QStringList& arguments) {
   return parts.join(u' ');
 }
 
-CMainApp::CMainApp() : CWinApp(kViewerName) { SetRegistryKey(QStringLiteral("KAVRA Technologies Inc.\\PGIViewer")); }
+CMainApp::CMainApp(const CExchangeTables& exchange) : CWinApp(kViewerName), m_exchange(exchange) {
+  SetRegistryKey(QStringLiteral("KAVRA Technologies Inc.\\PGIViewer"));
+}
 
 CMainApp::~CMainApp() = default;
 
@@ -109,7 +111,7 @@ BOOL CMainApp::InitInstance() {
 }
 
 bool CMainApp::InitOle() {
-  const auto start = DocumentExports().startPresentationProgram;
+  const auto start = m_exchange.exports.startPresentationProgram;
   m_presentationProgram = start ? start() : nullptr;
   return true;
 }
@@ -270,7 +272,8 @@ bool CMainApp::RegisterFileTypes() {
 }
 
 bool CMainApp::CreateMainWindow() {
-  m_frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get()));
+  m_frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get(),
+                                                                      m_exchange.drops, m_exchange.frame));
   m_frame->SetToolManager(m_toolManager.get());
   if (!m_frame->CreateFrame()) {
     delete m_frame;
@@ -377,9 +380,9 @@ void CMainApp::AddToRecentFileList(const QString& path) {
 BOOL CMainApp::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
   using M = CCommandMap<CMainApp>;
   static const M map{
-      M::Command(57667, &CMainApp::OnShowHelp),
-      M::Command(57669, &CMainApp::OnShowHelp),
-      M::Command(57671, &CMainApp::OnShowHelp),
+      M::Command(cmd::kHelpContents, &CMainApp::OnShowHelp),
+      M::Command(cmd::kContextHelp, &CMainApp::OnShowHelp),
+      M::Command(cmd::kDefaultHelp, &CMainApp::OnShowHelp),
       M::CommandRange(cmd::kRecentFirst, cmd::kRecentLast, &CMainApp::OnOpenRecentFile),
       M::UpdateRange(cmd::kRecentFirst, cmd::kRecentLast, &CMainApp::OnUpdateRecentFileMenu),
       M::Update(cmd::kRecentPlaceholder, &CMainApp::OnUpdateRecentFileMenu),

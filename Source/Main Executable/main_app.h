@@ -8,7 +8,9 @@
 // ends start-up (the splash goes with it) and the framework then runs ExitInstance. Old temporary
 // files and the crash-recovery scan belong to the first instance only. A second instance started
 // with a capture group file ends at once and tells the first nothing; one started on a file hands
-// it to the running viewer and ends (running_viewer.h). UI thread only.
+// it to the running viewer and ends (running_viewer.h). The clipboard, import and export
+// subsystem's tables are handed in by the program's start-up and passed on from here. UI thread
+// only.
 #pragma once
 
 #include <QString>
@@ -16,6 +18,7 @@
 #include <memory>
 
 #include "core/win/crash_handler.h"
+#include "exchange/interfaces/exchange_tables.h"
 #include "platform/ui/app.h"
 
 class CMainWindow;
@@ -26,7 +29,8 @@ class ZDImage;
 
 class CMainApp : public CWinApp {
  public:
-  CMainApp();
+  // Empty tables: none of the subsystem's pieces is there.
+  explicit CMainApp(const CExchangeTables& exchange = {});
   ~CMainApp() override;
 
   BOOL InitInstance() override;
@@ -82,6 +86,7 @@ class CMainApp : public CWinApp {
   // What ends with a failed start-up, and once the main window shows.
   virtual void DestroySplash();
 
+  const CExchangeTables m_exchange;
   bool m_firstInstance = true;
   bool m_openedFile = false;
   CMainWindow* m_frame = nullptr;

@@ -47,22 +47,18 @@ namespace {
 // The Draw menu's tool commands (and their keys Ctrl+1 to Ctrl+7) with the kind of tool each makes
 // current. The pens' button would give the highlighter's kind while it shows the highlighter; until
 // the toolbar tells which it shows, the command gives the pen.
-constexpr UINT kSelectToolCommand = 30042;
-constexpr UINT kPenToolCommand = 30291;
-constexpr UINT kCreativePenToolCommand = 30292;
-constexpr UINT kEraserToolCommand = 1271;
-constexpr UINT kLineToolCommand = 30352;
-constexpr UINT kShapeToolCommand = 30293;
-constexpr UINT kTextToolCommand = 30355;
 struct ToolCommand {
   UINT id;
   LONG kind;
 };
 constexpr ToolCommand kToolCommands[] = {
-    {kSelectToolCommand, TOOLKIND_SELECTION},    {kPenToolCommand, TOOLKIND_PEN},
-    {kCreativePenToolCommand, TOOLKIND_FANCY_PEN}, {kEraserToolCommand, TOOLKIND_ERASER},
-    {kLineToolCommand, TOOLKIND_CONNECTOR},      {kShapeToolCommand, TOOLKIND_SHAPE},
-    {kTextToolCommand, TOOLKIND_TEXT},
+    {cmd::kSelectTool, TOOLKIND_SELECTION},
+    {cmd::kPensTool, TOOLKIND_PEN},
+    {cmd::kCreativePensTool, TOOLKIND_FANCY_PEN},
+    {cmd::kErasersTool, TOOLKIND_ERASER},
+    {cmd::kLinesTool, TOOLKIND_CONNECTOR},
+    {cmd::kShapesTool, TOOLKIND_SHAPE},
+    {cmd::kTextToolButton, TOOLKIND_TEXT},
 };
 
 CMainWindow* g_mainWindow = nullptr;
@@ -296,13 +292,13 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kPageSorter, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
-      M::CommandRange(kSelectToolCommand, kSelectToolCommand, &CMainWindow::OnToolCommand),
-      M::Update(kSelectToolCommand, &CMainWindow::OnUpdateSelectTool),
-      M::CommandRange(kPenToolCommand, kCreativePenToolCommand, &CMainWindow::OnToolCommand),
-      M::CommandRange(kEraserToolCommand, kEraserToolCommand, &CMainWindow::OnToolCommand),
-      M::CommandRange(kLineToolCommand, kLineToolCommand, &CMainWindow::OnToolCommand),
-      M::CommandRange(kShapeToolCommand, kShapeToolCommand, &CMainWindow::OnToolCommand),
-      M::CommandRange(kTextToolCommand, kTextToolCommand, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kSelectTool, cmd::kSelectTool, &CMainWindow::OnToolCommand),
+      M::Update(cmd::kSelectTool, &CMainWindow::OnUpdateSelectTool),
+      M::CommandRange(cmd::kPensTool, cmd::kCreativePensTool, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kErasersTool, cmd::kErasersTool, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kLinesTool, cmd::kLinesTool, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kShapesTool, cmd::kShapesTool, &CMainWindow::OnToolCommand),
+      M::CommandRange(cmd::kTextToolButton, cmd::kTextToolButton, &CMainWindow::OnToolCommand),
       M::CommandRange(cmd::kToolMenuFirst, cmd::kToolCustomize, &CMainWindow::OnToolMenuCommand),
   };
   return map.Dispatch(this, id, code, extra, info) || CFrameWnd::OnCommandMap(id, code, extra, info);

@@ -4,8 +4,8 @@
 // Rules: a row is an item (id, text, key), a separator, the start or end of a submenu, or a key
 // alone (an accelerator without an item: Home, End, Esc). A key row's text ("C+S+PgUp") is both
 // the accelerator and, spelled out ("Ctrl+Shift+PgUp"), the text after the item's tab. The Send
-// To submenu and its separator appear only when mail is available; item 30491 names the video
-// kind the installation can insert. The Draw menu's accelerators come before its items, and its
+// To submenu and its separator appear only when mail is available; item cmd::kVideoFile names
+// the video kind the installation can insert. The Draw menu's accelerators come before its items, and its
 // tool items are recorded by position so they can be rebuilt when the menu opens. The six tool
 // submenus are named and keyed here alone; whoever builds them (the frame, from its tool menus)
 // hands their popups in, and the full-screen menu shows the same popups. UI thread only.
@@ -15,60 +15,12 @@
 #include <functional>
 #include <vector>
 
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "core/ui/menu_text.h"
 #include "platform/ui/menu.h"
 
-// The command ids the frame itself needs by name.
-namespace cmd {
-constexpr UINT kFileNew = 57600;
-constexpr UINT kFileOpen = 57601;
-constexpr UINT kFileSave = 57603;
-constexpr UINT kFileSaveAs = 30082;
-constexpr UINT kFilePrint = 57607;
-constexpr UINT kFileImport = 570;
-constexpr UINT kMailRecipient = 30375;
-constexpr UINT kSubmitFeatureRequest = 30544;
-constexpr UINT kTimedSaves = 569;
-constexpr UINT kExportImageFiles = 568;
-constexpr UINT kExportWebPage = 567;
-constexpr UINT kExportPdf = 565;
-constexpr UINT kExportPowerPoint = 566;
-constexpr UINT kSavePageAsGalleryItem = 562;
-constexpr UINT kExit = 30008;
-constexpr UINT kUndo = 57643;
-constexpr UINT kRedo = 57644;
-constexpr UINT kUndoAlternate = 30362;
-constexpr UINT kRedoAlternate = 30361;
-constexpr UINT kClone = 30503;
-constexpr UINT kCut = 57635;
-constexpr UINT kCopy = 57634;
-constexpr UINT kPaste = 57637;
-constexpr UINT kDelete = 30030;
-constexpr UINT kSelectAll = 30031;
-constexpr UINT kPageSorter = 563;
-constexpr UINT kGallery = 30445;
-constexpr UINT kAttachments = 30111;
-constexpr UINT kAutoHide = 30459;
-constexpr UINT kFullScreen = 30120;
-constexpr UINT kFullScreenToggle = 500;
-constexpr UINT kMoveToolbar = 30294;
-constexpr UINT kShowAllLinks = 30546;
-constexpr UINT kShowLinksOnOpen = 30547;
-constexpr UINT kLeaveFullScreen = 108;
-constexpr UINT kSelectTool = 30042;
-constexpr UINT kHelpContents = 57667;
-constexpr UINT kAbout = 30029;
-constexpr UINT kFeedbackOn = 30542;
-constexpr UINT kFeedbackOff = 30545;
-constexpr UINT kRecentFirst = 57616;
-constexpr UINT kRecentLast = 57619;
-constexpr UINT kRecentPlaceholder = 30079;
-constexpr UINT kVideoFile = 30491;
-constexpr UINT kToolMenuFirst = 3000;
-constexpr UINT kToolCustomize = 3100;
-}  // namespace cmd
-
-// The popup of a tool kind's submenu (2, 4, 8, 6, 7, 5), asked for in the menu's order. Without
+// The popup of a tool kind's submenu (pen, creative pen, eraser, line, shape, text), asked for in
+// the menu's order. Without
 // one, or when it answers none, the submenu is a new empty popup the menu owns.
 using CToolSubmenuSource = std::function<HMENU(int kind)>;
 

@@ -42,18 +42,18 @@ const std::vector<CMoveableToolbar::CSlot>& CMoveableToolbar::Slots() {
   static const std::vector<CSlot> table = {
       {6, K::None, 0, {}, 0},
       {6, K::None, 0, {}, 0},
-      {32, K::Plain, 30056, {1074, 1075, 1076}, kButtonStyle},  // Previous Page
-      {32, K::Plain, 30055, {1067, 1068, 1069}, kButtonStyle},  // Next Page
-      {32, K::Plain, 30039, {1060, 1061, 1062}, kButtonStyle},  // Insert Blank Page
+      {32, K::Plain, cmd::kPreviousPage, {1074, 1075, 1076}, kButtonStyle},
+      {32, K::Plain, cmd::kNextPage, {1067, 1068, 1069}, kButtonStyle},
+      {32, K::Plain, cmd::kInsertBlankPage, {1060, 1061, 1062}, kButtonStyle},
       {6, K::None, 0, {}, 0},
       {32, K::Plain, kOpenId, {1095, 1096, 1097}, kButtonStyle},
       {6, K::None, 0, {}, 0},
-      {32, K::Plain, 57643, {1092, 1093, 1094}, kButtonStyle},  // Undo
-      {32, K::Plain, 57644, {1077, 1078, 1079}, kButtonStyle},  // Redo
-      {32, K::Plain, 30030, {1064, 1065, 1066}, kButtonStyle},  // Delete
+      {32, K::Plain, cmd::kUndo, {1092, 1093, 1094}, kButtonStyle},
+      {32, K::Plain, cmd::kRedo, {1077, 1078, 1079}, kButtonStyle},
+      {32, K::Plain, cmd::kDelete, {1064, 1065, 1066}, kButtonStyle},
       {6, K::None, 0, {}, 0},
       {32, K::Push, kScreenShadeId, {1086, 1087, 1088}, kButtonStyle},
-      {32, K::Plain, 30120, {1058, 1059, 1057}, kButtonStyle},  // Full Screen
+      {32, K::Plain, cmd::kFullScreen, {1058, 1059, 1057}, kButtonStyle},
       {6, K::None, 0, {}, 0},
       {32, K::Push, kSelectId, {1031, 1032, 1063}, kButtonStyle},
       {45, K::DropDown, kPensId, {1037, 1038, 1033}, kButtonStyle},

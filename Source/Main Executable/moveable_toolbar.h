@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "Source/Main Executable/resize_notify.h"
 #include "dialogs/my_color_button.h"
 #include "dialogs/xp_toolbar_button_od.h"
@@ -35,16 +36,16 @@ class CMoveableToolbar : public CToolBar {
   static constexpr int kMoveSlot = 22;
   static constexpr int kDropDownWidth = 14;
   // Commands of buttons the toolbar itself looks after.
-  static constexpr UINT kOpenId = 57601;
-  static constexpr UINT kScreenShadeId = 715;
-  static constexpr UINT kSelectId = 30042;
-  static constexpr UINT kPensId = 30291;
-  static constexpr UINT kCreativePensId = 30292;
-  static constexpr UINT kErasersId = 1271;
-  static constexpr UINT kLinesId = 30352;
-  static constexpr UINT kShapesId = 30293;
-  static constexpr UINT kTextId = 30355;
-  static constexpr UINT kMoveToolbarId = 30294;
+  static constexpr UINT kOpenId = cmd::kFileOpen;
+  static constexpr UINT kScreenShadeId = cmd::kScreenShade;
+  static constexpr UINT kSelectId = cmd::kSelectTool;
+  static constexpr UINT kPensId = cmd::kPensTool;
+  static constexpr UINT kCreativePensId = cmd::kCreativePensTool;
+  static constexpr UINT kErasersId = cmd::kErasersTool;
+  static constexpr UINT kLinesId = cmd::kLinesTool;
+  static constexpr UINT kShapesId = cmd::kShapesTool;
+  static constexpr UINT kTextId = cmd::kTextToolButton;
+  static constexpr UINT kMoveToolbarId = cmd::kMoveToolbar;
 
   CMoveableToolbar();
   ~CMoveableToolbar() override;

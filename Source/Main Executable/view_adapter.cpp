@@ -130,14 +130,17 @@ void CFrameViewHost::ShowAttachmentCopyFailed() {
   if (CMainWindow* main = Main()) main->ReportLinkFileNotCopied();
 }
 
-CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools)
+CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools,
+                                               const CDropImportCalls& drops, const CFrameExchangeCalls& exchange)
     : m_tools(tools),
+      m_classifyClipboard(exchange.classifyClipboard),
       m_host(std::make_unique<CFrameViewHost>()),
       m_folders(std::make_unique<CWorkingDirFolders>(&AppSettings().lastUsedFolders)) {
   CViewServices services;
   services.platform = platform;
   services.tools = tools;
   services.host = m_host.get();
+  services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
   services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
@@ -172,11 +175,7 @@ HRESULT CWhiteboardViewAdapter::SetDocument(IPagoraDocument* document) {
   if (document && !model) return E_INVALIDARG;
   std::unique_ptr<CWhiteboardCommandHelper> commands;
   if (model) {
-    // The check is read at each query: the clipboard subsystem may install it after the view exists.
-    auto clipboard = [](DWORD soundMask) {
-      const auto classify = FrameExchangeCalls().classifyClipboard;
-      return classify ? classify(soundMask) : 0;
-    };
+    auto clipboard = [classify = m_classifyClipboard](DWORD soundMask) { return classify ? classify(soundMask) : 0; };
     commands = std::make_unique<CWhiteboardCommandHelper>(model, m_tools, GetSoundFormatMask(), model->GetUIState(),
                                                           clipboard);
   }

@@ -6,8 +6,8 @@
 // (CPagoraDocument); any other is refused. Application commands the view asks for reach the
 // frame as WM_COMMAND, so they take the frame's routing (view, frame, application). A board
 // request for a new page that this viewer cannot serve goes to another running viewer, started
-// first; its waits run on the platform's clock. The command helper sees the clipboard through the clipboard subsystem's published check (nothing
-// to paste while it is not installed). Each
+// first; its waits run on the platform's clock. The command helper sees the clipboard through the
+// clipboard subsystem's check handed in (nothing to paste without one). Each
 // document handed in gets a new command helper; the one before goes once the view has let go of
 // it. UI thread only.
 #pragma once
@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "Source/Main Executable/whiteboard_view_interface.h"
+#include "exchange/interfaces/drop_import.h"
+#include "exchange/interfaces/frame_exchange.h"
 #include "view/interfaces/whiteboard_view_host.h"
 
 class CWhiteboardCommandHelper;
@@ -73,7 +75,10 @@ class CFrameViewHost final : public IWhiteboardViewHost {
 
 class CWhiteboardViewAdapter final : public IWhiteboardView {
  public:
-  CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools);
+  // The drop calls go to the view, the clipboard check to each document's command states; empty
+  // tables: nothing is dropped, dragged out or put on the clipboard, and nothing can be pasted.
+  CWhiteboardViewAdapter(IPlatformServices* platform, IToolManager* tools, const CDropImportCalls& drops = {},
+                         const CFrameExchangeCalls& exchange = {});
   ~CWhiteboardViewAdapter() override;
 
   CWhiteboardView* View() const { return m_view.get(); }
@@ -116,6 +121,7 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
 
  private:
   IToolManager* m_tools;
+  int (*m_classifyClipboard)(DWORD soundMask);
   std::unique_ptr<CFrameViewHost> m_host;
   // The Insert Link dialog's last-used folders, over the application settings' helper.
   std::unique_ptr<CWorkingDirFolders> m_folders;

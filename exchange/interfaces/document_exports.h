@@ -1,7 +1,8 @@
 // The dialogs, exporters and converters of the clipboard, import and export subsystem as the
-// shell's document commands reach them: one table of calls that the subsystem fills at start-up
-// (InstallDocumentExports, defined in exchange/document_exports.cpp; the program calls it once
-// before its main window exists).
+// shell reaches them: one table of calls that the subsystem fills (ClipboardDocumentExports,
+// defined in exchange/document_exports.cpp). The program's start-up hands it to the application
+// object (CExchangeTables) and, for the main window's document commands, puts it in the
+// process's table before the main window exists.
 //
 // Rules: the shell may not include the subsystem, so it calls through this table. An empty entry
 // means the piece is not there: a dialog counts as cancelled (IDCANCEL), an export or a
@@ -93,5 +94,8 @@ inline CDocumentExports& DocumentExports() {
   return exports;
 }
 
-// Fills the table with the subsystem's own dialogs, exporters and converters.
+// The subsystem's own dialogs, exporters and converters.
+CDocumentExports ClipboardDocumentExports();
+// Fills the process's table with them, for the main window's document commands, which do not
+// yet take the table from the application object.
 void InstallDocumentExports();

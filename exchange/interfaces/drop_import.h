@@ -3,8 +3,10 @@
 // page.
 //
 // Rules: the view's floor may not include the clipboard subsystem, so it calls these through one
-// table that the subsystem fills at start-up (InstallDropImportCalls, below; defined in
-// exchange/drop_import_calls.cpp). An empty entry answers "nothing": 0 (not ours), no data object, nothing imported.
+// table that the subsystem fills (ClipboardDropImportCalls, below; defined in
+// exchange/drop_import_calls.cpp) and the program's start-up hands to the view's builder; there is
+// no table of the process. An empty entry answers "nothing": 0 (not ours), no data object, nothing
+// imported.
 // Each import runs one importer of its own, whose folder is gone when the call returns. UI thread only.
 #pragma once
 
@@ -50,12 +52,5 @@ struct CDropImportCalls {
    float x, float y, IImportDestination* destination, int pageIndex, std::vector<IAnnotation4Base*>* added) = nullptr;
 };
 
-// The table in force; its entries are empty until the clipboard subsystem installs them.
-inline CDropImportCalls& DropImportCalls() {
-  static CDropImportCalls calls;
-  return calls;
-}
-
-// Fills the table with this subsystem's classification, drag data and content importer. The
-// program calls it once at start-up, before any view takes a drop; calling it again changes nothing.
-void InstallDropImportCalls();
+// The table of this subsystem's classification, drag data, clipboard and content importer.
+CDropImportCalls ClipboardDropImportCalls();

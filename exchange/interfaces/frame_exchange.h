@@ -2,8 +2,10 @@
 // the clipboard holds anything the page can paste, and the scanner dialog of the Insert menu.
 //
 // Rules: the shell may not include the subsystem, so it calls through this table, which the
-// subsystem fills at start-up (InstallFrameExchangeCalls, defined in
-// exchange/frame_exchange_calls.cpp; the program calls it once before its main window exists).
+// subsystem fills (ClipboardFrameExchangeCalls, defined in exchange/frame_exchange_calls.cpp).
+// The program's start-up hands it to the application object (CExchangeTables), which gives the
+// check to the view's command states, and, for the scanner dialog, puts it in the process's
+// table before the main window exists.
 // An empty entry means the piece is not there: the clipboard holds nothing to paste (0), the
 // dialog counts as cancelled (IDCANCEL). UI thread only.
 #pragma once
@@ -30,6 +32,8 @@ inline CFrameExchangeCalls& FrameExchangeCalls() {
   return calls;
 }
 
-// Fills the table with the subsystem's clipboard classification and scanner dialog; calling it
-// again changes nothing.
+// The subsystem's clipboard classification and scanner dialog.
+CFrameExchangeCalls ClipboardFrameExchangeCalls();
+// Fills the process's table with them, for the main window's scanner dialog, which does not yet
+// take the table from the application object; calling it again changes nothing.
 void InstallFrameExchangeCalls();

@@ -20,7 +20,6 @@ namespace {
 constexpr int kEnabled = kCommandEnabled, kChecked = kCommandChecked, kRadio = kCommandRadio,
               kDisabled = kCommandDisabled;
 constexpr LONG kLockBody = 16, kLockAny = 30;
-constexpr LONG kToolPen = 2, kToolHighlighter = 3, kToolCreativePen = 4, kToolConnector = 6, kToolShape = 7;
 constexpr LONG kZoomEntirePage = -2, kZoomPageWidth = -1;
 
 int EnabledIf(bool condition) { return condition ? kEnabled : kDisabled; }
@@ -137,8 +136,8 @@ int EditText(const CFacts& f, LONG) {
 int LineProperties(const CFacts& f, LONG) {
   if (!f.Selected()) {
     const LONG kind = f.CurrentToolKind();
-    return EnabledIf(kind == kToolPen || kind == kToolHighlighter || kind == kToolCreativePen ||
-                     kind == kToolConnector || kind == kToolShape);
+    return EnabledIf(kind == TOOLKIND_PEN || kind == TOOLKIND_HIGHLIGHTER || kind == TOOLKIND_FANCY_PEN ||
+                     kind == TOOLKIND_CONNECTOR || kind == TOOLKIND_SHAPE);
   }
   if (f.Locked(kLockBody)) return kDisabled;
   CDashStyleProp dash(ANNPROP_DASH_STYLE);
@@ -170,7 +169,7 @@ int Ungroup(const CFacts& f, LONG) { return EnabledIf(f.Selected() && f.Page()->
 int Transparency(const CFacts& f, LONG) {
   CLongProp opacity(ANNPROP_OPACITY, 0);
   if (FAILED(f.Helper()->GetUnlockedSelectionOrToolProperty(opacity, kLockBody))) return kDisabled;
-  return EnabledIf(f.CurrentToolKind() != kToolCreativePen);
+  return EnabledIf(f.CurrentToolKind() != TOOLKIND_FANCY_PEN);
 }
 
 int Link(const CFacts& f, LONG) { return EnabledIf(f.Count() < 2 && !f.Locked(kLockBody) && !f.Editing()); }
@@ -339,7 +338,7 @@ int CWhiteboardCommandHelper::GetCommandState(int code) {
 int CWhiteboardCommandHelper::GetLineAndFillColor(LONG* lineColour, LONG* fillColour) {
   if (lineColour) *lineColour = kColorUnset;
   if (fillColour) *fillColour = kColorUnset;
-  if (m_tools && m_tools->GetCurrentToolKind() == kToolCreativePen) return kDisabled;
+  if (m_tools && m_tools->GetCurrentToolKind() == TOOLKIND_FANCY_PEN) return kDisabled;
   CColorProp colour(ANNPROP_COLOR, kColorUnset);
   if (FAILED(GetUnlockedSelectionOrToolProperty(colour, kLockBody))) return kDisabled;
   if (lineColour) *lineColour = colour.Value();

@@ -16,7 +16,6 @@
 
 namespace {
 
-enum : LONG { kToolSelection = 1, kToolText = 5, kToolEraser = 8 };
 constexpr int kUsageCreation = 7;
 constexpr int kHiddenCursor = 17;
 // Objects no larger than this either way are a click, not a stroke.
@@ -81,7 +80,7 @@ void CAnnotationCreationLayer::EndInkGroup() {
 }
 
 bool CAnnotationCreationLayer::CanDragOut(LONG x, LONG y) {
-  if (m_tools->GetToolKind(0) != kToolSelection) return false;
+  if (m_tools->GetToolKind(0) != TOOLKIND_SELECTION) return false;
   return CPageLayer::CanDragOut(x, y);
 }
 
@@ -94,7 +93,7 @@ void CAnnotationCreationLayer::Paint(ZDGraphicsContext* context, const RECT& cli
 HRESULT CAnnotationCreationLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y,
                                                 LONG* capture) {
   const LONG tool = m_tools->GetToolKind(contact & 0xFF);
-  if (tool == kToolSelection || tool == kToolText || tool == kToolEraser) {
+  if (tool == TOOLKIND_SELECTION || tool == TOOLKIND_TEXT || tool == TOOLKIND_ERASER) {
     return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);
   }
   if (tool < 1 || tool > 8) return S_OK;

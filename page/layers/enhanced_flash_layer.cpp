@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr LONG kToolSelection = 1, kToolPen = 2, kToolEraser = 8;
 // What the page model tests for a movie's live area, and the code it answers for one.
 constexpr DWORD kMovieHitMask = 1156;
 constexpr LONG kMovieHitCode = HIT_LIVE_CONTENT;
@@ -129,8 +128,8 @@ double CEnhancedFlashLayer::Now() const {
 LONG CEnhancedFlashLayer::PenMode(USHORT contact) {
   if (!m_tools) return 0;
   const LONG kind = m_tools->GetToolKind(contact);
-  if (kind == kToolEraser) return 1;
-  if (kind != kToolPen) return 0;
+  if (kind == TOOLKIND_ERASER) return 1;
+  if (kind != TOOLKIND_PEN) return 0;
   CColorProp colour(ANNPROP_COLOR, 0);
   m_tools->GetCurrentToolProperty(colour);
   const int red = GetRValue(colour.Value()), green = GetGValue(colour.Value()), blue = GetBValue(colour.Value());
@@ -170,9 +169,9 @@ HRESULT CEnhancedFlashLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* co
   m_pointerDown = true;
   m_flashDragOut = false;
   switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
-    case kToolSelection: m_penOnMovie = false; break;
-    case kToolPen: return StartStroke(contact, context, flags, x, y, capture, PenMode(contact));
-    case kToolEraser: return StartStroke(contact, context, flags, x, y, capture, 1);
+    case TOOLKIND_SELECTION: m_penOnMovie = false; break;
+    case TOOLKIND_PEN: return StartStroke(contact, context, flags, x, y, capture, PenMode(contact));
+    case TOOLKIND_ERASER: return StartStroke(contact, context, flags, x, y, capture, 1);
     default: break;
   }
   return CPageLayer::OnPointerDown(contact, context, flags, x, y, capture);
@@ -199,9 +198,9 @@ HRESULT CEnhancedFlashLayer::StartStroke(USHORT contact, ZDGraphicsContext* cont
 
 HRESULT CEnhancedFlashLayer::OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
-    case kToolSelection: m_lastPointer = POINT{x, y}; break;
-    case kToolPen: return ContinueStroke(contact, context, flags, x, y, PenMode(contact));
-    case kToolEraser: return ContinueStroke(contact, context, flags, x, y, 1);
+    case TOOLKIND_SELECTION: m_lastPointer = POINT{x, y}; break;
+    case TOOLKIND_PEN: return ContinueStroke(contact, context, flags, x, y, PenMode(contact));
+    case TOOLKIND_ERASER: return ContinueStroke(contact, context, flags, x, y, 1);
     default: break;
   }
   return CPageLayer::OnPointerMove(contact, context, flags, x, y);
@@ -243,8 +242,8 @@ HRESULT CEnhancedFlashLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* cont
   m_pointerDown = false;
   m_lastPointer = POINT{x, y};
   switch (m_tools ? m_tools->GetToolKind(contact) : 0) {
-    case kToolPen: return EndStroke(contact, context, flags, x, y, PenMode(contact));
-    case kToolEraser: return EndStroke(contact, context, flags, x, y, 1);
+    case TOOLKIND_PEN: return EndStroke(contact, context, flags, x, y, PenMode(contact));
+    case TOOLKIND_ERASER: return EndStroke(contact, context, flags, x, y, 1);
     default: return CPageLayer::OnPointerUp(contact, context, flags, x, y);
   }
 }
@@ -269,17 +268,17 @@ void CEnhancedFlashLayer::OnToolChanged(LONG toolKind, LONG contact) {
   INotePageModel* model = m_page->GetPageModel();
   const int count = model ? model->GetAnnotationCount() : 0;
   QString pen[5];
-  if (toolKind == kToolPen) PenStrings(contact, pen);
+  if (toolKind == TOOLKIND_PEN) PenStrings(contact, pen);
   for (int i = 0; i < count; ++i) {
     CComPtr<IAnnotation4Base> object = TakeReference(model->GetAnnotationAt(i));
     if (!object || !IsMovieKind(object->GetKind())) continue;
     CComPtr<IFlashAnnotation> movie = Query<IFlashAnnotation>(object);
     if (!movie) continue;
-    if (toolKind == kToolSelection)
+    if (toolKind == TOOLKIND_SELECTION)
       movie->SendPenTrayCode5();
-    else if (toolKind == kToolPen)
+    else if (toolKind == TOOLKIND_PEN)
       movie->SendPenTrayEvent(pen[0], pen[1], pen[2], pen[3], pen[4], PenMode(static_cast<USHORT>(contact)));
-    else if (toolKind == kToolEraser)
+    else if (toolKind == TOOLKIND_ERASER)
       movie->SendPenTrayCode6();
   }
   CPageLayer::OnToolChanged(toolKind, contact);

@@ -18,7 +18,6 @@ using Gdiplus::PointF;
 
 namespace {
 
-constexpr LONG kToolEraser = 8;
 constexpr UINT kBoardPen = 128;
 constexpr int kUsageErasing = 6;
 // A move nearer than this to the last accepted point (squared, page units) waits for the time.
@@ -81,7 +80,9 @@ CEraserLayer::~CEraserLayer() {
   m_eraseRegion.reset();
 }
 
-bool CEraserLayer::IsEraser(USHORT contact) const { return m_tools && m_tools->GetToolKind(contact) == kToolEraser; }
+bool CEraserLayer::IsEraser(USHORT contact) const {
+  return m_tools && m_tools->GetToolKind(contact) == TOOLKIND_ERASER;
+}
 
 CEraserContext* CEraserLayer::ContextOf(USHORT contact) const {
   const auto found = m_eraserContexts.find(contact);

@@ -27,7 +27,6 @@ constexpr UINT kLeftButton = 1, kShift = 4, kCtrl = 8;
 constexpr LONG kLockMove = 2;
 constexpr LONG kSoundFilesDrop = 8;
 constexpr int kLinkCursor = 4, kObjectCursor = 14;
-constexpr LONG kToolSelection = 1;
 constexpr LONG kPlayerActive = 8, kPlayerInactive = 9;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -282,7 +281,7 @@ HRESULT CForegroundLayer::OnPointerMove(USHORT contact, ZDGraphicsContext* conte
 }
 
 HRESULT CForegroundLayer::OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) {
-  if (m_tools->GetCurrentToolKind() != kToolSelection) return CPageLayer::OnSetCursor(cursors, x, y);
+  if (m_tools->GetCurrentToolKind() != TOOLKIND_SELECTION) return CPageLayer::OnSetCursor(cursors, x, y);
   LONG code = HIT_NONE;
   if (!HitTest(x, y, kObjectMask, &code)) return CPageLayer::OnSetCursor(cursors, x, y);
   if (code == HIT_LINK_ICON || code == HIT_SOUND_ICON) {

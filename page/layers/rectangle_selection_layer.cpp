@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr LONG kToolSelection = 1;
 constexpr UINT kLeftButton = 1, kShift = 4, kCtrl = 8, kBoardPen = 128;
 // What a click on the page finds: icons, the body and the handle room.
 constexpr DWORD kClickMask = 390;
@@ -41,7 +40,7 @@ CRectangleSelectionLayer::CRectangleSelectionLayer(const CLayerHosts& hosts, CPa
 CRectangleSelectionLayer::~CRectangleSelectionLayer() { m_initialSelection.clear(); }
 
 bool CRectangleSelectionLayer::HoldsSelectionTool(USHORT contact) const {
-  return m_tools && m_tools->GetToolKind(contact) == kToolSelection;
+  return m_tools && m_tools->GetToolKind(contact) == TOOLKIND_SELECTION;
 }
 
 bool CRectangleSelectionLayer::InInitialSelection(LONG id) const {

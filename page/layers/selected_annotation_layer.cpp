@@ -21,7 +21,6 @@ namespace {
 constexpr UINT kLeftButton = 1, kShift = 4, kCtrl = 8, kBoardPen = 128;
 // Lock bits as the page engine reads them: moving, resizing, rotating, selecting by the body.
 constexpr LONG kLockMove = 2, kLockResize = 4, kLockRotate = 8, kLockBody = 16, kLockAny = 30;
-constexpr LONG kToolSelection = 1;
 // What a selected object is tested for; resize handles only while it is the one selected.
 constexpr DWORD kSelectionMask =
     HIT_BODY | HIT_ROTATE_HANDLE | HIT_MENU_HANDLE | HIT_LINK_ICON | HIT_SOUND_ICON | HIT_LIVE_CONTENT;
@@ -455,7 +454,7 @@ void CSelectedAnnotationLayer::Paint(ZDGraphicsContext* context, const RECT& cli
 }
 
 HRESULT CSelectedAnnotationLayer::OnSetCursor(IPlatformServices* cursors, LONG x, LONG y) {
-  if (!m_tools || m_tools->GetCurrentToolKind() != kToolSelection) return CPageLayer::OnSetCursor(cursors, x, y);
+  if (!m_tools || m_tools->GetCurrentToolKind() != TOOLKIND_SELECTION) return CPageLayer::OnSetCursor(cursors, x, y);
   LONG code = HIT_NONE;
   HitTestSelection(x, y, &code);
   int cursor = -1;
@@ -476,7 +475,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContex
                                                 LONG* capture) {
   m_lastPress = POINT{x, y};
   m_flashTarget = nullptr;
-  if (m_tools && m_tools->GetToolKind(m_tools->GetCurrentContact()) == kToolSelection) {
+  if (m_tools && m_tools->GetToolKind(m_tools->GetCurrentContact()) == TOOLKIND_SELECTION) {
     LONG code = HIT_NONE;
     CComPtr<IAnnotation4Base> hit = HitTestSelection(x, y, &code);
     m_dragMode = code;

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr LONG kToolSelection = 1;
 constexpr LONG kLockAny = 62;
 constexpr LONG kLockedMenuValues[] = {0, 30, 28, 20, 62};  // choices 1 to 5 of the locked-object menu
 constexpr const char kManyAlternatives[] = "***";
@@ -71,7 +70,7 @@ void CSelectedAnnotationLayer::ShowContextMenu(float x, float y) {
     FillMenuState(&state);
     PerformMenuChoice(m_page->ShowAnnotationMenu(state, x, y), state);
   }
-  if (m_tools && m_tools->GetToolKind(0) != kToolSelection) Clear();
+  if (m_tools && m_tools->GetToolKind(0) != TOOLKIND_SELECTION) Clear();
 }
 
 // --- the object menu's record ---

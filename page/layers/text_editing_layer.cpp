@@ -24,13 +24,11 @@
 namespace {
 
 constexpr int kUsageCreation = 7;
-constexpr LONG kToolText = 5;
 constexpr LONG kLockBody = 16;
 constexpr DWORD kObjectMask = 1412;
 constexpr float kJitter = 3.0f;
 constexpr float kNewTextWidth = 200, kNewTextHeight = 300;
 constexpr UINT kSpace = 32;
-constexpr LONG kToolSelection = 1;
 // What a shape hands on to the framed text made from it (each only when the shape has it).
 constexpr LONG kCarriedOver[] = {ANNPROP_FLAG_22,   ANNPROP_LOCK_FLAGS,  ANNPROP_SNAP_HINT, ANNPROP_LINK,
                                  ANNPROP_LINK_AREA, ANNPROP_COMMENT,     ANNPROP_COLOR,     ANNPROP_OPACITY,
@@ -198,8 +196,8 @@ HRESULT CTextEditingLayer::OnPointerDown(USHORT contact, ZDGraphicsContext* cont
     // A click outside the text ends the edit and does nothing else.
     return S_OK;
   }
-  if (contact == 0 && m_tools && m_tools->GetToolKind(0) == kToolText) {
-    GetStatCollector()->Log(kUsageCreation, "sii", "start", static_cast<int>(kToolText), 0);
+  if (contact == 0 && m_tools && m_tools->GetToolKind(0) == TOOLKIND_TEXT) {
+    GetStatCollector()->Log(kUsageCreation, "sii", "start", static_cast<int>(TOOLKIND_TEXT), 0);
     ClearSelection();
     IAnnotation4Base* made = nullptr;
     m_tools->CreateAnnotation(&made, 0, nullptr);
@@ -224,7 +222,7 @@ HRESULT CTextEditingLayer::OnPointerMove(USHORT contact, ZDGraphicsContext* cont
 HRESULT CTextEditingLayer::OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) {
   if (contact != 0 || !m_creating) return CPageLayer::OnPointerUp(contact, context, flags, x, y);
   // The end of creation, as the creation layer logs it.
-  GetStatCollector()->Log(kUsageCreation, "sii", "finish", static_cast<int>(kToolText), 0);
+  GetStatCollector()->Log(kUsageCreation, "sii", "finish", static_cast<int>(TOOLKIND_TEXT), 0);
   CComPtr<IAnnotation4Base> made = std::move(m_creating);
   made->EndCreate(context, x, y, ZoomPercent());
   CTextShape shape(ANNPROP_TEXT_SHAPE);
@@ -249,7 +247,7 @@ HRESULT CTextEditingLayer::OnDoubleClick(LONG x, LONG y) {
   CComPtr<IAnnotation4Base> hit =
       TakeReference(model->HitTestAnnotations(x, y, m_page->GetZoom(), kObjectMask | HIT_BODY, &code, nullptr));
   if (!hit || HasLockFlags(hit, kLockBody)) return CPageLayer::OnDoubleClick(x, y);
-  if (hit->GetKind() == ANNKIND_SHAPE && m_tools && m_tools->GetCurrentToolKind() == kToolSelection)
+  if (hit->GetKind() == ANNKIND_SHAPE && m_tools && m_tools->GetCurrentToolKind() == TOOLKIND_SELECTION)
     return FrameShapeText(hit);
   if (!IsTextAnnotation(hit)) return CPageLayer::OnDoubleClick(x, y);
   CComPtr<IAnnotation4Base> copy = TakeReference(CloneAnnotation(hit, m_page->GetTempFileManager()));

@@ -10,8 +10,7 @@
 #include "annotations/ink/svg_point_attributes.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
-#include "page/tools/application_tool_manager.h"
-#include "page/tools/tool_manager.h"
+#include "page/tools/tool_manager_interface.h"
 
 namespace {
 
@@ -45,12 +44,12 @@ LONG Cap(const TiXmlElement* element, const char* name) {
   return value;
 }
 
-void NoTool(CToolManager& manager, LONG contact, const TiXmlElement*) {
+void NoTool(IToolManager& manager, LONG contact, const TiXmlElement*) {
   manager.SetSelectionTool(contact);
   manager.SetSelectionTool(0);
 }
 
-void Pen(CToolManager& manager, LONG contact, const TiXmlElement* e) {
+void Pen(IToolManager& manager, LONG contact, const TiXmlElement* e) {
   const float opacity = Opacity(e);
   // The board's highlighter is a half-transparent pen.
   if (std::fabs(opacity - 0.5f) < 0.0001f) {
@@ -61,16 +60,16 @@ void Pen(CToolManager& manager, LONG contact, const TiXmlElement* e) {
                      Cap(e, "marker-start"), Cap(e, "marker-end"));
 }
 
-void Eraser(CToolManager& manager, LONG contact, const TiXmlElement* e) {
+void Eraser(IToolManager& manager, LONG contact, const TiXmlElement* e) {
   manager.SetEraserTool(contact, Int(e, "stroke-width", 0));
 }
 
-void Connector(CToolManager& manager, LONG contact, const TiXmlElement* e) {
+void Connector(IToolManager& manager, LONG contact, const TiXmlElement* e) {
   manager.SetConnectorTool(contact, Colour(e, "stroke", 0), Int(e, "stroke-width", 0), Opacity255(Opacity(e)), Dash(e),
                            Cap(e, "marker-start"), Cap(e, "marker-end"));
 }
 
-void FancyPen(CToolManager& manager, LONG contact, const TiXmlElement* e) {
+void FancyPen(IToolManager& manager, LONG contact, const TiXmlElement* e) {
   int width = 1;
   if (FAILED(GetXmlIntAttribute(e, "stroke-width", width)) && FAILED(GetXmlIntAttribute(e, "totalwidth", width))) {
     width = 1;
@@ -80,7 +79,7 @@ void FancyPen(CToolManager& manager, LONG contact, const TiXmlElement* e) {
   manager.SetFancyPenTool(contact, width, Opacity255(Opacity(e)), text, nullptr);
 }
 
-void Shape(CToolManager& manager, LONG contact, const TiXmlElement* e) {
+void Shape(IToolManager& manager, LONG contact, const TiXmlElement* e) {
   std::string text;
   XmlElementToString(e, text);
   manager.SetShapeTool(contact, Colour(e, "stroke", 0), Int(e, "stroke-width", 0), Colour(e, "fill", 0),
@@ -91,7 +90,7 @@ void Shape(CToolManager& manager, LONG contact, const TiXmlElement* e) {
 // no tool.
 struct BoardTool {
   const char* name;
-  void (*apply)(CToolManager& manager, LONG contact, const TiXmlElement* element);
+  void (*apply)(IToolManager& manager, LONG contact, const TiXmlElement* element);
 };
 constexpr BoardTool kBoardTools[] = {
     {"no_tool", NoTool}, {"polyline", Pen}, {"eraser_tool", Eraser}, {"line", Connector}, {"g", FancyPen},
@@ -101,7 +100,7 @@ constexpr BoardTool kBoardTools[] = {
 }  // namespace
 
 HRESULT CBoardToTool::ApplyBoardToolXml(LONG contact, std::string_view text) {
-  CToolManager* manager = GetApplicationToolManager();
+  IToolManager* manager = m_manager;
   if (!manager) return E_UNEXPECTED;
   TiXmlDocument document;
   const HRESULT hr = ParseXmlString(document, text);

@@ -5,8 +5,8 @@
 // Rules: a board contact is the pointer id the page receives, everywhere. The description is
 // input: it is parsed by the guarded XML reader, attributes that are missing or unreadable keep
 // their presets, and an opacity outside 0 to 1 is taken as the nearest end. Text that does not
-// parse changes no tool. The mapper keeps no state; it works on the tool manager installed with
-// SetApplicationToolManager. UI thread only.
+// parse changes no tool. The mapper keeps no state of its own; it works on the tool manager it is
+// given (not owned), which outlives it. UI thread only.
 #pragma once
 
 #include <string_view>
@@ -14,15 +14,18 @@
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
-class CToolManager;
+struct IToolManager;
 
 class CBoardToTool {
  public:
-  CBoardToTool() = default;
+  explicit CBoardToTool(IToolManager* manager) : m_manager(manager) {}
   virtual ~CBoardToTool() = default;
 
   // Gives the contact the described tool and makes it the current contact (contact 0 when the
-  // tool is the selection tool). E_INVALIDARG for text that is not XML; E_UNEXPECTED without an
-  // installed tool manager.
+  // tool is the selection tool). E_INVALIDARG for text that is not XML; E_UNEXPECTED without a
+  // tool manager.
   HRESULT ApplyBoardToolXml(LONG contact, std::string_view text);
+
+ private:
+  IToolManager* m_manager;
 };

@@ -18,25 +18,12 @@
 
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
+#include "page/tools/tool_kind.h"
 #include "platform/win/types.h"
 
 class ZDGraphicsContext;
 class ZDImage;
 struct ITempFileManager;
-
-// Tool kinds (GetKind); 0 means no tool. Tables indexed by kind have kToolKindLimit entries.
-enum : LONG {
-  TOOLKIND_NONE = 0,
-  TOOLKIND_SELECTION = 1,
-  TOOLKIND_PEN = 2,
-  TOOLKIND_HIGHLIGHTER = 3,
-  TOOLKIND_FANCY_PEN = 4,
-  TOOLKIND_TEXT = 5,
-  TOOLKIND_CONNECTOR = 6,
-  TOOLKIND_SHAPE = 7,
-  TOOLKIND_ERASER = 8,
-};
-inline constexpr LONG kToolKindLimit = 9;
 
 // The plain style values a tool can carry; each kind uses some of them.
 struct CToolStyle {

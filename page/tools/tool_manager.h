@@ -56,6 +56,8 @@ class CToolManager final : public IToolManager {
                     LONG dashStyle) override;
   void SetConnectorTool(LONG contact, LONG colour, LONG width, LONG opacity, LONG dashStyle, LONG startCap,
                         LONG endCap) override;
+  void SetFancyPenTool(LONG contact, LONG width, LONG opacity, const std::string& svgText,
+                       ZDImage* previewImage) override;
   void SetToolTexts(const std::map<LONG, QString>& names, const QString& customizeText) override;
 
   // The main window sets itself once; not owned.
@@ -71,7 +73,6 @@ class CToolManager final : public IToolManager {
   void GetToolsOfKind(LONG kind, std::vector<CDrawingTool*>& tools);
   // Tool-set entry i of the kind takes its values from source i.
   void CustomizeTools(LONG kind, const std::vector<IAnnotation4Base*>& sources);
-  void SetFancyPenTool(LONG contact, LONG width, LONG opacity, const std::string& svgText, ZDImage* previewImage);
 
   bool IsToolSetLoaded() const { return m_toolSet->IsLoaded(); }
   bool CustomToolsCannotBeSaved() const { return m_toolSet->CannotSaveToItsFile(); }

@@ -4,7 +4,7 @@
 // Rules: one tool manager lives from start-up to exit; pages, layers, the board tool mapper, the
 // view and the main window reach it through this interface and never own it. A contact is a
 // pointer id: 0 the mouse (and the toolbar's tool), other values the board's pointers. Kinds are
-// the tool kinds (1 selection to 8 eraser, 0 none). The operations' order is the contract. UI
+// ToolKind values (page/tools/tool_kind.h). The operations' order is the contract. UI
 // thread only; nothing throws.
 #pragma once
 
@@ -12,10 +12,12 @@
 #include <map>
 #include <string>
 
+#include "page/tools/tool_kind.h"
 #include "platform/com/hresult.h"
 #include "platform/win/types.h"
 
 class CAnnProp;
+class ZDImage;
 struct IAnnotation4Base;
 struct ITempFileManager;
 
@@ -64,5 +66,8 @@ struct IToolManager {
                             const std::string& svgText, LONG dashStyle) = 0;
   virtual void SetConnectorTool(LONG contact, LONG colour, LONG width, LONG opacity, LONG dashStyle, LONG startCap,
                                 LONG endCap) = 0;
+  // The preview image is not owned and may be null.
+  virtual void SetFancyPenTool(LONG contact, LONG width, LONG opacity, const std::string& svgText,
+                               ZDImage* previewImage) = 0;
   virtual void SetToolTexts(const std::map<LONG, QString>& names, const QString& customizeText) = 0;
 };

@@ -21,7 +21,6 @@
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/interfaces/whiteboard_page3.h"
-#include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
 #include "platform/ui/pump.h"
@@ -71,7 +70,6 @@ class TextTypingTest : public ::testing::Test {
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
                                            &highlighterImage, std::move(erasers));
-    SetApplicationToolManager(tools.get());
     document->GetUIState()->SetZoom(100);
     document->GetUIState()->SetFullScreen(true);
     CViewServices services;
@@ -87,7 +85,6 @@ class TextTypingTest : public ::testing::Test {
   void TearDown() override {
     view.reset();
     platform::board::ResetSimulatedBoards();
-    SetApplicationToolManager(nullptr);
     tools.reset();
     document.reset();
   }

@@ -30,7 +30,6 @@
 #include "fakes/platform_services_fake.h"
 #include "page/dual_whiteboard.h"
 #include "page/interfaces/whiteboard_page3.h"
-#include "page/tools/application_tool_manager.h"
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
 #include "platform/com/data_object.h"
@@ -116,6 +115,31 @@ class CHostFake final : public IWhiteboardViewHost {
   std::vector<std::string> frame;
 };
 
+// The log of the running test, where the fake drop import notes each insertion (its table holds
+// plain functions).
+std::vector<std::string>* insertLog = nullptr;
+
+// Takes any data as objects of ours, drags out an empty data object and inserts nothing.
+CDropImportCalls FakeDropImport() {
+  CDropImportCalls calls;
+  calls.classify = [](IDataObject* data, bool* isPrivate, DWORD) {
+    *isPrivate = true;
+    return data ? 2 : 0;
+  };
+  calls.createDataObject = [](const std::vector<IAnnotation4Base*>&, IDataObject** data) -> HRESULT {
+    *data = new CGlobalDataObject;
+    return S_OK;
+  };
+  calls.insertAtPoint = [](IDataObject*, ITempFileManager*, const CFolderPath&, const CDropImportSetup&, int, float x,
+                           float y, IImportDestination*, int, std::vector<IAnnotation4Base*>*) -> HRESULT {
+    if (insertLog)
+      insertLog->push_back("insert at " + std::to_string(static_cast<int>(x)) + "," +
+                           std::to_string(static_cast<int>(y)));
+    return S_OK;
+  };
+  return calls;
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -129,35 +153,27 @@ class ViewTest : public ::testing::Test {
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
                                            &highlighterImage, std::move(erasers));
-    SetApplicationToolManager(tools.get());
     document->GetUIState()->SetZoom(100);
     document->GetUIState()->SetFullScreen(true);
   }
   void TearDown() override {
     view.reset();
+    insertLog = nullptr;
     platform::board::ResetSimulatedBoards();
-    SetApplicationToolManager(nullptr);
     tools.reset();
     document.reset();
   }
 
   // A view over the document; with a recording page unless the real page is asked for.
-  // The drops go through the clipboard subsystem's own calls when importerDrops is set.
+  // The drops go through the clipboard subsystem's own calls when importerDrops is set; else
+  // through fakes that take any data as objects of ours and log where they are inserted.
   void MakeView(bool realPage = false, bool importerDrops = false) {
     CViewServices services = extraServices;
     services.platform = &platform;
     services.tools = tools.get();
     services.host = &host;
-    if (!importerDrops) {
-      services.classifyDrop = [](IDataObject* data) { return data ? 2 : 0; };
-      services.makeDragData = [](const std::vector<IAnnotation4Base*>&) -> IDataObject* {
-        return new CGlobalDataObject;
-      };
-      services.insertDropped = [this](IDataObject*, POINT at) {
-        log.push_back("insert at " + std::to_string(at.x) + "," + std::to_string(at.y));
-        return std::vector<LONG>{7, 9};
-      };
-    }
+    services.dropImport = importerDrops ? ClipboardDropImportCalls() : FakeDropImport();
+    insertLog = &log;
     if (!realSoundDialog) services.chooseSound = [this](const CSoundChoice&) { return soundAnswer; };
     if (!realPage)
       services.createPage = [this](const CPageTexts&) {
@@ -1154,7 +1170,6 @@ class ViewImporterDropTest : public ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    InstallDropImportCalls();
     ASSERT_EQ(ParseAnnotationFromSvgText(R"(<polyline points="10,10 60,40" stroke="#FF0000" stroke-width="3"/>)",
                                          document->GetTempFileManager(), &ink),
               S_OK);

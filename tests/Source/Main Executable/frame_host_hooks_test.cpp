@@ -73,7 +73,8 @@ QString WritePicture(const QString& path) {
   return path;
 }
 
-// The frame with the real view on a new document, in settings of its own.
+// The frame with the real view on a new document, in settings of its own; the command states see
+// the clipboard through the check the fixture holds when the frame is made (none by default).
 class FrameHostHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +83,7 @@ class FrameHostHooksTest : public ::testing::Test {
   }
   void TearDown() override { EndFrame(); }
   void MakeFrame() {
-    auto adapter = std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr);
+    auto adapter = std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr, CDropImportCalls(), exchange);
     view = adapter->View();
     frame = new CMainWindow(std::move(adapter));
     ASSERT_TRUE(frame->CreateFrame());
@@ -114,6 +115,7 @@ class FrameHostHooksTest : public ::testing::Test {
 
   CIsolatedSettings settings;
   CWinApp app{QStringLiteral("frame hooks test")};
+  CFrameExchangeCalls exchange;
   CMainWindow* frame = nullptr;
   CWhiteboardView* view = nullptr;
   QString folder;
@@ -340,9 +342,9 @@ TEST_F(FrameHostHooksTest, ScannedPicturesGoOnThePageAndTheirScratchFilesGo) {
 }
 
 TEST_F(FrameHostHooksTest, PasteIsOfferedOnlyWithSomethingToPaste) {
-  CFrameExchangeCalls& calls = FrameExchangeCalls();
-  const CFrameExchangeCalls saved = calls;
-  InstallFrameExchangeCalls();
+  EndFrame();
+  exchange = ClipboardFrameExchangeCalls();
+  MakeFrame();
   OleSetClipboard(nullptr);
   EXPECT_FALSE(PasteEnabledInPageMenu());
 
@@ -356,9 +358,10 @@ TEST_F(FrameHostHooksTest, PasteIsOfferedOnlyWithSomethingToPaste) {
   EXPECT_TRUE(PasteEnabledInPageMenu());
 
   // Without the clipboard subsystem's check nothing can be pasted.
-  calls = CFrameExchangeCalls();
+  EndFrame();
+  exchange = CFrameExchangeCalls();
+  MakeFrame();
   EXPECT_FALSE(PasteEnabledInPageMenu());
-  calls = saved;
   OleSetClipboard(nullptr);
 }
 

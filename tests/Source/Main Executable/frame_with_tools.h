@@ -4,7 +4,8 @@
 //
 // Rules: a test fixture derives from it and calls its SetUp and TearDown from its own. The frame
 // deletes itself when its window is destroyed; the tool manager goes after it, so the leak check
-// sees any tool a menu or button kept.
+// sees any tool a menu or button kept. The view takes the drop calls the fixture holds when
+// SetUp runs (none unless a derived fixture sets them first).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "Source/Main Executable/view_adapter.h"
 #include "core/zd/zd_image.h"
 #include "exchange/interfaces/document_exports.h"
+#include "exchange/interfaces/drop_import.h"
 #include "page/tools/tool_manager.h"
 #include "support/environment.h"
 
@@ -30,7 +32,7 @@ class FrameWithToolsTest : public ::testing::Test {
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
                                            &highlighterImage, std::move(erasers));
-    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get()));
+    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get(), drops));
     frame->SetToolManager(tools.get());
     ASSERT_TRUE(frame->CreateFrame());
     frame->BuildMenuBar();
@@ -45,5 +47,6 @@ class FrameWithToolsTest : public ::testing::Test {
   CWinApp app{QStringLiteral("frame tools test")};
   ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
+  CDropImportCalls drops;
   CMainWindow* frame = nullptr;
 };

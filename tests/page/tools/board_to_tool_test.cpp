@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "page/tools/application_tool_manager.h"
 #include "page/tools/fancy_pen_tool.h"
 #include "page/tools/tool_manager.h"
 #include "tests/support/environment.h"
@@ -19,9 +18,8 @@ class BoardToToolTest : public ::testing::Test {
     const std::string path = testing_support::MakeTempFolder("board") + "/ToolsMenu.xml";
     manager = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(path)), std::map<LONG, QString>{},
                                              QString(), nullptr, nullptr, std::vector<std::unique_ptr<ZDImage>>{});
-    SetApplicationToolManager(manager.get());
+    mapper = std::make_unique<CBoardToTool>(manager.get());
   }
-  void TearDown() override { SetApplicationToolManager(nullptr); }
 
   LONG Get(LONG contact, LONG id) {
     switch (id) {
@@ -47,7 +45,7 @@ class BoardToToolTest : public ::testing::Test {
   }
 
   std::unique_ptr<CToolManager> manager;
-  CBoardToTool mapper;
+  std::unique_ptr<CBoardToTool> mapper;
 };
 
 // A property the case does not look at.
@@ -89,7 +87,7 @@ TEST_F(BoardToToolTest, EachDescriptionGivesItsTool) {
       {R"x(<path d="M0 0 L5 5"/>)x", TOOLKIND_SHAPE, kAny, kAny, kAny, kAny, kAny, kAny, kAny},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(mapper.ApplyBoardToolXml(3, c.xml), S_OK) << c.xml;
+    ASSERT_EQ(mapper->ApplyBoardToolXml(3, c.xml), S_OK) << c.xml;
     EXPECT_EQ(manager->GetToolKind(3), c.kind) << c.xml;
     EXPECT_EQ(manager->GetCurrentContact(), 3) << c.xml;
     const std::pair<LONG, LONG> expected[] = {
@@ -110,7 +108,7 @@ TEST_F(BoardToToolTest, NoToolGivesTheSelectionToolToTheContactAndTheMouse) {
     manager->SetPenTool(0, 0, 3, 255, 0, 16, 16);
     manager->SetPenTool(5, 0, 3, 255, 0, 16, 16);
     manager->SetCurrentContact(5);
-    ASSERT_EQ(mapper.ApplyBoardToolXml(5, xml), S_OK) << xml;
+    ASSERT_EQ(mapper->ApplyBoardToolXml(5, xml), S_OK) << xml;
     EXPECT_EQ(manager->GetToolKind(5), TOOLKIND_SELECTION) << xml;
     EXPECT_EQ(manager->GetToolKind(0), TOOLKIND_SELECTION) << xml;
     EXPECT_EQ(manager->GetCurrentContact(), 0) << xml;
@@ -123,7 +121,7 @@ TEST_F(BoardToToolTest, TextThatIsNotXmlChangesNothing) {
   const std::string deep = std::string(20000, '<') + "g>";
   for (std::string_view text : {std::string_view(""), std::string_view("not xml"), std::string_view("<polyline"),
                                 std::string_view("<a></b>"), std::string_view(deep)}) {
-    EXPECT_EQ(mapper.ApplyBoardToolXml(4, text), E_INVALIDARG) << text;
+    EXPECT_EQ(mapper->ApplyBoardToolXml(4, text), E_INVALIDARG) << text;
     EXPECT_EQ(manager->GetToolKind(4), TOOLKIND_PEN);
     EXPECT_EQ(Get(4, ANNPROP_COLOR), 0x123456);
     EXPECT_EQ(manager->GetCurrentContact(), 4);
@@ -133,7 +131,7 @@ TEST_F(BoardToToolTest, TextThatIsNotXmlChangesNothing) {
 TEST_F(BoardToToolTest, TheCreativePenKeepsTheWholeElement) {
   const char* xml =
       R"x(<g class="fancypen" pentype="1" stroke-width="6" points=""><g class="penink" inkstyle="1" order="1"><polyline points="0,0 9,9" stroke="#ff0000" stroke-width="0"/></g></g>)x";
-  ASSERT_EQ(mapper.ApplyBoardToolXml(2, xml), S_OK);
+  ASSERT_EQ(mapper->ApplyBoardToolXml(2, xml), S_OK);
   IAnnotation4Base* ink = nullptr;
   manager->CreateAnnotation(&ink, 2, nullptr);
   ASSERT_TRUE(ink);
@@ -142,7 +140,6 @@ TEST_F(BoardToToolTest, TheCreativePenKeepsTheWholeElement) {
 }
 
 TEST(BoardToToolWithoutManager, AnswersUnexpected) {
-  SetApplicationToolManager(nullptr);
-  CBoardToTool mapper;
+  CBoardToTool mapper(nullptr);
   EXPECT_EQ(mapper.ApplyBoardToolXml(1, "<no_tool/>"), E_UNEXPECTED);
 }
