@@ -439,6 +439,8 @@ HMENU BuildFullScreenMenu(const CToolSubmenuSource& submenuOf) {
   // The same tool submenus as the Draw menu's, without the separators among them.
   for (const CToolSubmenuRow& row : kToolSubmenus)
     if (row.name) AppendToolSubmenu(menu, row, submenuOf);
+  // A popup reached from a button is still walked with the keyboard: its letters as the bar's.
+  TranslateMenu(menu);
   return menu;
 }
 

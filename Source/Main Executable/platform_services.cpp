@@ -99,7 +99,12 @@ HRESULT CPlatformSpecificServicesForLibraries::GetLinkTargetPage(const QString& 
                                                                  int* pageNumber) {
   if (!pageNumber) return E_POINTER;
   if (!resolveLinkTargetPage) return E_NOTIMPL;
-  return resolveLinkTargetPage(link, currentPage, pageNumber);
+  // The window answers S_FALSE for a link that names no page, and page 0 for a page name the
+  // lesson does not hold; the exports take only a success as a page to point at.
+  int page = 0;
+  if (resolveLinkTargetPage(link, currentPage, &page) != S_OK || page < 1) return E_FAIL;
+  *pageNumber = page;
+  return S_OK;
 }
 
 void CPlatformSpecificServicesForLibraries::SetCursorType(int type) {

@@ -68,31 +68,13 @@ FIRST_TOOL_ITEM, LAST_TOOL_ITEM = 3000, 3099
 # The known open faults: (states or "*", menu item id or key, what goes wrong) -> reason. A key is
 # written as xdotool names it. What goes wrong: "nothing" (the choice changes nothing), "crash",
 # "hang" (a menu does not open or close), "stays" (a box stays after Escape), "no menu bar".
-KNOWN = {
-    ("*", 30030, "crash"): "Delete with an object selected recurses in OnChar until the stack is gone",
-    ("*", "Delete", "crash"): "Delete with an object selected recurses in OnChar until the stack is gone",
-    ("*", 57635, "nothing"): "Cut never reaches the page (the frame routes it only to the side bar)",
-    ("*", 57634, "nothing"): "Copy never reaches the page (the frame routes it only to the side bar)",
-    ("*", 57637, "nothing"): "Paste never reaches the page (the frame routes it only to the side bar)",
-    ("*", "ctrl+x", "nothing"): "Cut never reaches the page (the frame routes it only to the side bar)",
-    ("*", "ctrl+c", "nothing"): "Copy never reaches the page (the frame routes it only to the side bar)",
-    ("*", "ctrl+v", "nothing"): "Paste never reaches the page (the frame routes it only to the side bar)",
-    ("*", "ctrl+a", "nothing"): "Select All never reaches the page (the frame routes it only to the side bar)",
-    ("*", "ctrl+d", "nothing"): "Clone never reaches the page (the frame routes it only to the side bar)",
-    ("*", "Next", "crash"): "Page Down recurses between the side bar's page list and the frame until the stack is gone",
-    ("fullscreen", "*", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
-    ("*", "Escape", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
-    ("*", "alt+Return", "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
-    ("*", 30120, "no menu bar"): "leaving full screen loses the menu bar for the rest of the session",
-}
+KNOWN = {}
 # Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
 for lock_id in (20019, 20020, 20021, 20023):
-    KNOWN[(("stroke", "line", "shape", "text", "picture", "editing"), lock_id, "nothing")] = \
-        "a lock level chosen shows nowhere (not in the menu's checks, not on the page)"
+    KNOWN[("editing", lock_id, "nothing")] = \
+        "while a text is edited a lock level chosen shows nowhere (not in the menu's checks, not on the page)"
 for flip_id in (30033, 30034):
     KNOWN[("editing", flip_id, "nothing")] = "Flip is offered while a text is edited, yet flips nothing"
-for zoom_id in (629, 630, 632, 633, 634, 635, 638, 640):
-    KNOWN[("*", zoom_id, "nothing")] = "the zoom choices change nothing until the window is resized"
 
 # Choices that may rightly change nothing in a state: (states or "*", id or key) -> why.
 NO_SELECTION = ("blank", "fullscreen", "dual")
@@ -111,6 +93,13 @@ IDLE = {
     (NO_SELECTION, "ctrl+u"): "no object is selected",
     (NO_SELECTION, "ctrl+b"): "no object is selected",
     (NO_SELECTION, "Delete"): "no object is selected",
+    (NO_SELECTION, "ctrl+x"): "no object is selected",
+    (NO_SELECTION, "ctrl+c"): "no object is selected",
+    (NO_SELECTION, "ctrl+d"): "no object is selected",
+    (NO_SELECTION, "ctrl+a"): "the page holds no object",
+    (NO_SELECTION, "ctrl+v"): "nothing was copied: the clipboard is empty",
+    (NO_SELECTION, 57637): "nothing was copied: the clipboard is empty",
+    (NO_SELECTION, "Next"): "the only page is blank: there is no page to go to and none is added",
     ("*", "ctrl+y"): "there is nothing to redo",
     (NO_SELECTION, "ctrl+l"): "the page is clear already",
     (NO_SELECTION, "Prior"): "the lesson has one page",
@@ -127,6 +116,9 @@ IDLE = {
     (("blank", "stroke", "line", "shape", "picture", "fullscreen", "dual"), "F7"): "the page holds no text to check",
     (("text", "editing"), 30421): "the text holds no misspelt word",
     (("text", "editing"), "F7"): "the text holds no misspelt word",
+    ("editing", 57635): "no letter of the edited text is selected",
+    ("editing", 57634): "no letter of the edited text is selected",
+    ("editing", 57637): "nothing was copied: the clipboard is empty",
     ("*", 57616): "the recent file is the lesson already open",
     ("*", 563): "the page sorter is the side bar's tab already",
     ("*", "alt+1"): "the page sorter is the side bar's tab already",
@@ -136,6 +128,12 @@ IDLE = {
     ("fullscreen", "ctrl+z"): "there is nothing to undo",
     ("*", "End"): "the lesson has one page",
 }
+SELECTION = ("stroke", "line", "shape", "text", "picture")
+IDLE[(SELECTION, 20023)] = "the object is unlocked already"
+IDLE[(SELECTION, "ctrl+j")] = "the object is unlocked already"
+# While a text is edited only F7 and Escape reach the accelerators; every other key is the editor's.
+for entry_key in ("ctrl+n", "ctrl+o", "ctrl+s", "ctrl+p", "ctrl+l", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+d", "Delete"):
+    IDLE[("editing", entry_key)] = "while a text is edited the key is the editor's, not the frame's"
 for tool_key in ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7"):
     IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
 
@@ -400,10 +398,13 @@ class Session:
         bar = self.viewer.bar()
         if bar:
             return [(i["text"], (lambda r=i["rect"]: click(*centre(r))) if i["enabled"] else None) for i in bar["items"]]
-        toolbar = [w for w in self.viewer.windows() if w != self.frame]
-        if not toolbar:
+        # The full-screen toolbar is the viewer's one window smaller than the screen (the frame
+        # and the window under it fill it).
+        toolbars = [(g[2] * g[3], g) for g in map(geometry, self.viewer.windows() - {self.frame})
+                    if g[2] < SCREEN[0] or g[3] < SCREEN[1]]
+        if not toolbars:
             return []
-        x, y, _, _ = geometry(toolbar[0])
+        x, y, _, _ = min(toolbars)[1]
         return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
 
     def wait_new_menu(self, shown, what):
@@ -469,6 +470,15 @@ def opened_calls():
     return open(path).read() if os.path.exists(path) else ""
 
 
+def clipboard_formats():
+    """The formats the clipboard's owner offers (none without an owner): a copy changes them."""
+    try:
+        return subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], capture_output=True,
+                              text=True, timeout=5).stdout
+    except subprocess.TimeoutExpired:
+        return ""
+
+
 def lesson_stamp(session):
     lesson = session.viewer.lesson
     try:
@@ -486,6 +496,7 @@ class Before:
         self.calls = opened_calls()
         self.menus = set()
         self.lesson = lesson_stamp(session)
+        self.clipboard = clipboard_formats()
 
 
 def effect(session, before):
@@ -508,6 +519,8 @@ def effect(session, before):
         return "started a program"
     if lesson_stamp(session) != before.lesson:
         return "wrote the lesson"
+    if clipboard_formats() != before.clipboard:
+        return "copied"
     if differing_pixels(before.image, screen()) >= CARET_PIXELS:
         return "changed"
     return None

@@ -202,6 +202,12 @@ TEST(StartUp, ThePlatformServicesResolvePageLinksThroughTheMainWindow) {
   EXPECT_EQ(page, 3);
   EXPECT_EQ(services->GetLinkTargetPage(QStringLiteral("previousPage();"), 3, &page), S_OK);
   EXPECT_EQ(page, 2);
+  // A link that names no page of the lesson is a failure, and the page asked for stays as it was.
+  for (const char* none : {"http://example.org", "page://no such page", "someScript();"}) {
+    page = -7;
+    EXPECT_TRUE(FAILED(services->GetLinkTargetPage(QString::fromLatin1(none), 1, &page))) << none;
+    EXPECT_EQ(page, -7) << none;
+  }
   frame->DestroyWindow();
   shell::SetPlatformServices(nullptr);
 }

@@ -318,6 +318,16 @@ TEST_F(TranslatedMenuBar, AGermanTableTranslatesTextsKeysAndSubmenus) {
   DestroyMenu(bar.bar);
 }
 
+TEST_F(TranslatedMenuBar, FullScreenMenuGetsMnemonicsOnEveryItem) {
+  HMENU menu = BuildFullScreenMenu();
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR && !GetSubMenu(menu, i)) continue;
+    EXPECT_TRUE(TextsOf(menu)[i].contains(u'&')) << TextsOf(menu)[i].toStdString();
+  }
+  EXPECT_TRUE(MnemonicsAreDistinct(menu));
+  DestroyMenu(menu);
+}
+
 TEST_F(TranslatedMenuBar, EastAsianMenusShowTheEnglishLetterInParentheses) {
   UseTable(1041, "ja", u"\"File\" = \"\u30d5\u30a1\u30a4\u30eb\";\n\"New\" = \"\u65b0\u898f\";\n");
   const CMenuBar bar = BuildMenuBar({});
