@@ -1,4 +1,4 @@
-// The placeholder container and the start-up registration of the Flash integration.
+// The placeholder container.
 #include "flash/script/fake_flash_container.h"
 
 #include "Source/Main Executable/interfaces/platform_services.h"
@@ -6,7 +6,6 @@
 #include "core/files/flash_probes.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
-#include "flash/script/service_broker.h"
 
 bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG) {
   m_path = path;
@@ -26,17 +25,4 @@ void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, flo
   if (!picture) return;
   context->DrawImageRectRectI(picture, Gdiplus::RectF(x, y, width, height), 0, 0, static_cast<INT>(picture->GetWidth()),
                               static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel, nullptr);
-}
-
-namespace {
-IFlashInterface* MakePlaceholderContainer(IFlashAnnotation* owner, bool* noPlayer) {
-  if (noPlayer) *noPlayer = true;
-  return new CFakeFlashContainer(owner);
-}
-}  // namespace
-
-// Builds the service broker and installs the placeholder container factory.
-void RegisterFlashIntegration() {
-  GetServiceBroker();
-  flash::InstallFlashContainerFactory(&MakePlaceholderContainer);
 }
