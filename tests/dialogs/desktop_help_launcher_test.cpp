@@ -9,6 +9,8 @@
 
 #include "core/win/registry_values.h"
 #include "platform/shell/shell_execute.h"
+#include "platform/win/registry.h"
+#include "platform/win/text.h"
 
 namespace {
 const QString kKey = QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Software\\Install Information");
@@ -24,9 +26,13 @@ class HelpPages : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    RegSetStringValue(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("HelpFilePath"), QString());
-    RegSetStringValue(HKEY_LOCAL_MACHINE, kKey, QStringLiteral("Board Directory"), QString());
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, platform::WStr(kKey), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
+                              nullptr),
+              0);
+    RegCloseKey(handle);
   }
+  void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, platform::WStr(kKey)); }
   QString Path(const char* relative) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(relative); }
   QTemporaryDir m_dir;
 };
