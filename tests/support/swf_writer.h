@@ -128,13 +128,16 @@ inline QByteArray FsCommandAction(const QString& command, const QString& argumen
   QByteArray record = url + '\0' + target + '\0';
   return QByteArray(1, static_cast<char>(0x83)) + U16(static_cast<int>(record.size())) + record;
 }
+// An AVM1 push of one string.
+inline QByteArray PushString(const QByteArray& text) {
+  const QByteArray payload = QByteArray(1, '\0') + text + '\0';
+  return QByteArray(1, static_cast<char>(0x96)) + U16(static_cast<int>(payload.size())) + payload;
+}
+
 // fscommand(command, <the variable's value>): getURL2 of "FSCommand:<command>" with the value.
 inline QByteArray FsCommandOfVariable(const QString& command, const QString& variable) {
-  auto push = [](const QByteArray& text) {
-    const QByteArray payload = QByteArray(1, '\0') + text + '\0';
-    return QByteArray(1, static_cast<char>(0x96)) + U16(static_cast<int>(payload.size())) + payload;
-  };
-  return push("FSCommand:" + command.toUtf8()) + push(variable.toUtf8()) + QByteArray(1, 0x1C) + Bytes({0x9A, 1, 0, 0});
+  return PushString("FSCommand:" + command.toUtf8()) + PushString(variable.toUtf8()) + QByteArray(1, 0x1C) +
+         Bytes({0x9A, 1, 0, 0});
 }
 inline QByteArray StopAction() { return QByteArray(1, static_cast<char>(0x07)); }
 inline QByteArray DoAction(const QByteArray& actions) { return Tag(kDoAction, actions + QByteArray(1, '\0')); }
