@@ -227,21 +227,16 @@ void CWindowlessFlashContainer::Draw(ZDGraphicsContext* context, float x, float 
     return;
   }
   std::unique_ptr<ZDBitmap> frame(BitmapOf(m_preview));
-  ZDImageAttributes attributes;
-  ZDImageAttributes* used = nullptr;
-  ZDColorMatrix matrix;
-  if (opacity == 255 && IsTransparentWindowMode()) {
-    attributes.SetColorKey(Opaque(m_colourKey), Opaque(m_colourKey), Gdiplus::ColorAdjustTypeBitmap);
-    used = &attributes;
-  } else if (opacity != 255) {
-    Gdiplus::REAL* entries = matrix.GetEntries();
-    for (int i = 0; i < 5; ++i) entries[i * 5 + i] = 1;
-    entries[3 * 5 + 3] = static_cast<Gdiplus::REAL>(opacity) / 255;
-    attributes.SetColorMatrix(&matrix);
-    used = &attributes;
+  if (opacity != 255) {
+    // The page's opacity scales the movie's own alpha; the colour key is not applied then.
+    DrawImageWithOpacity(context, frame.get(), 255 - opacity, target);
+    return;
   }
+  ZDImageAttributes keyed;
+  const bool key = IsTransparentWindowMode();
+  if (key) keyed.SetColorKey(Opaque(m_colourKey), Opaque(m_colourKey), Gdiplus::ColorAdjustTypeBitmap);
   context->DrawImageRectRectI(frame.get(), target, 0, 0, m_preview.width(), m_preview.height(), Gdiplus::UnitPixel,
-                              used);
+                              key ? &keyed : nullptr);
 }
 
 bool CWindowlessFlashContainer::IsTransparentAt(float x, float y) {

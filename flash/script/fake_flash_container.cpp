@@ -4,6 +4,7 @@
 #include "Source/Main Executable/interfaces/platform_services.h"
 #include "core/files/file_system.h"
 #include "core/files/flash_probes.h"
+#include "core/zd/zd_geometry.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
 
@@ -18,11 +19,17 @@ bool CFakeFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG)
   return true;
 }
 
-void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE, bool) {
+void CFakeFlashContainer::Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE opacity,
+                               bool) {
   if (!context) return;
   IPlatformServices* services = shell::GetPlatformServices();
   ZDImage* picture = services ? services->GetFlashPlaceholderImage() : nullptr;
   if (!picture) return;
-  context->DrawImageRectRectI(picture, Gdiplus::RectF(x, y, width, height), 0, 0, static_cast<INT>(picture->GetWidth()),
+  const Gdiplus::RectF target(x, y, width, height);
+  if (opacity != 255) {
+    DrawImageWithOpacity(context, picture, 255 - opacity, target);
+    return;
+  }
+  context->DrawImageRectRectI(picture, target, 0, 0, static_cast<INT>(picture->GetWidth()),
                               static_cast<INT>(picture->GetHeight()), Gdiplus::UnitPixel, nullptr);
 }
