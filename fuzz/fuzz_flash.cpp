@@ -13,7 +13,7 @@
 #include "annotations/media/flash_annotation.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
-#include "flash/script/placeholder_flash_container.h"
+#include "flash/player/fake_flash_container.h"
 #include "fuzz/fuzz_round_trip.h"
 #include "fuzz/fuzz_support.h"
 

@@ -1,18 +1,18 @@
-// CPlaceholderFlashContainer: the fallback that stands in for the movie player when none can be made.
+// CFakeFlashContainer: the placeholder that stands in for the movie player when none can be made.
 // It keeps the movie's frame size so the object keeps its size, draws the shell's placeholder
 // picture in place of the movie, and answers every player and component operation without effect.
 //
-// Rules: owns only the movie path; the owner is kept and never called. RegisterFlashIntegration
-// builds the service broker and installs the factory that answers this container with the
-// no-player flag set (no player exists on this platform).
+// Rules: owns only the movie path; the owner is kept and never called. The container factory
+// answers it, with the no-player flag set, wherever the movie player cannot be had.
 #pragma once
 
 #include "flash/interfaces/flash_container.h"
 #include "flash/interfaces/flash_integration.h"
+#include "flash/script/inert_component_relays.h"
 
-class CPlaceholderFlashContainer final : public IFlashInterface {
+class CFakeFlashContainer final : public CInertComponentRelays {
  public:
-  explicit CPlaceholderFlashContainer(IFlashAnnotation* owner) : m_owner(owner) {}
+  explicit CFakeFlashContainer(IFlashAnnotation* owner) : m_owner(owner) {}
 
   HRESULT Activate() override { return S_OK; }
   HRESULT Deactivate() override { return S_OK; }
@@ -39,27 +39,6 @@ class CPlaceholderFlashContainer final : public IFlashInterface {
   void SetWindowMode() override {}
   HRESULT CallMovie(int, const QString&, const QString&) override { return E_NOTIMPL; }
   bool CheckPlayerVersion(int) override { return false; }
-
-  HRESULT SendPenDown(int, int, const QString&, const QString&, const QString&, const QString&, LONG) override {
-    return S_OK;
-  }
-  HRESULT SendPenUp(int, int, LONG) override { return S_OK; }
-  HRESULT SendPenMove(int, int, LONG) override { return S_OK; }
-  HRESULT SendPenSelect(const QString&, const QString&, const QString&, const QString&, const QString&, LONG) override {
-    return S_OK;
-  }
-  HRESULT SendEraser() override { return S_OK; }
-  HRESULT SendNoTool() override { return S_OK; }
-  HRESULT SendDesktopBounds(int, float, float, float, float, float, float, float, float) override { return S_OK; }
-  HRESULT SendWriteState() override { return S_OK; }
-  void UnregisterComponentInterfaces() override {}
-  bool IsTransparentAt(float, float) override { return false; }
-  HRESULT SendZoomRatio(int, float) override { return S_OK; }
-  HRESULT SendHostMessage(const QString&) override { return S_OK; }
-  HRESULT SendEnter() override { return S_OK; }
-  HRESULT SendLeave() override { return S_OK; }
-  HRESULT SendSelected() override { return S_OK; }
-  HRESULT SendUnselected() override { return S_OK; }
 
   const QString& MoviePath() const { return m_path; }
   SIZE Size() const { return m_size; }

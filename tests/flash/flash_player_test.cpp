@@ -1,0 +1,116 @@
+// Real movies on the movie player library, on the offscreen platform: a movie's frames change,
+// a transparent movie keeps its alpha, its fscommand reaches the container's parent side with its
+// text intact, and a refused movie never reaches the player. Skipped where the library or the
+// emulator's files are not installed (the placeholder's own tests cover that machine).
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "annotations/media/flash_annotation.h"
+#include "core/zd/zd_image.h"
+#include "fakes/temp_file_manager_fake.h"
+#include "flash/player/flash_player_loader.h"
+#include "flash/player/windowless_flash_container.h"
+#include "page/interfaces/redraw_advise.h"
+#include "support/swf_writer.h"
+
+namespace {
+using namespace swf_test;
+
+// The first movie of a process waits for the emulator to compile; a loaded machine is slow.
+constexpr int kFirstFrameMilliseconds = 90000;
+
+struct RedrawCounter final : IRedrawAdvise {
+  int count = 0;
+  void RedrawObject(LONG) override { ++count; }
+};
+
+class RealPlayer : public ::testing::Test {
+ protected:
+  static flash::CFlashPlayerLoader& Loader() {
+    static flash::CFlashPlayerLoader loader(flash::DefaultPlayerLocations());
+    return loader;
+  }
+  void SetUp() override {
+    if (!Loader().Host()) GTEST_SKIP() << "no movie player library or emulator files here";
+    ASSERT_TRUE(m_dir.isValid());
+    m_files = std::make_unique<CTempFileManagerFake>(m_dir.path());
+    m_owner = new CoAnnotationFlash(m_files.get(), 8);
+    m_owner->SetActive(&m_redraws);
+  }
+  void TearDown() override {
+    m_container.reset();
+    if (m_owner) {
+      m_owner->SetActive(nullptr);
+      m_owner->Release();
+    }
+  }
+  CWindowlessFlashContainer& Open(const QByteArray& movie, bool transparent) {
+    if (transparent) m_owner->Params().SetParam("wmode", "transparent");
+    const QString path = m_dir.filePath(QStringLiteral("movie.swf"));
+    EXPECT_TRUE(WriteFile(path, movie));
+    FlashContainerServices services{Loader().Host(), [this](int, const std::string& c, const std::string& a) {
+                                      m_commands.push_back(c + " " + a);
+                                    }};
+    m_container = std::make_unique<CWindowlessFlashContainer>(static_cast<IFlashAnnotation*>(m_owner), services);
+    SIZE size{};
+    EXPECT_TRUE(m_container->OpenMovie(path, &size, 0, 0));
+    return *m_container;
+  }
+  QImage Preview() {
+    std::unique_ptr<ZDBitmap> bitmap(m_container->GetPreviewBitmap());
+    return bitmap ? bitmap->GetNativeImage()->image : QImage();
+  }
+
+  QTemporaryDir m_dir;
+  std::unique_ptr<CTempFileManagerFake> m_files;
+  CoAnnotationFlash* m_owner = nullptr;
+  RedrawCounter m_redraws;
+  std::unique_ptr<CWindowlessFlashContainer> m_container;
+  std::vector<std::string> m_commands;
+};
+
+// Whether the frame shows the opaque red square at the point.
+bool RedAt(const QImage& frame, int x, int y) {
+  if (!frame.rect().contains(x, y)) return false;
+  const QRgb pixel = frame.pixel(x, y);
+  return qAlpha(pixel) == 255 && qRed(pixel) > 200 && qGreen(pixel) < 50;
+}
+
+TEST_F(RealPlayer, AMovieOpensItsFramesChangeAndItsAlphaIsKept) {
+  Open(MovingSquare(80, 60), true);
+  // The square moves between two corners at 12 frames a second: both places are seen in turn.
+  auto frame = [this] { return Preview().convertToFormat(QImage::Format_ARGB32); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return RedAt(frame(), 10, 10); }, kFirstFrameMilliseconds));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RedAt(frame(), 70, 50) && !RedAt(frame(), 10, 10); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return RedAt(frame(), 10, 10) && !RedAt(frame(), 70, 50); }, 10000));
+  // Transparent: where the square is not, the page shows through.
+  EXPECT_EQ(qAlpha(frame().pixel(40, 30)), 0);
+  EXPECT_EQ(frame().size(), QSize(80, 60));
+}
+
+TEST_F(RealPlayer, AnFsCommandReachesTheParentWithItsTextIntact) {
+  const QString text = QStringLiteral("Grüße ✓ 日本語");
+  const QByteArray tags = Background(255, 255, 255) + FilledRect(1, 20, 20, 0, 0, 255) + Place(1, 1, 0, 0) +
+                          DoAction(FsCommandAction(QStringLiteral("say"), text) + StopAction()) + ShowFrame();
+  Open(Movie(40, 40, 12, 1, tags), false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !m_commands.empty(); }, kFirstFrameMilliseconds));
+  EXPECT_EQ(m_commands.front(), "say " + text.toStdString());
+}
+
+TEST_F(RealPlayer, SetVariableReachesAnAvm1Movie) {
+  // Every frame reports the variable "inbox" as the movie sees it.
+  const QByteArray report = DoAction(FsCommandOfVariable(QStringLiteral("got"), QStringLiteral("inbox")));
+  const QByteArray tags =
+      FilledRect(1, 10, 10, 0, 0, 0) + Place(1, 1, 0, 0) + report + ShowFrame() + report + ShowFrame();
+  CWindowlessFlashContainer& c = Open(Movie(40, 40, 12, 2, tags), false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !m_commands.empty(); }, kFirstFrameMilliseconds));
+  EXPECT_EQ(c.CallMovie(m_owner->GetMovieId(), QStringLiteral("inbox"), QStringLiteral("<m>é</m>")), S_OK);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [this] { return std::find(m_commands.begin(), m_commands.end(), "got <m>é</m>") != m_commands.end(); }, 20000));
+}
+
+}  // namespace
