@@ -620,7 +620,7 @@ TEST_F(ViewTest, AStrokeCutOffBeforeItsReleaseLeavesNoStuckStroke) {
     MakeView(true);
     documentParent.onRedraw = [this](const RECT& r) { view->InvalidatePageRect(r); };
     tools->SetPenTool(0, 0x0000FF, 6, 255, 0, LINECAP_NO_ANCHOR, LINECAP_NO_ANCHOR);
-    CRecordingWnd other;
+    testing_support::CRecordingWnd other;
     ASSERT_TRUE(other.CreateTopLevel());
     QWidget* w = Widget();
     const int before = Model()->GetAnnotationCount();
