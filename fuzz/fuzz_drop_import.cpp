@@ -166,7 +166,7 @@ void CheckPlacement(const RECT& block, const std::vector<IAnnotation4Base*>& add
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartGui();
   if (size < 1) return 0;
-  const auto payload = static_cast<Payload>(data[0] % kPayloads);
+  const auto payload = static_cast<Payload>((data[0] & 0x0F) % kPayloads);
   const bool centre = data[0] & 0x10;
   CFuzzClipboard clipboard(payload, PayloadText(data + 1, size - 1));
   CPagoraDocument document(QStringLiteral("Untitled"), nullptr, QString(), QString());
