@@ -54,6 +54,13 @@ bool ParseRoot(const std::string& text, TiXmlDocument* document) {
   return SUCCEEDED(ParseXmlString(*document, text)) && GetXmlRootElement(document);
 }
 
+// The list of positioned gallery items may come from any program on the desktop: its hrefs are
+// taken only when they name gallery item packages, so that no other file of the user (a key, a
+// document) is copied into the lesson as an attachment.
+bool IsGalleryItemFile(const QString& href) {
+  return CFilePath(href).GetExtension().compare(QLatin1String(".galleryitem"), Qt::CaseInsensitive) == 0;
+}
+
 // The import folders never removed: the temporary folders other programs share.
 bool IsSharedTempFolder(const CFolderPath& folder) {
   const QString path = NormalizeFolderPath(folder.ToString());
@@ -134,7 +141,8 @@ HRESULT CDropContentImporter::ImportPrivate(ICrossPlatformClipboard* reader) {
       for (const TiXmlElement* item = GetXmlRootElement(&document)->FirstChildElement(); item;
            item = item->NextSiblingElement()) {
         std::vector<IAnnotation4Base*> loaded;
-        if (const char* href = item->Attribute("xlink:href"))
+        const char* href = item->Attribute("xlink:href");
+        if (href && IsGalleryItemFile(QString::fromUtf8(href)))
           m_host->InsertFileCopies({CFilePath(QString::fromUtf8(href))}, &loaded);
         double x = 0, y = 0;
         item->QueryDoubleAttribute("x", &x);

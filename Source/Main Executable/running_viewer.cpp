@@ -12,10 +12,8 @@
 
 namespace {
 
-constexpr ULONG_PTR kOpenFileTag = 0x5047464F;  // the tag of a path to open
 constexpr UINT kRecognitionMessage = WM_USER + 99;
 constexpr LRESULT kRecognitionAnswer = 0x30000;
-constexpr int kMaxPathCharacters = 4096;
 
 std::deque<QString>& PendingPaths() {
   static std::deque<QString> paths;
@@ -40,7 +38,7 @@ QString FileToHandOver(const QString& commandLine) {
 }
 
 bool HandToRunningViewer(const QString& path) {
-  if (path.isEmpty() || path.size() > kMaxPathCharacters) return false;
+  if (path.isEmpty() || path.size() > kMaxHandedPathCharacters) return false;
   HWND frame = ::FindWindowW(u"PagoraUniqueClass", nullptr);
   if (!frame) return false;
   DWORD_PTR answer = 0;
@@ -50,23 +48,12 @@ bool HandToRunningViewer(const QString& path) {
   }
   std::u16string text = path.toStdU16String();
   COPYDATASTRUCT data;
-  data.dwData = kOpenFileTag;
+  data.dwData = kHandedPathTag;
   data.cbData = static_cast<DWORD>(text.size() * sizeof(char16_t));
   data.lpData = text.data();
   DWORD_PTR taken = 0;
   return ::SendMessageTimeoutW(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 5000, &taken) &&
          taken == 1;
-}
-
-QString HandedPath(const COPYDATASTRUCT* data) {
-  if (!data || data->dwData != kOpenFileTag || data->cbData == 0 || data->cbData % 2 != 0 ||
-      data->cbData > kMaxPathCharacters * 2 || !data->lpData) {
-    return {};
-  }
-  const QString path = QString::fromUtf16(static_cast<const char16_t*>(data->lpData), data->cbData / 2);
-  // Only an absolute path means the same file here as in the program that sent it.
-  if (path.contains(QChar(0)) || !QFileInfo(path).isAbsolute()) return {};
-  return path;
 }
 
 LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData) {

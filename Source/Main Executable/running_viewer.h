@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "Source/Main Executable/handed_path.h"
 #include "platform/ui/ipc.h"
 #include "platform/ui/winuser.h"
 
@@ -25,9 +26,7 @@ QString FileToHandOver(const QString& commandLine);
 // Gives the path to the running viewer; true when one took it.
 bool HandToRunningViewer(const QString& path);
 
-// The main frame's side. The path a WM_COPYDATA from another instance holds: empty unless it is
-// one of ours (the tag), whole UTF-16 text without null characters, and an absolute path.
-QString HandedPath(const COPYDATASTRUCT* data);
+// The main frame's side (the path it takes: handed_path.h).
 // WM_COPYDATA from another instance: 1 when it held a path (now queued), else 0.
 LRESULT AcceptHandedFile(CMainWindow* frame, LPARAM copyData);
 // The message the frame posts itself to open the queued paths.

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/ui/ipc_request.h"
 #include "platform/ui/window_impl.h"
 #include "platform/win/errors.h"
 #include "platform/win/text.h"
@@ -31,24 +32,12 @@
 
 namespace {
 
+using platform::ui::CIpcRequest;
+
 constexpr quint32 kMagic = 0x50475549;
-constexpr quint16 kMaxText = 512;
 constexpr UINT kRequestTimeout = 5000;
 
-enum Op : quint32 { kFind = 1, kSend = 2, kPost = 3, kBroadcast = 4, kExists = 5, kCopyData = 6 };
-
 #pragma pack(push, 1)
-struct CRequest {
-  quint32 magic = kMagic;
-  quint32 op = 0;
-  quint64 window = 0;
-  quint32 message = 0;
-  quint64 wParam = 0;
-  qint64 lParam = 0;
-  quint32 timeout = 0;
-  quint16 classLength = 0xFFFF;  // 0xFFFF: none
-  quint16 titleLength = 0xFFFF;
-};
 struct CReply {
   quint32 magic = kMagic;
   quint32 ok = 0;
@@ -117,19 +106,6 @@ void SetTimeouts(int fd, UINT milliseconds) {
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool WriteText(int fd, const std::u16string* text) {
-  return !text || WriteAll(fd, text->data(), text->size() * 2);
-}
-
-bool ReadText(int fd, quint16 length, std::optional<std::u16string>* text) {
-  if (length == 0xFFFF) return true;
-  if (length > kMaxText) return false;
-  std::u16string t(length, u'\0');
-  if (length && !ReadAll(fd, t.data(), length * 2u)) return false;
-  *text = std::move(t);
-  return true;
-}
-
 // Messages whose parameters are plain numbers: nothing another program sends can make this one
 // read its memory.
 bool CrossesPrograms(UINT message, LPARAM lParam) {
@@ -156,8 +132,7 @@ bool WaitForReply(int fd, UINT timeout) {
 }
 
 // One request to another program; false when it cannot be reached or refused.
-bool Exchange(pid_t pid, CRequest request, const std::u16string* className, const std::u16string* title, UINT timeout,
-              CReply* reply, const QByteArray* payload = nullptr) {
+bool Exchange(pid_t pid, const CIpcRequest& request, UINT timeout, CReply* reply) {
   QString path = SocketPath(pid);
   if (platform::ui::RuntimeFolder().isEmpty()) return false;
   QByteArray native = QFile::encodeName(path);
@@ -172,15 +147,9 @@ bool Exchange(pid_t pid, CRequest request, const std::u16string* className, cons
     // The other end must be the user's own program too.
     if (PeerUid(fd) == geteuid()) {
       SetTimeouts(fd, timeout == INFINITE ? 0 : std::max<UINT>(timeout, 1) + 1000);
-      request.classLength = className ? static_cast<quint16>(std::min<size_t>(className->size(), kMaxText)) : 0xFFFF;
-      request.titleLength = title ? static_cast<quint16>(std::min<size_t>(title->size(), kMaxText)) : 0xFFFF;
-      std::u16string c = className ? className->substr(0, kMaxText) : std::u16string();
-      std::u16string t = title ? title->substr(0, kMaxText) : std::u16string();
-      const quint32 size = payload ? static_cast<quint32>(payload->size()) : 0;
-      ok = WriteAll(fd, &request, sizeof request) && WriteText(fd, className ? &c : nullptr) &&
-           WriteText(fd, title ? &t : nullptr) &&
-           (!payload || (WriteAll(fd, &size, sizeof size) && WriteAll(fd, payload->constData(), size))) &&
-           WaitForReply(fd, timeout) && ReadAll(fd, reply, sizeof *reply) && reply->magic == kMagic;
+      const QByteArray bytes = platform::ui::WriteIpcRequest(request);
+      ok = WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size())) && WaitForReply(fd, timeout) &&
+           ReadAll(fd, reply, sizeof *reply) && reply->magic == kMagic;
     }
   } else if ((errno == ECONNREFUSED || errno == ENOENT) && ::kill(pid, 0) != 0 && errno == ESRCH) {
     ::unlink(native.constData());  // a program that ended without removing its socket
@@ -324,18 +293,18 @@ class CEndpoint {
     // Only the user's own programs are served.
     if (PeerUid(fd) != geteuid()) return;
     SetTimeouts(fd, 2000);
-    CRequest request;
-    std::optional<std::u16string> className, title;
-    if (!ReadAll(fd, &request, sizeof request) || request.magic != kMagic || !ReadText(fd, request.classLength, &className) ||
-        !ReadText(fd, request.titleLength, &title))
+    CIpcRequest request;
+    if (!platform::ui::ReadIpcRequest([fd](void* buffer, size_t size) { return ReadAll(fd, buffer, size); }, &request))
       return;
+    const std::optional<std::u16string>& className = request.className;
+    const std::optional<std::u16string>& title = request.title;
     CReply reply;
     auto local = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(request.window));
     const auto message = static_cast<UINT>(request.message);
     const auto wParam = static_cast<WPARAM>(request.wParam);
     const auto lParam = static_cast<LPARAM>(request.lParam);
     switch (request.op) {
-      case kFind: {
+      case platform::ui::kIpcFind: {
         HWND found = nullptr;
         RunOnUiThread(
             [&] {
@@ -347,10 +316,8 @@ class CEndpoint {
         reply.value = reinterpret_cast<ULONG_PTR>(found);
         break;
       }
-      case kExists:
-        RunOnUiThread([&] { reply.ok = IsLocalTopLevel(local); }, kRequestTimeout);
-        break;
-      case kSend: {
+      case platform::ui::kIpcExists: RunOnUiThread([&] { reply.ok = IsLocalTopLevel(local); }, kRequestTimeout); break;
+      case platform::ui::kIpcSend: {
         if (!CrossesPrograms(message, lParam)) break;
         RunOnUiThread(
             [&] {
@@ -361,13 +328,10 @@ class CEndpoint {
             request.timeout);
         break;
       }
-      case kCopyData: {
+      case platform::ui::kIpcCopyData: {
         // The bytes become this program's own; only the receiver's copy is ever pointed at.
-        quint32 size = 0;
-        if (message != WM_COPYDATA || !ReadAll(fd, &size, sizeof size) || size > platform::ui::kMaxCopyDataBytes)
-          return;
-        QByteArray bytes(static_cast<qsizetype>(size), '\0');
-        if (size && !ReadAll(fd, bytes.data(), size)) return;
+        QByteArray& bytes = request.data;
+        const auto size = static_cast<DWORD>(bytes.size());
         RunOnUiThread(
             [&] {
               if (!IsLocalTopLevel(local)) return;
@@ -381,12 +345,12 @@ class CEndpoint {
             request.timeout);
         break;
       }
-      case kPost:
+      case platform::ui::kIpcPost:
         if (!CrossesPrograms(message, lParam)) break;
         RunOnUiThread([&] { reply.ok = IsLocalTopLevel(local) && PostMessageW(local, message, wParam, lParam) ? 1 : 0; },
                       kRequestTimeout);
         break;
-      case kBroadcast:
+      case platform::ui::kIpcBroadcast:
         if (message < kFirstRegisteredMessage) break;
         RunOnUiThread([&] { platform::ui::detail::PostToTopLevelWindows(message, wParam, lParam); }, kRequestTimeout);
         reply.ok = 1;
@@ -448,29 +412,28 @@ bool IsRemoteWindow(HWND window) {
 }
 
 bool RemoteWindowExists(HWND window) {
-  CRequest request;
-  request.op = kExists;
+  CIpcRequest request;
+  request.op = platform::ui::kIpcExists;
   request.window = LocalOf(window);
   CReply reply;
-  return Exchange(PidOf(window), request, nullptr, nullptr, kRequestTimeout, &reply) && reply.ok;
+  return Exchange(PidOf(window), request, kRequestTimeout, &reply) && reply.ok;
 }
 
 HWND FindRemoteWindow(LPCWSTR className, LPCWSTR title) {
-  std::u16string c = className ? std::u16string(className) : std::u16string();
-  std::u16string t = title ? std::u16string(title) : std::u16string();
+  CIpcRequest request;
+  request.op = kIpcFind;
+  if (className) request.className = std::u16string(className);
+  if (title) request.title = std::u16string(title);
   for (pid_t pid : OtherPrograms()) {
-    CRequest request;
-    request.op = kFind;
     CReply reply;
-    if (Exchange(pid, request, className ? &c : nullptr, title ? &t : nullptr, kRequestTimeout, &reply) && reply.ok)
-      return RemoteHandle(pid, reply.value);
+    if (Exchange(pid, request, kRequestTimeout, &reply) && reply.ok) return RemoteHandle(pid, reply.value);
   }
   return nullptr;
 }
 
 namespace {
-CRequest MessageRequest(Op op, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  CRequest request;
+CIpcRequest MessageRequest(IpcOperation op, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  CIpcRequest request;
   request.op = op;
   request.window = window ? LocalOf(window) : 0;
   request.message = message;
@@ -486,11 +449,11 @@ bool SendRemoteCopyData(HWND window, LPARAM lParam, UINT timeout, DWORD_PTR* res
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const QByteArray payload(static_cast<const char*>(data->lpData), static_cast<qsizetype>(data->cbData));
-  CRequest request = MessageRequest(kCopyData, window, WM_COPYDATA, 0, static_cast<LPARAM>(data->dwData));
+  CIpcRequest request = MessageRequest(kIpcCopyData, window, WM_COPYDATA, 0, static_cast<LPARAM>(data->dwData));
+  request.data = QByteArray(static_cast<const char*>(data->lpData), static_cast<qsizetype>(data->cbData));
   request.timeout = timeout;
   CReply reply;
-  if (!Exchange(PidOf(window), request, nullptr, nullptr, timeout, &reply, &payload) || !reply.ok) {
+  if (!Exchange(PidOf(window), request, timeout, &reply) || !reply.ok) {
     SetLastError(ERROR_TIMEOUT);
     return false;
   }
@@ -506,10 +469,10 @@ bool SendRemoteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     SetLastError(ERROR_ACCESS_DENIED);
     return false;
   }
-  CRequest request = MessageRequest(kSend, window, message, wParam, lParam);
+  CIpcRequest request = MessageRequest(kIpcSend, window, message, wParam, lParam);
   request.timeout = timeout;
   CReply reply;
-  if (!Exchange(PidOf(window), request, nullptr, nullptr, timeout, &reply) || !reply.ok) {
+  if (!Exchange(PidOf(window), request, timeout, &reply) || !reply.ok) {
     SetLastError(ERROR_TIMEOUT);
     return false;
   }
@@ -522,9 +485,9 @@ BOOL PostRemoteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  CRequest request = MessageRequest(kPost, window, message, wParam, lParam);
+  CIpcRequest request = MessageRequest(kIpcPost, window, message, wParam, lParam);
   CReply reply;
-  if (!Exchange(PidOf(window), request, nullptr, nullptr, kRequestTimeout, &reply) || !reply.ok) {
+  if (!Exchange(PidOf(window), request, kRequestTimeout, &reply) || !reply.ok) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -534,9 +497,9 @@ BOOL PostRemoteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 void BroadcastRemoteMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message < kFirstRegisteredMessage) return;
   for (pid_t pid : OtherPrograms()) {
-    CRequest request = MessageRequest(kBroadcast, nullptr, message, wParam, lParam);
+    CIpcRequest request = MessageRequest(kIpcBroadcast, nullptr, message, wParam, lParam);
     CReply reply;
-    Exchange(pid, request, nullptr, nullptr, kRequestTimeout, &reply);
+    Exchange(pid, request, kRequestTimeout, &reply);
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "platform/ui/ipc.h"
 #include "platform/ui/pump.h"
+#include "platform/ui/shared_message_file.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/wnd.h"
 #include "platform/win/clock.h"
@@ -208,21 +209,13 @@ UINT SharedMessageId(const QString& name) {
     char buf[4096];
     ssize_t n;
     while ((n = ::read(fd, buf, sizeof buf)) > 0) content.append(buf, static_cast<int>(n));
-    UINT highest = kFirstRegisteredMessage - 1;
-    for (const QByteArray& line : content.split('\n')) {
-      int tab = line.indexOf('\t');
-      if (tab <= 0) continue;
-      bool ok = false;
-      UINT lineId = line.left(tab).toUInt(&ok);
-      if (!ok) continue;
-      highest = std::max(highest, lineId);
-      if (QString::fromUtf8(line.mid(tab + 1)).compare(name, Qt::CaseInsensitive) == 0) id = lineId;
-    }
-    if (id == 0 && highest < 0xFFFF) {
-      id = highest + 1;
-      QByteArray entry = QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
+    const platform::ui::CSharedMessageLookup found = platform::ui::LookUpSharedMessage(content, name);
+    id = found.id;
+    const QByteArray entry =
+        id == 0 && found.next ? platform::ui::SharedMessageEntry(content, found.next, name) : QByteArray();
+    if (!entry.isEmpty()) {
       ::lseek(fd, 0, SEEK_END);
-      if (::write(fd, entry.constData(), static_cast<size_t>(entry.size())) != entry.size()) id = 0;
+      if (::write(fd, entry.constData(), static_cast<size_t>(entry.size())) == entry.size()) id = found.next;
     }
     ::flock(fd, LOCK_UN);
   }

@@ -15,6 +15,7 @@
 #include "document/attachments.h"
 #include "document/page_svg_file.h"
 #include "exchange/clipboard_adapter_in.h"
+#include "exchange/clipboard_formats.h"
 #include "exchange/data_object_formats.h"
 #include "exchange/pagora_data_object.h"
 #include "tests/exchange/scripted_data_object.h"
@@ -58,12 +59,21 @@ class CImportHost final : public CTempFileManagerFake {
     }
     return static_cast<int>(files.size());
   }
+  // Each gallery item file asked for makes one 40 by 20 object at the origin.
+  HRESULT InsertFileCopies(const std::vector<CFilePath>& files, std::vector<IAnnotation4Base*>* made) override {
+    for (const CFilePath& file : files) {
+      copied.push_back(file.ToString());
+      made->push_back(Box(0, 0, 40, 20));
+    }
+    return S_OK;
+  }
   HRESULT ReadAnnotationElement(TiXmlElement* element, std::vector<IAnnotation4Base*>* annotations) override {
     CAnnotationArray read;
     const HRESULT hr = ::ReadAnnotationElement(read, element, nullptr);
     annotations->insert(annotations->end(), read.begin(), read.end());
     return hr;
   }
+  std::vector<QString> copied;
 };
 
 // A document that records what the importer does to it.
@@ -266,6 +276,28 @@ TEST(DropContentImporterTest, OwnObjectsArePastedAsOneBlockAtTheOrigin) {
   ASSERT_EQ(importer.InsertAsPages(21, 10, 10, &document, 0), S_OK);
   EXPECT_EQ(document.objects.size(), 2u);
   EXPECT_TRUE(document.pages.empty());
+}
+
+TEST(DropContentImporterTest, PositionedGalleryItemsLoadOnlyGalleryItemFilesAtTheirPoints) {
+  // Any program may offer the list: an href naming another of the user's files is left alone.
+  auto* offered = new CScriptedDataObject;
+  offered->Offer(GetPositionedGalleryItemFormat(),
+                 "<clipboard><item xlink:href=\"/home/ann/.ssh/id_rsa\" x=\"5\" y=\"5\"/>"
+                 "<item xlink:href=\"/tmp/pagora1.galleryitem\" x=\"30.000000\" y=\"12.000000\"/>"
+                 "<item xlink:href=\"/tmp/lesson.pagora\" x=\"1\" y=\"1\"/>"
+                 "<item xlink:href=\"/tmp/Pagora2.GalleryItem\" x=\"0\" y=\"40\"/></clipboard>");
+  ComRef object(offered);
+  CImportHost host;
+  CDropContentImporter importer(false, 0, 0);
+  CClipboardAdapterIn reader(object.object);
+  ASSERT_EQ(importer.ImportFromClipboard(&host, CFolderPath(QString::fromStdString(testing_support::MakeTempFolder())),
+                                         &reader, nullptr),
+            S_OK);
+  EXPECT_EQ(host.copied, (std::vector<QString>{"/tmp/pagora1.galleryitem", "/tmp/Pagora2.GalleryItem"}));
+  ASSERT_EQ(importer.Annotations().size(), 2u);
+  EXPECT_TRUE(importer.IsPositioned());
+  EXPECT_EQ(RectOf(importer.Annotations()[0]), (RECT{30, 12, 70, 32}));
+  EXPECT_EQ(RectOf(importer.Annotations()[1]), (RECT{0, 40, 40, 60}));
 }
 
 TEST(DropContentImporterTest, WideObjectsArePagesScaledToThePageWidth) {

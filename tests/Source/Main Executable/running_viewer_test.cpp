@@ -56,6 +56,7 @@ TEST(RunningViewer, TheRunningViewerTakesOnlyAWholeAbsolutePathUnderItsTag) {
       {"a null inside", ours, std::u16string(u"/srv/a\0.pagora", 14), 0, QString()},
       {"nothing", ours, u"", 0, QString()},
       {"too long", ours, u"/" + std::u16string(5000, u'a'), 0, QString()},
+      {"a lone surrogate: no file name", ours, std::u16string(u"/srv/a") + char16_t(0xD800), 0, QString()},
   };
   for (const Case& c : cases) {
     std::u16string text = c.text;

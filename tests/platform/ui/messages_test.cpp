@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/ui/pump.h"
+#include "platform/ui/shared_message_file.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/clock.h"
 #include "platform/win/errors.h"
@@ -106,6 +107,35 @@ TEST_F(Messages, RegisteredMessagesHaveOneNumberPerName) {
   EXPECT_GE(b, 0xC000u);
   EXPECT_NE(a, b);
   EXPECT_EQ(RegisterWindowMessageW(u""), 0u);
+}
+
+TEST(SharedMessageFile, OnlyNumbersOfTheRegisteredRangeCountAndEntriesReadBack) {
+  using platform::ui::LookUpSharedMessage;
+  using platform::ui::SharedMessageEntry;
+  const struct {
+    const char* what;
+    QByteArray file;
+    UINT id, next;
+  } cases[] = {
+      {"empty", "", 0, 0xC000},
+      {"found without case", "49152\tOther\n49153\tkvr3000newbm\n", 0xC001, 0xC002},
+      {"a system message number is no entry", "16\tKvr3000NewBM\n", 0, 0xC000},
+      {"a number past the range does not end the handing out", "70000\tOther\n49160\tX\n", 0, 49161},
+      {"the range used up", "65535\tOther\n", 0, 0},
+      {"no number", "abc\tKvr3000NewBM\n\tKvr3000NewBM\n", 0, 0xC000},
+  };
+  for (const auto& c : cases) {
+    const platform::ui::CSharedMessageLookup found = LookUpSharedMessage(c.file, QStringLiteral("Kvr3000NewBM"));
+    EXPECT_EQ(found.id, c.id) << c.what;
+    EXPECT_EQ(found.next, c.next) << c.what;
+  }
+  // An entry after a last line without its break starts a line of its own.
+  QByteArray file = "49152\tOther";
+  file += SharedMessageEntry(file, 0xC001, QStringLiteral("Mine"));
+  EXPECT_EQ(LookUpSharedMessage(file, QStringLiteral("Mine")).id, 0xC001u);
+  EXPECT_EQ(LookUpSharedMessage(file, QStringLiteral("Other")).id, 0xC000u);
+  EXPECT_TRUE(SharedMessageEntry({}, 0xC000, QStringLiteral("two\nlines")).isEmpty());
+  EXPECT_TRUE(SharedMessageEntry({}, 0xC000, QString(QChar(0xD800))).isEmpty()) << "a lone surrogate";
 }
 
 class Timers : public testing_support::UiTest {};
