@@ -231,7 +231,7 @@ TEST_F(FullScreenFrameTest, MoreOptionsShowsTheMenuAndRunsTheChoice) {
   const auto& items = script.Requests()[0].menu;
   ASSERT_GE(items.size(), 6u);
   EXPECT_EQ(items[0].id, 30039u);
-  EXPECT_EQ(items[0].text, QStringLiteral("Insert Blank Page\tCtrl+M"));
+  EXPECT_EQ(items[0].text, QStringLiteral("&Insert Blank Page\tCtrl+M")) << "with its mnemonic";
   EXPECT_TRUE(items[0].enabled) << "a view command without a state rule of its own";
   EXPECT_FALSE(items[1].enabled) << "nothing to undo";
   EXPECT_EQ(items[4].id, 715u);
