@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -316,17 +317,18 @@ TEST_F(PageTest, ACancelledContactDropsItsStrokeAndLeavesTheOthersWriting) {
     GivePen(contact);
     page->OnPointerDown(contact, nullptr, 128, 100, 100 * contact, &capture);
   }
-  // Late moves open the move batch.
   for (int i = 1; i <= 10; ++i)
-    for (USHORT contact : {1, 2}) page->OnPointerMove(contact, nullptr, 128, 100 + i * 20, 100 * contact, 20);
+    for (USHORT contact : {1, 2}) page->OnPointerMove(contact, nullptr, 128, 100 + i * 20, 100 * contact, 0);
+  page->OnPointerMove(2, nullptr, 128, 500, 200, 20);  // a late move opens the move batch
+  ASSERT_TRUE(page->MoveBatchOpen());
   parent.invalidated.clear();
   page->CancelContact(1);
   EXPECT_EQ(page->Chain().creation->GetContactAnnotation(1), nullptr);
   EXPECT_NE(page->Chain().creation->GetContactAnnotation(2), nullptr);
   EXPECT_FALSE(page->MoveBatchOpen());
-  ASSERT_FALSE(parent.invalidated.empty()) << "what the stroke drew is repainted";
-  const RECT damage = parent.invalidated.back();
-  EXPECT_TRUE(damage.left <= 100 && damage.right >= 300 && damage.top <= 100 && damage.bottom >= 100);
+  EXPECT_TRUE(std::any_of(parent.invalidated.begin(), parent.invalidated.end(), [](const RECT& r) {
+    return r.left <= 100 && r.right >= 300 && r.top <= 100 && r.bottom >= 100;
+  })) << "what the stroke drew is repainted";
   page->OnPointerMove(1, nullptr, 128, 320, 100, 0);
   page->OnPointerUp(1, nullptr, 128, 320, 100);
   page->OnPointerUp(2, nullptr, 128, 320, 200);

@@ -623,6 +623,8 @@ TEST_F(ViewTest, AStrokeCutOffBeforeItsReleaseLeavesNoStuckStroke) {
     testing_support::CRecordingWnd other;
     ASSERT_TRUE(other.CreateTopLevel());
     QWidget* w = Widget();
+    // The round before wrote on the same page: its ink group ends, so a stroke is an object.
+    document->GetPageListController()->GetPageController(documentParent.currentPage)->EndInkGroup();
     const int before = Model()->GetAnnotationCount();
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 400));
     for (int i = 1; i <= 5; ++i) QTest::mouseMove(w, QPoint(100 + 40 * i, 400));
