@@ -124,8 +124,6 @@ HRESULT ConvertWith(IConverterUi* ui, const CConverterPrograms& programs, const 
 
 }  // namespace
 
-void InstallDocumentExports() { DocumentExports() = ClipboardDocumentExports(); }
-
 CDocumentExports ClipboardDocumentExports() {
   CDocumentExports exports;
   exports.runPrintDialog = RunPrintDialog;

@@ -25,8 +25,6 @@ INT_PTR RunScannerDialog(CWnd* parent, std::vector<QString>* files) {
 
 }  // namespace
 
-void InstallFrameExchangeCalls() { FrameExchangeCalls() = ClipboardFrameExchangeCalls(); }
-
 CFrameExchangeCalls ClipboardFrameExchangeCalls() {
   CFrameExchangeCalls calls;
   calls.classifyClipboard = &ClassifyClipboard;

@@ -70,7 +70,7 @@ bool CFrameHostHooks::StartScreenCapture() {
 }
 
 int CFrameHostHooks::InsertFromScanner() {
-  const auto run = FrameExchangeCalls().runScannerDialog;
+  const auto run = m_exchange.runScannerDialog;
   IWhiteboardView* view = m_frame.View();
   std::vector<QString> files;
   if (!m_frame.GetDocument() || !view || !run || run(&m_frame, &files) != IDOK) return 0;

@@ -14,6 +14,7 @@
 #include "platform/win/types.h"
 
 class CMainWindow;
+struct CFrameExchangeCalls;
 
 // The screen-capture program's file in the board software's install folder.
 inline constexpr const char* kScreenCaptureProgramName = "ScreenCapture";
@@ -26,7 +27,7 @@ QString ProductPageAddress(const QString& updateAddress);
 
 class CFrameHostHooks {
  public:
-  explicit CFrameHostHooks(CMainWindow& frame) : m_frame(frame) {}
+  CFrameHostHooks(CMainWindow& frame, const CFrameExchangeCalls& exchange) : m_frame(frame), m_exchange(exchange) {}
   CFrameHostHooks(const CFrameHostHooks&) = delete;
   CFrameHostHooks& operator=(const CFrameHostHooks&) = delete;
 
@@ -45,4 +46,6 @@ class CFrameHostHooks {
 
  private:
   CMainWindow& m_frame;
+  // The window's scanner dialog.
+  const CFrameExchangeCalls& m_exchange;
 };

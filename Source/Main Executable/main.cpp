@@ -14,12 +14,9 @@ int main(int argc, char** argv) {
   // The print and save-as dialogs, the exporters and the converters the document commands call,
   // what the view's drops reach (the content importer and the drag data of other programs), the
   // clipboard's paste check of the command states and the scanner dialog. They live as long as
-  // the program and go to the application object, which hands them on.
+  // the program and go to the application object, which hands them on to the main window and its
+  // view.
   const CExchangeTables exchange = ClipboardExchangeTables();
-  // The main window's document commands and scanner dialog still reach these two as the
-  // process's tables.
-  DocumentExports() = exchange.exports;
-  FrameExchangeCalls() = exchange.frame;
   // The readers of dragged and pasted data the pictures, the side bar and the view's drops use.
   InstallDataObjectReaders();
   // The page sorter's copies, drags and imports.

@@ -272,8 +272,8 @@ bool CMainApp::RegisterFileTypes() {
 }
 
 bool CMainApp::CreateMainWindow() {
-  m_frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get(),
-                                                                      m_exchange.drops, m_exchange.frame));
+  m_frame = new CMainWindow(m_exchange, std::make_unique<CWhiteboardViewAdapter>(m_services.get(), m_toolManager.get(),
+                                                                                 m_exchange.drops, m_exchange.frame));
   m_frame->SetToolManager(m_toolManager.get());
   if (!m_frame->CreateFrame()) {
     delete m_frame;

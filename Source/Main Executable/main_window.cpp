@@ -94,13 +94,14 @@ QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool mod
   return title + QStringLiteral(" - ") + kViewerName;
 }
 
-CMainWindow::CMainWindow(std::unique_ptr<IWhiteboardView> view)
-    : m_view(std::move(view)),
+CMainWindow::CMainWindow(const CExchangeTables& exchange, std::unique_ptr<IWhiteboardView> view)
+    : m_exchange(exchange),
+      m_view(std::move(view)),
       m_menuBar(std::make_unique<CMenuBar>()),
       m_toolbarState(std::make_unique<CMainToolbarState>()),
       m_toolbar(std::make_unique<CMoveableToolbar>()),
       m_viewRequests(std::make_unique<CFrameViewRequests>(*this)),
-      m_hostHooks(std::make_unique<CFrameHostHooks>(*this)) {
+      m_hostHooks(std::make_unique<CFrameHostHooks>(*this, m_exchange.frame)) {
   if (!m_view) m_view = std::make_unique<CPlaceholderView>();
   g_mainWindow = this;
 }

@@ -6,8 +6,10 @@
 // beyond commands is answered by two parts it owns (CFrameViewRequests, CFrameHostHooks); the bars
 // it holds are named here without their headers.
 //
-// Rules: one instance (MainWindow()); a document becomes current only through SetDocument, and
-// one that fails to become current leaves the current one in place. Closing or replacing a
+// Rules: one instance (MainWindow()); the clipboard, import and export subsystem's tables its
+// document commands and scanner dialog call are its owner's, which keeps them while the window
+// lives (a temporary cannot be handed in). A document becomes current only through SetDocument,
+// and one that fails to become current leaves the current one in place. Closing or replacing a
 // modified document asks Save / Don't Save / Cancel. The view is held through IWhiteboardView
 // (a placeholder until the view exists). Without a document, layout, painting and the document
 // notifications do nothing. UI thread only.
@@ -24,6 +26,7 @@
 #include "Source/Main Executable/resize_notify.h"
 #include "Source/Main Executable/whiteboard_view_interface.h"
 #include "document/ui_state.h"
+#include "exchange/interfaces/exchange_tables.h"
 #include "page/tools/tool_manager_interface.h"
 #include "platform/ui/app.h"
 
@@ -73,7 +76,8 @@ class CMainWindow : public CFrameWnd,
   // The tool manager the tool commands choose from (the application's; none in some tests); the
   // frame hears its tool changes while it is set.
   void SetToolManager(CToolManager* tools);
-  explicit CMainWindow(std::unique_ptr<IWhiteboardView> view = nullptr);
+  explicit CMainWindow(const CExchangeTables& exchange, std::unique_ptr<IWhiteboardView> view = nullptr);
+  CMainWindow(CExchangeTables&&, std::unique_ptr<IWhiteboardView> = nullptr) = delete;
   ~CMainWindow() override;
 
   // The window with its class, its view and timer 1; false when it cannot be made.
@@ -329,6 +333,8 @@ class CMainWindow : public CFrameWnd,
   // answered its state.
   bool RouteToSideBar(UINT id, int code, void* extra);
 
+  // The owner's; read when a command runs, so a table changed since the window was made counts.
+  const CExchangeTables& m_exchange;
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;
   IPagoraDocument* m_document = nullptr;

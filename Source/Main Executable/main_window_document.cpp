@@ -185,7 +185,7 @@ void CMainWindow::ShutDown() {
   }
   settings.Save();
   // What the viewer still owns on the clipboard becomes plain data, and its copies' scratch files go.
-  if (DocumentExports().renderClipboardOnExit) DocumentExports().renderClipboardOnExit(m_hWnd);
+  if (m_exchange.exports.renderClipboardOnExit) m_exchange.exports.renderClipboardOnExit(m_hWnd);
   PostQuitMessage(0);
   if (m_hWnd) ShowWindow(SW_HIDE);
 }

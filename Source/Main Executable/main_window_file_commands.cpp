@@ -102,7 +102,7 @@ class CFrameConverterUi final : public IConverterUi {
 void CMainWindow::OnFileNew() {
   const bool fullScreen = IsFullScreen();
   if (!QueryCloseDocument()) return;
-  if (DocumentExports().renderClipboardOnExit) DocumentExports().renderClipboardOnExit(m_hWnd);
+  if (m_exchange.exports.renderClipboardOnExit) m_exchange.exports.renderClipboardOnExit(m_hWnd);
   IPagoraDocument* document =
       CreateNewDocument(Tr("Untitled"), this, AppSettings().videoPlayerMovie, AppSettings().videoPlayerSkin);
   m_askOlderFormat = true;
@@ -232,7 +232,7 @@ HRESULT CMainWindow::SaveDocumentAs() {
   AppSettings().lastUsedFolders.ApplyToFileDialog(kLastUsedDocuments, folders);
   CSaveAsChoice choice;
   choice.filterIndex = SaveAsFilterIndexOfFormat(m_document->GetSaveFormat());
-  const auto run = DocumentExports().runSaveAsDialog;
+  const auto run = m_exchange.exports.runSaveAsDialog;
   if (!run || run(this, folders.initialFolder, name, &choice) != IDOK) return S_FALSE;
 
   int format = SaveFormatOfFilterIndex(choice.filterIndex);
@@ -300,7 +300,7 @@ HRESULT CMainWindow::SaveDocument(const QString& path) {
   auto progress = std::make_unique<CProgressWnd>(this, Tr("Saving Pagora File"), pages ? pages->GetPageCount() : 0,
                                                  attachments ? attachments->GetCount() : 0);
   std::vector<IUnknown*> flash = CollectFlashObjectsToSave();
-  if (!flash.empty() && DocumentExports().runFlashSaveDialog) DocumentExports().runFlashSaveDialog(this, flash);
+  if (!flash.empty() && m_exchange.exports.runFlashSaveDialog) m_exchange.exports.runFlashSaveDialog(this, flash);
   for (IUnknown* object : flash) object->Release();
 
   const HRESULT hr = m_document->Save(path, progress.get(), true);
@@ -332,7 +332,7 @@ bool CMainWindow::OnFileImport() {
 
 HRESULT CMainWindow::ImportConvertedFile(const QString& path) {
   const CFilePath scratch = MakeUniqueTempPath(QStringLiteral(".pagora"), Tr("Untitled"));
-  const auto convert = DocumentExports().convertFile;
+  const auto convert = m_exchange.exports.convertFile;
   if (scratch.IsEmpty() || !convert) return E_FAIL;
   const CAppSettings& settings = AppSettings();
   CConverterPrograms programs;
@@ -387,8 +387,8 @@ std::vector<QString> HtmlExportTexts() {
   };
 }
 
-HRESULT ExportWebPage(IPagoraDocument* document, const QString& target) {
-  const auto exportHtml = DocumentExports().exportHtml;
+HRESULT ExportWebPage(const CDocumentExports& exports, IPagoraDocument* document, const QString& target) {
+  const auto exportHtml = exports.exportHtml;
   if (!exportHtml) return E_NOTIMPL;
   IGUILang* language = GetGUILang();
   return exportHtml(document, target, AppSettings().installFolder, HtmlExportTexts(),
@@ -396,8 +396,7 @@ HRESULT ExportWebPage(IPagoraDocument* document, const QString& target) {
 }
 
 // The presentation program and its macro support are there; what is missing is said.
-bool PresentationProgramReady(HWND owner) {
-  const CDocumentExports& exports = DocumentExports();
+bool PresentationProgramReady(const CDocumentExports& exports, HWND owner) {
   if (!exports.isPowerPointInstalled || !exports.isPowerPointInstalled()) {
     Error(owner, Tr("You must install PowerPoint software before you can export this format."));
     return false;
@@ -423,9 +422,9 @@ void CMainWindow::RunAutoExport() {
   m_document->GetAutoExportFolder(&target);
   const QString folder = QFileInfo(target).absolutePath();
   HRESULT hr = S_OK;
-  const CDocumentExports& exports = DocumentExports();
+  const CDocumentExports& exports = m_exchange.exports;
   switch (type) {
-    case 1: hr = ExportWebPage(m_document, target); break;
+    case 1: hr = ExportWebPage(m_exchange.exports, m_document, target); break;
     case 2:
     case 3:
     case 6:
@@ -450,7 +449,7 @@ void CMainWindow::RunAutoExport() {
       break;
     }
     case 8:
-      if (!PresentationProgramReady(m_hWnd)) return;
+      if (!PresentationProgramReady(m_exchange.exports, m_hWnd)) return;
       hr = exports.exportPowerPoint ? exports.exportPowerPoint(m_document, target) : E_NOTIMPL;
       break;
     case 9: hr = target.isEmpty() ? E_FAIL : m_document->Save(target, nullptr, false); break;
@@ -567,7 +566,7 @@ namespace {
 // The image export dialog and the program check as the timed save wizard asks for them.
 class CTimedSaveServices final : public ITimedSaveServices {
  public:
-  explicit CTimedSaveServices(CWnd* parent) : m_parent(parent) {}
+  CTimedSaveServices(const CDocumentExports& exports, CWnd* parent) : m_exports(exports), m_parent(parent) {}
   bool RunImageExport(const QString& extension, int width, const QString& folder, QString* chosenExtension,
                       int* chosenWidth, QString* chosenFolder) override {
     CSaveAsImageFiles dialog(extension, width, CFilePath(folder), m_parent);
@@ -578,11 +577,12 @@ class CTimedSaveServices final : public ITimedSaveServices {
     return true;
   }
   bool IsPresentationProgramInstalled() override {
-    const auto installed = DocumentExports().isPowerPointInstalled;
+    const auto installed = m_exports.isPowerPointInstalled;
     return installed && installed();
   }
 
  private:
+  const CDocumentExports& m_exports;
   CWnd* m_parent;
 };
 
@@ -597,7 +597,7 @@ void CMainWindow::OnTimedSaves() {
   QString path;
   m_document->GetAutoExportFolder(&path);
   settings.SetFolder(path);
-  CTimedSaveServices services(this);
+  CTimedSaveServices services(m_exchange.exports, this);
   CTimedSave wizard(settings, &services, this);
   if (wizard.DoModal() != 1) return;
   m_document->SetAutoExportType(wizard.GetExportType());
@@ -617,7 +617,7 @@ void CMainWindow::OnExportImageFiles() {
   if (dialog.DoModal() != IDOK) return;
   settings.imageWidth = dialog.GetImageSize();
   settings.lastExportFolder = dialog.GetFolder().ToString();
-  const CDocumentExports& exports = DocumentExports();
+  const CDocumentExports& exports = m_exchange.exports;
   std::vector<QString> names;
   HRESULT hr = E_NOTIMPL;
   if (exports.makePageImageFileNames && exports.exportPagesAsImages) {
@@ -659,8 +659,8 @@ QString ChooseExportFile(CWnd* owner, IPagoraDocument* document, const CExportFi
 }
 
 // A failure is said once: the presentation export has said its own already.
-void ReportExportResult(HWND owner, HRESULT hr) {
-  const auto needsMessage = DocumentExports().needsExportFailureMessage;
+void ReportExportResult(const CDocumentExports& exports, HWND owner, HRESULT hr) {
+  const auto needsMessage = exports.needsExportFailureMessage;
   if (FAILED(hr) && (!needsMessage || needsMessage(hr))) Error(owner, Tr("Unable to save the file."), hr);
 }
 
@@ -669,21 +669,22 @@ void ReportExportResult(HWND owner, HRESULT hr) {
 void CMainWindow::OnExportWebPage() {
   if (!m_document) return;
   const QString target = ChooseExportFile(this, m_document, kWebPageFile);
-  if (!target.isEmpty()) ReportExportResult(m_hWnd, ExportWebPage(m_document, target));
+  if (!target.isEmpty())
+    ReportExportResult(m_exchange.exports, m_hWnd, ExportWebPage(m_exchange.exports, m_document, target));
 }
 
 void CMainWindow::OnExportPdf() {
   if (!m_document) return;
   const QString target = ChooseExportFile(this, m_document, kPdfFile);
-  if (!target.isEmpty()) ReportExportResult(m_hWnd, WriteDocumentPdf(m_document, target));
+  if (!target.isEmpty()) ReportExportResult(m_exchange.exports, m_hWnd, WriteDocumentPdf(m_document, target));
 }
 
 void CMainWindow::OnExportPowerPoint() {
-  if (!m_document || !PresentationProgramReady(m_hWnd)) return;
+  if (!m_document || !PresentationProgramReady(m_exchange.exports, m_hWnd)) return;
   const QString target = ChooseExportFile(this, m_document, kPresentationFile);
-  const auto exportPowerPoint = DocumentExports().exportPowerPoint;
+  const auto exportPowerPoint = m_exchange.exports.exportPowerPoint;
   if (!target.isEmpty())
-    ReportExportResult(m_hWnd, exportPowerPoint ? exportPowerPoint(m_document, target) : E_NOTIMPL);
+    ReportExportResult(m_exchange.exports, m_hWnd, exportPowerPoint ? exportPowerPoint(m_document, target) : E_NOTIMPL);
 }
 
 void CMainWindow::OnSavePageAsGalleryItem() {
@@ -693,8 +694,9 @@ void CMainWindow::OnSavePageAsGalleryItem() {
   QString page;
   state->GetCurrentPageName(&page);
   const QString target = ChooseExportFile(this, m_document, kGalleryItemFile);
-  const auto save = DocumentExports().savePageAsGalleryItem;
-  if (!target.isEmpty()) ReportExportResult(m_hWnd, save ? save(m_document, page, target) : E_NOTIMPL);
+  const auto save = m_exchange.exports.savePageAsGalleryItem;
+  if (!target.isEmpty())
+    ReportExportResult(m_exchange.exports, m_hWnd, save ? save(m_document, page, target) : E_NOTIMPL);
 }
 
 void CMainWindow::OnUpdateNeedsDocument(CCmdUI* ui) { ui->Enable(m_document != nullptr); }

@@ -149,11 +149,11 @@ struct CChosenPrinter {
 };
 
 // The print dialog's choice; its pages per sheet (and copies with them) kept in the settings.
-CChosenPrinter ChooseInDialog(CWnd* owner, int pageCount) {
+CChosenPrinter ChooseInDialog(const CDocumentExports& exports, CWnd* owner, int pageCount) {
   CChosenPrinter chosen;
   CAppSettings& settings = AppSettings();
   CPrintDialogChoice choice;
-  const auto run = DocumentExports().runPrintDialog;
+  const auto run = exports.runPrintDialog;
   if (!run || run(owner, settings.printerCopies, pageCount, settings.printerPages, &choice) != IDOK) return chosen;
   chosen.chosen = true;
   if (choice.pagesPerSheet != settings.printerPages) {
@@ -187,10 +187,10 @@ CChosenPrinter ChooseWithoutDialog(int mode, const CNamedPrinter& commandLine, c
 }
 
 // The printer of the mode: 0 or 4 the dialog's, 2 the command line's, any other the default one.
-CChosenPrinter ChoosePrinter(CWnd* owner, int mode, const CNamedPrinter& commandLine, int pageCount,
-                             const QString& range) {
-  CChosenPrinter chosen =
-      mode == 0 || mode == 4 ? ChooseInDialog(owner, pageCount) : ChooseWithoutDialog(mode, commandLine, range);
+CChosenPrinter ChoosePrinter(const CDocumentExports& exports, CWnd* owner, int mode, const CNamedPrinter& commandLine,
+                             int pageCount, const QString& range) {
+  CChosenPrinter chosen = mode == 0 || mode == 4 ? ChooseInDialog(exports, owner, pageCount)
+                                                 : ChooseWithoutDialog(mode, commandLine, range);
   // A printer of a server ("server:name") that did not open by its name opens by its port.
   QString port;
   const QString& printer = chosen.printer;
@@ -310,8 +310,8 @@ void CMainWindow::PrintDocument(int mode, int fromPage, int toPage) {
   if (!pages || !HavePrinter(m_hWnd)) return;
   const int pageCount = pages->GetPageCount();
   const CChosenPrinter printer =
-      ChoosePrinter(this, mode, CNamedPrinter{m_printerDriver, m_printerDevice, m_printerPort}, pageCount,
-                    PrintRangeText(mode, fromPage, toPage, pageCount));
+      ChoosePrinter(m_exchange.exports, this, mode, CNamedPrinter{m_printerDriver, m_printerDevice, m_printerPort},
+                    pageCount, PrintRangeText(mode, fromPage, toPage, pageCount));
   if (!printer.chosen) return;
   if (!printer.dc) {
     PrinterWarning(m_hWnd, "Unable to connect to the specified printer.");

@@ -1,8 +1,7 @@
 // The dialogs, exporters and converters of the clipboard, import and export subsystem as the
 // shell reaches them: one table of calls that the subsystem fills (ClipboardDocumentExports,
 // defined in exchange/document_exports.cpp). The program's start-up hands it to the application
-// object (CExchangeTables) and, for the main window's document commands, puts it in the
-// process's table before the main window exists.
+// object (CExchangeTables), which hands it on to the main window's document commands.
 //
 // Rules: the shell may not include the subsystem, so it calls through this table. An empty entry
 // means the piece is not there: a dialog counts as cancelled (IDCANCEL), an export or a
@@ -88,14 +87,5 @@ struct CDocumentExports {
   (IConverterUi* ui, const CConverterPrograms& programs, const CFilePath& input, const CFilePath& output) = nullptr;
 };
 
-// The table in force; empty until InstallDocumentExports fills it.
-inline CDocumentExports& DocumentExports() {
-  static CDocumentExports exports;
-  return exports;
-}
-
 // The subsystem's own dialogs, exporters and converters.
 CDocumentExports ClipboardDocumentExports();
-// Fills the process's table with them, for the main window's document commands, which do not
-// yet take the table from the application object.
-void InstallDocumentExports();

@@ -1,6 +1,7 @@
 // CExchangeTables: the clipboard, import and export subsystem's tables as the program's start-up
 // hands them to the application object, which passes them on (the drop calls and the clipboard
-// check to the view, the presentation program to its own start).
+// check to the view, the document commands' calls and the scanner dialog to the main window, the
+// presentation program to its own start).
 //
 // Rules: the start-up owns them (ClipboardExchangeTables, defined in exchange/exchange_tables.cpp)
 // and they outlive the application object; an empty table, as tests build one, means each piece

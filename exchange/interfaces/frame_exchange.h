@@ -4,8 +4,7 @@
 // Rules: the shell may not include the subsystem, so it calls through this table, which the
 // subsystem fills (ClipboardFrameExchangeCalls, defined in exchange/frame_exchange_calls.cpp).
 // The program's start-up hands it to the application object (CExchangeTables), which gives the
-// check to the view's command states, and, for the scanner dialog, puts it in the process's
-// table before the main window exists.
+// check to the view's command states and the scanner dialog to the main window.
 // An empty entry means the piece is not there: the clipboard holds nothing to paste (0), the
 // dialog counts as cancelled (IDCANCEL). UI thread only.
 #pragma once
@@ -26,14 +25,5 @@ struct CFrameExchangeCalls {
   INT_PTR (*runScannerDialog)(CWnd* parent, std::vector<QString>* files) = nullptr;
 };
 
-// The table in force; empty until InstallFrameExchangeCalls fills it.
-inline CFrameExchangeCalls& FrameExchangeCalls() {
-  static CFrameExchangeCalls calls;
-  return calls;
-}
-
 // The subsystem's clipboard classification and scanner dialog.
 CFrameExchangeCalls ClipboardFrameExchangeCalls();
-// Fills the process's table with them, for the main window's scanner dialog, which does not yet
-// take the table from the application object; calling it again changes nothing.
-void InstallFrameExchangeCalls();

@@ -128,16 +128,15 @@ QByteArray Bytes(const QString& path) {
 class DocumentCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallDocumentExports();
+    exchange.exports = ClipboardDocumentExports();
     auto fake = std::make_unique<CInsertingView>();
     view = fake.get();
-    frame = new CMainWindow(std::move(fake));
+    frame = new CMainWindow(exchange, std::move(fake));
     ASSERT_TRUE(frame->CreateFrame());
     dir = QString::fromStdString(testing_support::MakeTempFolder("commands"));
     g_saveAs = CSaveAsAnswer();
   }
   void TearDown() override {
-    DocumentExports() = CDocumentExports();
     AppSettings().legacyConverter.clear();
     AppSettings().otherVendorConverter.clear();
     if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();  // the frame deletes itself
@@ -168,8 +167,9 @@ class DocumentCommands : public ::testing::Test {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
   }
-  void UseFakeSaveAs() { DocumentExports().runSaveAsDialog = FakeSaveAs; }
+  void UseFakeSaveAs() { exchange.exports.runSaveAsDialog = FakeSaveAs; }
 
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   CInsertingView* view = nullptr;
   QString dir;
@@ -847,7 +847,7 @@ TEST_F(ExportCommands, PowerPointWritesAPresentationThatLibreOfficeShowsLikeTheP
     ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].text, "You must install PowerPoint software before you can export this format.");
   }
-  const std::shared_ptr<void> program = DocumentExports().startPresentationProgram();
+  const std::shared_ptr<void> program = exchange.exports.startPresentationProgram();
   ASSERT_TRUE(program);
   const QString pptx = dir + "/lesson.pptx";
   Choose(566, pptx);

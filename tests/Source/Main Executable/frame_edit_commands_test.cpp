@@ -28,7 +28,7 @@ constexpr UINT kCut = 57635, kCopy = 57634, kPaste = 57637, kDelete = 30030, kSe
 class FrameEditCommandsTest : public FrameWithToolsTest {
  protected:
   void SetUp() override {
-    drops = ClipboardDropImportCalls();
+    exchange.drops = ClipboardDropImportCalls();
     FrameWithToolsTest::SetUp();
   }
   static QWidget* Widget(HWND window) { return platform::ui::detail::Find(window)->widget.data(); }

@@ -83,9 +83,9 @@ class FrameHostHooksTest : public ::testing::Test {
   }
   void TearDown() override { EndFrame(); }
   void MakeFrame() {
-    auto adapter = std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr, CDropImportCalls(), exchange);
+    auto adapter = std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr, CDropImportCalls(), exchange.frame);
     view = adapter->View();
-    frame = new CMainWindow(std::move(adapter));
+    frame = new CMainWindow(exchange, std::move(adapter));
     ASSERT_TRUE(frame->CreateFrame());
     ASSERT_EQ(frame->SetDocument(frame->CreateDocumentFromFile(QString())), S_OK);
   }
@@ -115,7 +115,7 @@ class FrameHostHooksTest : public ::testing::Test {
 
   CIsolatedSettings settings;
   CWinApp app{QStringLiteral("frame hooks test")};
-  CFrameExchangeCalls exchange;
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   CWhiteboardView* view = nullptr;
   QString folder;
@@ -321,8 +321,7 @@ TEST_F(FrameHostHooksTest, LearnMoreOpensTheProductPageOnlyForAWebAddress) {
 }
 
 TEST_F(FrameHostHooksTest, ScannedPicturesGoOnThePageAndTheirScratchFilesGo) {
-  CFrameExchangeCalls& calls = FrameExchangeCalls();
-  const CFrameExchangeCalls saved = calls;
+  CFrameExchangeCalls& calls = exchange.frame;
   static QString scanned;
   scanned = WritePicture(folder + QStringLiteral("/PGRTemp(1).png"));
   calls.runScannerDialog = [](CWnd*, std::vector<QString>* files) -> INT_PTR {
@@ -338,12 +337,11 @@ TEST_F(FrameHostHooksTest, ScannedPicturesGoOnThePageAndTheirScratchFilesGo) {
   calls.runScannerDialog = nullptr;
   Command(frame, 30069);
   EXPECT_EQ(CurrentModel()->GetAnnotationCount(), 1);
-  calls = saved;
 }
 
 TEST_F(FrameHostHooksTest, PasteIsOfferedOnlyWithSomethingToPaste) {
   EndFrame();
-  exchange = ClipboardFrameExchangeCalls();
+  exchange.frame = ClipboardFrameExchangeCalls();
   MakeFrame();
   OleSetClipboard(nullptr);
   EXPECT_FALSE(PasteEnabledInPageMenu());
@@ -359,7 +357,7 @@ TEST_F(FrameHostHooksTest, PasteIsOfferedOnlyWithSomethingToPaste) {
 
   // Without the clipboard subsystem's check nothing can be pasted.
   EndFrame();
-  exchange = CFrameExchangeCalls();
+  exchange.frame = CFrameExchangeCalls();
   MakeFrame();
   EXPECT_FALSE(PasteEnabledInPageMenu());
   OleSetClipboard(nullptr);

@@ -104,7 +104,7 @@ class FrameViewRequestsTest : public ::testing::Test {
   void SetUp() override {
     auto adapter = std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr);
     view = adapter->View();
-    frame = new CMainWindow(std::move(adapter));
+    frame = new CMainWindow(exchange, std::move(adapter));
     ASSERT_TRUE(frame->CreateFrame());
     ASSERT_EQ(frame->SetDocument(frame->CreateDocumentFromFile(QString())), S_OK);
     folder = QString::fromStdString(MakeTempFolder("frame requests"));
@@ -136,6 +136,7 @@ class FrameViewRequestsTest : public ::testing::Test {
   }
 
   CWinApp app{QStringLiteral("frame requests test")};
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   CWhiteboardView* view = nullptr;
   QString folder;

@@ -4,8 +4,8 @@
 //
 // Rules: a test fixture derives from it and calls its SetUp and TearDown from its own. The frame
 // deletes itself when its window is destroyed; the tool manager goes after it, so the leak check
-// sees any tool a menu or button kept. The view takes the drop calls the fixture holds when
-// SetUp runs (none unless a derived fixture sets them first).
+// sees any tool a menu or button kept. The frame reads the fixture's tables; the view takes their
+// drop calls as they are when SetUp runs (none unless a derived fixture sets them first).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,22 +17,21 @@
 #include "Source/Main Executable/menu_bar.h"
 #include "Source/Main Executable/view_adapter.h"
 #include "core/zd/zd_image.h"
-#include "exchange/interfaces/document_exports.h"
-#include "exchange/interfaces/drop_import.h"
+#include "exchange/interfaces/exchange_tables.h"
 #include "page/tools/tool_manager.h"
 #include "support/environment.h"
 
 class FrameWithToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallDocumentExports();
+    exchange.exports = ClipboardDocumentExports();
     std::vector<std::unique_ptr<ZDImage>> erasers;
     for (int i = 0; i < 3; ++i) erasers.push_back(std::make_unique<ZDBitmap>(48, 48));
     const std::string folder = testing_support::MakeTempFolder("frame tools");
     tools = std::make_unique<CToolManager>(CFilePath(QString::fromStdString(folder + "/ToolsMenu.xml")),
                                            std::map<LONG, QString>{}, QStringLiteral("Customize..."), &penImage,
                                            &highlighterImage, std::move(erasers));
-    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get(), drops));
+    frame = new CMainWindow(exchange, std::make_unique<CWhiteboardViewAdapter>(nullptr, tools.get(), exchange.drops));
     frame->SetToolManager(tools.get());
     ASSERT_TRUE(frame->CreateFrame());
     frame->BuildMenuBar();
@@ -47,6 +46,6 @@ class FrameWithToolsTest : public ::testing::Test {
   CWinApp app{QStringLiteral("frame tools test")};
   ZDBitmap penImage{24, 24}, highlighterImage{24, 24};
   std::unique_ptr<CToolManager> tools;
-  CDropImportCalls drops;
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
 };

@@ -33,7 +33,7 @@ class FullScreenFrameTest : public ::testing::Test {
   void SetUp() override {
     savedX = AppSettings().fullScreenX;
     savedY = AppSettings().fullScreenY;
-    frame = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr));
+    frame = new CMainWindow(exchange, std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr));
     ASSERT_TRUE(frame->CreateFrame());
     frame->BuildMenuBar();
     ASSERT_EQ(frame->SetDocument(frame->CreateDocumentFromFile(QString())), S_OK);
@@ -78,6 +78,7 @@ class FullScreenFrameTest : public ::testing::Test {
   }
 
   CWinApp app{QStringLiteral("full screen test")};
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   int savedX = 0, savedY = 0;
 };
@@ -196,7 +197,7 @@ TEST_F(FullScreenFrameTest, TheViewsScrollBarIsOnTheSideBarsSide) {
   AppSettings().dockedOnRight = 0;
   frame->OnResize(0);
   EXPECT_TRUE(leftBar(frame));
-  auto* left = new CMainWindow(std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr));
+  auto* left = new CMainWindow(exchange, std::make_unique<CWhiteboardViewAdapter>(nullptr, nullptr));
   ASSERT_TRUE(left->CreateFrame());
   EXPECT_TRUE(leftBar(left));
   left->DestroyWindow();

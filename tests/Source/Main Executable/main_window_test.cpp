@@ -54,10 +54,10 @@ class CFakeView : public CPlaceholderView {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallDocumentExports();
+    exchange.exports = ClipboardDocumentExports();
     auto fake = std::make_unique<CFakeView>();
     view = fake.get();
-    frame = new CMainWindow(std::move(fake));
+    frame = new CMainWindow(exchange, std::move(fake));
     ASSERT_TRUE(frame->CreateFrame());
     frame->BuildMenuBar();
     frame->routeObserver = [this](const char* target, UINT id) { routes.push_back({target, id}); };
@@ -84,6 +84,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   CWinApp app{QStringLiteral("shell test")};
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   CFakeView* view = nullptr;
   std::vector<std::pair<std::string, UINT>> routes;
@@ -105,7 +106,8 @@ TEST(MainWindowIcons, TheWindowHasTheProgramsIcons) {
   // The program's artwork, as the program registers it at its start.
   platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
   CWinApp app{QStringLiteral("icon test")};
-  auto* frame = new CMainWindow(std::make_unique<CPlaceholderView>());
+  const CExchangeTables exchange;
+  auto* frame = new CMainWindow(exchange, std::make_unique<CPlaceholderView>());
   ASSERT_TRUE(frame->CreateFrame());
   EXPECT_NE(frame->GetIcon(TRUE), nullptr);
   EXPECT_NE(frame->GetIcon(FALSE), nullptr);
@@ -177,7 +179,7 @@ TEST_F(MainWindowTest, ADocumentTheViewRefusesLeavesTheCurrentOne) {
   TearDown();
   auto fake = std::make_unique<CRefusingView>();
   CRefusingView* refusing = fake.get();
-  frame = new CMainWindow(std::move(fake));
+  frame = new CMainWindow(exchange, std::move(fake));
   ASSERT_TRUE(frame->CreateFrame());
   IPagoraDocument* first = NewDocument();
   ASSERT_EQ(frame->SetDocument(first), S_OK);

@@ -129,7 +129,7 @@ INT_PTR FakePrintDialog(CWnd*, int, int, int, CPrintDialogChoice* choice) {
 class Printing : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallDocumentExports();
+    exchange.exports = ClipboardDocumentExports();
     dir = QString::fromStdString(testing_support::MakeTempFolder("printing"));
     pdf = dir + "/job.pdf";
     platform::SetSystemPrintersHidden(true);
@@ -139,7 +139,7 @@ class Printing : public ::testing::Test {
     printer.resolution = 72;
     printer.isDefault = true;
     platform::AddTestPrinter(printer);
-    frame = new CMainWindow();
+    frame = new CMainWindow(exchange);
     ASSERT_TRUE(frame->CreateFrame());
     g_choice = CPrintDialogChoice();
     g_dialogs = 0;
@@ -149,7 +149,6 @@ class Printing : public ::testing::Test {
   void TearDown() override {
     AppSettings().printerPages = savedPages;
     AppSettings().printerCopies = savedCopies;
-    DocumentExports() = CDocumentExports();
     platform::RemoveTestPrinters();
     platform::SetSystemPrintersHidden(false);
     if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
@@ -213,6 +212,7 @@ class Printing : public ::testing::Test {
     return false;
   }
 
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
   QString dir, pdf;
   int savedPages = 0, savedCopies = 0;
@@ -253,7 +253,7 @@ TEST_F(Printing, TheDialogsChoiceIsPrintedAndItsPagesPerSheetKept) {
   RedDocument(2);
   AppSettings().printerPages = 6;
   AppSettings().printerCopies = 1;
-  DocumentExports().runPrintDialog = FakePrintDialog;
+  exchange.exports.runPrintDialog = FakePrintDialog;
   frame->PrintDocument(0);  // cancelled: nothing
   EXPECT_EQ(g_dialogs, 1);
   EXPECT_FALSE(QFileInfo::exists(pdf));
@@ -269,7 +269,7 @@ TEST_F(Printing, TheDialogsChoiceIsPrintedAndItsPagesPerSheetKept) {
 
 TEST_F(Printing, WhatStopsAJobIsSaid) {
   RedDocument(2);
-  DocumentExports().runPrintDialog = FakePrintDialog;
+  exchange.exports.runPrintDialog = FakePrintDialog;
   const QString startFailed = "Printer error.  Unable to start printing.";
   {
     // A range that selects no page of the document.
@@ -334,12 +334,13 @@ TEST_F(Printing, PrintOnTheCommandLinePrintsAndEnds) {
 class Mail : public ::testing::Test {
  protected:
   void SetUp() override {
-    frame = new CMainWindow();
+    frame = new CMainWindow(exchange);
     ASSERT_TRUE(frame->CreateFrame());
   }
   void TearDown() override {
     if (::IsWindow(frame->GetSafeHwnd())) frame->DestroyWindow();
   }
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
 };
 

@@ -45,7 +45,7 @@ class SideBarWindowTest : public testing_support::UiTest {
     AppSettings().autoHideSideBar = false;
     AppSettings().pageSorterWidth = 100;
     AppSettings().attachmentsWidth = 258;
-    frame = new CMainWindow();
+    frame = new CMainWindow(exchange);
     ASSERT_TRUE(frame->CreateFrame());
     app.m_pMainWnd = frame;
     ASSERT_NE(frame->SideBar(), nullptr);
@@ -114,6 +114,7 @@ class SideBarWindowTest : public testing_support::UiTest {
   }
 
   CWinApp app{QStringLiteral("side bar test")};
+  CExchangeTables exchange;
   CMainWindow* frame = nullptr;
 };
 
