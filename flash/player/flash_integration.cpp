@@ -2,9 +2,9 @@
 // container over the movie player where the player can be had, the placeholder otherwise.
 #include "flash/interfaces/flash_integration.h"
 
+#include "flash/player/fake_flash_container.h"
 #include "flash/player/flash_player_loader.h"
 #include "flash/player/windowless_flash_container.h"
-#include "flash/player/fake_flash_container.h"
 #include "flash/script/service_broker.h"
 
 namespace {
