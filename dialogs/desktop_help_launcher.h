@@ -18,7 +18,7 @@ class CDesktopHelpLauncher final : public IHelpLauncher {
   // The interface language (0: none chosen) the pages are looked up for.
   explicit CDesktopHelpLauncher(LANGID language) : m_language(language) {}
 
-  void ShowHelp(HWND owner, DWORD contextId, UINT command) override { OpenHelp(contextId, command); }
+  void ShowHelp(HWND, DWORD contextId, UINT command) override { OpenHelp(contextId, command); }
   // 1 when a help page opened, 0 when none exists or the opener failed.
   int OpenHelp(DWORD data, UINT command);
   int OpenTutorial(DWORD data, UINT command);

@@ -87,6 +87,7 @@ class CTempFileManager final : public ITempFileManagerEx {
   ZDImage* GetPreviewImage(const QString& token) override;
   HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
                       const QString& currentProperties) override;
+  bool HoldsFlashMovies() const override { return !m_flashMap.empty(); }
   // Content import (content_import.cpp).
   HRESULT InsertFileByExtension(const std::vector<CFilePath>& files,
                                 std::vector<IAnnotation4Base*>* annotations) override;

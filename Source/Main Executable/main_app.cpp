@@ -23,6 +23,7 @@
 #include "core/win/localized_files.h"
 #include "core/zd/zd_image.h"
 #include "dialogs/about_sheet.h"
+#include "dialogs/desktop_help_launcher.h"
 #include "dialogs/splash.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
@@ -66,7 +67,9 @@ CMainApp::CMainApp(const CExchangeTables& exchange) : CWinApp(kViewerName), m_ex
   SetRegistryKey(QStringLiteral("KAVRA Technologies Inc.\\PGIViewer"));
 }
 
-CMainApp::~CMainApp() = default;
+CMainApp::~CMainApp() {
+  if (m_helpLauncher && GetHelpLauncher() == m_helpLauncher.get()) SetHelpLauncher(nullptr);
+}
 
 const std::vector<CMainApp::CStartupStep>& CMainApp::StartupSteps() {
   static const std::vector<CStartupStep> steps = {
@@ -174,6 +177,11 @@ bool CMainApp::LoadLanguageLibrary() {
   // resources stay.
   LoadLanguageResourceDll();
   SetLocalizedHelpFile();
+  // The dialogs' help shows the pages of this language; the new launcher is in place before
+  // the one it replaces goes.
+  auto launcher = std::make_unique<CDesktopHelpLauncher>(GetUILanguageId());
+  SetHelpLauncher(launcher.get());
+  m_helpLauncher = std::move(launcher);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // CMainApp: the viewer's application object. It runs the start-up steps in their order, owns
 // what lives as long as the program (the platform services, the single-instance marker), shuts
 // down in order, keeps the recent-file list (and adds each file to the desktop's recently-used
-// list) and answers help, the recent files and About.
+// list) and answers help, the recent files and About. It installs the dialogs' help launcher for
+// the language it starts in and takes it away again when it goes.
 //
 // Rules: each start-up step is one virtual operation answering whether start-up goes on, listed
 // in one table (StartupSteps), so a test can record them and fail any one; the first that fails
@@ -21,6 +22,7 @@
 #include "exchange/interfaces/exchange_tables.h"
 #include "platform/ui/app.h"
 
+class CDesktopHelpLauncher;
 class CMainWindow;
 class CPlatformSpecificServicesForLibraries;
 class CSplash;
@@ -93,6 +95,8 @@ class CMainApp : public CWinApp {
   HWND m_instanceMarker = nullptr;
   std::unique_ptr<CPlatformSpecificServicesForLibraries> m_services;
   std::unique_ptr<CSplash> m_splash;
+  // The one SetHelpLauncher holds while the program runs.
+  std::unique_ptr<CDesktopHelpLauncher> m_helpLauncher;
   // The tool images outlive the tool manager that draws with them.
   std::unique_ptr<ZDImage> m_penImage;
   std::unique_ptr<ZDImage> m_highlighterImage;

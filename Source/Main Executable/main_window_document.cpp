@@ -12,8 +12,10 @@
 #include "core/lang/resource_manager.h"
 #include "core/ui/message_box.h"
 #include "dialogs/progress_wnd.h"
+#include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/document_exports.h"
+#include "flash/interfaces/flash_integration.h"
 #include "platform/capture/capture_simulator.h"
 #include "platform/print/printing.h"
 #include "platform/shell/shell_execute.h"
@@ -67,6 +69,10 @@ HRESULT CMainWindow::SetDocument(IPagoraDocument* document, bool mustSaveAs) {
   if (m_fullScreenToolBar) m_fullScreenToolBar->SetDocument(m_document);
   if (previous && previous != document) previous->DeleteDocument();
   m_modifiedCache = m_document->IsModified();
+  // A lesson with a movie starts opening the movie player now, from the event loop, so the
+  // movie is ready sooner once its page shows; lessons without one never load the player.
+  if (ITempFileManager* files = m_document->GetTempFileManager(); files && files->HoldsFlashMovies())
+    PreloadFlashPlayer();
 
   if (IDocumentUIState* state = UIState()) {
     // The view state learns its document (its page moves need the page list); a current page

@@ -80,6 +80,10 @@ struct ITempFileManager {
   // text for the video token.
   virtual HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
                               const QString& currentPersistence) = 0;
+  // True when the working folder holds a Flash movie, known from its movie folders without
+  // reading a page: lets the program start the movie player early. Managers without movie
+  // folders answer false.
+  virtual bool HoldsFlashMovies() const { return false; }
 
  protected:
   ~ITempFileManager() = default;

@@ -3,13 +3,17 @@
 // library does not load on this machine (no web engine libraries). The answer is kept: a
 // machine without a player is asked once.
 //
-// Rules: UI thread only, after the application object exists. The library's path and the
+// Rules: UI thread only, after the application object exists. The preload maps the library (the
+// costly part of opening it) on a worker thread; the player host is still made on the UI thread,
+// where the web engine's objects must live. The library's path and the
 // emulator's folder come from the locations it is given; nothing else of the machine is read.
 #pragma once
 
 #include <QLibrary>
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <thread>
 
 #include "platform/flashplayer/flash_player_api.h"
 
@@ -28,14 +32,24 @@ class CFlashPlayerLoader {
   explicit CFlashPlayerLoader(PlayerLocations locations) : m_locations(std::move(locations)) {}
   CFlashPlayerLoader(const CFlashPlayerLoader&) = delete;
   CFlashPlayerLoader& operator=(const CFlashPlayerLoader&) = delete;
+  ~CFlashPlayerLoader();
 
   // Loads on the first call; null when there is no player.
   flashplayer::IPlayerHost* Host();
-  // Starts the loading from the event loop, so a lesson's first page shows at once.
+  // Starts the loading in the background, so a lesson's first page shows at once; the host is
+  // opened from the event loop once the library is mapped.
   void Preload();
   bool Tried() const { return m_tried; }
 
  private:
+  // The first absolute library path that exists, or empty.
+  QString LibraryPath() const;
+  // Waits, from the event loop, for the worker to have mapped the library.
+  void OpenWhenMapped();
+
+  std::thread m_mapping;
+  std::atomic<bool> m_mapped{false};
+  bool m_preloading = false;
   PlayerLocations m_locations;
   QLibrary m_library;
   flashplayer::IPlayerHost* m_host = nullptr;

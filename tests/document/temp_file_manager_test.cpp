@@ -93,6 +93,21 @@ TEST_F(WorkingFolderTest, ReferencesResolveOnlyInsideTheWorkingFolder) {
   }
 }
 
+// Whether a lesson holds a movie is told by its movie folders alone: a folder without a movie, or
+// a movie lying loose in the flash folder, is none.
+TEST_F(WorkingFolderTest, AMovieInAMovieFolderIsWhatHoldsFlashMovies) {
+  const QString flash = root.ToString() + QStringLiteral("/flash");
+  for (const char* movie : {"/flash1", "/flash2"}) QDir().mkpath(flash + QLatin1String(movie));
+  WriteBytes(flash + QStringLiteral("/loose.swf"), "FWS loose");
+  WriteBytes(flash + QStringLiteral("/flash1/data.xml"), "<data/>");
+  files->RegisterExistingFiles();
+  EXPECT_FALSE(files->HoldsFlashMovies());
+  WriteBytes(flash + QStringLiteral("/flash2/quiz.swf"), "FWS quiz");
+  EXPECT_FALSE(files->HoldsFlashMovies()) << "known from the registered files, not the disk";
+  files->RegisterExistingFiles();
+  EXPECT_TRUE(files->HoldsFlashMovies());
+}
+
 TEST_F(WorkingFolderTest, UniqueNamesAndTheFolderOfEachExtension) {
   WriteBytes(files->ImagesFolder().Combine(QStringLiteral("ab.png")), "x");
   const QString images = files->ImagesFolder().ToString();

@@ -80,6 +80,25 @@ bool RedAt(const QImage& frame, int x, int y) {
   return qAlpha(pixel) == 255 && qRed(pixel) > 200 && qGreen(pixel) < 50;
 }
 
+// The preload returns at once and opens the player later from the event loop; first in the file,
+// so the library is mapped by the preload's worker and not yet by another test. Without a
+// library there is nothing to start and the answer is kept.
+TEST(PlayerPreload, ThePlayerOpensFromTheEventLoopAndWithoutALibraryNothingStarts) {
+  flash::CFlashPlayerLoader none(
+      flash::PlayerLocations{{QStringLiteral("/nonexistent/libplayer.so")}, QStringLiteral("/tmp")});
+  none.Preload();
+  EXPECT_TRUE(none.Tried());
+  EXPECT_EQ(none.Host(), nullptr);
+
+  const flash::PlayerLocations locations = flash::DefaultPlayerLocations();
+  if (locations.emulatorFolder.isEmpty()) GTEST_SKIP() << "no emulator files here";
+  flash::CFlashPlayerLoader loader(locations);
+  loader.Preload();
+  EXPECT_FALSE(loader.Tried()) << "the caller's thread opened the player";
+  QTRY_VERIFY_WITH_TIMEOUT(loader.Tried(), kFirstFrameMilliseconds);
+  if (!loader.Host()) GTEST_SKIP() << "no movie player library or emulator files here";
+}
+
 TEST_F(RealPlayer, AMovieOpensItsFramesChangeAndItsAlphaIsKept) {
   Open(MovingSquare(80, 60), true);
   // The square moves between two corners at 12 frames a second: both places are seen in turn.

@@ -12,6 +12,8 @@
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
 #include "core/stats/usage_logging.h"
+#include "core/win/localized_files.h"
+#include "dialogs/help_launcher.h"
 #include "document/document_open.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
@@ -97,6 +99,7 @@ class CPartlyRealApp : public CMainApp {
   using CMainApp::CreatePlatformServices;
   using CMainApp::StartUsageStatistics;
   using CMainApp::HandOffCaptureGroupFile;
+  using CMainApp::LoadLanguageLibrary;
   using CMainApp::LoadRecentFiles;
   using CMainApp::OfferRecoveredDocuments;
   void SetFirstInstance(bool first) { m_firstInstance = first; }
@@ -261,6 +264,31 @@ TEST(Help, ContentsOpensTheInstalledHelpPage) {
     EXPECT_TRUE(script.Requests().empty());
   }
   SetModuleFilePath({});
+}
+
+// Once the language is loaded, the dialogs' help goes to the desktop's opener with the page of
+// the language the program started in; the launcher goes with the application.
+TEST(Help, TheDialogsHelpOpensTheStartLanguagesPage) {
+  CIsolatedSettings settings;
+  const QString folder = QString::fromStdString(MakeTempFolder("board help"));
+  const std::string german =
+      testing_support::WriteFile(folder.toStdString() + "/Languages/de/Help/HelpCenterSplash.htm", "<p/>");
+  testing_support::WriteFile(folder.toStdString() + "/Help/HelpCenterSplash.htm", "<p/>");
+  SetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Software\\Install Information"),
+                   QStringLiteral("HelpFilePath"), folder);
+  const LANGID previous = GetUILanguageId();
+  SetUILanguageId(MAKELANGID(0x07, 0x01));
+  {
+    CPartlyRealApp app;
+    ASSERT_TRUE(app.LoadLanguageLibrary());
+    ASSERT_NE(GetHelpLauncher(), nullptr);
+    platform::ScopedShellRecorder shell;
+    GetHelpLauncher()->ShowHelp(nullptr, 12, kHelpContextCommand);
+    ASSERT_EQ(shell.Requests().size(), 1u);
+    EXPECT_EQ(shell.Requests()[0].target.toStdString(), german);
+  }
+  EXPECT_EQ(GetHelpLauncher(), nullptr);
+  SetUILanguageId(previous);
 }
 
 // The view's product-update start (a while after start-up) finds the update program's shortcut
