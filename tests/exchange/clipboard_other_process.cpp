@@ -3,7 +3,7 @@
 // by xclip as text/plain, text/uri-list and image/png while this program answers; the page file
 // another program reads comes back in as a page; and the text that stays once the program
 // renders its clipboard on exit. Needs a display: CTest runs it under
-// xvfb-run. Exits 0 when everything read back is what was put there.
+// an X server of its own. Exits 0 when everything read back is what was put there.
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>

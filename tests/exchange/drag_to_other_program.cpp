@@ -2,7 +2,7 @@
 // drags it) and a picture object (as the page drags it) are dragged with xdotool onto a GTK
 // window of the test's own (drop_target.py), which reads image/png and then text/uri-list well
 // after the drop. The page arrives as its picture and its page file, the picture as its pixels and
-// a PNG file of them. Needs a display: CTest runs it under xvfb-run. Exits 0 when everything
+// a PNG file of them. Needs a display: CTest runs it under an X server of its own. Exits 0 when everything
 // arrived.
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // What the X clipboard tests share: a pass/fail line per check, and reading this program's own
 // clipboard through xclip, the way another program on the desktop reads it.
 //
-// Rules: for programs that run under xvfb-run with a QApplication; ReadWithXclip keeps the event
+// Rules: for programs that run under an X server of its own with a QApplication; ReadWithXclip keeps the event
 // loop running while xclip waits, since this program owns the clipboard and must answer; every
 // check prints one line, and Failures() counts those that did not hold.
 #pragma once

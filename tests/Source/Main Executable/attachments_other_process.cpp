@@ -1,6 +1,6 @@
 // The attachments list's Copy and Cut as another program reads them: a kept attachment put on
 // the clipboard of a real X display by the list, read back with xclip as text/uri-list, and the
-// file it names opened. Needs a display: CTest runs it under xvfb-run. Exits 0 when every check
+// file it names opened. Needs a display: CTest runs it under an X server of its own. Exits 0 when every check
 // held.
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The viewer's stroke acceptance test (run under xvfb-run): saves an empty document through the
+# The viewer's stroke acceptance test (run under an X server of its own): saves an empty document through the
 # document model, starts the viewer on it, picks the pen on the toolbar and draws a stroke with
 # the mouse in the view, saves with Ctrl+S and keeps a copy of the file, picks the eraser on the
 # toolbar and rubs the stroke out along its path, saves again and quits with Alt+F4. The first

@@ -1,7 +1,7 @@
 // The OLE clipboard as another program reads it: puts files and a picture on the clipboard of a
 // real X display through OleSetClipboard and has xclip read them back, as text/uri-list and as
 // image/png, while this program answers the requests. Needs a display: CTest runs it under
-// xvfb-run. Exits 0 when everything read back is what was put there.
+// an X server of its own. Exits 0 when everything read back is what was put there.
 #include <QApplication>
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 // A real drag on an X display: DoDragDrop runs Qt's drag loop from one window of the layer while
 // xdotool presses, moves and releases the mouse, and the drop lands in another window whose
 // registered target chooses the effect from the keys (none: move; Ctrl: copy). Needs a display:
-// CTest runs it under xvfb-run. Exits 0 when each drop arrived with its effect and its files.
+// CTest runs it under an X server of its own. Exits 0 when each drop arrived with its effect and its files.
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
