@@ -9,6 +9,7 @@
 
 #include "gallery/store/gallery_buffer.h"
 #include "gallery/store/gallery_name_value_list.h"
+#include "gallery/store/gallery_string_list.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct CGalleryModel {
   CGalleryOrganization* myContentOrganization = nullptr;
   CGalleryFolder* myContentFolder = nullptr;
   CGalleryNameValueList* installedPrograms = nullptr;
+  CGalleryStringList* recentSearches = nullptr;
   std::vector<IGalleryObserver*> observers;
 };
 
@@ -53,15 +55,34 @@ void SetGalleryLanguage(std::u16string_view language) {
   ++Model().languageGeneration;
 }
 
-int CompareGalleryText(const char16_t* a, const char16_t* b) {
+namespace {
+// -2 when either text is empty (the caller orders those), else the locale's -1, 0 or 1.
+int CompareByLocale(const char16_t* a, const char16_t* b, int* emptyOrder) {
   const bool emptyA = IsEmptyGalleryText(a), emptyB = IsEmptyGalleryText(b);
-  if (emptyA || emptyB) return emptyA == emptyB ? 0 : (emptyA ? 1 : -1);
+  if (emptyA || emptyB) {
+    *emptyOrder = emptyA == emptyB ? 0 : (emptyA ? 1 : -1);
+    return -2;
+  }
   const std::u16string_view va = GalleryTextView(a), vb = GalleryTextView(b);
-  const int locale = CollatorForLanguage().compare(QStringView(va.data(), static_cast<qsizetype>(va.size())),
-                                                   QStringView(vb.data(), static_cast<qsizetype>(vb.size())));
-  if (locale != 0) return locale < 0 ? -1 : 1;
-  const int units = va.compare(vb);
+  const int order = CollatorForLanguage().compare(QStringView(va.data(), static_cast<qsizetype>(va.size())),
+                                                  QStringView(vb.data(), static_cast<qsizetype>(vb.size())));
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+}  // namespace
+
+int CompareGalleryText(const char16_t* a, const char16_t* b) {
+  int emptyOrder = 0;
+  const int order = CompareByLocale(a, b, &emptyOrder);
+  if (order == -2) return emptyOrder;
+  if (order != 0) return order;
+  const int units = GalleryTextView(a).compare(GalleryTextView(b));
   return units < 0 ? -1 : (units > 0 ? 1 : 0);
+}
+
+int CompareGalleryTextLoosely(const char16_t* a, const char16_t* b) {
+  int emptyOrder = 0;
+  const int order = CompareByLocale(a, b, &emptyOrder);
+  return order == -2 ? emptyOrder : order;
 }
 
 CGalleryOrganization* GetMyContentOrganization() { return Model().myContentOrganization; }
@@ -75,6 +96,13 @@ void SetMyContentNodes(CGalleryOrganization* organization, CGalleryFolder* rootF
 CGalleryNameValueList* GetInstalledProgramList() {
   if (!Model().installedPrograms) CreateGalleryNameValueList(&Model().installedPrograms);
   return Model().installedPrograms;
+}
+
+CGalleryStringList* GetRecentSearchList() { return Model().recentSearches; }
+
+void SetRecentSearchList(CGalleryStringList* list) {
+  if (Model().recentSearches != list) ReleaseGalleryStringList(&Model().recentSearches);
+  Model().recentSearches = list;
 }
 
 void AddGalleryObserver(IGalleryObserver* observer) {
@@ -97,6 +125,7 @@ void NotifyGalleryObservers(int event, const CGalleryNodeList& nodes) {
 void ResetGalleryModelForTests() {
   CGalleryModel& model = Model();
   ReleaseGalleryNameValueList(&model.installedPrograms);
+  ReleaseGalleryStringList(&model.recentSearches);
   model.language = kDefaultLanguage;
   ++model.languageGeneration;
   model.myContentOrganization = nullptr;

@@ -17,6 +17,10 @@ struct CGalleryObject;
 struct CGalleryOrganization;
 struct CGalleryFolder;
 struct CGalleryNameValueList;
+struct CGalleryStringList;
+
+// The gallery's key in the settings store (the recent searches lie below it).
+inline constexpr char16_t kGallerySettingsKey[] = u"Software\\KAVRA Technologies Inc.\\Gallery";
 
 // A list of node pointers of any kind, as events and node operations pass them.
 using CGalleryNodeList = std::vector<CGalleryObject*>;
@@ -41,6 +45,9 @@ void SetGalleryLanguage(std::u16string_view language);
 // locale's comparison of the gallery language, ignoring case and punctuation; where it calls two
 // texts equal the code units decide, so only identical texts compare 0.
 int CompareGalleryText(const char16_t* a, const char16_t* b);
+// The locale's comparison alone: 0 also for texts that differ only in case or punctuation ("Dog"
+// and "dog"); empty texts as above.
+int CompareGalleryTextLoosely(const char16_t* a, const char16_t* b);
 
 CGalleryOrganization* GetMyContentOrganization();
 CGalleryFolder* GetMyContentFolder();
@@ -49,12 +56,16 @@ void SetMyContentNodes(CGalleryOrganization* organization, CGalleryFolder* rootF
 // The programs and versions of the requirement test; made on first use, owned by the model.
 CGalleryNameValueList* GetInstalledProgramList();
 
+// The recent searches once loaded (null before); the model owns the list it is given.
+CGalleryStringList* GetRecentSearchList();
+void SetRecentSearchList(CGalleryStringList* list);
+
 void AddGalleryObserver(IGalleryObserver* observer);
 void RemoveGalleryObserver(IGalleryObserver* observer);
 // Calls every observer in registration order on the calling thread. Callers release the gallery
 // lock first.
 void NotifyGalleryObservers(int event, const CGalleryNodeList& nodes);
 
-// Back to the state before the first initialisation: language "en", no My Content nodes, an
-// empty program list, no observers.
+// Back to the state before the first initialisation: language "en", no My Content nodes, no
+// program list, no recent searches, no observers.
 void ResetGalleryModelForTests();
