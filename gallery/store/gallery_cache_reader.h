@@ -11,9 +11,13 @@
 // lie inside the image; a text must end with its terminator inside the image; every offset is
 // 4-aligned; and each byte of the image may belong to one record or text only (Claim), so a
 // damaged or hostile file can make no cycle, share no record and cost no more than its size.
-// The native records of a file record take at most kArenaFactor times its bytes, so the arena
-// of kArenaFactor × size + kArenaSlack bytes never runs out for the records of this store.
-// Any failure is E_POINTER (E_OUTOFMEMORY for a full arena); the caller then drops the arena.
+// A native record takes twice the bytes of its file record (64-bit pointers), a text no more
+// than it did in the file plus at most 6 bytes of alignment before the next record, which is no
+// more than 1.5 times its file extent: the arena of kArenaFactor × size + kArenaSlack bytes never
+// runs out for the records of this store.
+// Folders nest at most kMaxFolderDepth deep, so that a file cannot take the stack of the thread
+// that loads it. Any failure is E_POINTER (E_OUTOFMEMORY for a full arena); the caller then drops
+// the arena.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +36,9 @@ HRESULT RelocateGalleryPointer(uint32_t offset, uint32_t size);
 
 class CGalleryCacheReader {
  public:
-  static constexpr size_t kArenaFactor = 2;
+  static constexpr size_t kArenaFactor = 3;
   static constexpr size_t kArenaSlack = 256;
+  static constexpr int kMaxFolderDepth = 512;
 
   // The image must outlive the reader; it is never written.
   CGalleryCacheReader(const BYTE* image, uint32_t size);
@@ -59,6 +64,10 @@ class CGalleryCacheReader {
   // text ("a\0b\0c\0d\0\0"); offset 0 gives the shared empty text.
   HRESULT ReadPackedTexts(uint32_t offset, int perEntry, const char16_t** block);
 
+  // Around the relocation of one folder: false when it would nest too deep.
+  bool EnterFolder() { return ++m_depth <= kMaxFolderDepth; }
+  void LeaveFolder() { --m_depth; }
+
   // Zero-filled native storage in the arena; null when it is full.
   template <class T>
   T* New(size_t count = 1) {
@@ -77,4 +86,5 @@ class CGalleryCacheReader {
   std::vector<bool> m_claimed;  // one flag per 4-byte unit of the image
   CGalleryMappedFile* m_arena = nullptr;
   size_t m_used = 0;
+  int m_depth = 0;
 };

@@ -67,6 +67,18 @@ HRESULT CGalleryFolder::Relocate(CGalleryCacheReader& reader, uint32_t offset, u
                                  CGalleryFolder* parent, uint32_t organizationOffset,
                                  CGalleryOrganization* organization, CGalleryFolder** out) {
   *out = nullptr;
+  if (!reader.EnterFolder()) {
+    reader.LeaveFolder();
+    return E_POINTER;
+  }
+  const HRESULT hr = RelocateRecord(reader, offset, parentOffset, parent, organizationOffset, organization, out);
+  reader.LeaveFolder();
+  return hr;
+}
+
+HRESULT CGalleryFolder::RelocateRecord(CGalleryCacheReader& reader, uint32_t offset, uint32_t parentOffset,
+                                       CGalleryFolder* parent, uint32_t organizationOffset,
+                                       CGalleryOrganization* organization, CGalleryFolder** out) {
   if (reader.ClaimRecord(offset, kRecordSize) != S_OK) return E_POINTER;
   auto* folder = reader.New<CGalleryFolder>();
   if (!folder) return E_OUTOFMEMORY;

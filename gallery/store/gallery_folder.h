@@ -40,6 +40,11 @@ struct CGalleryFolder : CGalleryObject {
   // given, which become the pointers given.
   static HRESULT Relocate(CGalleryCacheReader& reader, uint32_t offset, uint32_t parentOffset, CGalleryFolder* parent,
                           uint32_t organizationOffset, CGalleryOrganization* organization, CGalleryFolder** out);
+
+ private:
+  static HRESULT RelocateRecord(CGalleryCacheReader& reader, uint32_t offset, uint32_t parentOffset,
+                                CGalleryFolder* parent, uint32_t organizationOffset, CGalleryOrganization* organization,
+                                CGalleryFolder** out);
 };
 
 // Type 2, no parent or organization, fresh metadata, empty item and folder lists.

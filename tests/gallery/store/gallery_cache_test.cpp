@@ -227,6 +227,22 @@ TEST_F(GalleryCacheTest, DamagedAndHostileImagesAreRefused) {
   ReleaseGalleryMappedFile(&arena);
 }
 
+TEST_F(GalleryCacheTest, FolderNestingIsBoundedSoNoImageTakesTheStack) {
+  BuildTree();
+  for (const int depth : {CGalleryCacheReader::kMaxFolderDepth - 2, CGalleryCacheReader::kMaxFolderDepth + 1}) {
+    CGalleryFolder* innermost = m_sub;
+    for (int level = 2; level < depth; ++level) innermost = AddFolder(innermost, u"deeper");
+    const std::vector<BYTE> image = WriteTree();
+    CGalleryMappedFile* arena = nullptr;
+    CGalleryFolderList* folders = nullptr;
+    EXPECT_EQ(RelocateFolders(image, &arena, &folders),
+              depth <= CGalleryCacheReader::kMaxFolderDepth ? S_OK : E_POINTER)
+        << depth;
+    ReleaseGalleryMappedFile(&arena);
+    m_sub->subfolders->ReleaseAll();
+  }
+}
+
 TEST_F(GalleryCacheTest, StringListsRoundTripWithTheirFlags) {
   CGalleryStringList* list = nullptr;
   ASSERT_EQ(CreateGalleryStringList(&list), S_OK);

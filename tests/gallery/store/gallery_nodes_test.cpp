@@ -249,7 +249,9 @@ TEST_F(GalleryNodesTest, ItemFilesLieInTheManifestsFolderAndHostileHrefsAreRefus
       {u"dog.galleryitem", collection + "/dog.galleryitem"},
       {u"sub\\cat.galleryitem", collection + "/sub/cat.galleryitem"},
       {u"./sub/./cow.galleryitem", collection + "/./sub/./cow.galleryitem"},
+      {u"~/x.galleryitem", collection + "/~/x.galleryitem"},  // no shell here: a folder named "~"
       {u"", {}},
+      {u".", {}},  // the folder itself
       {u"../outside/x.galleryitem", {}},
       {u"sub/../../outside/x.galleryitem", {}},
       {u"sub\\..\\..\\x.galleryitem", {}},
