@@ -278,6 +278,28 @@ CFilePath OpenableFileBelow(const CFilePath& file, const CFolderPath& folder) {
   return resolved;
 }
 
+bool IsPathBelowFolder(const CFilePath& path, const CFolderPath& folder) {
+  const QString realFolder = RealPath(folder);
+  if (realFolder.isEmpty() || path.IsEmpty()) return false;
+  // The nearest part of the path that exists decides where it leads; the missing rest (a file
+  // still to be written) is appended as it is written and may not climb.
+  CFolderPath existing(path.ToString());
+  QString rest;
+  QString real = RealPath(existing);
+  while (real.isEmpty()) {
+    const CFilePath asFile(existing.ToString());
+    const QString name = asFile.GetName();
+    // A link that resolves to nothing may still lead anywhere once its target is made.
+    if (name.isEmpty() || name == u"." || name == u".." || IsSymbolicLink(asFile)) return false;
+    rest = rest.isEmpty() ? name : name + u'/' + rest;
+    if (!existing.GoUp() || existing.IsEmpty()) return false;
+    real = RealPath(existing);
+  }
+  if (!rest.isEmpty()) real = (real.endsWith(u'/') ? real : real + u'/') + rest;
+  const QString prefix = realFolder.endsWith(u'/') ? realFolder : realFolder + u'/';
+  return real.startsWith(prefix) && real.size() > prefix.size();
+}
+
 FILE* OpenFilePath(const CFilePath& path, const char* mode) {
   if (path.IsEmpty() || !mode) return nullptr;
   return std::fopen(path.FsPath().c_str(), (std::string(mode) + "e").c_str());

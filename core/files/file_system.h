@@ -30,6 +30,10 @@ bool IsProgramOrScriptFile(const CFilePath& path);
 // canonical path when it is an existing regular file strictly below the folder (both with their
 // symbolic links resolved) and no program or script; an empty path for anything else.
 CFilePath OpenableFileBelow(const CFilePath& file, const CFolderPath& folder);
+// True when the path, its symbolic links resolved, lies strictly below the folder (resolved too).
+// A path that does not exist yet is judged by its nearest existing parent, the rest appended as
+// written; false for an empty path or a missing folder.
+bool IsPathBelowFolder(const CFilePath& path, const CFolderPath& folder);
 
 // What tells a file's content apart without reading it: its size, its inode, and the times of its
 // last write and of the last change of its record (nanoseconds; the second no program can set).

@@ -1,0 +1,71 @@
+// The process-wide gallery model, as far as the content store needs it: the gallery language
+// and its text comparison, the My Content organization and root folder (which get operation
+// masks of their own), the list of installed programs the requirement test compares against, and
+// the observers the store tells of its changes. The gallery's start-up fills these; tests reset
+// them with ResetGalleryModelForTests.
+//
+// The fields are read by background tasks and changed on the UI thread: like every change of the
+// gallery model, changes happen under the gallery lock.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/com/hresult.h"
+
+struct CGalleryObject;
+struct CGalleryOrganization;
+struct CGalleryFolder;
+struct CGalleryNameValueList;
+struct CGalleryStringList;
+
+// The gallery's key in the settings store (the recent searches lie below it).
+inline constexpr char16_t kGallerySettingsKey[] = u"Software\\KAVRA Technologies Inc.\\Gallery";
+
+// A list of node pointers of any kind, as events and node operations pass them.
+using CGalleryNodeList = std::vector<CGalleryObject*>;
+
+// Event codes of OnGalleryEvent.
+constexpr int kGalleryEventRecentSearchesChanged = 6;
+
+// The gallery's change listener.
+class IGalleryObserver {
+ public:
+  virtual ~IGalleryObserver() = default;
+  // nodes is read-only for the callee; the result is ignored.
+  virtual HRESULT OnGalleryEvent(int event, const CGalleryNodeList& nodes) = 0;
+};
+
+// The language of the content shown; "en" when none is set.
+const char16_t* GetGalleryLanguage();
+// Sets the language (an empty one means "en") and with it the locale of CompareGalleryText.
+void SetGalleryLanguage(std::u16string_view language);
+
+// -1, 0 or 1. An empty text (null, "" or U+FEFF alone) sorts after every other one. Otherwise the
+// locale's comparison of the gallery language, ignoring case and punctuation; where it calls two
+// texts equal the code units decide, so only identical texts compare 0.
+int CompareGalleryText(const char16_t* a, const char16_t* b);
+// The locale's comparison alone: 0 also for texts that differ only in case or punctuation ("Dog"
+// and "dog"); empty texts as above.
+int CompareGalleryTextLoosely(const char16_t* a, const char16_t* b);
+
+CGalleryOrganization* GetMyContentOrganization();
+CGalleryFolder* GetMyContentFolder();
+void SetMyContentNodes(CGalleryOrganization* organization, CGalleryFolder* rootFolder);
+
+// The programs and versions of the requirement test; made on first use, owned by the model.
+CGalleryNameValueList* GetInstalledProgramList();
+
+// The recent searches once loaded (null before); the model owns the list it is given.
+CGalleryStringList* GetRecentSearchList();
+void SetRecentSearchList(CGalleryStringList* list);
+
+void AddGalleryObserver(IGalleryObserver* observer);
+void RemoveGalleryObserver(IGalleryObserver* observer);
+// Calls every observer in registration order on the calling thread. Callers release the gallery
+// lock first.
+void NotifyGalleryObservers(int event, const CGalleryNodeList& nodes);
+
+// Back to the state before the first initialisation: language "en", no My Content nodes, no
+// program list, no recent searches, no observers.
+void ResetGalleryModelForTests();
