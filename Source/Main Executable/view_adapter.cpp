@@ -142,7 +142,7 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.host = m_host.get();
   services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
-  services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
+  services.captureToolInstalled = CBoardToolsLauncher().IsCaptureToolInstalled();
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   // The folder of the product-update program's shortcut, as its installer records it.
   services.productUpdateFolder = [] {

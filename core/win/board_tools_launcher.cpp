@@ -1,10 +1,23 @@
 #include "core/win/board_tools_launcher.h"
 
+#include <QDir>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/files/file_system.h"
 #include "core/files/path.h"
 #include "core/settings/settings_store.h"
+#include "core/win/system_facts.h"
 #include "core/win/window_layer_calls.h"
+#include "platform/win/errors.h"
+#include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
+#include "platform/win/window_constants.h"
 
 namespace {
 
@@ -12,6 +25,9 @@ const QString kBoardSoftwareKey =
     QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Software\\Install Information");
 const QString kBoardServiceKey =
     QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Service\\7.0\\Install Information");
+const QString kBoardDirectory = QStringLiteral("Board Directory");
+const QString kScreenSaverDesktop = QStringLiteral("Screen-saver");
+const QString kSystemAccount = QStringLiteral("SYSTEM");
 
 constexpr UINT kRecognitionMessage = 0x0463;
 constexpr DWORD_PTR kLowestViewerAnswer = 0x20000;
@@ -23,21 +39,111 @@ bool KeyOpens(const QString& key) {
   return RegOpenKeyExW(HKEY_LOCAL_MACHINE, platform::WStr(key), 0, KEY_READ, &opened) == 0;
 }
 
+QStringList TableArguments(const CCompanionProgramInfo& info) {
+  QStringList arguments;
+  for (const char16_t* argument : info.arguments) {
+    if (!argument) break;
+    arguments << QString::fromUtf16(argument);
+  }
+  return arguments;
+}
+
+// What the keyboard's desktop thread and its waiting caller share; the thread may outlive the wait.
+struct CDesktopStart {
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+};
+
 }  // namespace
 
-CBoardToolsLauncher::CBoardToolsLauncher()
-    : m_installKey(KeyOpens(kBoardSoftwareKey) || !KeyOpens(kBoardServiceKey) ? kBoardSoftwareKey : kBoardServiceKey) {}
+CBoardToolsLauncher::CBoardToolsLauncher(CKeyboardDesktopCalls desktop)
+    : m_installKey(KeyOpens(kBoardSoftwareKey) || !KeyOpens(kBoardServiceKey) ? kBoardSoftwareKey : kBoardServiceKey),
+      m_nt(IsWindowsNT4OrLater()),
+      m_desktop(std::move(desktop)) {}
 
 QString CBoardToolsLauncher::GetBoardInstallDirectory() const {
-  const QString folder =
-      ReadStringSetting(HKEY_LOCAL_MACHINE, m_installKey, QStringLiteral("Board Directory"), QString(), nullptr);
+  const QString folder = ReadStringSetting(HKEY_LOCAL_MACHINE, m_installKey, kBoardDirectory, QString(), nullptr);
   return NormalizeFolderPath(folder);
+}
+
+QString CBoardToolsLauncher::GetProgramDirectory() const {
+  const QString folder = NormalizeFolderPath(ReadRegistryString(HKEY_LOCAL_MACHINE, m_installKey, kBoardDirectory, {}));
+  return !folder.isEmpty() && QDir::isAbsolutePath(folder) ? folder : QString();
+}
+
+bool CBoardToolsLauncher::IsFileAccessible(const QString& path) {
+  return !path.isEmpty() && (FileExists(CFilePath(path)) || IsDirectoryPath(CFilePath(path)));
+}
+
+bool CBoardToolsLauncher::ExistsInInstallDirectory(const QString& fileName) const {
+  const QString folder = GetProgramDirectory();
+  return !folder.isEmpty() && IsFileAccessible(folder + u'/' + fileName);
+}
+
+DWORD CBoardToolsLauncher::Launch(const QString& program, const QStringList& arguments, int, bool,
+                                  const QString& folder) {
+  if (program.isEmpty() || !QDir::isAbsolutePath(program)) return ERROR_BAD_PATHNAME;
+  std::vector<std::u16string> vector{program.toStdU16String()};
+  for (const QString& argument : arguments) vector.push_back(argument.toStdU16String());
+  platform::CProcess process;
+  SetLastError(0);
+  if (process.Start(vector, folder.toStdU16String())) return 0;
+  const DWORD error = GetLastError();
+  return error ? error : ERROR_FILE_NOT_FOUND;
+}
+
+DWORD CBoardToolsLauncher::StartProgram(const QString& program) {
+  return Launch(program, QStringList(), SW_SHOWNORMAL, false);
+}
+
+DWORD CBoardToolsLauncher::ActivateOrStart(HWND window, const QString& executable, const QStringList& arguments,
+                                           int showCommand, bool waitForIdle, const QString& folder) const {
+  if (window) {
+    Activate(window, showCommand);
+    return 0;
+  }
+  // Without the machine store's folder there is nothing to start: a bare name would be looked
+  // up wherever the viewer happens to run.
+  const QString programs = GetProgramDirectory();
+  if (programs.isEmpty() || executable.isEmpty()) return ERROR_PATH_NOT_FOUND;
+  return Launch(programs + u'/' + executable, arguments, showCommand, waitForIdle, folder);
+}
+
+DWORD CBoardToolsLauncher::StartOnDesktop(const QString& program, const QStringList& arguments, const QString&,
+                                          const QString& desktop, int showCommand, bool waitForIdle) {
+  if (desktop == kScreenSaverDesktop) return 0;
+  return Launch(program, arguments, showCommand, waitForIdle);
+}
+
+void CBoardToolsLauncher::Activate(HWND window, int showCommand) {
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  auto show = [&](HWND w, int command) {
+    if (calls.showWindow) calls.showWindow(w, command);
+  };
+  if (showCommand != SW_SHOWNORMAL) {
+    show(window, showCommand);
+    return;
+  }
+  if (calls.lastActivePopup && calls.isWindowEnabled) {
+    HWND popup = calls.lastActivePopup(window);
+    if (popup && popup != window && calls.isWindowEnabled(popup)) window = popup;
+  }
+  if (calls.isIconic && calls.isIconic(window)) {
+    show(window, SW_RESTORE);
+  } else if (calls.foregroundWindow && calls.foregroundWindow() == window) {
+    show(window, SW_MINIMIZE);
+  } else {
+    show(window, SW_SHOW);
+    if (calls.setForegroundWindow) calls.setForegroundWindow(window);
+  }
 }
 
 HWND CBoardToolsLauncher::FindOtherInstanceWindow(HWND except) const {
   const CWindowLayerCalls& calls = WindowLayerCalls();
   if (!calls.findTopLevelWindows || !calls.sendMessageTimeout) return nullptr;
-  for (HWND window : calls.findTopLevelWindows(QStringLiteral("PagoraUniqueClass"))) {
+  const QString viewerClass = QString::fromUtf16(CompanionProgram(CCompanionProgram::kViewer).windowClass);
+  for (HWND window : calls.findTopLevelWindows(viewerClass)) {
     if (!window || window == except) continue;
     DWORD_PTR answer = 0;
     if (calls.sendMessageTimeout(window, kRecognitionMessage, 0, 0, kRecognitionTimeoutMs, &answer) &&
@@ -45,4 +151,85 @@ HWND CBoardToolsLauncher::FindOtherInstanceWindow(HWND except) const {
       return window;
   }
   return nullptr;
+}
+
+bool CBoardToolsLauncher::IsCaptureToolInstalled() const {
+  return IsProgramInstalled(CCompanionProgram::kScreenCapture);
+}
+
+HWND CBoardToolsLauncher::FindOnScreenKeyboardWindow() const {
+  return FindProgramWindow(CCompanionProgram::kOnScreenKeyboard);
+}
+
+void CBoardToolsLauncher::CloseOnScreenKeyboard() const { CloseProgram(CCompanionProgram::kOnScreenKeyboard); }
+
+DWORD CBoardToolsLauncher::StartOnScreenKeyboard(bool waitForIdle) const {
+  const QString account = m_desktop.accountName ? m_desktop.accountName() : QString();
+  if (!m_nt || account != kSystemAccount || !m_desktop.startOnInputDesktop)
+    return StartCompanion(CCompanionProgram::kOnScreenKeyboard, waitForIdle);
+
+  // The thread gets copies of all it needs: the wait below may end before it does.
+  auto shared = std::make_shared<CDesktopStart>();
+  std::thread thread([shared, start = m_desktop.startOnInputDesktop, folder = GetProgramDirectory(), nt = m_nt] {
+    start(folder, nt);
+    std::lock_guard lock(shared->mutex);
+    shared->done = true;
+    shared->ended.notify_all();
+  });
+  thread.detach();
+  std::unique_lock lock(shared->mutex);
+  shared->ended.wait_for(lock, std::chrono::milliseconds(kDesktopStartWaitMs), [&] { return shared->done; });
+  // The thread's own result is not passed on: only a failed wait would be.
+  return 0;
+}
+
+HWND CBoardToolsLauncher::FindProgramWindow(CCompanionProgram program) {
+  const CCompanionProgramInfo& info = CompanionProgram(program);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  if (!info.windowClass || !calls.findTopLevelWindows) return nullptr;
+  for (HWND window : calls.findTopLevelWindows(QString::fromUtf16(info.windowClass)))
+    if (window) return window;
+  return nullptr;
+}
+
+bool CBoardToolsLauncher::IsProgramVisible(CCompanionProgram program) {
+  HWND window = FindProgramWindow(program);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  return window && calls.isIconic && calls.isWindowVisible && !calls.isIconic(window) && calls.isWindowVisible(window);
+}
+
+BOOL CBoardToolsLauncher::CloseProgram(CCompanionProgram program) {
+  HWND window = FindProgramWindow(program);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  return window && calls.postMessage ? calls.postMessage(window, WM_CLOSE, 0, 0) : FALSE;
+}
+
+BOOL CBoardToolsLauncher::SendProgramCommand(CCompanionProgram program, UINT command) {
+  HWND window = FindProgramWindow(program);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  return window && calls.postMessage ? calls.postMessage(window, WM_COMMAND, command, 0) : FALSE;
+}
+
+bool CBoardToolsLauncher::QueryProgram(CCompanionProgram program, UINT message, UINT timeoutMs) {
+  HWND window = FindProgramWindow(program);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  DWORD_PTR answer = 0;
+  return window && calls.sendMessageTimeout && calls.sendMessageTimeout(window, message, 0, 0, timeoutMs, &answer) &&
+         answer != 0;
+}
+
+DWORD CBoardToolsLauncher::StartCompanion(CCompanionProgram program, bool waitForIdle,
+                                          const QStringList& arguments) const {
+  const CCompanionProgramInfo& info = CompanionProgram(program);
+  HWND window = info.newProcessEveryTime ? nullptr : FindProgramWindow(program);
+  return ActivateOrStart(window, QString::fromUtf16(info.executable),
+                         arguments.isEmpty() ? TableArguments(info) : arguments, SW_SHOWNORMAL, waitForIdle);
+}
+
+DWORD CBoardToolsLauncher::StartCompanionIfAbsent(CCompanionProgram program, bool waitForIdle) const {
+  return FindProgramWindow(program) ? 0 : StartCompanion(program, waitForIdle);
+}
+
+bool CBoardToolsLauncher::IsProgramInstalled(CCompanionProgram program) const {
+  return ExistsInInstallDirectory(QString::fromUtf16(CompanionProgram(program).executable));
 }

@@ -1,0 +1,68 @@
+// The board software's companion programs the launcher knows: for each, the window class by which
+// its running instance is found, the base name of its executable in the install folder, the
+// arguments of its plain start, and whether a start always makes a new process (a program that
+// must never be activated in place of a new run).
+//
+// Rules: one row per program, in the order of CCompanionProgram (checked below). Executables are
+// base names only; the launcher joins them to the install folder of the machine store and never
+// looks them up anywhere else.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+enum class CCompanionProgram {
+  kViewer,
+  kOnScreenKeyboard,
+  kScreenCapture,
+  kOrientation,
+  kCombinedTool,
+  kFloatingTools,
+  kMarker,
+  kPointer,
+  kSpotlight,
+  kMagnifier,
+  kCalculator,
+  kBoardTools,
+  kStartCentre,
+  kDiagnostics,
+  kConferencing,
+  kCount
+};
+
+struct CCompanionProgramInfo {
+  CCompanionProgram program;
+  const char16_t* windowClass;  // null: the program is never looked for
+  const char16_t* executable;
+  std::array<const char16_t*, 2> arguments;  // of the plain start; null ends them
+  bool newProcessEveryTime;
+};
+
+inline constexpr CCompanionProgramInfo kCompanionPrograms[] = {
+    {CCompanionProgram::kViewer, u"PagoraUniqueClass", u"Pagora", {}, false},
+    {CCompanionProgram::kOnScreenKeyboard, u"KavraKeyboardWindow", u"Keyboard", {}, false},
+    {CCompanionProgram::kScreenCapture, u"KavraScreenCaptureWindow", u"ScreenCapture", {}, false},
+    {CCompanionProgram::kOrientation, u"KavraOrientWindow", u"Orient", {u"-orient", u"-silent"}, false},
+    {CCompanionProgram::kCombinedTool, u"KavraCombinedToolWindow", u"CombinedTool", {}, false},
+    {CCompanionProgram::kFloatingTools, u"KavraFloatingToolsWindow", u"FloatingTools", {}, false},
+    {CCompanionProgram::kMarker, u"KavraMarkerWindow", u"Marker", {}, false},
+    {CCompanionProgram::kPointer, u"KavraPointerWindow", u"Pointer", {}, false},
+    {CCompanionProgram::kSpotlight, u"KavraSpotlightWindow", u"Spotlight", {}, false},
+    {CCompanionProgram::kMagnifier, u"KavraSpotlightWindow", u"Magnifier", {}, false},
+    {CCompanionProgram::kCalculator, u"KavraCalculatorWindow", u"Calculator", {}, false},
+    {CCompanionProgram::kBoardTools, u"KavraBoardToolsWindow", u"BoardTools", {}, false},
+    {CCompanionProgram::kStartCentre, u"KavraStartCentreWindow", u"StartCentre", {}, false},
+    {CCompanionProgram::kDiagnostics, nullptr, u"Diagnostics", {}, true},
+    {CCompanionProgram::kConferencing, nullptr, u"Conferencing", {}, true},
+};
+
+constexpr bool CompanionProgramsInOrder() {
+  for (size_t i = 0; i < std::size(kCompanionPrograms); ++i)
+    if (static_cast<size_t>(kCompanionPrograms[i].program) != i || !kCompanionPrograms[i].executable) return false;
+  return std::size(kCompanionPrograms) == static_cast<size_t>(CCompanionProgram::kCount);
+}
+static_assert(CompanionProgramsInOrder(), "one row per companion program, in the order of CCompanionProgram");
+
+inline const CCompanionProgramInfo& CompanionProgram(CCompanionProgram program) {
+  return kCompanionPrograms[static_cast<size_t>(program)];
+}
