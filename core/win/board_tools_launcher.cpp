@@ -1,7 +1,9 @@
 #include "core/win/board_tools_launcher.h"
 
 #include <QDir>
+#include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,9 +13,11 @@
 #include "core/files/file_system.h"
 #include "core/files/path.h"
 #include "core/settings/settings_store.h"
+#include "core/win/file_queries.h"
 #include "core/win/system_facts.h"
 #include "core/win/window_layer_calls.h"
 #include "platform/win/errors.h"
+#include "platform/win/numbers.h"
 #include "platform/win/process.h"
 #include "platform/win/registry.h"
 #include "platform/win/text.h"
@@ -46,6 +50,18 @@ QStringList TableArguments(const CCompanionProgramInfo& info) {
     arguments << QString::fromUtf16(argument);
   }
   return arguments;
+}
+
+const QString kExePath = QStringLiteral("ExePath");
+const QString kSilentSwitch = QStringLiteral("/silent");
+const QString kKillSwitch = QStringLiteral("/kill");
+
+// The product-update program in the folder its key records; empty when that is no absolute path.
+QString ProductUpdateProgram() {
+  const QString folder =
+      NormalizeFolderPath(ReadRegistryString(HKEY_LOCAL_MACHINE, QString::fromUtf16(kProductUpdateKey), kExePath, {}));
+  if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) return QString();
+  return folder + u'/' + QString::fromUtf16(kProductUpdateExecutable);
 }
 
 // What the keyboard's desktop thread and its waiting caller share; the thread may outlive the wait.
@@ -228,6 +244,29 @@ DWORD CBoardToolsLauncher::StartCompanion(CCompanionProgram program, bool waitFo
 
 DWORD CBoardToolsLauncher::StartCompanionIfAbsent(CCompanionProgram program, bool waitForIdle) const {
   return FindProgramWindow(program) ? 0 : StartCompanion(program, waitForIdle);
+}
+
+bool CBoardToolsLauncher::IsProgramRunning(CCompanionProgram program) {
+  return FindProcessByExeName(QString::fromUtf16(CompanionProgram(program).executable).toStdString());
+}
+
+DWORD CBoardToolsLauncher::StartProductUpdate(bool silent) {
+  return Launch(ProductUpdateProgram(), silent ? QStringList{kSilentSwitch} : QStringList(), SW_SHOWNORMAL, false);
+}
+
+DWORD CBoardToolsLauncher::StopProductUpdate() {
+  return Launch(ProductUpdateProgram(), QStringList{kKillSwitch}, SW_SHOWNORMAL, false);
+}
+
+DWORD CBoardToolsLauncher::StartSoftwareUpdate(WORD number) {
+  const QString path = ReadRegistryString(HKEY_LOCAL_MACHINE, QString::fromUtf16(kSoftwareUpdateKey), kExePath, {});
+  return Launch(NormalizeFolderPath(path), {QString::fromStdString(platform::CFormat("%.4x", number))}, SW_SHOWNORMAL,
+                false);
+}
+
+bool CBoardToolsLauncher::IsBoardSoftwareInstalled() {
+  return std::any_of(std::begin(kBoardSoftwareKeys), std::end(kBoardSoftwareKeys),
+                     [](const char16_t* key) { return KeyOpens(QString::fromUtf16(key)); });
 }
 
 bool CBoardToolsLauncher::IsProgramInstalled(CCompanionProgram program) const {

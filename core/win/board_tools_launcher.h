@@ -103,6 +103,18 @@ class CBoardToolsLauncher {
   // 0 and nothing done while its window exists, else StartCompanion.
   DWORD StartCompanionIfAbsent(CCompanionProgram program, bool waitForIdle) const;
   bool IsProgramInstalled(CCompanionProgram program) const;
+  // Whether a process of the program's executable runs (for programs without a window).
+  static bool IsProgramRunning(CCompanionProgram program);
+
+  // The product-update program, from its folder in the machine store (an absolute path): started
+  // with "/silent" or with no arguments, and stopped by a start with "/kill".
+  static DWORD StartProductUpdate(bool silent);
+  static DWORD StopProductUpdate();
+  // The software-update program, at its path in the machine store, with the number as four
+  // hexadecimal digits.
+  static DWORD StartSoftwareUpdate(WORD number);
+  // Whether any of the board software's keys is in the machine store.
+  static bool IsBoardSoftwareInstalled();
 
  private:
   QString m_installKey;

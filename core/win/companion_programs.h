@@ -27,6 +27,8 @@ enum class CCompanionProgram {
   kStartCentre,
   kDiagnostics,
   kConferencing,
+  kWebServer,
+  kBoardService,
   kCount
 };
 
@@ -54,7 +56,26 @@ inline constexpr CCompanionProgramInfo kCompanionPrograms[] = {
     {CCompanionProgram::kStartCentre, u"KavraStartCentreWindow", u"StartCentre", {}, false},
     {CCompanionProgram::kDiagnostics, nullptr, u"Diagnostics", {}, true},
     {CCompanionProgram::kConferencing, nullptr, u"Conferencing", {}, true},
+    {CCompanionProgram::kWebServer, nullptr, u"WebServer", {u"-start", nullptr}, true},
+    {CCompanionProgram::kBoardService, nullptr, u"BoardService", {u"-start", nullptr}, true},
 };
+
+// The update programs, each found through a value "ExePath" of its own key in the machine store:
+// the product-update program's folder, and the software-update program's path.
+inline constexpr char16_t kProductUpdateKey[] = u"Software\\KAVRA Technologies Inc.\\KAVRA Product Update";
+inline constexpr char16_t kProductUpdateExecutable[] = u"KavraProductUpdate";
+inline constexpr char16_t kSoftwareUpdateKey[] = u"Software\\KAVRA Technologies Inc.\\KAVRA Software Update";
+
+// The keys whose presence in the machine store means the board software is installed: the board
+// software, the board service 7.0 and 6.0, the older board product and the projector control.
+inline constexpr const char16_t* kBoardSoftwareKeys[] = {
+    u"Software\\KAVRA Technologies Inc.\\KAVRA Board Software",
+    u"Software\\KAVRA Technologies Inc.\\KAVRA Board Service\\7.0",
+    u"Software\\KAVRA Technologies Inc.\\KAVRA Board Service\\6.0",
+    u"Software\\KAVRA Technologies Inc.\\KAVRA Board",
+    u"Software\\KAVRA Technologies Inc.\\KAVRA Projector Control",
+};
+static_assert(std::size(kBoardSoftwareKeys) == 5);
 
 constexpr bool CompanionProgramsInOrder() {
   for (size_t i = 0; i < std::size(kCompanionPrograms); ++i)

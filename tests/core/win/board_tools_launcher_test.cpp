@@ -298,4 +298,30 @@ TEST_F(BoardToolsLauncherTest, PresenceIsAskedOfTheInstallFolder) {
   EXPECT_FALSE(CBoardToolsLauncher::IsFileAccessible(QString()));
 }
 
+TEST_F(BoardToolsLauncherTest, TheUpdateProgramsStartWithTheirSwitches) {
+  const std::string updates = testing_support::MakeTempFolder("updates");
+  const std::string product = Program(updates, "KavraProductUpdate");
+  const std::string software = Program(updates, "SoftwareUpdate");
+  EXPECT_EQ(CBoardToolsLauncher::StartProductUpdate(true), ERROR_BAD_PATHNAME);  // not installed
+  WriteRegistryString(HKEY_LOCAL_MACHINE, QString::fromUtf16(kProductUpdateKey), u"ExePath"_qs,
+                      QString::fromStdString(updates) + u'\\');
+  WriteRegistryString(HKEY_LOCAL_MACHINE, QString::fromUtf16(kSoftwareUpdateKey), u"ExePath"_qs,
+                      QString::fromStdString(software));
+  const std::string here = std::filesystem::current_path().string();
+  EXPECT_EQ(CBoardToolsLauncher::StartProductUpdate(true), 0u);
+  EXPECT_EQ(Ran(product), "/silent|" + here + "|");
+  std::filesystem::remove(product + ".ran");
+  EXPECT_EQ(CBoardToolsLauncher::StopProductUpdate(), 0u);
+  EXPECT_EQ(Ran(product), "/kill|" + here + "|");
+  EXPECT_EQ(CBoardToolsLauncher::StartSoftwareUpdate(0x2a), 0u);
+  EXPECT_EQ(Ran(software), "002a|" + here + "|");
+
+  EXPECT_TRUE(CBoardToolsLauncher::IsBoardSoftwareInstalled());  // the install information's key
+  DeleteRegistryKeyTree(HKEY_LOCAL_MACHINE, u"Software\\KAVRA Technologies Inc.\\KAVRA Board Software"_qs);
+  EXPECT_FALSE(CBoardToolsLauncher::IsBoardSoftwareInstalled());
+  WriteRegistryString(HKEY_LOCAL_MACHINE, u"Software\\KAVRA Technologies Inc.\\KAVRA Projector Control"_qs,
+                      u"Version"_qs, u"1"_qs);
+  EXPECT_TRUE(CBoardToolsLauncher::IsBoardSoftwareInstalled());
+}
+
 }  // namespace
