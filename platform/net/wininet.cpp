@@ -41,6 +41,7 @@ constexpr int kDefaultTimeoutMs = 30000;
 constexpr size_t kPauseBytes = 256 * 1024;
 constexpr size_t kResumeBytes = 64 * 1024;
 constexpr int kMaxRedirects = 10;
+constexpr size_t kReserveBodyBytes = 64 * 1024;
 // How long the worker sleeps in curl when nothing happens; wake-ups cut it short.
 constexpr int kPollMs = 1000;
 
@@ -803,7 +804,8 @@ BOOL HttpSendRequestExW(HINTERNET handle, INTERNET_BUFFERSW* buffersIn, INTERNET
   if (request->pending.sending) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
   request->pending.sending = true;
   request->pending.announced = buffersIn ? buffersIn->dwBufferTotal : 0;
-  request->pending.body.reserve(request->pending.announced);
+  // Room for a form at once; an announced length is no reason to take memory before bytes come.
+  request->pending.body.reserve(std::min<size_t>(request->pending.announced, kReserveBodyBytes));
   return TRUE;
 }
 
