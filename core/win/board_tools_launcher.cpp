@@ -34,6 +34,7 @@ const QString kScreenSaverDesktop = QStringLiteral("Screen-saver");
 const QString kSystemAccount = QStringLiteral("SYSTEM");
 
 constexpr UINT kRecognitionMessage = 0x0463;
+constexpr UINT kFloatingToolsStartedMessage = 1075;
 constexpr DWORD_PTR kLowestViewerAnswer = 0x20000;
 // A viewer that is busy starting may be slow to answer; one that hangs must not stop the search.
 constexpr UINT kRecognitionTimeoutMs = 3000;
@@ -244,6 +245,25 @@ DWORD CBoardToolsLauncher::StartCompanion(CCompanionProgram program, bool waitFo
 
 DWORD CBoardToolsLauncher::StartCompanionIfAbsent(CCompanionProgram program, bool waitForIdle) const {
   return FindProgramWindow(program) ? 0 : StartCompanion(program, waitForIdle);
+}
+
+DWORD CBoardToolsLauncher::StartFloatingTools(const QString& profile, const QString& toolbar, bool waitForIdle) const {
+  const DWORD result = StartCompanion(CCompanionProgram::kFloatingTools, waitForIdle,
+                                      {QStringLiteral("-profile"), profile, QStringLiteral("-toolbar"), toolbar});
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  if (HWND window = FindProgramWindow(CCompanionProgram::kFloatingTools); window && calls.postMessage)
+    calls.postMessage(window, kFloatingToolsStartedMessage, 1, static_cast<LPARAM>(result));
+  return result;
+}
+
+DWORD CBoardToolsLauncher::StartPointer(COLORREF colour, const POINT* at, const QString& text, bool newWindow,
+                                        bool waitForIdle) const {
+  auto number = [](char letter, long value) { return u'-' + QChar(letter) + QString::number(value); };
+  QStringList arguments{number('r', GetRValue(colour)), number('g', GetGValue(colour)), number('b', GetBValue(colour))};
+  if (at) arguments << number('x', at->x) << number('y', at->y);
+  arguments << QStringLiteral("-t") + text;
+  if (newWindow) arguments << QStringLiteral("-n");
+  return StartCompanion(CCompanionProgram::kPointer, waitForIdle, arguments);
 }
 
 bool CBoardToolsLauncher::IsProgramRunning(CCompanionProgram program) {

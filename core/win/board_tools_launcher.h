@@ -103,6 +103,12 @@ class CBoardToolsLauncher {
   // 0 and nothing done while its window exists, else StartCompanion.
   DWORD StartCompanionIfAbsent(CCompanionProgram program, bool waitForIdle) const;
   bool IsProgramInstalled(CCompanionProgram program) const;
+  // The floating tools with a profile and a toolbar; afterwards its window is told the start's
+  // result (the private message 1075 with 1 and the result).
+  DWORD StartFloatingTools(const QString& profile, const QString& toolbar, bool waitForIdle) const;
+  // The pointer tool in a colour with a text, at a position when one is given; "-n" asks it for a
+  // new window.
+  DWORD StartPointer(COLORREF colour, const POINT* at, const QString& text, bool newWindow, bool waitForIdle) const;
   // Whether a process of the program's executable runs (for programs without a window).
   static bool IsProgramRunning(CCompanionProgram program);
 

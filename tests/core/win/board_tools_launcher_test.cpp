@@ -298,6 +298,27 @@ TEST_F(BoardToolsLauncherTest, PresenceIsAskedOfTheInstallFolder) {
   EXPECT_FALSE(CBoardToolsLauncher::IsFileAccessible(QString()));
 }
 
+TEST_F(BoardToolsLauncherTest, ThePointerAndTheFloatingToolsGetTheirArguments) {
+  const std::string pointer = Program(m_install, "Pointer");
+  const std::string floating = Program(m_install, "FloatingTools");
+  const std::string here = std::filesystem::current_path().string();
+  const POINT at{12, -3};
+  const CBoardToolsLauncher launcher;
+  EXPECT_EQ(launcher.StartPointer(RGB(255, 128, 0), &at, u"Look here"_qs, true, false), 0u);
+  EXPECT_EQ(Ran(pointer), "-r255|-g128|-b0|-x12|-y-3|-tLook here|-n|" + here + "|");
+  std::filesystem::remove(pointer + ".ran");
+  EXPECT_EQ(launcher.StartPointer(RGB(1, 2, 3), nullptr, QString(), false, false), 0u);
+  EXPECT_EQ(Ran(pointer), "-r1|-g2|-b3|-t|" + here + "|");
+
+  // A running toolbar is activated and told the result.
+  m_windows.byClass[u"KavraFloatingToolsWindow"_qs] = {{Handle(9)}};
+  EXPECT_EQ(launcher.StartFloatingTools(u"My profile"_qs, u"left"_qs, false), 0u);
+  EXPECT_EQ(m_windows.posts, (std::vector<std::pair<HWND, UINT>>{{Handle(9), 1075u}}));
+  m_windows.byClass.clear();
+  EXPECT_EQ(launcher.StartFloatingTools(u"My profile"_qs, u"left"_qs, false), 0u);
+  EXPECT_EQ(Ran(floating), "-profile|My profile|-toolbar|left|" + here + "|");
+}
+
 TEST_F(BoardToolsLauncherTest, TheUpdateProgramsStartWithTheirSwitches) {
   const std::string updates = testing_support::MakeTempFolder("updates");
   const std::string product = Program(updates, "KavraProductUpdate");
