@@ -32,6 +32,9 @@ const QString kBoardServiceKey =
 const QString kBoardDirectory = QStringLiteral("Board Directory");
 const QString kScreenSaverDesktop = QStringLiteral("Screen-saver");
 const QString kSystemAccount = QStringLiteral("SYSTEM");
+const QString kExePath = QStringLiteral("ExePath");
+const QString kSilentSwitch = QStringLiteral("/silent");
+const QString kKillSwitch = QStringLiteral("/kill");
 
 constexpr UINT kRecognitionMessage = 0x0463;
 constexpr UINT kFloatingToolsStartedMessage = 1075;
@@ -52,10 +55,6 @@ QStringList TableArguments(const CCompanionProgramInfo& info) {
   }
   return arguments;
 }
-
-const QString kExePath = QStringLiteral("ExePath");
-const QString kSilentSwitch = QStringLiteral("/silent");
-const QString kKillSwitch = QStringLiteral("/kill");
 
 // The product-update program in the folder its key records; empty when that is no absolute path.
 QString ProductUpdateProgram() {

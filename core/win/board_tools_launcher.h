@@ -6,9 +6,9 @@
 //
 // Rules:
 // - Programs are started only from the install folder as the machine store itself records it
-//   (HKEY_LOCAL_MACHINE, which only the administrator can write), and only when that is an
-//   absolute path; never from a settings file a user may point the store at, never by a bare
-//   name (no search of the current folder or PATH), and never through a shell: a program gets an
+//   (HKEY_LOCAL_MACHINE, which only the administrator can write; the update programs from their
+//   own keys there), and only when that is an absolute path; never from a settings file a user may point the store at,
+//   never by a bare name (no search of the current folder or PATH), and never through a shell: a program gets an
 //   argument vector. A start that fails answers its error code and starts nothing else.
 // - Windows are reached through the window layer's calls (core/win/window_layer_calls.h); without
 //   the window layer no window is found, and starts make a new process. The show command is for
