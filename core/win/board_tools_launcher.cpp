@@ -35,9 +35,13 @@ const QString kSystemAccount = QStringLiteral("SYSTEM");
 const QString kExePath = QStringLiteral("ExePath");
 const QString kSilentSwitch = QStringLiteral("/silent");
 const QString kKillSwitch = QStringLiteral("/kill");
+const QString kScreenShadeSwitch = QStringLiteral("-screenshade");
 
 constexpr UINT kRecognitionMessage = 0x0463;
 constexpr UINT kFloatingToolsStartedMessage = 1075;
+constexpr UINT kFirstBoardToolsCommand = 250;
+constexpr UINT kLastBoardToolsCommand = 254;
+constexpr UINT kBoardToolsExitCommand = 57665;
 constexpr DWORD_PTR kLowestViewerAnswer = 0x20000;
 // A viewer that is busy starting may be slow to answer; one that hangs must not stop the search.
 constexpr UINT kRecognitionTimeoutMs = 3000;
@@ -263,6 +267,37 @@ DWORD CBoardToolsLauncher::StartPointer(COLORREF colour, const POINT* at, const 
   arguments << QStringLiteral("-t") + text;
   if (newWindow) arguments << QStringLiteral("-n");
   return StartCompanion(CCompanionProgram::kPointer, waitForIdle, arguments);
+}
+
+DWORD CBoardToolsLauncher::StartSpotlight(bool screenShade, bool waitForIdle) const {
+  return StartCompanion(CCompanionProgram::kSpotlight, waitForIdle,
+                        screenShade ? QStringList{kScreenShadeSwitch} : QStringList());
+}
+
+DWORD CBoardToolsLauncher::StartCombinedToolIfAbsent(bool waitForIdle) const {
+  if (FindProgramWindow(CCompanionProgram::kCombinedTool)) return 0;
+  return ActivateOrStart(nullptr, QString::fromUtf16(CompanionProgram(CCompanionProgram::kCombinedTool).executable), {},
+                         SW_HIDE, waitForIdle);
+}
+
+void CBoardToolsLauncher::CloseAllPointers() {
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  if (!calls.findTopLevelWindows || !calls.postMessage) return;
+  const QString pointerClass = QString::fromUtf16(CompanionProgram(CCompanionProgram::kPointer).windowClass);
+  for (int round = 0; round < kMaxPointerCloses; ++round) {
+    const std::vector<HWND> windows = calls.findTopLevelWindows(pointerClass);
+    if (windows.empty()) return;
+    for (HWND window : windows) calls.postMessage(window, WM_CLOSE, 0, 0);
+  }
+}
+
+BOOL CBoardToolsLauncher::SendBoardToolsCommand(UINT command) {
+  if (command < kFirstBoardToolsCommand || command > kLastBoardToolsCommand) return FALSE;
+  return SendProgramCommand(CCompanionProgram::kBoardTools, command);
+}
+
+BOOL CBoardToolsLauncher::ExitBoardTools() {
+  return SendProgramCommand(CCompanionProgram::kBoardTools, kBoardToolsExitCommand);
 }
 
 bool CBoardToolsLauncher::IsProgramRunning(CCompanionProgram program) {

@@ -109,6 +109,17 @@ class CBoardToolsLauncher {
   // The pointer tool in a colour with a text, at a position when one is given; "-n" asks it for a
   // new window.
   DWORD StartPointer(COLORREF colour, const POINT* at, const QString& text, bool newWindow, bool waitForIdle) const;
+  // The spotlight, or the same program as a screen shade ("-screenshade").
+  DWORD StartSpotlight(bool screenShade, bool waitForIdle) const;
+  // The combined tool, hidden, unless it runs already.
+  DWORD StartCombinedToolIfAbsent(bool waitForIdle) const;
+  // Closes every pointer window, asking again until none is left (at most kMaxPointerCloses times:
+  // a window that will not close must not hold the caller for ever).
+  static void CloseAllPointers();
+  static constexpr int kMaxPointerCloses = 32;
+  // The board tools program's commands (250 to 254) and its exit command.
+  static BOOL SendBoardToolsCommand(UINT command);
+  static BOOL ExitBoardTools();
   // Whether a process of the program's executable runs (for programs without a window).
   static bool IsProgramRunning(CCompanionProgram program);
 

@@ -319,6 +319,38 @@ TEST_F(BoardToolsLauncherTest, ThePointerAndTheFloatingToolsGetTheirArguments) {
   EXPECT_EQ(Ran(floating), "-profile|My profile|-toolbar|left|" + here + "|");
 }
 
+TEST_F(BoardToolsLauncherTest, TheFamilysOwnStartsAndCommands) {
+  const std::string spotlight = Program(m_install, "Spotlight");
+  const CBoardToolsLauncher launcher;
+  EXPECT_EQ(launcher.StartSpotlight(true, false), 0u);
+  EXPECT_EQ(Ran(spotlight), "-screenshade|" + std::filesystem::current_path().string() + "|");
+  // A hidden combined tool that runs already is left alone.
+  m_windows.byClass[u"KavraCombinedToolWindow"_qs] = {{Handle(4)}};
+  EXPECT_EQ(launcher.StartCombinedToolIfAbsent(false), 0u);
+  EXPECT_TRUE(m_windows.shows.empty());
+
+  EXPECT_FALSE(CBoardToolsLauncher::ExitBoardTools());  // not running
+  m_windows.byClass[u"KavraBoardToolsWindow"_qs] = {{Handle(8)}};
+  EXPECT_TRUE(CBoardToolsLauncher::SendBoardToolsCommand(252));
+  EXPECT_FALSE(CBoardToolsLauncher::SendBoardToolsCommand(255));
+  EXPECT_TRUE(CBoardToolsLauncher::ExitBoardTools());
+  EXPECT_EQ(m_windows.posts.size(), 2u);
+
+  // Every pointer is asked to close, again while any is left; one that stays does not hold it.
+  m_windows.posts.clear();
+  m_windows.byClass[u"KavraPointerWindow"_qs] = {{Handle(10)}, {Handle(11)}};
+  CWindowLayerCalls calls = m_windows.Calls();
+  calls.postMessage = [this](HWND window, UINT message, WPARAM, LPARAM) {
+    m_windows.posts.push_back({window, message});
+    auto& pointers = m_windows.byClass[u"KavraPointerWindow"_qs];
+    if (window == Handle(10)) pointers.erase(pointers.begin());
+    return TRUE;
+  };
+  SetWindowLayerCalls(calls);
+  CBoardToolsLauncher::CloseAllPointers();
+  EXPECT_EQ(m_windows.posts.size(), 1u + CBoardToolsLauncher::kMaxPointerCloses);
+}
+
 TEST_F(BoardToolsLauncherTest, TheUpdateProgramsStartWithTheirSwitches) {
   const std::string updates = testing_support::MakeTempFolder("updates");
   const std::string product = Program(updates, "KavraProductUpdate");
