@@ -300,6 +300,45 @@ BOOL CBoardToolsLauncher::ExitBoardTools() {
   return SendProgramCommand(CCompanionProgram::kBoardTools, kBoardToolsExitCommand);
 }
 
+BOOL CBoardToolsLauncher::CloseOtherInstance(HWND except) const {
+  HWND other = FindOtherInstanceWindow(except);
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  return other && calls.postMessage ? calls.postMessage(other, WM_CLOSE, 0, 0) : FALSE;
+}
+
+DWORD CBoardToolsLauncher::CaptureCommand(int code, bool waitForIdle) const {
+  const CWindowLayerCalls& calls = WindowLayerCalls();
+  auto post = [&](CCompanionProgram program, const char16_t* messageName) {
+    HWND window = FindProgramWindow(program);
+    if (window && calls.postMessage && calls.registerWindowMessage)
+      calls.postMessage(window, calls.registerWindowMessage(QString::fromUtf16(messageName)), static_cast<WPARAM>(code),
+                        0);
+    return DWORD{0};
+  };
+  if (code == kMarkerCaptureCode) return post(CCompanionProgram::kMarker, kMarkerCaptureMessage);
+  if (FindProgramWindow(CCompanionProgram::kScreenCapture))
+    return post(CCompanionProgram::kScreenCapture, kCapturePasteMessage);
+  for (const CCaptureSwitch& capture : kCaptureSwitches)
+    if (capture.code == code)
+      return StartCompanion(CCompanionProgram::kScreenCapture, waitForIdle, {QString::fromUtf16(capture.argument)});
+  return post(CCompanionProgram::kMarker, kMarkerCaptureMessage);
+}
+
+DWORD CBoardToolsLauncher::StartWebServer(CServiceSwitch action) const {
+  return StartCompanion(CCompanionProgram::kWebServer, false,
+                        {QString::fromUtf16(kWebServerSwitches[static_cast<size_t>(action)])});
+}
+
+DWORD CBoardToolsLauncher::StartBoardService(CServiceSwitch action) const {
+  return StartCompanion(CCompanionProgram::kBoardService, false,
+                        {QString::fromUtf16(kBoardServiceSwitches[static_cast<size_t>(action)])});
+}
+
+DWORD CBoardToolsLauncher::StartConferencing(CConferenceCommand command) const {
+  return StartCompanion(CCompanionProgram::kConferencing, false,
+                        {QString::fromUtf16(kConferenceCommands[static_cast<size_t>(command)])});
+}
+
 bool CBoardToolsLauncher::IsProgramRunning(CCompanionProgram program) {
   return FindProcessByExeName(QString::fromUtf16(CompanionProgram(program).executable).toStdString());
 }

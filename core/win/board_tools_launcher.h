@@ -120,6 +120,17 @@ class CBoardToolsLauncher {
   // The board tools program's commands (250 to 254) and its exit command.
   static BOOL SendBoardToolsCommand(UINT command);
   static BOOL ExitBoardTools();
+  // Closes another viewer: WM_CLOSE only to a window that passes FindOtherInstanceWindow's test.
+  BOOL CloseOtherInstance(HWND except = nullptr) const;
+  // A capture command of the board's tools: 111 always goes to the marker companion; a running
+  // capture tool gets the code with its paste message; else 110, 113 and 114 start the capture tool
+  // with their switches, and any other code goes to the marker companion. 0 or the start's error.
+  DWORD CaptureCommand(int code, bool waitForIdle) const;
+  // The web server and the board service with a switch, and the conferencing program with a
+  // command word: a new process every time.
+  DWORD StartWebServer(CServiceSwitch action) const;
+  DWORD StartBoardService(CServiceSwitch action) const;
+  DWORD StartConferencing(CConferenceCommand command) const;
   // Whether a process of the program's executable runs (for programs without a window).
   static bool IsProgramRunning(CCompanionProgram program);
 

@@ -60,6 +60,28 @@ inline constexpr CCompanionProgramInfo kCompanionPrograms[] = {
     {CCompanionProgram::kBoardService, nullptr, u"BoardService", {u"-start", nullptr}, true},
 };
 
+// The switches of the windowless services, and the command words of the conferencing program.
+enum class CServiceSwitch { kStart, kStop, kInstall, kUninstall };
+inline constexpr const char16_t* kWebServerSwitches[] = {u"-start", u"-stop", u"-install", u"-uninstall"};
+inline constexpr const char16_t* kBoardServiceSwitches[] = {u"-start", u"-stop", u"-i", u"-u"};
+static_assert(std::size(kWebServerSwitches) == 4 && std::size(kBoardServiceSwitches) == 4);
+enum class CConferenceCommand { kCreate, kJoin, kSupport };
+inline constexpr const char16_t* kConferenceCommands[] = {u"create", u"join", u"support"};
+static_assert(std::size(kConferenceCommands) == 3);
+
+// The screen-capture tool's capture commands: the codes that start it with a switch when it does
+// not run, the code that always goes to the marker companion, and the registered messages that
+// carry a code to the running capture tool and to the marker companion.
+struct CCaptureSwitch {
+  int code;
+  const char16_t* argument;
+};
+inline constexpr CCaptureSwitch kCaptureSwitches[] = {
+    {110, u"-BUT_CAPTURE"}, {113, u"-BUT_AREA_CAPTURE"}, {114, u"-BUT_FREEHAND_CAPTURE"}};
+inline constexpr int kMarkerCaptureCode = 111;
+inline constexpr char16_t kCapturePasteMessage[] = u"KavraScreenCapturePaste";
+inline constexpr char16_t kMarkerCaptureMessage[] = u"KavraMarkerCaptureCommand";
+
 // The update programs, each found through a value "ExePath" of its own key in the machine store:
 // the product-update program's folder, and the software-update program's path.
 inline constexpr char16_t kProductUpdateKey[] = u"Software\\KAVRA Technologies Inc.\\KAVRA Product Update";

@@ -31,6 +31,9 @@ const QString kDirectory = QStringLiteral("Board Directory");
 
 HWND Handle(int n) { return reinterpret_cast<HWND>(static_cast<intptr_t>(n)); }
 
+constexpr UINT kPasteMessage = 0xC001;
+constexpr UINT kMarkerMessage = 0xC002;
+
 // Top-level windows by class, with the state the launcher asks about and what it did to them.
 struct CFakeWindows {
   struct CWindow {
@@ -68,6 +71,9 @@ struct CFakeWindows {
     c.postMessage = [this](HWND window, UINT message, WPARAM, LPARAM) {
       posts.push_back({window, message});
       return TRUE;
+    };
+    c.registerWindowMessage = [](const QString& name) {
+      return name == QString::fromUtf16(kCapturePasteMessage) ? kPasteMessage : kMarkerMessage;
     };
     c.lastActivePopup = [this](HWND window) {
       CWindow* w = Find(window);
@@ -349,6 +355,56 @@ TEST_F(BoardToolsLauncherTest, TheFamilysOwnStartsAndCommands) {
   SetWindowLayerCalls(calls);
   CBoardToolsLauncher::CloseAllPointers();
   EXPECT_EQ(m_windows.posts.size(), 1u + CBoardToolsLauncher::kMaxPointerCloses);
+}
+
+TEST_F(BoardToolsLauncherTest, ACaptureCommandGoesWhereItsCodeSays) {
+  const std::string capture = Program(m_install, "ScreenCapture");
+  const std::string here = std::filesystem::current_path().string();
+  const struct {
+    int code;
+    bool captureRuns;
+    std::vector<std::pair<HWND, UINT>> posts;
+    std::string started;  // the capture tool's arguments, when it starts
+  } cases[] = {
+      {111, true, {{Handle(21), kMarkerMessage}}, ""},  {110, true, {{Handle(20), kPasteMessage}}, ""},
+      {120, true, {{Handle(20), kPasteMessage}}, ""},   {110, false, {}, "-BUT_CAPTURE|"},
+      {113, false, {}, "-BUT_AREA_CAPTURE|"},           {114, false, {}, "-BUT_FREEHAND_CAPTURE|"},
+      {120, false, {{Handle(21), kMarkerMessage}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code << (c.captureRuns ? " running" : ""));
+    m_windows.posts.clear();
+    m_windows.byClass[u"KavraMarkerWindow"_qs] = {{Handle(21)}};
+    m_windows.byClass[u"KavraScreenCaptureWindow"_qs].clear();
+    if (c.captureRuns) m_windows.byClass[u"KavraScreenCaptureWindow"_qs] = {{Handle(20)}};
+    std::filesystem::remove(capture + ".ran");
+    EXPECT_EQ(CBoardToolsLauncher().CaptureCommand(c.code, false), 0u);
+    EXPECT_EQ(m_windows.posts, c.posts);
+    EXPECT_EQ(Ran(capture, c.started.empty() ? 100 : 5000), c.started.empty() ? "" : c.started + here + "|");
+  }
+}
+
+TEST_F(BoardToolsLauncherTest, ServicesAndConferencesStartWithTheirWords) {
+  const std::string web = Program(m_install, "WebServer");
+  const std::string service = Program(m_install, "BoardService");
+  const std::string conference = Program(m_install, "Conferencing");
+  const std::string here = std::filesystem::current_path().string();
+  const CBoardToolsLauncher launcher;
+  EXPECT_EQ(launcher.StartWebServer(CServiceSwitch::kUninstall), 0u);
+  EXPECT_EQ(Ran(web), "-uninstall|" + here + "|");
+  EXPECT_EQ(launcher.StartBoardService(CServiceSwitch::kInstall), 0u);
+  EXPECT_EQ(Ran(service), "-i|" + here + "|");
+  EXPECT_EQ(launcher.StartConferencing(CConferenceCommand::kJoin), 0u);
+  EXPECT_EQ(Ran(conference), "join|" + here + "|");
+
+  // Only a window that passes the viewer's version test is closed as another viewer.
+  CFakeWindows::CWindow old{Handle(6)};
+  old.answer = 0x10000;
+  m_windows.byClass[u"PagoraUniqueClass"_qs] = {old};
+  EXPECT_FALSE(launcher.CloseOtherInstance());
+  m_windows.byClass[u"PagoraUniqueClass"_qs][0].answer = 0x30000;
+  EXPECT_TRUE(launcher.CloseOtherInstance());
+  EXPECT_EQ(m_windows.posts, (std::vector<std::pair<HWND, UINT>>{{Handle(6), WM_CLOSE}}));
 }
 
 TEST_F(BoardToolsLauncherTest, TheUpdateProgramsStartWithTheirSwitches) {
