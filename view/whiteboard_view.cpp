@@ -15,6 +15,7 @@
 #include "core/lang/resource_manager.h"
 #include "core/stats/stat_collector.h"
 #include "core/ui/dialog_layout.h"
+#include "core/win/board_tools_launcher.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_graphics.h"
 #include "document/interfaces/temp_file_manager.h"
@@ -1227,7 +1228,7 @@ void CWhiteboardView::LaunchProductUpdate() {
   if (folderText.isEmpty()) return;
   CFolderPath folder(folderText);
   const CFilePath shortcut = folder.Combine(QStringLiteral("Silent KavraProductUpdate.lnk"));
-  if (!FileExists(shortcut)) return;
+  if (!CBoardToolsLauncher::IsFileAccessible(shortcut.ToString())) return;
   ::ShellExecuteW(m_hWnd, u"open", reinterpret_cast<LPCWSTR>(shortcut.ToString().utf16()), nullptr, nullptr, SW_HIDE);
 }
 

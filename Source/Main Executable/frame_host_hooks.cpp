@@ -33,9 +33,10 @@ bool IsUsageLoggingRunning() {
 }  // namespace
 
 QString ScreenCaptureProgram() {
-  const QString folder = CBoardToolsLauncher().GetBoardInstallDirectory();
-  if (folder.isEmpty()) return QString();
-  const CFilePath program(folder + u'/' + QString::fromUtf8(kScreenCaptureProgramName));
+  const CBoardToolsLauncher launcher;
+  if (!launcher.IsCaptureToolInstalled()) return QString();
+  const QString name = QString::fromUtf16(CompanionProgram(CCompanionProgram::kScreenCapture).executable);
+  const CFilePath program(launcher.GetProgramDirectory() + u'/' + name);
   return FileExists(program) ? program.ToString() : QString();
 }
 

@@ -16,10 +16,8 @@
 class CMainWindow;
 struct CFrameExchangeCalls;
 
-// The screen-capture program's file in the board software's install folder.
-inline constexpr const char* kScreenCaptureProgramName = "ScreenCapture";
-
-// The screen-capture program's path; empty when the board software or the program is missing.
+// The screen-capture program's path in the install folder the machine store records (the
+// companion-program launcher's); empty when the board software or the program is missing.
 QString ScreenCaptureProgram();
 // The maker's product page: the home page of the site the update address names; empty for any
 // address that is not http or https.

@@ -142,12 +142,11 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.host = m_host.get();
   services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
-  services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
+  services.captureToolInstalled = CBoardToolsLauncher().IsCaptureToolInstalled();
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   // The folder of the product-update program's shortcut, as its installer records it.
   services.productUpdateFolder = [] {
-    return GetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Product Update"),
-                            QStringLiteral("ExePath"), QString());
+    return GetSettingString(0, QString::fromUtf16(kProductUpdateKey), QStringLiteral("ExePath"), QString());
   };
   m_view = std::make_unique<CWhiteboardView>(std::move(services));
 }

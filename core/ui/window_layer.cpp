@@ -26,6 +26,12 @@ void ShowFatalErrorBox(const char* title, const char* text) {
   ShowWarningMessageBox(nullptr, QString::fromUtf8(title), QString::fromUtf8(text), QStringLiteral("OK"), 0);
 }
 
+// The active window when the window owns it, else the window.
+HWND LastActivePopup(HWND window) {
+  HWND active = GetActiveWindow();
+  return active && GetWindow(active, GW_OWNER) == window ? active : window;
+}
+
 std::vector<HWND> TopLevelWindowsOfClass(const QString& className) {
   const std::u16string name = className.toStdU16String();
   std::vector<HWND> windows;
@@ -59,6 +65,13 @@ void InstallCoreWindowLayer() {
   c.sendMessageTimeout = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result) {
     return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, timeout, result) != 0;
   };
+  c.lastActivePopup = &LastActivePopup;
+  c.isWindowEnabled = [](HWND window) { return IsWindowEnabled(window) != FALSE; };
+  c.isIconic = [](HWND window) { return IsIconic(window) != FALSE; };
+  c.isWindowVisible = [](HWND window) { return IsWindowVisible(window) != FALSE; };
+  c.foregroundWindow = &GetForegroundWindow;
+  c.showWindow = [](HWND window, int command) { return ShowWindow(window, command) != FALSE; };
+  c.setForegroundWindow = [](HWND window) { return SetForegroundWindow(window) != FALSE; };
   c.showFatalErrorBox = &ShowFatalErrorBox;
   SetWindowLayerCalls(std::move(c));
 }

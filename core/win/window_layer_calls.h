@@ -40,6 +40,17 @@ struct CWindowLayerCalls {
   std::function<std::vector<HWND>(const QString& className)> findTopLevelWindows;
   std::function<bool(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result)>
       sendMessageTimeout;
+  // Bringing a top-level window forward: the enabled pop-up it last activated (itself when none),
+  // whether it is enabled, minimised or visible, the foreground window, showing it with a show
+  // command and making it the foreground window. Other programs' windows take messages only:
+  // for them the queries answer false and the changes do nothing.
+  std::function<HWND(HWND window)> lastActivePopup;
+  std::function<bool(HWND window)> isWindowEnabled;
+  std::function<bool(HWND window)> isIconic;
+  std::function<bool(HWND window)> isWindowVisible;
+  std::function<HWND()> foregroundWindow;
+  std::function<bool(HWND window, int command)> showWindow;
+  std::function<bool(HWND window)> setForegroundWindow;
 
   // The crash handler's fatal-error box (UTF-8 texts). It runs inside the signal handler, on the
   // faulting thread; without it the texts go to standard error.

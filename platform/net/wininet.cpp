@@ -6,6 +6,8 @@
 //
 // Redirects are followed here rather than by curl, so that every hop's address passes the same
 // checks as the first (web schemes only, no reserved names, never from https down to http).
+// A request opened on a connection runs the same way with its body handed to curl whole, and a
+// connection check is a transfer that ends once it is connected.
 #include "platform/net/wininet.h"
 
 #include <arpa/inet.h>
@@ -39,6 +41,7 @@ constexpr int kDefaultTimeoutMs = 30000;
 constexpr size_t kPauseBytes = 256 * 1024;
 constexpr size_t kResumeBytes = 64 * 1024;
 constexpr int kMaxRedirects = 10;
+constexpr size_t kReserveBodyBytes = 64 * 1024;
 // How long the worker sleeps in curl when nothing happens; wake-ups cut it short.
 constexpr int kPollMs = 1000;
 
@@ -158,6 +161,7 @@ struct CExchange {
   // Set by the worker.
   bool headersIn = false;  // the headers of the answer that is not redirected
   long status = 0;
+  std::string headers;  // that answer's status line and header lines, each as received
   bool finished = false;
   DWORD error = 0;   // why the transfer failed; 0 while it goes well
   std::string body;  // received and not yet read, from `taken` on
@@ -176,15 +180,25 @@ struct CExchange {
 };
 
 class CSession;
+class CConnection;
+
+// What a transfer does: read an address and follow its redirects, send one request as it is
+// and take whatever it answers, or only connect.
+enum class CTransferKind { kRead, kSend, kConnect };
 
 class CRequest {
  public:
-  CRequest(CSession* session, std::vector<std::string> headers) : m_session(session), m_headers(std::move(headers)) {}
+  CRequest(CSession* session, std::vector<std::string> headers, CTransferKind kind = CTransferKind::kRead,
+           CConnection* connection = nullptr)
+      : m_session(session), m_connection(connection), m_kind(kind), m_headers(std::move(headers)) {}
   ~CRequest();
   CRequest(const CRequest&) = delete;
   CRequest& operator=(const CRequest&) = delete;
 
   CSession* Session() const { return m_session; }
+  CConnection* Connection() const { return m_connection; }
+  CTransferKind Kind() const { return m_kind; }
+  std::vector<std::string>& Headers() { return m_headers; }
   // Sets up the transfer and starts the worker; 0 or the error.
   DWORD Start(const QUrl& address, const std::string& agent, bool direct);
   // Runs the caller's events until `ready` holds or the time is up; false when it is up.
@@ -203,7 +217,21 @@ class CRequest {
   bool Aim(const QUrl& address);
   void Wake();
 
+ public:
+  // A request on a connection, before it is sent: where it goes, and its body.
+  struct CPending {
+    QUrl address;
+    bool post = false;
+    bool sending = false;  // the length is announced
+    bool sent = false;
+    size_t announced = 0;
+    std::string body;
+  } pending;
+
+ private:
   CSession* m_session;
+  CConnection* m_connection;
+  CTransferKind m_kind;
   std::vector<std::string> m_headers;
   std::string m_agent;
   bool m_direct = false;
@@ -215,6 +243,7 @@ class CRequest {
   long m_hopStatus = 0;
   bool m_hopHasLocation = false;
   bool m_redirecting = false;
+  std::string m_hopHeaders;
 
   CExchange m_exchange;
   std::atomic<bool> m_cancel{false};
@@ -231,16 +260,34 @@ class CSession {
   const std::string& Agent() const { return m_agent; }
   bool Direct() const { return m_accessType == INTERNET_OPEN_TYPE_DIRECT; }
   std::vector<CRequest*>& Requests() { return m_requests; }
+  std::vector<CConnection*>& Connections() { return m_connections; }
 
  private:
   std::string m_agent;
   DWORD m_accessType;
   std::vector<CRequest*> m_requests;
+  std::vector<CConnection*> m_connections;
+};
+
+// A server of a session; its requests are listed with the session's.
+class CConnection {
+ public:
+  CConnection(CSession* session, QString server, INTERNET_PORT port)
+      : m_session(session), m_server(std::move(server)), m_port(port) {}
+  CSession* Session() const { return m_session; }
+  const QString& Server() const { return m_server; }
+  INTERNET_PORT Port() const { return m_port; }
+
+ private:
+  CSession* m_session;
+  QString m_server;
+  INTERNET_PORT m_port;
 };
 
 // The handles alive; a handle is trusted only while it is listed here.
 std::mutex g_mutex;
 std::set<CSession*> g_sessions;
+std::set<CConnection*> g_connections;
 std::set<CRequest*> g_requests;
 
 template <class T>
@@ -257,6 +304,13 @@ CSession::~CSession() {
       g_requests.erase(request);
     }
     delete request;
+  }
+  for (CConnection* connection : m_connections) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_connections.erase(connection);
+    }
+    delete connection;
   }
 }
 
@@ -291,13 +345,24 @@ bool CRequest::Aim(const QUrl& address) {
   }
   if (!ownCacheControl) m_headerList = curl_slist_append(m_headerList, "Cache-Control: no-cache");
   if (!ownPragma) m_headerList = curl_slist_append(m_headerList, "Pragma: no-cache");
+  // A body goes at once: curl would otherwise wait for a "100 Continue" that many servers never send.
+  if (m_kind == CTransferKind::kSend) m_headerList = curl_slist_append(m_headerList, "Expect:");
   const QByteArray url = address.toEncoded();
   const bool direct = m_direct || IsLoopback(address.host());
   bool ok = m_headerList && curl_easy_setopt(m_easy, CURLOPT_URL, url.constData()) == CURLE_OK;
   ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
   ok = ok && curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
   ok = ok && curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+  if (m_kind == CTransferKind::kConnect) {
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_CONNECT_ONLY, 1L) == CURLE_OK;
+  } else if (m_kind == CTransferKind::kSend && pending.post) {
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_POST, 1L) == CURLE_OK;
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pending.body.size())) ==
+                   CURLE_OK;
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_POSTFIELDS, pending.body.data()) == CURLE_OK;
+  } else {
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+  }
   ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   // A lookup still running when the request closes is left to finish on its own.
   ok = ok && curl_easy_setopt(m_easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK;
@@ -316,6 +381,7 @@ bool CRequest::Aim(const QUrl& address) {
   m_hopStatus = 0;
   m_hopHasLocation = false;
   m_redirecting = false;
+  m_hopHeaders.clear();
   return ok;
 }
 
@@ -383,26 +449,31 @@ size_t CRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
   auto* request = static_cast<CRequest*>(self);
   const size_t length = size * count;
   const std::string_view line(data, length);
+  const bool reading = request->m_kind == CTransferKind::kRead;
   if (StartsWithNoCase(line, "http/")) {
     // Every answer starts with its status line: a redirect's, an interim one, the final one.
     request->m_hopStatus = StatusOf(line);
     request->m_hopHasLocation = false;
+    request->m_hopHeaders.clear();
   } else if (StartsWithNoCase(line, "location:")) {
     request->m_hopHasLocation = true;
   } else if (line == "\r\n" || line == "\n") {
     const long status = request->m_hopStatus;
     if (status >= 100 && status < 200) return length;  // an interim answer; the real one follows
-    request->m_redirecting = status >= 300 && status < 400 && request->m_hopHasLocation;
+    request->m_redirecting = reading && status >= 300 && status < 400 && request->m_hopHasLocation;
     if (request->m_redirecting) return length;
     {
       std::lock_guard lock(request->m_exchange.mutex);
       request->m_exchange.headersIn = true;
       request->m_exchange.status = status;
+      request->m_exchange.headers = request->m_hopHeaders;
     }
     request->Wake();
-    // An error page is not what was asked for: no need to receive it.
-    if (status >= 400) return 0;
+    // An error page is not what was asked for: no need to receive it. A request that was sent
+    // takes its answer whatever the status.
+    if (status >= 400 && reading) return 0;
   }
+  if (line != "\r\n" && line != "\n") request->m_hopHeaders.append(line);
   return length;
 }
 
@@ -498,6 +569,66 @@ HINTERNET Fail(DWORD code) {
   return nullptr;
 }
 
+BOOL Failed(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+
+// A request of the caller's: one read from an address, or one opened on a connection.
+CRequest* RequestOf(HINTERNET handle) { return Lookup(g_requests, handle); }
+
+// A request opened on a connection, in the state the call needs.
+CRequest* SendRequestOf(HINTERNET handle) {
+  CRequest* request = RequestOf(handle);
+  if (request && request->Kind() == CTransferKind::kSend) return request;
+  SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  return nullptr;
+}
+
+void ListRequest(CRequest* request) {
+  request->Session()->Requests().push_back(request);
+  std::lock_guard lock(g_mutex);
+  g_requests.insert(request);
+}
+
+void CloseRequest(CRequest* request) {
+  {
+    std::lock_guard lock(g_mutex);
+    g_requests.erase(request);
+  }
+  auto& list = request->Session()->Requests();
+  list.erase(std::remove(list.begin(), list.end(), request), list.end());
+  delete request;
+}
+
+// Whether the answer of a sent request is in; sets the last error when it is not.
+bool Answered(CRequest* request) {
+  CExchange& exchange = request->Exchange();
+  std::lock_guard lock(exchange.mutex);
+  if (exchange.headersIn) return true;
+  SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  return false;
+}
+
+// Copies a wide text with its terminating zero into the caller's buffer (length in bytes).
+BOOL CopyOut(const QString& text, LPVOID buffer, LPDWORD bufferLength) {
+  const DWORD needed = static_cast<DWORD>((text.size() + 1) * sizeof(char16_t));
+  if (!buffer || *bufferLength < needed) {
+    *bufferLength = needed;
+    return Failed(ERROR_INSUFFICIENT_BUFFER);
+  }
+  std::memcpy(buffer, text.utf16(), needed);
+  *bufferLength = needed - sizeof(char16_t);
+  return TRUE;
+}
+
+// The caller's "Name: value" lines, by name without case.
+std::string HeaderName(const std::string& line) {
+  std::string name = line.substr(0, line.find(':'));
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name;
+}
+
 }  // namespace
 
 HINTERNET InternetOpenW(LPCWSTR agent, DWORD accessType, LPCWSTR, LPCWSTR, DWORD) {
@@ -538,6 +669,8 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read)
     return FALSE;
   }
   if (toRead == 0) return TRUE;
+  // A request on a connection has nothing to read before it is answered.
+  if (request->Kind() == CTransferKind::kSend && !Answered(request)) return FALSE;
   if (!request->Wait([](const CExchange& e) { return e.Buffered() > 0 || e.finished; })) {
     request->Abort(ERROR_INTERNET_TIMEOUT);
     SetLastError(ERROR_INTERNET_TIMEOUT);
@@ -569,13 +702,21 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD toRead, LPDWORD read)
 
 BOOL InternetCloseHandle(HINTERNET handle) {
   if (CRequest* request = Lookup(g_requests, handle)) {
+    CloseRequest(request);
+    return TRUE;
+  }
+  if (CConnection* connection = Lookup(g_connections, handle)) {
+    CSession* session = connection->Session();
+    const std::vector<CRequest*> requests = session->Requests();
+    for (CRequest* request : requests)
+      if (request->Connection() == connection) CloseRequest(request);
     {
       std::lock_guard lock(g_mutex);
-      g_requests.erase(request);
+      g_connections.erase(connection);
     }
-    auto& list = request->Session()->Requests();
-    list.erase(std::remove(list.begin(), list.end(), request), list.end());
-    delete request;
+    auto& list = session->Connections();
+    list.erase(std::remove(list.begin(), list.end(), connection), list.end());
+    delete connection;
     return TRUE;
   }
   if (CSession* session = Lookup(g_sessions, handle)) {
@@ -590,9 +731,172 @@ BOOL InternetCloseHandle(HINTERNET handle) {
   return FALSE;
 }
 
+BOOL InternetCheckConnectionW(LPCWSTR url, DWORD, DWORD) {
+  QUrl address;
+  if (!url) return Failed(ERROR_INTERNET_INVALID_URL);
+  if (const DWORD error = CheckAddress(platform::QStr(url), address)) return Failed(error);
+  CSession probe(std::string(), INTERNET_OPEN_TYPE_PRECONFIG);
+  CRequest request(&probe, {}, CTransferKind::kConnect);
+  if (const DWORD error = request.Start(address, std::string(), false)) return Failed(error);
+  if (!request.Wait([](const CExchange& e) { return e.finished; })) return Failed(ERROR_INTERNET_TIMEOUT);
+  CExchange& exchange = request.Exchange();
+  std::lock_guard lock(exchange.mutex);
+  return exchange.error ? Failed(exchange.error) : TRUE;
+}
+
+BOOL InternetGoOnlineW(LPCWSTR url, HWND, DWORD) { return InternetCheckConnectionW(url, FLAG_ICC_FORCE_CONNECTION, 0); }
+
+HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT port, LPCWSTR, LPCWSTR, DWORD service,
+                           DWORD, DWORD_PTR) {
+  CSession* session = Lookup(g_sessions, internet);
+  if (!session) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  const QString server = serverName ? platform::QStr(serverName).trimmed() : QString();
+  if (service != INTERNET_SERVICE_HTTP || server.isEmpty()) return Fail(ERROR_INVALID_PARAMETER);
+  auto* connection = new CConnection(session, server, port);
+  session->Connections().push_back(connection);
+  std::lock_guard lock(g_mutex);
+  g_connections.insert(connection);
+  return connection;
+}
+
+HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*, DWORD flags,
+                           DWORD_PTR) {
+  CConnection* connection = Lookup(g_connections, connect);
+  if (!connection) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  const QString method = verb ? platform::QStr(verb) : QStringLiteral("GET");
+  if (method != u"GET" && method != u"POST") return Fail(ERROR_INVALID_PARAMETER);
+  const QString object = objectName ? platform::QStr(objectName) : QStringLiteral("/");
+  if (!object.startsWith(u'/')) return Fail(ERROR_INTERNET_INVALID_URL);
+  const bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
+  QUrl address;
+  address.setScheme(secure ? QStringLiteral("https") : QStringLiteral("http"));
+  address.setHost(connection->Server());
+  if (connection->Port() != 0 && connection->Port() != (secure ? 443 : 80)) address.setPort(connection->Port());
+  const QString text = address.toString() + object;
+  if (const DWORD error = CheckAddress(text, address)) return Fail(error);
+  auto* request = new CRequest(connection->Session(), {}, CTransferKind::kSend, connection);
+  request->pending.address = address;
+  request->pending.post = method == u"POST";
+  ListRequest(request);
+  return request;
+}
+
+BOOL HttpAddRequestHeadersW(HINTERNET handle, LPCWSTR headers, DWORD headersLength, DWORD modifiers) {
+  CRequest* request = SendRequestOf(handle);
+  if (!request) return FALSE;
+  if (request->pending.sent) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  std::vector<std::string>& list = request->Headers();
+  for (const std::string& line : ParseHeaders(headers, headersLength)) {
+    if (modifiers & HTTP_ADDREQ_FLAG_REPLACE) {
+      const std::string name = HeaderName(line);
+      list.erase(
+          std::remove_if(list.begin(), list.end(), [&](const std::string& old) { return HeaderName(old) == name; }),
+          list.end());
+    }
+    list.push_back(line);
+  }
+  return TRUE;
+}
+
+BOOL HttpSendRequestExW(HINTERNET handle, INTERNET_BUFFERSW* buffersIn, INTERNET_BUFFERSW*, DWORD, DWORD_PTR) {
+  CRequest* request = SendRequestOf(handle);
+  if (!request) return FALSE;
+  if (request->pending.sending) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  request->pending.sending = true;
+  request->pending.announced = buffersIn ? buffersIn->dwBufferTotal : 0;
+  // Room for a form at once; an announced length is no reason to take memory before bytes come.
+  request->pending.body.reserve(std::min<size_t>(request->pending.announced, kReserveBodyBytes));
+  return TRUE;
+}
+
+BOOL InternetWriteFile(HINTERNET handle, LPCVOID buffer, DWORD toWrite, LPDWORD written) {
+  if (written) *written = 0;
+  CRequest* request = SendRequestOf(handle);
+  if (!request) return FALSE;
+  if (!written || (!buffer && toWrite > 0)) return Failed(ERROR_INVALID_PARAMETER);
+  CRequest::CPending& pending = request->pending;
+  if (!pending.sending || pending.sent || toWrite > pending.announced - pending.body.size())
+    return Failed(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  pending.body.append(static_cast<const char*>(buffer), toWrite);
+  *written = toWrite;
+  return TRUE;
+}
+
+BOOL HttpEndRequestW(HINTERNET handle, INTERNET_BUFFERSW*, DWORD, DWORD_PTR) {
+  CRequest* request = SendRequestOf(handle);
+  if (!request) return FALSE;
+  CRequest::CPending& pending = request->pending;
+  if (!pending.sending || pending.sent || pending.body.size() != pending.announced)
+    return Failed(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  pending.sent = true;
+  CSession* session = request->Session();
+  if (const DWORD error = request->Start(pending.address, session->Agent(), session->Direct())) return Failed(error);
+  if (!request->Wait([](const CExchange& e) { return e.headersIn || e.finished; })) {
+    request->Abort(ERROR_INTERNET_TIMEOUT);
+    return Failed(ERROR_INTERNET_TIMEOUT);
+  }
+  CExchange& exchange = request->Exchange();
+  std::lock_guard lock(exchange.mutex);
+  if (!exchange.headersIn) return Failed(exchange.error ? exchange.error : ERROR_INTERNET_CONNECTION_ABORTED);
+  return TRUE;
+}
+
+BOOL HttpQueryInfoW(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD) {
+  CRequest* request = RequestOf(handle);
+  if (!request) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  if (!bufferLength) return Failed(ERROR_INVALID_PARAMETER);
+  if (!Answered(request)) return FALSE;
+  long status = 0;
+  std::string headers;
+  {
+    CExchange& exchange = request->Exchange();
+    std::lock_guard lock(exchange.mutex);
+    status = exchange.status;
+    headers = exchange.headers;
+  }
+  const DWORD level = infoLevel & 0xFFFF;
+  if (level == HTTP_QUERY_STATUS_CODE && (infoLevel & HTTP_QUERY_FLAG_NUMBER)) {
+    if (!buffer || *bufferLength < sizeof(DWORD)) {
+      *bufferLength = sizeof(DWORD);
+      return Failed(ERROR_INSUFFICIENT_BUFFER);
+    }
+    const DWORD number = static_cast<DWORD>(status);
+    std::memcpy(buffer, &number, sizeof number);
+    *bufferLength = sizeof number;
+    return TRUE;
+  }
+  if (level == HTTP_QUERY_STATUS_CODE) return CopyOut(QString::number(status), buffer, bufferLength);
+  if (level == HTTP_QUERY_RAW_HEADERS_CRLF) {
+    QString text;
+    for (const QString& line : QString::fromLatin1(headers).split(u'\n', Qt::SkipEmptyParts))
+      text += line.trimmed() + QStringLiteral("\r\n");
+    return CopyOut(text + QStringLiteral("\r\n"), buffer, bufferLength);
+  }
+  return Failed(ERROR_HTTP_HEADER_NOT_FOUND);
+}
+
+BOOL InternetQueryDataAvailable(HINTERNET handle, LPDWORD available, DWORD, DWORD_PTR) {
+  if (available) *available = 0;
+  CRequest* request = RequestOf(handle);
+  if (!request) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  if (!available) return Failed(ERROR_INVALID_PARAMETER);
+  if (request->Kind() == CTransferKind::kSend && !Answered(request)) return FALSE;
+  if (!request->Wait([](const CExchange& e) { return e.Buffered() > 0 || e.finished; })) {
+    request->Abort(ERROR_INTERNET_TIMEOUT);
+    return Failed(ERROR_INTERNET_TIMEOUT);
+  }
+  CExchange& exchange = request->Exchange();
+  std::lock_guard lock(exchange.mutex);
+  *available = static_cast<DWORD>(std::min<size_t>(exchange.Buffered(), 0xFFFFFFFF));
+  if (*available == 0 && exchange.error) return Failed(exchange.error);
+  return TRUE;
+}
+
 namespace platform::net {
 
 int InternetTimeout() { return g_timeoutMs.load(); }
+
+bool IsLoopbackHost(const QString& host) { return IsLoopback(host); }
 
 ScopedInternetTimeout::ScopedInternetTimeout(int milliseconds) : m_previous(g_timeoutMs.exchange(milliseconds)) {}
 

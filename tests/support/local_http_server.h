@@ -3,7 +3,10 @@
 // keeps running while it waits.
 //
 // Rules: a path without an answer gets 404; a redirect answers 302 with its Location; a silent server takes connections
-// and never answers (for time limits). Each answer closes its connection. Links Qt6::Network.
+// and never answers (for time limits). A request with a Content-Length is answered once its whole body is in, and
+// is recorded with its header lines and body. The server is bounded: a body beyond kMaxBody bytes gets 413, and after
+// kMaxRequests requests every further connection is closed unanswered. Each answer closes its connection. Links
+// Qt6::Network.
 #pragma once
 
 #include <QByteArray>
@@ -25,7 +28,19 @@ class CLocalHttpServer {
   };
   struct CRequest {
     QByteArray method, path, userAgent;
+    QList<QByteArray> headers;  // "Name: value", as received
+    QByteArray body;
+    // The value of a header (by name without case); null when it is missing.
+    QByteArray Header(const QByteArray& name) const {
+      for (const QByteArray& line : headers) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower()) return line.mid(colon + 1).trimmed();
+      }
+      return QByteArray();
+    }
   };
+  static constexpr size_t kMaxRequests = 64;
+  static constexpr qsizetype kMaxBody = 1 << 20;
 
   CLocalHttpServer() {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -62,16 +77,26 @@ class CLocalHttpServer {
     buffer += socket->readAll();
     const qsizetype end = buffer.indexOf("\r\n\r\n");
     if (end < 0 || m_silent) return;
+    if (m_requests.size() >= kMaxRequests) {
+      m_buffers.erase(socket);
+      socket->abort();
+      return;
+    }
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-    CRequest request{first.value(0), first.value(1), {}};
-    for (const QByteArray& line : lines) {
-      if (line.toLower().startsWith("user-agent:")) request.userAgent = line.mid(11).trimmed();
-    }
+    CRequest request{first.value(0), first.value(1), {}, {}, {}};
+    for (qsizetype i = 1; i < lines.size(); ++i) request.headers.push_back(lines[i].trimmed());
+    request.userAgent = request.Header("User-Agent");
+    const QByteArray lengthText = request.Header("Content-Length");
+    const qsizetype length = lengthText.isNull() ? 0 : lengthText.toLongLong();
+    const bool tooLarge = length < 0 || length > kMaxBody;
+    if (!tooLarge && buffer.size() - (end + 4) < length) return;  // the rest of the body is on its way
+    if (!tooLarge) request.body = buffer.mid(end + 4, length);
     m_requests.push_back(request);
     m_buffers.erase(socket);
     const auto found = m_answers.find(request.path);
-    const CAnswer answer = found != m_answers.end() ? found->second : CAnswer{404, "<html>Not Found</html>", {}};
+    CAnswer answer = found != m_answers.end() ? found->second : CAnswer{404, "<html>Not Found</html>", {}};
+    if (tooLarge) answer = CAnswer{413, {}, {}};
     const QByteArray location = answer.location.isEmpty() ? QByteArray() : "Location: " + answer.location + "\r\n";
     socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n" + location + "Content-Length: " +
                   QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);

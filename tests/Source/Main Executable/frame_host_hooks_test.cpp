@@ -21,6 +21,7 @@
 #include "annotations/ink/annotation_pen.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
+#include "core/win/companion_programs.h"
 #include "core/zd/zd_image.h"
 #include "dialogs/browse_to_file_panel.h"
 #include "dialogs/insert_hyperlink.h"
@@ -408,7 +409,7 @@ TEST_F(FrameHostHooksTest, ScreenCaptureStartsTheBoardSoftwaresProgram) {
   };
   EXPECT_FALSE(enabled());
   const QString board = QString::fromStdString(MakeTempFolder("board software"));
-  const QString program = board + u'/' + QString::fromUtf8(kScreenCaptureProgramName);
+  const QString program = board + u'/' + QString::fromUtf16(CompanionProgram(CCompanionProgram::kScreenCapture).executable);
   testing_support::WriteFile(program.toStdString(), "#!/bin/sh\n");
   ::chmod(program.toUtf8().constData(), 0755);
   SetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Software\\Install Information"),

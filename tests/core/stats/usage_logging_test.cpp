@@ -1,7 +1,11 @@
+#include "core/stats/usage_logging.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -12,7 +16,6 @@
 #include "core/settings/isolated_settings.h"
 #include "core/settings/settings_store.h"
 #include "core/stats/stat_collector.h"
-#include "core/stats/usage_logging.h"
 #include "tests/core/stats/stats_test_support.h"
 
 namespace {
@@ -118,6 +121,48 @@ TEST_F(UsageLogging, TheLogStartsWithTheMachineFacts) {
   StartUsageLogging(QStringLiteral("a/b:c"));
   EXPECT_EQ(GetSettingString(1, kKey, QStringLiteral("UEGUID"), QString()).toStdString(), id);
   EXPECT_EQ(Recording()->GetLogPath().GetTitle().toStdString().substr(0, id.size() + 11), id + ".a.b.c.win.");
+}
+
+// Sets the time zone for the scope, so that local times are known.
+class CScopedTimeZone {
+ public:
+  explicit CScopedTimeZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) m_old = old, m_had = true;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~CScopedTimeZone() {
+    if (m_had)
+      setenv("TZ", m_old.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+
+ private:
+  std::string m_old;
+  bool m_had = false;
+};
+
+TEST_F(UsageLogging, TheLogIsNamedAfterTheIdentifierAndTheLocalMoment) {
+  const CScopedTimeZone utc("UTC0");
+  SetSettingString(1, kKey, QStringLiteral("UEGUID"), QStringLiteral("123"));
+  const struct {
+    LONGLONG unixMs;
+    const char* name;
+  } cases[] = {
+      {1'173'863'100'000, "123.pg.win.3.14.2007.9.5"},     // 14 March 2007, 9:05
+      {1'199'145'540'000, "123.pg.win.12.31.2007.23.59"},  // 31 December 2007, 23:59
+      {1'167'609'600'000, "123.pg.win.1.1.2007.0.0"},      // midnight: no leading zeros
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clock().SetUnixTimeMilliseconds(c.unixMs);
+    StartUsageLogging(QStringLiteral("pg"));
+    ASSERT_NE(Recording(), nullptr);
+    EXPECT_EQ(Recording()->GetLogPath().FsPath(), Root() + "/" + c.name + ".log");
+    DeleteStatCollector();
+  }
 }
 
 TEST_F(UsageLogging, UploadZipsTheLogAndDiscardsIt) {

@@ -243,3 +243,133 @@ TEST_F(WinInetTest, ClosingTheSessionClosesItsRequests) {
 }
 
 }  // namespace
+
+// ---- a request sent on a connection -------------------------------------------------------------
+
+class WinInetSendTest : public WinInetTest {
+ protected:
+  // A POST of the path on the test server with the body announced as `announced` bytes.
+  HINTERNET OpenPost(const char16_t* path, const char16_t* server = u"127.0.0.1") {
+    connection = InternetConnectW(session, server, this->server.Port(), u"", u"", INTERNET_SERVICE_HTTP, 0, 0);
+    return connection ? HttpOpenRequestW(connection, u"POST", path, nullptr, nullptr, nullptr, kFlags, 0) : nullptr;
+  }
+  static bool Announce(HINTERNET request, DWORD length) {
+    INTERNET_BUFFERSW buffers{};
+    buffers.dwStructSize = sizeof buffers;
+    buffers.dwBufferTotal = length;
+    return HttpSendRequestExW(request, &buffers, nullptr, 0, 0);
+  }
+  static bool Write(HINTERNET request, const QByteArray& bytes) {
+    DWORD written = 0;
+    return InternetWriteFile(request, bytes.constData(), static_cast<DWORD>(bytes.size()), &written) &&
+           written == static_cast<DWORD>(bytes.size());
+  }
+  static DWORD Status(HINTERNET request) {
+    DWORD status = 0, length = sizeof status;
+    return HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr) ? status
+                                                                                                               : 0;
+  }
+  HINTERNET connection = nullptr;
+};
+
+TEST_F(WinInetSendTest, ABodyGoesWithItsAnnouncedLengthAndAnyAnswerIsTaken) {
+  server.Answer("/form", 500, "broken");
+  HINTERNET request = OpenPost(u"/form");
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(
+      HttpAddRequestHeadersW(request, u"Content-Type: text/plain\r\n", static_cast<DWORD>(-1), HTTP_ADDREQ_FLAG_ADD));
+  ASSERT_TRUE(Announce(request, 11));
+  ASSERT_TRUE(Write(request, "hello "));
+  // Beyond the announced length nothing is taken.
+  EXPECT_FALSE(Write(request, "world!"));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  ASSERT_TRUE(Write(request, "world"));
+  ASSERT_TRUE(HttpEndRequestW(request, nullptr, 0, 0));
+  EXPECT_EQ(Status(request), 500u);
+
+  char16_t small[4];
+  DWORD length = sizeof small;
+  EXPECT_FALSE(HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, small, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::u16string headers(length / 2, u'\0');
+  ASSERT_TRUE(HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &length, nullptr));
+  headers.resize(length / 2);
+  EXPECT_TRUE(QString::fromStdU16String(headers).startsWith(u"HTTP/1.1 500 Answer\r\n"));
+  EXPECT_TRUE(QString::fromStdU16String(headers).endsWith(u"\r\n\r\n"));
+
+  DWORD available = 0;
+  ASSERT_TRUE(InternetQueryDataAvailable(request, &available, 0, 0));
+  EXPECT_GT(available, 0u);
+  EXPECT_EQ(ReadAll(request, 4), "broken");
+
+  ASSERT_EQ(server.Requests().size(), 1u);
+  const CLocalHttpServer::CRequest& got = server.Requests()[0];
+  EXPECT_EQ(got.method, "POST");
+  EXPECT_EQ(got.path, "/form");
+  EXPECT_EQ(got.body, "hello world");
+  EXPECT_EQ(got.Header("Content-Length"), "11");
+  EXPECT_EQ(got.Header("Content-Type"), "text/plain");
+  EXPECT_EQ(got.userAgent, "Test Agent");
+  EXPECT_TRUE(got.Header("Expect").isNull());
+  EXPECT_TRUE(got.Header("Cookie").isNull());
+  EXPECT_TRUE(got.Header("Authorization").isNull());
+  InternetCloseHandle(connection);
+  // Closing the connection closed its request.
+  EXPECT_FALSE(InternetCloseHandle(request));
+}
+
+TEST_F(WinInetSendTest, AShortBodyOrARedirectIsNotWhatItSeems) {
+  server.Redirect("/moved", server.Address("/form"));
+  HINTERNET request = OpenPost(u"/moved");
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(Announce(request, 4));
+  ASSERT_TRUE(Write(request, "abc"));
+  // One byte short: nothing goes out.
+  EXPECT_FALSE(HttpEndRequestW(request, nullptr, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  EXPECT_TRUE(server.Requests().empty());
+  ASSERT_TRUE(Write(request, "d"));
+  ASSERT_TRUE(HttpEndRequestW(request, nullptr, 0, 0));
+  // The redirect is the answer: it is not followed.
+  EXPECT_EQ(Status(request), 302u);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].path, "/moved");
+  InternetCloseHandle(connection);
+}
+
+TEST_F(WinInetSendTest, WhatFailsTheSend) {
+  // Nothing listens on the port.
+  connection = InternetConnectW(
+      session, u"127.0.0.1",
+      static_cast<INTERNET_PORT>(QByteArray(CLocalHttpServer::ClosedAddress("")).split(':').last().toUInt()), nullptr,
+      nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  HINTERNET request = HttpOpenRequestW(connection, u"POST", u"/x", nullptr, nullptr, nullptr, kFlags, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(Announce(request, 0));
+  SetLastError(0);
+  EXPECT_FALSE(HttpEndRequestW(request, nullptr, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+  DWORD length = 0;
+  EXPECT_FALSE(HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE, nullptr, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+  InternetCloseHandle(connection);
+
+  EXPECT_EQ(InternetConnectW(session, u"", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0), nullptr);
+  connection = InternetConnectW(session, u"127.0.0.1", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  EXPECT_EQ(HttpOpenRequestW(connection, u"DELETE", u"/x", nullptr, nullptr, nullptr, kFlags, 0), nullptr);
+  EXPECT_EQ(HttpOpenRequestW(connection, u"POST", u"no-slash", nullptr, nullptr, nullptr, kFlags, 0), nullptr);
+  EXPECT_EQ(HttpOpenRequestW(session, u"POST", u"/x", nullptr, nullptr, nullptr, kFlags, 0), nullptr);
+  InternetCloseHandle(connection);
+}
+
+TEST_F(WinInetTest, TheConnectionCheckOnlyConnects) {
+  EXPECT_TRUE(
+      InternetCheckConnectionW(platform::WStr(QString::fromUtf8(server.Address(""))), FLAG_ICC_FORCE_CONNECTION, 0));
+  SetLastError(0);
+  EXPECT_FALSE(InternetCheckConnectionW(platform::WStr(QString::fromUtf8(CLocalHttpServer::ClosedAddress(""))),
+                                        FLAG_ICC_FORCE_CONNECTION, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_CANNOT_CONNECT);
+  EXPECT_FALSE(InternetGoOnlineW(u"file:///etc/hostname", nullptr, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+  EXPECT_TRUE(server.Requests().empty());
+}
