@@ -217,6 +217,18 @@ TEST_F(FlashFamilyTest, IncomingPayloadsAreReadFromTheTableOrByTheHandler) {
   }
 }
 
+TEST_F(FlashFamilyTest, TheAttributeMapIsWrittenInItsOrderWithValuesRaw) {
+  CProbeEvent& event = *registry->Events()[0];
+  EXPECT_EQ(event.GetTargetPath(), QStringLiteral("probe:in"));
+  event.SetIds(4, 0, 1);
+  event.SetAttribute(QStringLiteral("tid"), QStringLiteral("<b/>"));
+  event.SetAttribute(QStringLiteral("id"), QStringLiteral("-7"));
+  CComPtr<IKAVRAXMLWriter> writer;
+  ASSERT_EQ(CreateXmlStringWriter(&writer), S_OK);
+  event.WriteAttributes(writer);
+  EXPECT_EQ(writer->GetString(), "<id>-7</id><pid>0</pid><bid>1</bid><tid><b/></tid>");
+}
+
 TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndEventsFirstThenTheComponentGo) {
   Movie(1).Command(QStringLiteral("probe"), QStringLiteral("<OnSubscribe>OnTick</OnSubscribe>"));
   auto& tickSignal = registry->Signals().At<probe::kTick>();
