@@ -66,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     communication.DispatchFlashCommand(
         1, QStringLiteral("register"),
-        QStringLiteral("<r version=\"1\"><object>board</object><type>MessageListener</type><variable>inbox</variable></r>"));
+        QStringLiteral(
+            "<r version=\"1\"><object>board</object><type>MessageListener</type><variable>inbox</variable></r>"));
 
     std::vector<std::pair<int, QString>> heard;
     auto& messages = hub.Registry<CMessageFamily>().Component();
