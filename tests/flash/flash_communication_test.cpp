@@ -350,6 +350,21 @@ TEST_F(MessageFamilyTest, AContainerThatGoesTakesItsMoviesListenersAndConnection
   EXPECT_EQ(hostSignal.ConnectionCount(), 1u);
 }
 
+TEST_F(MessageFamilyTest, AMovieClosedByItsOwnMessageLeavesNothingRunningOnItsListeners) {
+  // The program closes the movie while it handles the movie's message, inside the event's
+  // handler; the next commands of every movie still route.
+  host->ConnectFlashMessage([this](int movieId, const QString& text) {
+    if (text == QLatin1String("close")) Movie(movieId).Release();
+  });
+  Movie(1).Command(QStringLiteral("board"), QStringLiteral("<onSendFlashMessage>close</onSendFlashMessage>"));
+  Movie(1).Command(QStringLiteral("pad"), QStringLiteral("<onSendFlashMessage>late</onSendFlashMessage>"));
+  Movie(2).Command(QStringLiteral("board"), QStringLiteral("<onSendFlashMessage>still</onSendFlashMessage>"));
+  Movie(1).Register(QStringLiteral("MessageListener"), QStringLiteral("pad"), QStringLiteral("box"));
+  Movie(1).Command(QStringLiteral("pad"), QStringLiteral("<onSendFlashMessage>again</onSendFlashMessage>"));
+  EXPECT_EQ(heard, (Texts{"1 close", "2 still", "1 again"}));
+  EXPECT_EQ(hub->Registry<CMessageFamily>().Events().size(), 2u);
+}
+
 TEST_F(MessageFamilyTest, AFlashObjectThatGoesEndsItsMoviesSubscriptions) {
   IAnnotation4Base* made = CreateAnnotationOfKind(8, nullptr);
   auto* object = dynamic_cast<CoAnnotationFlash*>(made);

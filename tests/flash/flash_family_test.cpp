@@ -229,7 +229,7 @@ TEST_F(FlashFamilyTest, TheAttributeMapIsWrittenInItsOrderWithValuesRaw) {
   EXPECT_EQ(writer->GetString(), "<id>-7</id><pid>0</pid><bid>1</bid><tid><b/></tid>");
 }
 
-TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndEventsFirstThenTheComponentGo) {
+TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndTheEventsGoBeforeTheComponent) {
   Movie(1).Command(QStringLiteral("probe"), QStringLiteral("<OnSubscribe>OnTick</OnSubscribe>"));
   auto& tickSignal = registry->Signals().At<probe::kTick>();
   auto& subscribeSignal = registry->Signals().At<probe::kSubscribe>();
@@ -238,15 +238,18 @@ TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndEventsFirstThenThe
 
   Teardown().clear();
   registry->ReleaseMovie(1);
-  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 1", "event 1"}));
   EXPECT_EQ(tickSignal.ConnectionCount(), 0u);
   EXPECT_EQ(subscribeSignal.ConnectionCount(), 1u);
   Movie(1).Command(QStringLiteral("probe"), QStringLiteral("<OnSubscribe>OnTick</OnSubscribe>"));
   EXPECT_EQ(tickSignal.ConnectionCount(), 0u);
+  // The released events stay, inert, until the next registration.
+  EXPECT_TRUE(Teardown().empty());
+  registry->AddListener(3, QStringLiteral("probe"), QStringLiteral("in"), QStringLiteral("1"));
+  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 1", "event 1"}));
 
   Teardown().clear();
   registry.reset();
-  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 2", "component"}));
+  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 2", "event 3", "component"}));
 }
 
 }  // namespace
