@@ -116,6 +116,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
   FillRealDialogs(this, &m_services);
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
+  // The Flash components are there before any page of the view makes a movie.
+  if (m_services.obtainFlashHub) m_services.obtainFlashHub();
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"Board Attached", IsBoardConnected() ? 1 : 0};
     stats->LogValues(0, "sb", values);

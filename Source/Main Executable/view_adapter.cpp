@@ -13,6 +13,7 @@
 #include "core/win/board_tools_launcher.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
+#include "flash/interfaces/flash_communication.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/shell/shell_execute.h"
@@ -143,6 +144,7 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
   services.captureToolInstalled = CBoardToolsLauncher().IsCaptureToolInstalled();
+  services.obtainFlashHub = &GetFlashCommunicationHub;
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   // The folder of the product-update program's shortcut, as its installer records it.
   services.productUpdateFolder = [] {

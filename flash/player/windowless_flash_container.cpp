@@ -13,6 +13,7 @@
 #include "core/zd/zd_geometry.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
+#include "flash/interfaces/flash_communication.h"
 #include "flash/player/avm1_host_callbacks.h"
 #include "flash/player/swf_movie.h"
 #include "platform/win/window_constants.h"
@@ -21,7 +22,6 @@ namespace {
 // The variables every opened movie is given, so an enhanced movie knows its host at once.
 constexpr char kHostVariable[] = "EnhancedFlashAwareHost";
 constexpr char kHostVersionVariable[] = "EnhancedFlashAwareHostLibraryVersion";
-constexpr char kHostLibraryVersion[] = "1.0.1";
 // A throttled movie (SetFlag false) shows at most this many frames a second.
 constexpr int kThrottledFrameInterval = 100;
 // A movie smaller than this in either direction is not played.
@@ -102,7 +102,7 @@ bool CWindowlessFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG,
   spec.transparent = IsTransparentWindowMode();
   spec.scale = m_scale;
   spec.flashVars = {{QLatin1String(kHostVariable), QStringLiteral("true")},
-                    {QLatin1String(kHostVersionVariable), QLatin1String(kHostLibraryVersion)}};
+                    {QLatin1String(kHostVersionVariable), GetFlashLibraryVersion()}};
   m_player.reset(m_services.player->Open(spec, &m_sink));
   if (!m_player) return true;
   m_player->SetFrameInterval(m_fullSpeed ? m_frameInterval : std::max(m_frameInterval, kThrottledFrameInterval));
@@ -259,7 +259,7 @@ bool CWindowlessFlashContainer::OnFlashCommand(const std::string& command, const
 void CWindowlessFlashContainer::AnnounceHost() {
   const int id = GetMovieId();
   CallMovie(id, QLatin1String(kHostVariable), QStringLiteral("true"));
-  CallMovie(id, QLatin1String(kHostVersionVariable), QLatin1String(kHostLibraryVersion));
+  CallMovie(id, QLatin1String(kHostVersionVariable), GetFlashLibraryVersion());
 }
 
 HRESULT CWindowlessFlashContainer::CallMovie(int movieId, const QString& name, const QString& value) {
