@@ -40,6 +40,7 @@
 #include "view/view_drop.h"
 #include "view/view_import_destination.h"
 #include "view/view_page_parent.h"
+#include "view/view_script_connections.h"
 
 namespace {
 
@@ -115,6 +116,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
   FillRealDialogs(this, &m_services);
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
+  // The script services the broker has now: their page requests come to this view from here on.
+  m_scriptConnections = std::make_unique<CViewScriptConnections>(this);
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"Board Attached", IsBoardConnected() ? 1 : 0};
     stats->LogValues(0, "sb", values);
@@ -122,6 +125,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
 }
 
 CWhiteboardView::~CWhiteboardView() {
+  // First, so no script reaches the view while it goes.
+  m_scriptConnections.reset();
   DestroyWindow();
   DropWhiteboard(false);
   m_backingStore.reset();
@@ -183,6 +188,7 @@ HRESULT CWhiteboardView::SetDocument(CPagoraDocument* document, IWhiteboardComma
   if (m_whiteboard) m_whiteboard->EndTextEditing();
   DropWhiteboard(false);
   m_keptPainter.Clear();
+  if (document != m_document && m_scriptConnections) m_scriptConnections->OnDocumentChanged(document != nullptr);
   m_document = document;
   m_commands = commands;
   m_pageModel = nullptr;
@@ -326,8 +332,7 @@ void CWhiteboardView::TogglePinPage() {
 }
 
 void CWhiteboardView::RunScripts(const std::vector<QString>& scripts) {
-  if (!m_services.runScript) return;
-  for (const QString& script : scripts) m_services.runScript(script);
+  if (m_scriptConnections) m_scriptConnections->RunScripts(scripts);
 }
 
 // ---- Coordinates, painting, scrolling ----

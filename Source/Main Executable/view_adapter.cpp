@@ -13,6 +13,7 @@
 #include "core/win/board_tools_launcher.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
+#include "flash/interfaces/script_host.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/shell/shell_execute.h"
@@ -149,6 +150,8 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
     return GetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Product Update"),
                             QStringLiteral("ExePath"), QString());
   };
+  // The view connects its page handlers to the script services the broker has when it is made.
+  RegisterScriptServices();
   m_view = std::make_unique<CWhiteboardView>(std::move(services));
 }
 

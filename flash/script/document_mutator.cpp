@@ -6,9 +6,15 @@ CDocumentMutator::CDocumentMutator() {
   AddInterface(QStringLiteral("idocumentmutator"), flash::kDocumentMutatorGuid);
 }
 
-int CDocumentMutator::ConnectInsertPage(std::function<void()> handler) { return m_insertPage.Connect(std::move(handler)); }
-int CDocumentMutator::ConnectDeletePage(std::function<void()> handler) { return m_deletePage.Connect(std::move(handler)); }
-int CDocumentMutator::ConnectClearPage(std::function<void()> handler) { return m_clearPage.Connect(std::move(handler)); }
+int CDocumentMutator::ConnectInsertPage(std::function<void()> handler) {
+  return m_insertPage.Connect(std::move(handler));
+}
+int CDocumentMutator::ConnectDeletePage(std::function<void()> handler) {
+  return m_deletePage.Connect(std::move(handler));
+}
+int CDocumentMutator::ConnectClearPage(std::function<void()> handler) {
+  return m_clearPage.Connect(std::move(handler));
+}
 int CDocumentMutator::ConnectSetPageName(std::function<void(QString)> handler) {
   return m_setPageName.Connect(std::move(handler));
 }

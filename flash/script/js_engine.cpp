@@ -78,7 +78,8 @@ int CJSEngine::NewGlobal() {
                           JS_NewGlobalObject(m_context, &kGlobalClass, nullptr, JS::FireOnNewGlobalHook, options));
   if (!global) return 0;
   JSAutoRealm realm(m_context, global);
-  if (!JS::InitRealmStandardClasses(m_context) || (m_functions && !JS_DefineFunctions(m_context, global, m_functions))) {
+  if (!JS::InitRealmStandardClasses(m_context) ||
+      (m_functions && !JS_DefineFunctions(m_context, global, m_functions))) {
     JS_ClearPendingException(m_context);
     return 0;
   }

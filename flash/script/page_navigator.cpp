@@ -9,7 +9,9 @@ CPageNavigator::CPageNavigator() {
 int CPageNavigator::ConnectDisplayPage(std::function<void(tagPAGEID)> handler) {
   return m_displayPage.Connect(std::move(handler));
 }
-int CPageNavigator::ConnectGetPageId(std::function<tagPAGEID()> handler) { return m_pageId.Connect(std::move(handler)); }
+int CPageNavigator::ConnectGetPageId(std::function<tagPAGEID()> handler) {
+  return m_pageId.Connect(std::move(handler));
+}
 int CPageNavigator::ConnectNextPage(std::function<void()> handler) { return m_nextPage.Connect(std::move(handler)); }
 int CPageNavigator::ConnectPreviousPage(std::function<void()> handler) {
   return m_previousPage.Connect(std::move(handler));

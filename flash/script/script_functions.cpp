@@ -39,8 +39,7 @@ bool StringArgument(JSContext* context, const JS::CallArgs& args, QString* text)
   JSString* string = args[0].toString();
   const size_t length = JS_GetStringLength(string);
   QString copy(static_cast<qsizetype>(length), Qt::Uninitialized);
-  if (!JS_CopyStringChars(context, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(copy.data()), length),
-                          string))
+  if (!JS_CopyStringChars(context, mozilla::Range<char16_t>(reinterpret_cast<char16_t*>(copy.data()), length), string))
     return false;
   *text = copy;
   return true;

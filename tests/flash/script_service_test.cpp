@@ -115,18 +115,19 @@ TEST_F(ScriptServiceTest, TheFunctionsCannotBeReplacedOrDeleted) {
 TEST_F(ScriptServiceTest, AScriptFindsNoFilesProcessesOrNetwork) {
   CRecordedPages pages;
   // The names by which engines' shells, browsers and add-ons reach outside.
-  const char* const kOutside[] = {"require", "load",      "read",     "readline",       "snarf",  "os",
-                                  "print",   "system",    "run",      "quit",           "fetch",  "XMLHttpRequest",
-                                  "File",    "WebSocket", "Worker",   "importScripts",  "ctypes", "Components",
-                                  "process", "Deno",      "scriptArgs", "evaluate",     "setTimeout", "document"};
+  const char* const kOutside[] = {"require", "load",      "read",       "readline",      "snarf",      "os",
+                                  "print",   "system",    "run",        "quit",          "fetch",      "XMLHttpRequest",
+                                  "File",    "WebSocket", "Worker",     "importScripts", "ctypes",     "Components",
+                                  "process", "Deno",      "scriptArgs", "evaluate",      "setTimeout", "document"};
   for (const char* name : kOutside) {
     const QString probe = QStringLiteral("if (typeof %1 !== 'undefined') insertPage();").arg(QLatin1String(name));
     EXPECT_TRUE(service.RunScript(probe)) << name;
   }
   // What the global does hold, apart from the standard classes, is the twelve functions.
-  EXPECT_TRUE(Run("var own = Object.getOwnPropertyNames(globalThis).filter(function(n) {"
-                  "  return typeof globalThis[n] === 'function' && !/^[A-Z]/.test(n); });"
-                  "setPageName(own.filter(function(n) { return /Page|alert/.test(n); }).sort().join(','));"));
+  EXPECT_TRUE(
+      Run("var own = Object.getOwnPropertyNames(globalThis).filter(function(n) {"
+          "  return typeof globalThis[n] === 'function' && !/^[A-Z]/.test(n); });"
+          "setPageName(own.filter(function(n) { return /Page|alert/.test(n); }).sort().join(','));"));
   EXPECT_EQ(pages.log, QStringList{"name:alert,clearPage,deletePage,displayPage,firstPage,getPageId,getPageName,"
                                    "insertPage,lastPage,nextPage,previousPage,setPageName"});
 }
