@@ -116,7 +116,10 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
   FillRealDialogs(this, &m_services);
   m_board = std::make_unique<CKBSDK2>();
   m_board->SetEventHandler(this);
-  // The script services the broker has now: their page requests come to this view from here on.
+  // The Flash components are there before any page of the view makes a movie.
+  if (m_services.obtainFlashHub) m_services.obtainFlashHub();
+  // Then the script services, and the view's page handlers connected to those the broker has.
+  if (m_services.registerScriptServices) m_services.registerScriptServices();
   m_scriptConnections = std::make_unique<CViewScriptConnections>(this);
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"Board Attached", IsBoardConnected() ? 1 : 0};

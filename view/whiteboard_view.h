@@ -128,6 +128,12 @@ struct CViewServices {
   // The application's last-used folders, for the Insert Link dialog's file browsing (null:
   // the dialog opens where the file dialog opens by itself). The shell's; outlives the view.
   ILastUsedFolders* lastUsedFolders = nullptr;
+  // Builds the Flash messaging (the communication hub and its components) if it is not built
+  // yet; the view's constructor calls it once. Null: no Flash messaging (the view's tests).
+  std::function<void()> obtainFlashHub;
+  // Registers the script services with the broker (RegisterScriptServices); called once, after
+  // the Flash messaging. Null: the view connects to whatever the broker already has.
+  std::function<void()> registerScriptServices;
 };
 
 class CWhiteboardView : public CWnd,

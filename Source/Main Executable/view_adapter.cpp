@@ -13,6 +13,7 @@
 #include "core/win/board_tools_launcher.h"
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
+#include "flash/interfaces/flash_communication.h"
 #include "flash/interfaces/script_host.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
@@ -144,14 +145,14 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
   services.captureToolInstalled = !ScreenCaptureProgram().isEmpty();
+  services.obtainFlashHub = &GetFlashCommunicationHub;
+  services.registerScriptServices = &RegisterScriptServices;
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   // The folder of the product-update program's shortcut, as its installer records it.
   services.productUpdateFolder = [] {
     return GetSettingString(0, QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Product Update"),
                             QStringLiteral("ExePath"), QString());
   };
-  // The view connects its page handlers to the script services the broker has when it is made.
-  RegisterScriptServices();
   m_view = std::make_unique<CWhiteboardView>(std::move(services));
 }
 

@@ -12,13 +12,13 @@
 #include <functional>
 
 #include "flash/interfaces/component_model.h"
+#include "flash/interfaces/message_components.h"
 
 namespace flash {
 inline const QString kDragDropHostGuid = QStringLiteral("{2A6144C3-BE33-468e-B040-559B52EE5023}");
 inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4-C04188647EF0}");
 inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
 inline const QString kWindowControlHostGuid = QStringLiteral("{0CF474D8-5681-47a4-964C-A884506E8F63}");
-inline const QString kMessageHostGuid = QStringLiteral("{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}");
 inline const QString kInjectionHostGuid = QStringLiteral("{C5632529-1933-4077-BB3D-260BAEB2AD4A}");
 }  // namespace flash
 
@@ -108,11 +108,4 @@ class IWindowControlHostComponent : public virtual IGenericBase {
   virtual void DisconnectShowBorder(int index) = 0;
   virtual int ConnectShowTitleBar(std::function<void(int movieId, bool show)> slot) = 0;
   virtual void DisconnectShowTitleBar(int index) = 0;
-};
-
-// Free-form messages from movies.
-class IMessageHostComponent : public virtual IGenericBase {
- public:
-  virtual int ConnectFlashMessage(std::function<void(int movieId, QString text)> slot) = 0;
-  virtual void DisconnectFlashMessage(int index) = 0;
 };

@@ -103,13 +103,14 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   int ConnectResize(std::function<void(int, int, int)> slot) override { return resize.Connect(slot); }
   void DisconnectResize(int index) override { resize.Disconnect(index); }
 
-  int ConnectFlashMessage(std::function<void(int, QString)> slot) override { return message.Connect(slot); }
-  void DisconnectFlashMessage(int index) override { message.Disconnect(index); }
+  // The message family's operations are its interface's own, over these signals.
+  flash::CMessageSignals& FamilySignals(std::type_identity<flash::CMessageSignals>) override { return messages; }
 
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
            smoothInk.ConnectionCount() + title.ConnectionCount() + transparency.ConnectionCount() +
-           zoom.ConnectionCount() + resize.ConnectionCount() + message.ConnectionCount() + MovieConnectionCount();
+           zoom.ConnectionCount() + resize.ConnectionCount() +
+           messages.At<flash::messages::kFlashMessage>().ConnectionCount() + MovieConnectionCount();
   }
   // The connections of the page's layers: the movie content, drag-out and window-control signals.
   size_t MovieConnectionCount() const {
@@ -121,7 +122,8 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
            showTitleBar.ConnectionCount();
   }
 
-  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title, message;
+  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title;
+  flash::CMessageSignals messages;
   CIndexedSignal<void(int, bool)> penEvents, smoothInk;
   CIndexedSignal<void(int, bool, bool)> transparency;
   CIndexedSignal<void(int)> zoom;
