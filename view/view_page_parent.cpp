@@ -2,7 +2,9 @@
 #include "view/view_page_parent.h"
 
 #include "annotations/annotation.h"
+#include "annotations/annotation_base.h"
 #include "annotations/annotation_props.h"
+#include "annotations/annotation_utils.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/zd/zd_image.h"
@@ -10,6 +12,7 @@
 #include "document/attachments.h"
 #include "document/pagora_document.h"
 #include "document/undo_manager.h"
+#include "flash/interfaces/script_service.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/ui/winuser.h"
 #include "platform/win/display_facts.h"
@@ -219,8 +222,19 @@ bool CViewPageParent::ChooseTransparentColor(const CFilePath& image, CFilePath* 
   return true;
 }
 
+// The four page-moving link scripts run as scripts: a lesson's link may hold more script after
+// the move ("nextPage();insertPage();"). Without the script service the document moves itself.
+bool CViewPageParent::RequestLinkScript(const QString& target) {
+  BYTE kind = 0;
+  if (ClassifyLinkTarget(target, &kind) || kind < LINKKIND_FIRST_PAGE || kind > LINKKIND_NEXT_PAGE) return false;
+  CComponentRef<IScriptService> scripts;
+  if (!scripts.Bind(flash::kScriptServiceGuid) || !scripts.Get()) return false;
+  scripts.Get()->RequestScript(target);
+  return true;
+}
+
 void CViewPageParent::FollowLink(const QString& target) {
-  if (target.isEmpty() || m_view->Host()->FollowLink(target)) return;
+  if (target.isEmpty() || RequestLinkScript(target) || m_view->Host()->FollowLink(target)) return;
   CPagoraDocument* document = m_view->GetDocument();
   if (!document) return;
   bool remove = false;

@@ -66,6 +66,8 @@ class CViewPageParent final : public IPageParent, public IInkRecognizerAccess {
   bool EditSelectionLink();
 
  private:
+  // True when the target is a page-moving link script and the script service took it.
+  bool RequestLinkScript(const QString& target);
   POINT ScreenPointOf(float x, float y) const;
   CommandStateQuery CommandStates() const;
   bool RunOwnChoice(UINT id);

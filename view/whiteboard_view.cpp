@@ -41,6 +41,7 @@
 #include "view/view_drop.h"
 #include "view/view_import_destination.h"
 #include "view/view_page_parent.h"
+#include "view/view_script_connections.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
   m_board->SetEventHandler(this);
   // The Flash components are there before any page of the view makes a movie.
   if (m_services.obtainFlashHub) m_services.obtainFlashHub();
+  // Then the script services, and the view's page handlers connected to those the broker has.
+  if (m_services.registerScriptServices) m_services.registerScriptServices();
+  m_scriptConnections = std::make_unique<CViewScriptConnections>(this);
   if (IStatCollector* stats = GetStatCollector()) {
     const CStatValue values[] = {"Board Attached", IsBoardConnected() ? 1 : 0};
     stats->LogValues(0, "sb", values);
@@ -125,6 +129,8 @@ CWhiteboardView::CWhiteboardView(CViewServices services)
 }
 
 CWhiteboardView::~CWhiteboardView() {
+  // First, so no script reaches the view while it goes.
+  m_scriptConnections.reset();
   DestroyWindow();
   DropWhiteboard(false);
   m_backingStore.reset();
@@ -186,6 +192,7 @@ HRESULT CWhiteboardView::SetDocument(CPagoraDocument* document, IWhiteboardComma
   if (m_whiteboard) m_whiteboard->EndTextEditing();
   DropWhiteboard(false);
   m_keptPainter.Clear();
+  if (document != m_document && m_scriptConnections) m_scriptConnections->OnDocumentChanged(document != nullptr);
   m_document = document;
   m_commands = commands;
   m_pageModel = nullptr;
@@ -329,8 +336,7 @@ void CWhiteboardView::TogglePinPage() {
 }
 
 void CWhiteboardView::RunScripts(const std::vector<QString>& scripts) {
-  if (!m_services.runScript) return;
-  for (const QString& script : scripts) m_services.runScript(script);
+  if (m_scriptConnections) m_scriptConnections->RunScripts(scripts);
 }
 
 // ---- Coordinates, painting, scrolling ----

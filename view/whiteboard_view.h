@@ -20,6 +20,7 @@
 #include "core/files/path.h"
 #include "core/lang/gui_lang.h"
 #include "exchange/interfaces/drop_import.h"
+#include "flash/interfaces/page_navigator.h"
 #include "platform/board/kbsdk.h"
 #include "platform/com/hresult.h"
 #include "platform/ui/wnd.h"
@@ -43,6 +44,7 @@ struct IDropTarget;
 class CScrollBar;
 class CTextEditorHost;
 class CViewPageParent;
+class CViewScriptConnections;
 class ZDBackingStore;
 class ZDGraphicsContext;
 struct INotePageController;
@@ -91,8 +93,6 @@ struct CViewServices {
   // CreateDualWhiteboard).
   std::function<IWhiteboardPage3*(const CPageTexts&)> createPage;
   std::function<IWhiteboardPage3*(const CPageTexts&)> createDualPage;
-  // Runs one script (the script service); null: scripts are dropped.
-  std::function<void(const QString&)> runScript;
   // The clipboard subsystem's side of drag and drop, cut, copy and paste
   // (exchange/interfaces/drop_import.h), handed in by whoever builds the view; with empty entries
   // nothing is taken from a drop, dragged out, put on the clipboard or imported.
@@ -131,6 +131,9 @@ struct CViewServices {
   // Builds the Flash messaging (the communication hub and its components) if it is not built
   // yet; the view's constructor calls it once. Null: no Flash messaging (the view's tests).
   std::function<void()> obtainFlashHub;
+  // Registers the script services with the broker (RegisterScriptServices); called once, after
+  // the Flash messaging. Null: the view connects to whatever the broker already has.
+  std::function<void()> registerScriptServices;
 };
 
 class CWhiteboardView : public CWnd,
@@ -176,7 +179,24 @@ class CWhiteboardView : public CWnd,
   void Lock() override { m_deferrals.LockPageChanges(); }
   void Unlock() override { m_deferrals.UnlockPageChanges(); }
   IScriptExecutionLock* ScriptLock() { return &m_scriptLock; }
-  void QueueScript(const QString& script) { m_deferrals.QueueScript(script); }
+
+  // The script services' page work (view_scripts.cpp). A requested script runs at once, or
+  // when the script lock is released; the page moves and changes are the view's own commands,
+  // each change with the undo step the command records.
+  void OnScriptRequest(const QString& script) { m_deferrals.QueueScript(script); }
+  // Shows the page of that identifier; an identifier that names no page changes nothing.
+  void OnDisplayPage(const tagPAGEID& page);
+  tagPAGEID GetCurrentPageId() const;
+  void OnNextPage();
+  void OnPreviousPage();
+  void OnFirstPage();
+  void OnLastPage();
+  void OnInsertPage() { InsertBlankPage(); }
+  void OnDeletePage() { DeleteCurrentPage(); }
+  void OnClearPage();
+  // Gives the current page this title, as one undo step; the same title changes nothing.
+  void OnSetPageName(const QString& name);
+  QString GetCurrentPageName() const;
 
   // Coordinates (the current visible rectangle and the page's zoom).
   CViewGeometry Geometry() const;
@@ -386,6 +406,7 @@ class CWhiteboardView : public CWnd,
   std::unique_ptr<IKAVRAInkRecognizer> m_recognizer;
   bool m_recognizerMade = false;
   std::unique_ptr<CScrollBar> m_pageBars[2];
+  std::unique_ptr<CViewScriptConnections> m_scriptConnections;
 };
 
 // The process-wide "Dual Page Display" flag the view starts with and the display commands set.

@@ -7,9 +7,13 @@
 #include "exchange/interfaces/data_object_readers.h"
 #include "exchange/interfaces/exchange_tables.h"
 #include "exchange/interfaces/page_transfer_install.h"
+#include "flash/interfaces/script_host.h"
 #include "platform/print/printing.h"
 
 int main(int argc, char** argv) {
+  // The JavaScript engine of lessons' and movies' scripts, started once before anything else and
+  // outliving the application object, whose view connects to its services.
+  CScriptHost scripts;
   QApplication qt(argc, argv);
   // The print and save-as dialogs, the exporters and the converters the document commands call,
   // what the view's drops reach (the content importer and the drag data of other programs), the

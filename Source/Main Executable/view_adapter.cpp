@@ -14,6 +14,7 @@
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
 #include "flash/interfaces/flash_communication.h"
+#include "flash/interfaces/script_host.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "platform/shell/shell_execute.h"
@@ -145,6 +146,7 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
   services.lastUsedFolders = m_folders.get();
   services.captureToolInstalled = CBoardToolsLauncher().IsCaptureToolInstalled();
   services.obtainFlashHub = &GetFlashCommunicationHub;
+  services.registerScriptServices = &RegisterScriptServices;
   services.productPageAddress = [] { return ProductPageAddress(QString::fromStdString(AppSettings().updateAddress)); };
   // The folder of the product-update program's shortcut, as its installer records it.
   services.productUpdateFolder = [] {

@@ -17,7 +17,9 @@
 #include "flash/components/debug_message_event.h"
 #include "flash/components/flash_communication_component.h"
 #include "flash/components/flash_family.h"
+#include "flash/components/injection_event.h"
 #include "flash/components/message_event.h"
+#include "flash/components/scripting_event.h"
 
 // The registries of the given families, built in this order, each a member of its own.
 template <class... Families>
@@ -64,7 +66,7 @@ class CFlashCommunicationHub {
   // The families movies register for, in the order they are built: persistence, pen position,
   // pen tray, text recognition, injection, scripting, window control, drag and drop, messages
   // (each goes in its place as it is built).
-  using Registries = CFlashRegistryChain<CMessageFamily>;
+  using Registries = CFlashRegistryChain<CInjectionFamily, CScriptingFamily, CMessageFamily>;
 
   explicit CFlashCommunicationHub(flash::CFlashHubServices services);
   CFlashCommunicationHub(const CFlashCommunicationHub&) = delete;

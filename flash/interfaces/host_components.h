@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "flash/interfaces/component_model.h"
+#include "flash/interfaces/injection_components.h"
 #include "flash/interfaces/message_components.h"
 
 namespace flash {
@@ -19,7 +20,6 @@ inline const QString kDragDropHostGuid = QStringLiteral("{2A6144C3-BE33-468e-B04
 inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4-C04188647EF0}");
 inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
 inline const QString kWindowControlHostGuid = QStringLiteral("{0CF474D8-5681-47a4-964C-A884506E8F63}");
-inline const QString kInjectionHostGuid = QStringLiteral("{C5632529-1933-4077-BB3D-260BAEB2AD4A}");
 }  // namespace flash
 
 // Movies registering as drop targets.
@@ -48,19 +48,6 @@ class IDragDropLibComponent : public virtual IGenericBase {
   virtual void DisconnectDragOutCapture(int index) = 0;
   virtual int ConnectDroppedItems(std::function<void(int movieId, QString text)> slot) = 0;
   virtual void DisconnectDroppedItems(int index) = 0;
-};
-
-// Content a movie puts on the page at a movie point: typed data ("svg" or "file"), plain text, and
-// a region of the movie as a picture.
-class IInjectionHostComponent : public virtual IGenericBase {
- public:
-  virtual int ConnectContent(std::function<void(int movieId, int x, int y, QString type, QString data)> slot) = 0;
-  virtual void DisconnectContent(int index) = 0;
-  virtual int ConnectText(std::function<void(int movieId, int x, int y, QString text)> slot) = 0;
-  virtual void DisconnectText(int index) = 0;
-  virtual int ConnectCapture(
-      std::function<void(int movieId, int x, int y, int left, int top, int right, int bottom)> slot) = 0;
-  virtual void DisconnectCapture(int index) = 0;
 };
 
 // A movie asking for pen input, and for smoothed pen moves.

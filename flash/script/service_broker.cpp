@@ -19,6 +19,10 @@ int CServiceBroker::RegisterComponent(IGeneric* component) {
   return 0;
 }
 
+void CServiceBroker::UnregisterComponent(IGeneric* component) {
+  std::erase_if(m_components, [component](const auto& entry) { return entry.second == component; });
+}
+
 CServiceManager::CServiceManager() { flash::InstallServiceBroker(this); }
 
 CServiceManager::~CServiceManager() {

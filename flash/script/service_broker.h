@@ -15,6 +15,8 @@ class CServiceBroker : public IServiceBroker {
  public:
   IGeneric* FindComponent(const QString& guid) override;
   int RegisterComponent(IGeneric* component) override;
+  // Forgets every GUID that maps to the component (one that ends before the broker).
+  void UnregisterComponent(IGeneric* component);
   virtual ~CServiceBroker() = default;
 
  private:

@@ -1,4 +1,4 @@
-// Click scripts: armed at the press, posted to the script service at the release.
+// Click scripts: armed at the press, requested of the script service at the release.
 #include "page/layers/dom_event_layer.h"
 
 #include <cstdlib>
@@ -58,5 +58,5 @@ void CDOMEventLayer::RunClickScript(LONG x, LONG y) {
   if (!ScriptAt(x, y, &script)) return;
   CComponentRef<IScriptService> service;
   if (!service.Bind(flash::kScriptServiceGuid)) return;
-  if (IScriptService* scripts = service.Get()) scripts->PostScript(script);
+  if (IScriptService* scripts = service.Get()) scripts->RequestScript(script);
 }

@@ -70,9 +70,9 @@ CEnhancedFlashLayer::CEnhancedFlashLayer(const CLayerHosts& hosts, CPageLayer* n
 
 CEnhancedFlashLayer::~CEnhancedFlashLayer() {
   if (IInjectionHostComponent* host = InjectionHost().Get()) {
-    if (m_connections[kContent] != -99) host->DisconnectContent(m_connections[kContent]);
-    if (m_connections[kText] != -99) host->DisconnectText(m_connections[kText]);
-    if (m_connections[kCapture] != -99) host->DisconnectCapture(m_connections[kCapture]);
+    if (m_connections[kContent] != -99) host->DisconnectInjectXml(m_connections[kContent]);
+    if (m_connections[kText] != -99) host->DisconnectInjectText(m_connections[kText]);
+    if (m_connections[kCapture] != -99) host->DisconnectInjectScreenCapture(m_connections[kCapture]);
   }
   if (IWindowControlHostComponent* host = WindowControlHost().Get()) {
     if (m_connections[kMove] != -99) host->DisconnectMove(m_connections[kMove]);
@@ -92,11 +92,13 @@ CEnhancedFlashLayer::~CEnhancedFlashLayer() {
 void CEnhancedFlashLayer::ConnectInjection() {
   IInjectionHostComponent* host = InjectionHost().Get();
   if (!host) return;
-  m_connections[kContent] = host->ConnectContent(
-      [this](int id, int x, int y, QString type, QString data) { OnContent(id, x, y, type, data); });
-  m_connections[kText] = host->ConnectText([this](int id, int x, int y, QString text) { OnText(id, x, y, text); });
-  m_connections[kCapture] = host->ConnectCapture(
-      [this](int id, int x, int y, int l, int t, int r, int b) { OnCapture(id, x, y, l, t, r, b); });
+  m_connections[kContent] = host->ConnectInjectXml(
+      [this](int id, int x, int y, const QString& type, const QString& data) { OnContent(id, x, y, type, data); });
+  m_connections[kText] =
+      host->ConnectInjectText([this](int id, int x, int y, const QString& text) { OnText(id, x, y, text); });
+  m_connections[kCapture] = host->ConnectInjectScreenCapture([this](int id, int x, int y, const RECT& area) {
+    OnCapture(id, x, y, area.left, area.top, area.right, area.bottom);
+  });
 }
 
 void CEnhancedFlashLayer::ConnectWindowControl() {

@@ -53,16 +53,18 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   int ConnectDroppedItems(std::function<void(int, QString)> slot) override { return droppedItems.Connect(slot); }
   void DisconnectDroppedItems(int index) override { droppedItems.Disconnect(index); }
 
-  int ConnectContent(std::function<void(int, int, int, QString, QString)> slot) override {
-    return content.Connect(slot);
+  // The injection family's operations are its interface's own, over these signals; the test
+  // raises its messages with content, text and capture.
+  flash::CInjectionSignals& FamilySignals(std::type_identity<flash::CInjectionSignals>) override { return injection; }
+  void content(int id, int x, int y, const QString& type, const QString& data) {
+    injection.At<flash::injection::kInjectXml>().Emit(id, x, y, type, data);
   }
-  void DisconnectContent(int index) override { content.Disconnect(index); }
-  int ConnectText(std::function<void(int, int, int, QString)> slot) override { return text.Connect(slot); }
-  void DisconnectText(int index) override { text.Disconnect(index); }
-  int ConnectCapture(std::function<void(int, int, int, int, int, int, int)> slot) override {
-    return capture.Connect(slot);
+  void text(int id, int x, int y, const QString& text) {
+    injection.At<flash::injection::kInjectText>().Emit(id, x, y, text);
   }
-  void DisconnectCapture(int index) override { capture.Disconnect(index); }
+  void capture(int id, int x, int y, LONG left, LONG top, LONG right, LONG bottom) {
+    injection.At<flash::injection::kInjectScreenCapture>().Emit(id, x, y, RECT{left, top, right, bottom});
+  }
 
   int ConnectMove(std::function<void(int, int, int)> slot) override { return move.Connect(slot); }
   void DisconnectMove(int index) override { move.Disconnect(index); }
@@ -115,7 +117,9 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   // The connections of the page's layers: the movie content, drag-out and window-control signals.
   size_t MovieConnectionCount() const {
     return dragOut.ConnectionCount() + dragOutCapture.ConnectionCount() + droppedItems.ConnectionCount() +
-           content.ConnectionCount() + text.ConnectionCount() + capture.ConnectionCount() + move.ConnectionCount() +
+           injection.At<flash::injection::kInjectXml>().ConnectionCount() +
+           injection.At<flash::injection::kInjectText>().ConnectionCount() +
+           injection.At<flash::injection::kInjectScreenCapture>().ConnectionCount() + move.ConnectionCount() +
            geometry.ConnectionCount() + redraw.ConnectionCount() + resizeStart.ConnectionCount() +
            resizeStop.ConnectionCount() + close.ConnectionCount() + dragStart.ConnectionCount() +
            dragStop.ConnectionCount() + protect.ConnectionCount() + showBorder.ConnectionCount() +
@@ -131,9 +135,7 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   CIndexedSignal<void(int, QString, QString)> dragOut;
   CIndexedSignal<void(int, int, int, int, int)> dragOutCapture;
   CIndexedSignal<void(int, QString)> droppedItems;
-  CIndexedSignal<void(int, int, int, QString, QString)> content;
-  CIndexedSignal<void(int, int, int, QString)> text;
-  CIndexedSignal<void(int, int, int, int, int, int, int)> capture;
+  flash::CInjectionSignals injection;
   CIndexedSignal<void(int)> geometry, resizeStart, resizeStop, close, dragStart, dragStop;
   CIndexedSignal<void()> redraw;
   CIndexedSignal<void(int, int, int, int, int, bool)> protect;

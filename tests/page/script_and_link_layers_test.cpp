@@ -9,6 +9,7 @@
 #include "annotations/annotation_utils.h"
 #include "annotations/test_kind.h"
 #include "fakes/recording_graphics_context.h"
+#include "fakes/script_service_fake.h"
 #include "flash/interfaces/script_service.h"
 #include "page/layers/dom_event_layer.h"
 #include "page/layers/show_links_layer.h"
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr UINT kLeft = 1;
-
-class CScriptServiceFake final : public IScriptService {
- public:
-  CScriptServiceFake() {
-    Init();
-    AddInterface(QStringLiteral("IScriptService"), flash::kScriptServiceGuid);
-  }
-  void PostScript(const QString& script) override { posted.push_back(script); }
-  std::vector<QString> posted;
-};
 
 // A broker that holds the fake service while it lives.
 class CBrokerFake final : public IServiceBroker {
@@ -84,17 +75,17 @@ TEST_F(ScriptLinkTest, AClickScriptRunsWhenThePointerStaysWithinTenUnits) {
   Place(100, 100, 300, 300, QStringLiteral("page.next()"));
   struct Case {
     LONG dx;
-    bool posted;
+    bool requested;
   } cases[] = {{0, true}, {10, true}, {-10, true}, {11, false}, {-11, false}};
   for (const Case& c : cases) {
-    service.posted.clear();
+    service.requested.clear();
     const HRESULT answer = Click(150, 150, c.dx);
-    EXPECT_EQ(service.posted.size(), c.posted ? 1u : 0u) << c.dx;
+    EXPECT_EQ(service.requested.size(), c.requested ? 1u : 0u) << c.dx;
     // A release the script layer does not take reaches the end of the chain.
-    EXPECT_EQ(answer, c.posted ? S_OK : E_NOTIMPL) << c.dx;
+    EXPECT_EQ(answer, c.requested ? S_OK : E_NOTIMPL) << c.dx;
   }
   EXPECT_EQ(Click(150, 150), S_OK);
-  EXPECT_EQ(service.posted, (std::vector<QString>{QStringLiteral("page.next()")}));
+  EXPECT_EQ(service.requested, (std::vector<QString>{QStringLiteral("page.next()")}));
 }
 
 TEST_F(ScriptLinkTest, AfterAScriptClickLaterReleasesGoOnDown) {
@@ -104,14 +95,14 @@ TEST_F(ScriptLinkTest, AfterAScriptClickLaterReleasesGoOnDown) {
   // On an object without a script, without moving in between.
   EXPECT_EQ(Click(350, 150), E_NOTIMPL);
   EXPECT_FALSE(page->Chain().domEvents->IsArmed());
-  EXPECT_EQ(service.posted.size(), 1u);
+  EXPECT_EQ(service.requested.size(), 1u);
 }
 
 TEST_F(ScriptLinkTest, WithoutAServiceTheClickIsStillTaken) {
   Place(100, 100, 200, 200, QStringLiteral("page.next()"));
   flash::InstallServiceBroker(nullptr);
   EXPECT_EQ(Click(150, 150), S_OK);
-  EXPECT_TRUE(service.posted.empty());
+  EXPECT_TRUE(service.requested.empty());
 }
 
 TEST_F(ScriptLinkTest, AGroupWithASoundInsideIsMarkedWhole) {

@@ -28,6 +28,10 @@
 #include "exchange/interfaces/drop_import.h"
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
+#include "fakes/script_service_fake.h"
+#include "flash/script/document_mutator.h"
+#include "flash/script/page_navigator.h"
+#include "flash/script/service_broker.h"
 #include "page/dual_whiteboard.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/tool_manager.h"
@@ -96,6 +100,7 @@ class CHostFake final : public IWhiteboardViewHost {
   void InsertFromScanner() override { Said("scanner"); }
   void CheckForUpdates() override { Said("updates"); }
   void DeletePageFromSorter(const QString& page) override { Said("delete page " + page.toStdString()); }
+  void ClearCurrentPage() override { Said("clear page"); }
   void SelectDefaultTool(LONG kind) override { Said("tool", kind); }
   void SetScreenShadeChecked(bool checked) override { Said("shade button", checked); }
   void ShowColorButtonColors(LONG outline, LONG fill) override {
@@ -507,6 +512,112 @@ TEST_F(ViewTest, FindingTheNextPageWithTextGoesRoundOnceWhenNoPageHasText) {
   QString after;
   document->GetUIState()->GetCurrentPageName(&after);
   EXPECT_EQ(after, shown);
+}
+
+// The page navigator, the document mutator and a recording script service in the broker while
+// the test runs, as the program registers them before it builds its view.
+class CRegisteredScriptServices {
+ public:
+  CRegisteredScriptServices() {
+    for (IGeneric* service : Services()) GetServiceBroker()->RegisterComponent(service);
+  }
+  ~CRegisteredScriptServices() {
+    for (IGeneric* service : Services()) GetServiceBroker()->UnregisterComponent(service);
+  }
+  std::vector<IGeneric*> Services() {
+    return {static_cast<IScriptService*>(&scripts), static_cast<IPageNavigator*>(&navigator),
+            static_cast<IDocumentMutator*>(&mutator)};
+  }
+  CScriptServiceFake scripts;
+  CPageNavigator navigator;
+  CDocumentMutator mutator;
+};
+
+TEST_F(ViewTest, ScriptPageMovesAndChangesAreTheViewsOwnWithTheirUndoSteps) {
+  CRegisteredScriptServices services;
+  for (int i = 1; i < 4; ++i) document->GetPageListController()->AddPage(i);
+  IDocumentUIState* ui = document->GetUIState();
+  // As the main window attaches it: the moves count the document's pages.
+  ui->Attach(document.get(), 100);
+  MakeView();
+  IUndoRedoManager* undo = document->GetUndoRedoManager();
+  const auto current = [&] {
+    QString name;
+    ui->GetCurrentPageName(&name);
+    return document->GetPageListModel()->IndexOfPage(name);
+  };
+  const auto pageAt = [&](int index) {
+    QString name;
+    document->GetPageListModel()->GetPageNameAt(index, &name);
+    return name;
+  };
+  const bool undoBefore = undo->CanUndo();
+
+  services.navigator.DisplayPage(tagPAGEID{pageAt(2)});
+  EXPECT_EQ(current(), 2);
+  services.navigator.DisplayPage(tagPAGEID{QStringLiteral("no such page")});
+  EXPECT_EQ(current(), 2);
+  EXPECT_EQ(services.navigator.GetPageId().id, pageAt(2));
+  const struct {
+    void (IPageNavigator::*move)();
+    int index;
+  } moves[] = {{&IPageNavigator::NextPage, 3},
+               {&IPageNavigator::FirstPage, 0},
+               {&IPageNavigator::LastPage, 3},
+               {&IPageNavigator::PreviousPage, 2}};
+  for (const auto& m : moves) {
+    (services.navigator.*m.move)();
+    EXPECT_EQ(current(), m.index);
+  }
+  EXPECT_EQ(undo->CanUndo(), undoBefore) << "page moves are no document changes";
+
+  services.mutator.InsertPage();
+  EXPECT_EQ(document->GetPageListModel()->GetPageCount(), 5);
+  EXPECT_EQ(current(), 3) << "the new page follows the current one and is shown";
+  EXPECT_EQ(undo->GetUndoKind(), 44);
+
+  const QString id = services.navigator.GetPageId().id;
+  services.mutator.SetPageName(QStringLiteral("Grüße"));
+  EXPECT_EQ(services.mutator.GetPageName(), QStringLiteral("Grüße"));
+  EXPECT_EQ(services.navigator.GetPageId().id, id) << "a title is not the identifier";
+  EXPECT_EQ(undo->GetUndoKind(), 35);
+  undo->Undo();
+  EXPECT_NE(services.mutator.GetPageName(), QStringLiteral("Grüße"));
+  EXPECT_EQ(undo->GetUndoKind(), 44) << "the rename was one step";
+  undo->Undo();
+  EXPECT_EQ(document->GetPageListModel()->GetPageCount(), 4) << "the insertion was one step";
+
+  services.mutator.ClearPage();
+  services.mutator.DeletePage();
+  EXPECT_EQ(host.frame, (std::vector<std::string>{"clear page", "delete page " + id.toStdString()}));
+}
+
+TEST_F(ViewTest, RequestedAndLinkScriptsRunInTheDocumentsScopeWhenTheScriptLockAllows) {
+  CRegisteredScriptServices services;
+  MakeView();
+  CScriptServiceFake& scripts = services.scripts;
+  ASSERT_EQ(scripts.scopesOpened, 1) << "the document got its scope";
+  view->ScriptLock()->Lock();
+  scripts.RequestScript(QStringLiteral("nextPage();"));
+  view->PageParent()->FollowLink(QStringLiteral("lastPage();insertPage();"));
+  view->PageParent()->FollowLink(QStringLiteral("http://example.invalid/"));
+  EXPECT_TRUE(scripts.run.empty());
+  view->ScriptLock()->Unlock();
+  EXPECT_EQ(scripts.run,
+            (std::vector<QString>{QStringLiteral("nextPage();"), QStringLiteral("lastPage();insertPage();")}));
+  EXPECT_EQ(scripts.selected, 1);
+  EXPECT_EQ(host.followed, std::vector<std::string>{"http://example.invalid/"}) << "a web link is no script";
+
+  // Another document gets a scope of its own; the view's end closes it and disconnects.
+  view->SetDocument(nullptr, nullptr);
+  view->SetDocument(document.get(), &commands);
+  EXPECT_EQ(scripts.closed, std::vector<int>{1});
+  view.reset();
+  EXPECT_EQ(scripts.closed, (std::vector<int>{1, 2}));
+  scripts.RequestScript(QStringLiteral("nextPage();"));
+  services.navigator.NextPage();
+  services.mutator.InsertPage();
+  EXPECT_EQ(scripts.run.size(), 2u) << "nothing reaches a view that has gone";
 }
 
 // A command item that keeps what it is told: "e" enabled, "d" disabled, "c1" checked, "r1" radio.
