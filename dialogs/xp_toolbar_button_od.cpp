@@ -1,5 +1,6 @@
 #include "dialogs/xp_toolbar_button_od.h"
 
+#include "core/zd/resource_pictures.h"
 #include "core/zd/zd_backing_store.h"
 #include "dialogs/button_drawing.h"
 
@@ -48,7 +49,8 @@ void CXPToolbarButtonOD::DrawFace(CDC& dc, const DRAWITEMSTRUCT& dis, int look) 
   const bool hasText = !GetWindowText().isEmpty();
   if (m_normalImage) {
     if (ZDImage* image = GetImage(state)) {
-      const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
+      const SIZE units = ImageUnits(image);
+      const int w = static_cast<int>(units.cx), h = static_cast<int>(units.cy);
       const int x = hasText && m_showText ? content.left + 5 : content.left + (content.Width() - w) / 2;
       const int y = content.top + (content.Height() - h) / 2;
       const CRect place(x, y, x + w, y + h);

@@ -1,6 +1,7 @@
 #include "dialogs/xp_toolbar_drop_down_button.h"
 
 #include "core/stats/stat_collector.h"
+#include "core/zd/resource_pictures.h"
 #include "core/zd/zd_backing_store.h"
 #include "dialogs/button_drawing.h"
 
@@ -46,7 +47,8 @@ void CXPToolbarDropDownButton::DrawButtonPart(CDC& dc, int look, const DRAWITEMS
   }
   if (m_normalImage) {
     if (ZDImage* image = GetImage(state)) {
-      const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
+      const SIZE units = ImageUnits(image);
+      const int w = static_cast<int>(units.cx), h = static_cast<int>(units.cy);
       const int x = content.left + (content.Width() - w) / 2, y = content.top + (content.Height() - h) / 2;
       const CRect place(x, y, x + w, y + h);
       DrawImageOnHDC(dc, &place, image, GetSysColor(look == BUTTON_LOOK_SUNKEN ? COLOR_BTNHIGHLIGHT : COLOR_BTNFACE));

@@ -1,5 +1,6 @@
 #include "dialogs/xp_toolbar_push_button.h"
 
+#include "core/zd/resource_pictures.h"
 #include "core/zd/zd_backing_store.h"
 #include "dialogs/button_drawing.h"
 #include "platform/ui/resources.h"
@@ -53,7 +54,8 @@ void CXPToolbarPushButton::DrawPushFace(CDC& dc, const DRAWITEMSTRUCT& dis, int 
 
   if (m_normalImage) {
     if (ZDImage* image = GetImage(state)) {
-      const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
+      const SIZE units = ImageUnits(image);
+      const int w = static_cast<int>(units.cx), h = static_cast<int>(units.cy);
       const int x = PlaceOnAxis(content.left, content.Width(), w, hasText);
       const int y = PlaceOnAxis(content.top, content.Height(), h, hasText);
       const CRect place(x, y, x + w, y + h);

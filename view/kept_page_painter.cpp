@@ -77,12 +77,24 @@ bool CKeptPagePainter::DrawStale(const CShown& shown, CKeptPageImages::CImage* i
                                  std::chrono::steady_clock::duration budget) {
   const QRegion stale = QRegion(within & image->bounds) - image->drawn;
   if (stale.isEmpty()) return true;
+  // A request that reaches into a cell of the image's tile grid takes that cell's other stale
+  // pixels along: a paint grown by its edge, or a rectangle rounded out to units, reaches a pixel
+  // into a part not drawn yet, and drawing that sliver now and the rest later costs twice (on a
+  // dense page each call visits every stroke that crosses its box). A change inside a drawn part
+  // adds nothing.
+  QRegion todo = stale;
+  const QRect asked = stale.boundingRect();
+  for (int top = asked.top() / kTileHeight * kTileHeight; top < asked.top() + asked.height(); top += kTileHeight)
+    for (int left = asked.left() / kTileWidth * kTileWidth; left < asked.left() + asked.width(); left += kTileWidth) {
+      const QRect cell(left, top, kTileWidth, kTileHeight);
+      if (!(stale & cell).isEmpty()) todo += QRegion(cell & image->bounds) - image->drawn;
+    }
   const auto start = std::chrono::steady_clock::now();
   ZDGraphicsContext* context = image->pixels->GetContext();
-  const QRect box = stale.boundingRect();
+  const QRect box = todo.boundingRect();
   for (int top = box.top(); top < box.top() + box.height(); top += kTileHeight) {
     for (int left = box.left(); left < box.left() + box.width(); left += kTileWidth) {
-      const QRegion part = stale & QRect(left, top, kTileWidth, kTileHeight);
+      const QRegion part = todo & QRect(left, top, kTileWidth, kTileHeight);
       if (part.isEmpty()) continue;
       const QRect tile = part.boundingRect();
       shown.page->DrawContent(context, shown.geometry.PageOfImagePixels(ToRect(tile)));

@@ -2,6 +2,8 @@
 
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"
+#include "core/ui/window_helpers.h"
+#include "core/zd/resource_pictures.h"
 #include "dialogs/translated_text.h"
 #include "document/page_list.h"
 #include "document/pagora_document.h"
@@ -89,8 +91,9 @@ void CFullScreenToolBar::CreateButtons() {
       button.SetIcons(icon, icon, icon);
       if (icon) DestroyIcon(icon);
     } else {
-      button.SetImages(LoadPngResource(kImages[i].normal), LoadPngResource(kImages[i].disabled),
-                       LoadPngResource(kImages[i].hot));
+      const double ratio = WindowDevicePixelRatio(m_hWnd);
+      button.SetImages(LoadPngResourceForRatio(kImages[i].normal, ratio),
+                       LoadPngResourceForRatio(kImages[i].disabled, ratio), LoadPngResourceForRatio(kImages[i].hot, ratio));
     }
   }
 }

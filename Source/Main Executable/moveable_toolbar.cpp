@@ -4,6 +4,7 @@
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"
 #include "core/ui/window_helpers.h"
+#include "core/zd/resource_pictures.h"
 #include "dialogs/xp_toolbar_drop_down_button.h"
 #include "dialogs/xp_toolbar_push_button.h"
 #include "page/tools/drawing_tool.h"
@@ -131,17 +132,19 @@ void CMoveableToolbar::CreateButtons(IResizeNotify* owner) {
     CXPToolbarButtonOD& button = *m_buttons[i];
     if (::IsWindow(button.GetSafeHwnd())) button.DestroyWindow();
     button.Create(u"", slot.style, rect, this, slot.id);
-    button.SetImages(LoadPngResource(slot.images[0]), LoadPngResource(slot.images[1]), LoadPngResource(slot.images[2]));
+    button.SetImages(Image(slot.images[0]), Image(slot.images[1]), Image(slot.images[2]));
   }
   SetMoveButtonImages();
   m_moveSlot = kMoveSlot;
 }
 
+ZDBitmap* CMoveableToolbar::Image(UINT id) const { return LoadPngResourceForRatio(id, WindowDevicePixelRatio(m_hWnd)); }
+
 void CMoveableToolbar::SetMoveButtonImages() {
   CXPToolbarButtonOD* move = Button(kMoveToolbarId);
   if (!move) return;
   const UINT* ids = AppSettings().toolbarOnBottom ? kMoveImagesBottom : kMoveImagesTop;
-  move->SetImages(LoadPngResource(ids[0]), LoadPngResource(ids[1]), LoadPngResource(ids[2]));
+  move->SetImages(Image(ids[0]), Image(ids[1]), Image(ids[2]));
   if (::IsWindow(move->GetSafeHwnd())) move->Invalidate();
 }
 

@@ -75,6 +75,8 @@ class CMoveableToolbar : public CToolBar {
  private:
   struct CSlot;
   static const std::vector<CSlot>& Slots();
+  // A button's picture, drawn for the screen the toolbar is on.
+  ZDBitmap* Image(UINT id) const;
   void SetMoveButtonImages();
   void DrawDragRect();
   void EndDrag(bool drop);

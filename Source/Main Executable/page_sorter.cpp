@@ -135,6 +135,7 @@ int CPagoraSidePageSorter::OnCreate(LPCREATESTRUCTW cs) {
 
 void CPagoraSidePageSorter::OnDestroy() {
   KillTimer(kThumbnailTimer);
+  KillTimer(kSettleTimer);
   RevokeDragDrop(m_hWnd);
   CListBox::OnDestroy();
 }
@@ -206,7 +207,8 @@ void CPagoraSidePageSorter::RedrawPage(const QString& name) {
   if (index < 0) return;
   RECT item = GetItemRect(index);
   InvalidateRect(&item, TRUE);
-  StartThumbnailTimer();
+  // Each change starts the wait again; the thumbnail is drawn once the page has settled.
+  SetTimer(kSettleTimer, CSorterThumbnails::kSettleMs + 20);
 }
 
 // ---- thumbnails in the background -----------------------------------------------------------------
@@ -223,6 +225,12 @@ bool CPagoraSidePageSorter::RenderThumbnails(DWORD budgetMs) {
 }
 
 void CPagoraSidePageSorter::OnTimer(UINT_PTR id) {
+  if (id == kSettleTimer) {
+    KillTimer(kSettleTimer);
+    Invalidate(FALSE);  // the settled pages' items draw their thumbnails again
+    StartThumbnailTimer();
+    return;
+  }
   if (id != kThumbnailTimer) {
     CListBox::OnTimer(id);
     return;

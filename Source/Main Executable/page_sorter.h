@@ -33,6 +33,8 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
  public:
   static constexpr UINT kControlId = 1291;
   static constexpr UINT_PTR kThumbnailTimer = 1;
+  // Fires once a changed page has stayed unchanged long enough to draw its thumbnail again.
+  static constexpr UINT_PTR kSettleTimer = 2;
   static constexpr COLORREF kFrameColor = 0xFF8080;
   static constexpr COLORREF kInsertMarkColor = 0xFF0000;
   // The page menu.

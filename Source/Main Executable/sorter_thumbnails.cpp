@@ -7,6 +7,7 @@
 #include "core/zd/zd_image.h"
 #include "document/page_list.h"
 #include "document/page_model.h"
+#include "platform/win/clock.h"
 
 namespace {
 constexpr int kThumbnailHeight = 60;
@@ -24,13 +25,19 @@ std::unique_ptr<ZDBitmap> CSorterThumbnails::Render(INotePageModel* model) {
   return bitmap;
 }
 
+bool CSorterThumbnails::NeedsDrawing(const QString& name) const {
+  if (!Has(name)) return true;
+  const auto stale = m_staleSince.find(name);
+  return stale != m_staleSince.end() && GetTickCount() - stale->second >= kSettleMs;
+}
+
 ZDBitmap* CSorterThumbnails::Get(const QString& name, INotePageModel* model) {
-  auto found = m_bitmaps.find(name);
-  if (found != m_bitmaps.end() && found->second) return found->second.get();
+  if (!NeedsDrawing(name)) return m_bitmaps[name].get();
   std::unique_ptr<ZDBitmap> bitmap = Render(model);
   if (!bitmap) return nullptr;
   ZDBitmap* result = bitmap.get();
   m_bitmaps[name] = std::move(bitmap);
+  m_staleSince.erase(name);
   return result;
 }
 
@@ -40,12 +47,13 @@ bool CSorterThumbnails::Has(const QString& name) const {
 }
 
 void CSorterThumbnails::Invalidate(const QString& name) {
-  m_bitmaps.erase(name);
+  m_staleSince[name] = GetTickCount();
   m_nextIndex = 0;
 }
 
 void CSorterThumbnails::Clear() {
   m_bitmaps.clear();
+  m_staleSince.clear();
   m_nextIndex = 0;
 }
 
@@ -54,7 +62,7 @@ bool CSorterThumbnails::RenderNext(IPageListModel* pages) {
   const int count = pages->GetPageCount();
   for (; m_nextIndex < count; ++m_nextIndex) {
     QString name;
-    if (FAILED(pages->GetPageNameAt(m_nextIndex, &name)) || Has(name)) continue;
+    if (FAILED(pages->GetPageNameAt(m_nextIndex, &name)) || !NeedsDrawing(name)) continue;
     Get(name, pages->GetPageModel(name));
     ++m_nextIndex;
     return true;
@@ -72,6 +80,9 @@ void CSorterThumbnails::Prune(IPageListModel* pages) {
   const std::unordered_set<QString> present(names.begin(), names.end());
   for (auto it = m_bitmaps.begin(); it != m_bitmaps.end();) {
     it = present.count(it->first) ? std::next(it) : m_bitmaps.erase(it);
+  }
+  for (auto it = m_staleSince.begin(); it != m_staleSince.end();) {
+    it = present.count(it->first) ? std::next(it) : m_staleSince.erase(it);
   }
   m_nextIndex = 0;
 }

@@ -1,7 +1,8 @@
 // CSorterThumbnails: the page sorter's drawn thumbnails, one small bitmap a page, kept by page
 // name. A thumbnail is drawn when an item that shows it is painted (so the visible pages come
 // first) or when the sorter has time to spare (RenderNext, one page a call), and drawn again
-// after its page changed.
+// once its page has stopped changing for kSettleMs: meanwhile the page's last thumbnail stands
+// for it (drawing a dense page's thumbnail at every eraser step stalled the page's own repaints).
 //
 // Rules:
 // - A thumbnail is as large as the page model's thumbnail (60 pixels high, 80 wide for a 4:3
@@ -15,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/types.h"
+
 class ZDBitmap;
 struct INotePageModel;
 struct IPageListModel;
@@ -26,11 +29,17 @@ class CSorterThumbnails {
   CSorterThumbnails(const CSorterThumbnails&) = delete;
   CSorterThumbnails& operator=(const CSorterThumbnails&) = delete;
 
-  // The page's thumbnail, drawn now when it is missing or stale; null without a model.
+  // How long a page must stay unchanged before its thumbnail is drawn again.
+  static constexpr DWORD kSettleMs = 500;
+
+  // The page's thumbnail, drawn now when it is missing, or stale and settled; a stale one that
+  // has not settled is answered as it is; null without a model.
   ZDBitmap* Get(const QString& name, INotePageModel* model);
   bool Has(const QString& name) const;
-  // The page changed: its thumbnail is drawn again when next asked for.
+  // The page changed: its thumbnail goes stale, to be drawn again once the page settles.
   void Invalidate(const QString& name);
+  // Whether the page changed since its thumbnail was drawn.
+  bool IsStale(const QString& name) const { return m_staleSince.count(name) != 0; }
   void Clear();
   // Draws the first missing thumbnail of the list's pages; false when none is missing.
   bool RenderNext(IPageListModel* pages);
@@ -44,7 +53,11 @@ class CSorterThumbnails {
   static std::unique_ptr<ZDBitmap> Render(INotePageModel* model);
 
  private:
+  // A thumbnail that wants drawing: missing, or stale and settled.
+  bool NeedsDrawing(const QString& name) const;
+
   std::unordered_map<QString, std::unique_ptr<ZDBitmap>> m_bitmaps;
+  std::unordered_map<QString, DWORD> m_staleSince;  // tick of the page's last change
   // Where RenderNext goes on, so that each call does not walk the drawn pages again.
   int m_nextIndex = 0;
 };

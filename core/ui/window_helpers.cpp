@@ -11,6 +11,7 @@
 #include "platform/ui/controls/rich_edit.h"
 #include "platform/ui/imm.h"
 #include "platform/win/clock.h"
+#include "platform/win/display_facts.h"
 #include "platform/win/text.h"
 
 namespace {
@@ -74,6 +75,10 @@ bool DetectDrag(HWND window) {
     }
     PeekMessageW(&msg, window, msg.message, msg.message, PM_REMOVE);
   }
+}
+
+double WindowDevicePixelRatio(HWND window) {
+  return window ? platform::MonitorDevicePixelRatio(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)) : 1.0;
 }
 
 bool IsImeInNativeMode(HWND window) {

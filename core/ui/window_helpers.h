@@ -1,6 +1,6 @@
 // Small window utilities: drag detection, the input method's state, moving text in and out of
-// rich edit controls, restoring a window's stored placement, and the installed font faces in a
-// combo box.
+// rich edit controls, restoring a window's stored placement, the installed font faces in a
+// combo box, and the device pixel ratio a window is shown at.
 #pragma once
 
 #include <QString>
@@ -17,6 +17,8 @@
 bool DetectDrag(HWND window);
 // Whether the window's input method is open and in native conversion mode.
 bool IsImeInNativeMode(HWND window);
+// The device pixels per unit of the screen the window is on (1 without a window).
+double WindowDevicePixelRatio(HWND window);
 // The rich edit control's text with CR LF line ends (at most 10001 characters, up to its first
 // null); answers its length in bytes.
 int GetRichEditTextUnicode(HWND richEdit, QString& text);

@@ -251,7 +251,8 @@ CSafeZDGraphicsAndHDCTranslator::~CSafeZDGraphicsAndHDCTranslator() {
 
 void DrawImageOnHDC(HDC hdc, const RECT* rect, ZDImage* image, COLORREF background) {
   if (!hdc || !rect || !image) return;
-  const INT width = static_cast<INT>(image->GetWidth()), height = static_cast<INT>(image->GetHeight());
+  // The image fills the rectangle: a picture drawn for a finer screen has more pixels than units.
+  const INT width = rect->right - rect->left, height = rect->bottom - rect->top;
   if (GetLayout(hdc) != GDI_ERROR && (GetLayout(hdc) & LAYOUT_RTL)) {
     CSafeZDGraphicsAndHDCTranslator translator(*rect, true, hdc, &background);
     translator.DrawImageRectI(image, 0, 0, width, height);

@@ -104,6 +104,7 @@ class CSafeZDGraphicsAndHDCTranslator : public ZDDoubleBufferingGraphicsContext 
   RECT m_rect{};
 };
 
-// Draws the image at its own pixel size at the rectangle's top left; on a right-to-left device
-// context through a translator over the rectangle, filled with the background colour first.
+// Draws the image into the rectangle (callers give it the image's size in units, ImageUnits); on a
+// right-to-left device context through a translator over the rectangle, filled with the
+// background colour first.
 void DrawImageOnHDC(HDC hdc, const RECT* rect, ZDImage* image, COLORREF background);

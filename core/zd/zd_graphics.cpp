@@ -592,6 +592,9 @@ HRESULT ZDGraphicsContext::DrawImageArea(ZDImage* image, const QRectF& destinati
                                   .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                             : native->image.copy(area);
   QImage pixels = ApplyImageAttributes(part, attributes ? attributes->GetNativeAttributes() : nullptr, &opacity);
+  // The transform below maps the source's pixels onto the destination: a picture drawn for a finer
+  // screen (its pixels marked with that ratio) must not be shrunk by the ratio a second time.
+  pixels.setDevicePixelRatio(1.0);
   QRectF from = source.translated(-area.topLeft());
   // Maps the source rectangle onto the destination.
   QTransform place = QTransform::fromTranslate(-from.x(), -from.y()) *

@@ -75,8 +75,10 @@ CForegroundLayer::CForegroundLayer(const CLayerHosts& hosts, CPageLayer* next)
 
 CForegroundLayer::~CForegroundLayer() {
   INotePageModel* model = m_page->GetPageModel();
+  // Only objects with active content have any to stop; a dense page advises thousands of strokes,
+  // and looking each up in the drawing order made leaving the page quadratic.
   for (const auto& [id, live] : m_advised) {
-    if (!model || !model->ContainsAnnotation(id)) continue;
+    if (!live || !model || !model->ContainsAnnotation(id)) continue;
     if (CComPtr<IAnnotation4Base> annotation = TakeReference(model->GetAnnotationById(id))) {
       annotation->StopActiveContent();
     }

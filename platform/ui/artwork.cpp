@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "platform/ui/resources.h"
+#include "platform/win/double_size_resources.h"
 #include "platform/win/resources.h"
 
 namespace platform::ui {
@@ -820,9 +821,11 @@ QImage DrawArtwork(const CArtworkEntry& entry, QSize size) {
       CursorGlyph(p, entry);
     } else {
       if (entry.look == L::Hot) {
-        p.setPen(QPen(QColor(0x3C, 0x7F, 0xD6), 1));
+        // One pixel of the entry's own size, however large it is drawn.
+        const double k = entry.size.width() > 0 ? size.width() / static_cast<double>(entry.size.width()) : 1.0;
+        p.setPen(QPen(QColor(0x3C, 0x7F, 0xD6), k));
         p.setBrush(QColor(0xCC, 0xE4, 0xFF));
-        p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 3, 3);
+        p.drawRoundedRect(QRectF(k / 2, k / 2, size.width() - k, size.height() - k), 3 * k, 3 * k);
       }
       p.scale(size.width() / 24.0, size.height() / 24.0);
       Glyph(p, entry);
@@ -840,6 +843,8 @@ void RegisterArtwork(HMODULE module) {
     switch (e->kind) {
       case K::Png:
         platform::RegisterResourceMaker(module, u"PNG", name, [e] { return PngBytes(DrawArtwork(*e, e->size)); });
+        platform::RegisterResourceMaker(module, kDoubleSizePngType, name,
+                                        [e] { return PngBytes(DrawArtwork(*e, e->size * 2)); });
         break;
       case K::Icon:
         platform::RegisterResourceMaker(module, RT_GROUP_ICON, name, [e] {

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
+#include "core/zd/resource_pictures.h"
+#include "core/zd/zd_native.h"
 #include "dialogs/my_color_button.h"
 #include "dialogs/text_color_button.h"
 #include "dialogs/xp_toolbar_drop_down_button.h"
 #include "fakes/gdi_canvas.h"
+#include "fakes/memory_dc.h"
+#include "platform/ui/artwork.h"
 #include "platform/ui/resources.h"
 #include "support/ui_test.h"
 
@@ -120,6 +127,59 @@ TEST_F(XPButtonTest, ImagePlacesAndTheNormalImageStandsInForTheOthers) {
     EXPECT_EQ(ink, c.textDrawn);
     button.DestroyWindow();
   }
+}
+
+// A picture drawn for a screen of two device pixels a unit takes its size in units there and
+// shows its own pixels, on every kind of toolbar button: one pixel in two lit, as drawn, not
+// blocks of four (the picture scaled up to its pixel count in units).
+TEST_F(XPButtonTest, APictureForAFinerScreenShowsItsOwnPixelsAtItsSizeInUnits) {
+  constexpr double kRatio = 2;
+  constexpr int kPixels = 16, kUnits = 8;
+  auto checkered = [] {
+    auto* bitmap = new ZDBitmap(kPixels, kPixels);
+    for (int y = 0; y < kPixels; ++y)
+      for (int x = 0; x < kPixels; ++x) bitmap->SetPixel(x, y, (x + y) % 2 ? 0xFFFF0000 : 0xFF0000FF);
+    bitmap->GetNativeImage()->image.setDevicePixelRatio(kRatio);
+    return bitmap;
+  };
+  CXPToolbarButtonOD plain;
+  CXPToolbarPushButton push;
+  CXPToolbarDropDownButton dropDown(0);
+  for (CXPToolbarButtonOD* button : std::initializer_list<CXPToolbarButtonOD*>{&plain, &push, &dropDown}) {
+    Make(*button);
+    button->SetImages(checkered(), nullptr, nullptr);
+    // A window's surface on that screen: its pixels marked with the ratio before anything draws.
+    CMemoryDC surface(kWidth * 2, kHeight * 2);
+    platform::DCSurface(surface.dc)->setDevicePixelRatio(kRatio);
+    DRAWITEMSTRUCT dis = Item(surface.dc, 0);
+    button->DrawItem(&dis);
+    const QImage& pixels = *platform::DCSurface(surface.dc);
+    const int left = (kWidth - kUnits) / 2 * 2, top = (kHeight - kUnits) / 2 * 2;
+    int wrong = 0;
+    for (int y = 0; y < kPixels; ++y)
+      for (int x = 0; x < kPixels; ++x)
+        wrong += (pixels.pixel(left + x, top + y) & 0xFFFFFF) != ((x + y) % 2 ? 0xFF0000u : 0x0000FFu);
+    EXPECT_EQ(wrong, 0) << "button " << (button == &plain ? "plain" : button == &push ? "push" : "drop-down");
+    EXPECT_NE(pixels.pixel(left - 1, top + 1) & 0xFFFFFF, 0xFF0000u) << "nothing beyond its size in units";
+    button->DestroyWindow();
+  }
+}
+
+// The toolbars' pictures come drawn at twice their size for a finer screen, at their own size in
+// units; a screen of one pixel a unit gets the pictures as they are.
+TEST_F(XPButtonTest, ToolbarPicturesComeForTheScreensRatio) {
+  platform::ui::RegisterArtwork(GetModuleHandleW(nullptr));
+  for (const UINT id : {1067u, 1068u, 1069u, 990u}) {
+    std::unique_ptr<ZDBitmap> fine(LoadPngResourceForRatio(id, 2)), plain(LoadPngResourceForRatio(id, 1));
+    ASSERT_TRUE(fine && plain) << id;
+    EXPECT_EQ(fine->GetWidth(), 2 * plain->GetWidth()) << id;
+    EXPECT_EQ(ImageUnits(fine.get()).cx, static_cast<LONG>(plain->GetWidth())) << id;
+    EXPECT_EQ(ImageUnits(plain.get()).cy, static_cast<LONG>(plain->GetHeight())) << id;
+    std::unique_ptr<ZDBitmap> between(LoadPngResourceForRatio(id, 1.5));
+    EXPECT_EQ(ImageUnits(between.get()).cx, static_cast<LONG>(plain->GetWidth())) << id;
+  }
+  std::unique_ptr<ZDBitmap> none(LoadPngResourceForRatio(4, 2));
+  EXPECT_EQ(ImageUnits(none.get()).cx, 0) << "no such picture";
 }
 
 TEST_F(XPButtonTest, AClickInsidePostsTheCommandAndAReleaseOutsideNothing) {

@@ -1,6 +1,7 @@
 // What other programs read of the program's copies: the text of a copied text object, a copied
 // file list, a copied picture and a copied page on the clipboard of a real X display, read back
-// by xclip as text/plain, text/uri-list and image/png while this program answers; the page file
+// by xclip as text/plain, text/uri-list and image/png while this program answers, and the text
+// and the page by a GTK program of the tests' own as GTK editors paste them; the page file
 // another program reads comes back in as a page; and the text that stays once the program
 // renders its clipboard on exit. Needs a display: CTest runs it under
 // an X server of its own. Exits 0 when everything read back is what was put there.
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QMimeData>
 #include <QProcess>
 #include <QUrl>
@@ -72,6 +74,13 @@ void CheckCopiedPage(QApplication& app) {
   Check(url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".galleryitem")) &&
             QFileInfo::exists(url.toLocalFile()),
         "xclip reads the page's file");
+  // A GTK editor pastes the page as its picture, never as the scratch file's address.
+  const QJsonObject gtk = testing_support::ReadWithGtkProgram(app, QStringLiteral(PAGORA_CLIPBOARD_READER));
+  Check(gtk.value(QStringLiteral("png")).toArray() == QJsonArray({800, 600}),
+        "the GTK program reads the 800 x 600 picture");
+  Check(gtk.value(QStringLiteral("text")).isNull(), "the GTK program reads no text of a page");
+  Check(gtk.value(QStringLiteral("uris")).toArray() == QJsonArray({url.toString()}),
+        "the GTK program reads the page's file");
 
   // The file as another program drops it on another document comes in as a page.
   CPagoraDocument target{QStringLiteral("Target"), nullptr, QString(), QString()};
@@ -108,6 +117,10 @@ int Run(int argc, char** argv) {
   const QByteArray plain = ReadWithXclip(app, QStringLiteral("UTF8_STRING"));
   std::printf("text/plain: %s\n", plain.constData());
   Check(QString::fromUtf8(plain) == QStringLiteral("Grüße"), "xclip reads the copied text");
+  Check(testing_support::ReadWithGtkProgram(app, QStringLiteral(PAGORA_CLIPBOARD_READER))
+                .value(QStringLiteral("text"))
+                .toString() == QStringLiteral("Grüße"),
+        "the GTK program pastes the copied text");
   // On exit the text stays without the program's object.
   RenderClipboardOnExit(nullptr);
   Check(ClipboardHolder() == nullptr, "the object is let go");

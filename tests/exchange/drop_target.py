@@ -18,7 +18,10 @@ import gi
 
 gi.require_version("Gdk", "3.0")
 gi.require_version("Gtk", "3.0")
-from gi.repository import GLib, Gdk, GdkPixbuf, Gtk  # noqa: E402
+from gi.repository import GLib, Gdk, Gtk  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from gtk_png import png_size  # noqa: E402
 
 x, y = int(sys.argv[1]), int(sys.argv[2])
 report = {"targets": [], "png": None, "uris": [], "files": []}
@@ -64,14 +67,7 @@ def received(widget, context, _x, _y, data, _info, time):
     name = data.get_target().name()
     raw = data.get_data() or b""
     if name == "image/png" and raw:
-        loader = GdkPixbuf.PixbufLoader.new_with_type("png")
-        try:
-            loader.write(raw)
-            loader.close()
-            picture = loader.get_pixbuf()
-            report["png"] = [picture.get_width(), picture.get_height()]
-        except GLib.Error:
-            report["png"] = None
+        report["png"] = png_size(raw)
     elif name == "text/uri-list":
         report["uris"] = [u for u in raw.decode("utf-8", "replace").splitlines() if u.strip()]
         for uri in report["uris"]:

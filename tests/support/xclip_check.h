@@ -1,13 +1,16 @@
 // What the X clipboard tests share: a pass/fail line per check, and reading this program's own
-// clipboard through xclip, the way another program on the desktop reads it.
+// clipboard the way other programs on the desktop read it: through xclip, and through a GTK
+// program of the tests' own (support/clipboard_reader.py), which reads as GTK editors paste.
 //
-// Rules: for programs that run under an X server of its own with a QApplication; ReadWithXclip keeps the event
-// loop running while xclip waits, since this program owns the clipboard and must answer; every
-// check prints one line, and Failures() counts those that did not hold.
+// Rules: for programs that run under an X server of their own with a QApplication; the readers keep the event
+// loop running while the other program waits, since this program owns the clipboard and must
+// answer; every check prints one line, and Failures() counts those that did not hold.
 #pragma once
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <cstdio>
@@ -35,6 +38,22 @@ inline QByteArray ReadWithXclip(QApplication& app, const QString& type) {
   }
   for (int i = 0; i < 1000 && !xclip.waitForFinished(10); ++i) app.processEvents();
   return xclip.readAllStandardOutput();
+}
+
+// What the GTK reader (the script at that path) reads of the clipboard: its JSON report, empty
+// when it does not run or reports nothing.
+inline QJsonObject ReadWithGtkProgram(QApplication& app, const QString& reader) {
+  QProcess gtk;
+  // The system's Python: its GTK bindings come from Debian (python3-gi).
+  gtk.start(QStringLiteral("/usr/bin/python3"), {reader});
+  if (!gtk.waitForStarted(5000)) {
+    std::printf("python3 does not start\n");
+    return QJsonObject();
+  }
+  for (int i = 0; i < 6000 && !gtk.waitForFinished(10); ++i) app.processEvents();
+  const QByteArray report = gtk.readAllStandardOutput();
+  std::printf("the GTK reader: %s%s", report.constData(), gtk.readAllStandardError().constData());
+  return QJsonDocument::fromJson(report).object();
 }
 
 // A picture whose every pixel differs, so that a flipped or shifted copy shows.

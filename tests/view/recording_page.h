@@ -6,7 +6,9 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "annotations/annotation.h"
@@ -161,7 +163,10 @@ class CRecordingPage final : public IWhiteboardPage3 {
   // With a content log the page draws its content apart (the view keeps an image of it), and
   // every content rectangle drawn is logged there.
   bool DrawsContentApart() override { return contentDrawn != nullptr; }
-  void DrawContent(ZDGraphicsContext*, const RECT& rect) override { contentDrawn->push_back(rect); }
+  void DrawContent(ZDGraphicsContext*, const RECT& rect) override {
+    contentDrawn->push_back(rect);
+    if (contentDelay.count() > 0) std::this_thread::sleep_for(contentDelay);
+  }
   bool DrawsPassingMarks() override { return passingMarks; }
   bool CanDragOut(LONG, LONG) override { return {}; }
   HRESULT BeginDragOut(USHORT, ZDGraphicsContext*, UINT, LONG, LONG) override { return E_NOTIMPL; }
@@ -242,6 +247,7 @@ class CRecordingPage final : public IWhiteboardPage3 {
   int selectionCount = 0;
   std::vector<IAnnotation4Base*> selected;    // not owned
   std::vector<RECT>* contentDrawn = nullptr;  // not owned
+  std::chrono::milliseconds contentDelay{0};  // what each content rectangle takes to draw (a dense page)
   bool passingMarks = false;
 
  private:

@@ -10,9 +10,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPointingDevice>
+#include <QRegion>
 #include <QTabletEvent>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +57,7 @@
 #include "tests/support/environment.h"
 #include "tests/support/ui_test.h"
 #include "view/interfaces/annotation_menu_state.h"
+#include "view/kept_page_painter.h"
 #include "view/recording_page.h"
 #include "view/view_page_parent.h"
 
@@ -184,6 +187,7 @@ class ViewTest : public ::testing::Test {
       services.createPage = [this](const CPageTexts&) {
         page = new CRecordingPage(&log);
         if (keepContent) page->contentDrawn = &contentDrawn;
+        page->contentDelay = contentDelay;
         return page;
       };
     view = std::make_unique<CWhiteboardView>(std::move(services));
@@ -220,6 +224,7 @@ class ViewTest : public ::testing::Test {
   CViewServices extraServices;   // dialogs and settings a test sets before MakeView
   bool keepContent = false;      // recording pages draw their content apart, logged here
   std::vector<RECT> contentDrawn;
+  std::chrono::milliseconds contentDelay{0};  // and take this long for each rectangle
   std::unique_ptr<CWhiteboardView> view;
 };
 
@@ -868,6 +873,45 @@ TEST_F(ViewTest, TheKeptPageImageIsShownAgainAndOnlyDamageIsDrawn) {
 
   page->passingMarks = true;
   EXPECT_FALSE(drawnAfter([this] { view->RebuildWhiteboard(); }).empty());
+}
+
+// A page too slow to draw in one paint (a dense one) is drawn in steps from the event loop: the
+// first paint shows part of it at once, the pen reaches the page while the rest is drawn, and the
+// steps go on until every pixel of the page is drawn, each tile once.
+TEST_F(ViewTest, AFirstDrawTooLongForOnePaintGoesOnInStepsAndThePenWritesMeanwhile) {
+  keepContent = true;
+  contentDelay = std::chrono::milliseconds(10);
+  MakeView();
+  view->UpdateWindow();
+  const size_t first = contentDrawn.size();
+  EXPECT_GE(first, 1u);
+  EXPECT_LE(first, 4u) << "the first paint keeps to its time";
+
+  QWidget* w = Widget();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(120, 110));
+  EXPECT_FALSE(PointerCalls().empty()) << "the pen is served before the page is drawn";
+  const QRect page(0, 0, 800, Model()->GetPageHeight());
+  const size_t tiles = ((800 + CKeptPagePainter::kTileWidth - 1) / CKeptPagePainter::kTileWidth) *
+                       ((page.height() + CKeptPagePainter::kTileHeight - 1) / CKeptPagePainter::kTileHeight);
+  EXPECT_LT(contentDrawn.size(), tiles);
+
+  // The steps cover the page and end.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  QRegion drawn;
+  while (std::chrono::steady_clock::now() < deadline) {
+    platform::ui::PumpWaitingMessages();
+    QTest::qWait(5);
+    drawn = QRegion();
+    for (const RECT& r : contentDrawn) drawn += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if ((QRegion(page) - drawn).isEmpty()) break;
+  }
+  EXPECT_TRUE((QRegion(page) - drawn).isEmpty()) << "the whole page is drawn in the end";
+  EXPECT_LE(contentDrawn.size(), tiles) << "each tile once: no slivers of tiles drawn before their turn";
+  const size_t total = contentDrawn.size();
+  QTest::qWait(50);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(contentDrawn.size(), total) << "and the steps stop";
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/program_input.h"
 #include "platform/win/gdi.h"
@@ -45,7 +47,15 @@ QRect ToClient(CWindow* control, QWidget* from, const QRect& rect) {
 void DrawOwnerItem(CWindow* w, QPainter* target, UINT type, int item, UINT action, UINT state, const QRect& targetRect,
                    const QRect& rect, ULONG_PTR data) {
   if (rect.isEmpty()) return;
-  QImage image(rect.size(), QImage::Format_RGB32);
+  // At the ratio of the pixels the target paints (the window's backing store, or what a render
+  // redirects it to), so that the owner draws at the screen's resolution: an image of one pixel
+  // a unit comes out with its pixels doubled on a finer screen.
+  QPaintDevice* pixels = target->paintEngine() ? target->paintEngine()->paintDevice() : target->device();
+  const qreal ratio = pixels ? pixels->devicePixelRatio() : 1.0;
+  QImage image(
+      QSize(static_cast<int>(std::ceil(rect.width() * ratio)), static_cast<int>(std::ceil(rect.height() * ratio))),
+      QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
   COLORREF back = GetSysColor(COLOR_WINDOW);
   image.fill(QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
   // The item's image stands where the item is in the control's client area (mirrored there for a

@@ -158,9 +158,18 @@ TEST_F(SideBarWindowTest, ThumbnailsOfTheRestAreDrawnInTheBackground) {
   }
   EXPECT_EQ(Sorter().Thumbnails().Count(), 31u);
   EXPECT_EQ(Sorter().Thumbnails().MemoryBytes(), 31u * 80 * 60 * 4);
-  // A page that changed is drawn anew; one that went is forgotten.
+  // A page that changed keeps showing its last thumbnail while it changes (an eraser's steps),
+  // and is drawn anew once it has stayed unchanged for a while.
   Sorter().RedrawPage(Page(5));
-  EXPECT_EQ(Sorter().Thumbnails().Count(), 30u);
+  platform::ui::PumpWaitingMessages();
+  EXPECT_TRUE(Sorter().Thumbnails().IsStale(Page(5)));
+  EXPECT_EQ(Sorter().Thumbnails().Count(), 31u) << "the last thumbnail stands for the page";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (Sorter().Thumbnails().IsStale(Page(5)) && std::chrono::steady_clock::now() < deadline) {
+    platform::ui::PumpWaitingMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(Sorter().Thumbnails().IsStale(Page(5))) << "drawn again once the page settled";
 }
 
 TEST_F(SideBarWindowTest, DeletingAPageThatAnotherLinksToAsksFirst) {

@@ -1,4 +1,5 @@
-// The program's artwork: every id the windows load is there, of its kind and at its sizes.
+// The program's artwork: every id the windows load is there, of its kind and at its sizes (the
+// PNG pictures also at twice their size, for finer screens).
 #include "platform/ui/artwork.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/resources.h"
+#include "platform/win/double_size_resources.h"
 #include "platform/win/gdi.h"
 #include "platform/win/resources.h"
 #include "support/ui_test.h"
@@ -70,8 +72,8 @@ class Artwork : public testing_support::UiTest {
   static HMODULE Module() { return GetModuleHandleW(nullptr); }
 };
 
-QImage PngResource(WORD id) {
-  HRSRC r = FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), u"PNG");
+QImage PngResource(WORD id, LPCWSTR type = u"PNG") {
+  HRSRC r = FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), type);
   if (!r) return {};
   const auto* bytes = static_cast<const uchar*>(LockResource(LoadResource(GetModuleHandleW(nullptr), r)));
   return QImage::fromData(bytes, static_cast<int>(SizeofResource(GetModuleHandleW(nullptr), r)), "PNG");
@@ -86,6 +88,17 @@ TEST_F(Artwork, EveryIdThePartsLoadIsThereAtItsSize) {
           ASSERT_FALSE(image.isNull()) << "PNG " << id;
           EXPECT_EQ(image.size(), QSize(w.width, w.height)) << "PNG " << id;
           EXPECT_TRUE(image.hasAlphaChannel()) << "PNG " << id;
+          // For finer screens the same picture drawn at twice the size, not scaled up: some
+          // neighbouring pixels differ in every block of four (a scaled-up picture has none).
+          const QImage fine = PngResource(id, kDoubleSizePngType);
+          ASSERT_EQ(fine.size(), QSize(2 * w.width, 2 * w.height)) << "double-size PNG " << id;
+          int mixedBlocks = 0;
+          for (int y = 0; y + 1 < fine.height(); y += 2)
+            for (int x = 0; x + 1 < fine.width(); x += 2) {
+              const QRgb p = fine.pixel(x, y);
+              mixedBlocks += fine.pixel(x + 1, y) != p || fine.pixel(x, y + 1) != p || fine.pixel(x + 1, y + 1) != p;
+            }
+          EXPECT_GT(mixedBlocks, 0) << "double-size PNG " << id << " is the picture scaled up";
           break;
         }
         case CArtworkKind::Icon:

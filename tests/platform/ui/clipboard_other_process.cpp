@@ -1,7 +1,9 @@
 // The OLE clipboard as another program reads it: puts files and a picture on the clipboard of a
 // real X display through OleSetClipboard and has xclip read them back, as text/uri-list and as
-// image/png, while this program answers the requests. Needs a display: CTest runs it under
-// an X server of its own. Exits 0 when everything read back is what was put there.
+// image/png, while this program answers the requests; text copied from a rich edit control read
+// by a GTK program of the tests' own as a GTK editor pastes it, RTF with the size the Fonts box
+// shows. Needs a display: CTest runs it under an X server of its own. Exits 0 when
+// everything read back is what was put there.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -13,6 +15,8 @@
 
 #include "platform/com/com_ptr.h"
 #include "platform/com/mime_data_object.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/controls/rich_edit.h"
 #include "platform/ui/ole.h"
 #include "support/xclip_check.h"
 
@@ -24,6 +28,7 @@ using testing_support::ReadWithXclip;
 QImage Picture() { return testing_support::DistinctPixelsPicture(); }
 
 int Run(int argc, char** argv);
+void CheckCopiedRichText(QApplication& app);
 
 }  // namespace
 
@@ -79,7 +84,34 @@ int Run(int argc, char** argv) {
   Check(OleFlushClipboard() == S_OK, "OleFlushClipboard");
   data = nullptr;
   Check(ReadWithXclip(app, QStringLiteral("text/uri-list")) == uris, "the flushed files stay");
+  OleSetClipboard(nullptr);
+
+  CheckCopiedRichText(app);
   return testing_support::Failures() == 0 ? 0 : 1;
+}
+
+// Text of 28 points (the Fonts box's number; 28 x 15 in the control's model) copied from a rich
+// edit control: a GTK program pastes it as that text, and its RTF as 28 points (\fs56), not 21.
+void CheckCopiedRichText(QApplication& app) {
+  CWnd parent;
+  CRichEditCtrl edit;
+  Check(parent.CreateEx(0, nullptr, u"Parent", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0) &&
+            edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, RECT{0, 0, 200, 100}, &parent, 155),
+        "a rich edit control");
+  edit.SetWindowText(QStringLiteral("big"));
+  edit.SetSel(0, 3);
+  CHARFORMAT2W size;
+  size.dwMask = CFM_SIZE;
+  size.yHeight = 28 * 15;
+  edit.SetSelectionCharFormat(size);
+  edit.Copy();
+  app.processEvents();
+  const QJsonObject gtk = testing_support::ReadWithGtkProgram(app, QStringLiteral(PAGORA_CLIPBOARD_READER));
+  Check(gtk.value(QStringLiteral("text")).toString() == QStringLiteral("big"), "the GTK program pastes the text");
+  const QString rtf = gtk.value(QStringLiteral("rtf")).toString();
+  Check(rtf.contains(QStringLiteral("\\fs56")) && !rtf.contains(QStringLiteral("\\fs42")),
+        "the GTK program reads RTF of 28 points");
+  parent.DestroyWindow();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/ui/pump.h"
 #include "platform/ui/tooltips.h"
+#include "platform/win/gdi.h"
 #include "support/ui_test.h"
 
 namespace {
@@ -38,6 +39,7 @@ class CParent : public CWnd {
   std::vector<NMLISTVIEW> listChanges;
   bool refuseSelection = false;
   std::vector<UINT> drawnItems;
+  QImage ownerPicture;  // drawn over the black item when set
 
   size_t Commands(UINT code) const {
     size_t n = 0;
@@ -64,6 +66,7 @@ class CParent : public CWnd {
       drawnItems.push_back(dis->CtlID);
       RECT r = dis->rcItem;
       FillRect(dis->hDC, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+      if (!ownerPicture.isNull()) platform::DCPainter(dis->hDC)->drawImage(QPointF(r.left, r.top), ownerPicture);
       return TRUE;
     }
     return CWnd::WindowProc(message, wParam, lParam);
@@ -113,6 +116,29 @@ TEST_F(Controls, ButtonsReportClicksAndKeepTheirChecks) {
   QImage shot = WidgetOf(owner)->grab().toImage();
   EXPECT_NE(std::find(parent.drawnItems.begin(), parent.drawnItems.end(), 5u), parent.drawnItems.end());
   EXPECT_EQ(QColor(shot.pixel(20, 20)), QColor(Qt::black)) << "the parent drew it";
+}
+
+// An owner-drawn item is drawn at the screen's resolution: on a screen of two device pixels a
+// unit, a picture of that ratio the owner draws keeps its own pixels (one in two lit), not a
+// picture of the item at one pixel a unit scaled up.
+TEST_F(Controls, AnOwnerDrawnItemIsDrawnAtTheScreensResolution) {
+  constexpr int kPixels = 16;
+  QImage checkered(kPixels, kPixels, QImage::Format_RGB32);
+  for (int y = 0; y < kPixels; ++y)
+    for (int x = 0; x < kPixels; ++x) checkered.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+  checkered.setDevicePixelRatio(2);
+  parent.ownerPicture = checkered;
+  CButton owner;
+  ASSERT_TRUE(owner.Create(u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{100, 0, 140, 40}, &parent, 5));
+  QWidget* widget = WidgetOf(owner);
+  QImage screen(widget->size() * 2, QImage::Format_RGB32);
+  screen.setDevicePixelRatio(2);
+  widget->render(&screen);
+  int wrong = 0;
+  for (int y = 0; y < kPixels; ++y)
+    for (int x = 0; x < kPixels; ++x) wrong += (screen.pixel(x, y) & 0xFFFFFF) != ((x + y) % 2 ? 0xFFFFFFu : 0u);
+  EXPECT_EQ(wrong, 0);
+  parent.ownerPicture = QImage();
 }
 
 // The columns of a static's widget that hold ink (anything darker than the background).
