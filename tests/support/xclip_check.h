@@ -2,9 +2,10 @@
 // clipboard the way other programs on the desktop read it: through xclip, and through a GTK
 // program of the tests' own (support/clipboard_reader.py), which reads as GTK editors paste.
 //
-// Rules: for programs that run under an X server of their own with a QApplication; the readers keep the event
-// loop running while the other program waits, since this program owns the clipboard and must
-// answer; every check prints one line, and Failures() counts those that did not hold.
+// Rules: for programs that run under an X server of their own with a QApplication; the readers
+// keep the event loop running while the other program waits, since this program owns the
+// clipboard and must answer; every check prints one line, and Failures() counts those that did
+// not hold.
 #pragma once
 
 #include <QApplication>
