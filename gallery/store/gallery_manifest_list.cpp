@@ -8,9 +8,9 @@
 #include "gallery/store/gallery_text.h"
 #include "platform/win/errors.h"
 
-QString NormalizeGalleryPathForCompare(const QString& path) {
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toLower();
-}
+QString CleanGalleryPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+QString NormalizeGalleryPathForCompare(const QString& path) { return CleanGalleryPath(path).toLower(); }
 
 HRESULT CGalleryManifestList::InsertAt(int index, CGalleryManifest* manifest) {
   if (!manifest) return E_INVALIDARG;
