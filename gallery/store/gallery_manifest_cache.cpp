@@ -160,6 +160,13 @@ HRESULT CGalleryManifest::LoadCacheImage(const std::vector<BYTE>& image, const C
   CRelocatedManifest records;
   hr = Relocate(reader, &records);
   if (hr != S_OK || !records.organizations) return FAILED(hr) ? hr : E_FAIL;
+  // Sound records can still make an unsound tree (a folder that names no organization, a
+  // damaged time): the tree must pass the checks every loaded tree passes, or it is refused.
+  for (CGalleryOrganizationIterator it = GetGalleryListIterator(records.organizations); it.Next();)
+    it.Current()->SetManifest(this);
+  if (!IsValidGalleryOrganizationList(records.organizations, true) || !IsValidGalleryMetadata(records.metadata, true) ||
+      !IsValidGalleryMultilingualString(records.stringVersions, true))
+    return E_POINTER;
   CGalleryFileTime* now = nullptr;
   hr = CreateGalleryFileTime(&now);
   if (FAILED(hr)) return hr;
