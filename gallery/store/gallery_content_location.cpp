@@ -120,21 +120,10 @@ int CGalleryContentLocationList::IndexOfPath(const CFolderPath& folder) const {
   return -1;
 }
 
-HRESULT CreateGalleryContentLocationList(CGalleryContentLocationList** out) {
-  if (!out || *out) return E_INVALIDARG;
-  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT CreateGalleryContentLocationList(CGalleryContentLocationList** out) { return CreateGalleryPointerList(out); }
 
-void ReleaseGalleryContentLocationList(CGalleryContentLocationList** list) {
-  if (!list || !*list) return;
-  (*list)->RemoveAll();
-  FreeGalleryBuffer(list);
-}
+void ReleaseGalleryContentLocationList(CGalleryContentLocationList** list) { ReleaseGalleryPointerList(list); }
 
 bool IsValidGalleryContentLocationList(const CGalleryContentLocationList* list, bool deep) {
-  if (!list || (list->count && !list->entries)) return false;
-  if (!deep) return true;
-  for (uint32_t i = 0; i < list->count; ++i)
-    if (!IsValidGalleryContentLocation(list->entries[i], true)) return false;
-  return true;
+  return IsValidGalleryPointerList(list, deep, IsValidGalleryContentLocation);
 }

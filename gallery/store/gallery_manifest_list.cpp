@@ -46,13 +46,6 @@ bool CGalleryManifestList::IsValid(bool deep) const {
   return true;
 }
 
-HRESULT CreateGalleryManifestList(CGalleryManifestList** out) {
-  if (!out || *out) return E_INVALIDARG;
-  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT CreateGalleryManifestList(CGalleryManifestList** out) { return CreateGalleryPointerList(out); }
 
-void ReleaseGalleryManifestList(CGalleryManifestList** list) {
-  if (!list || !*list) return;
-  (*list)->RemoveAll();
-  FreeGalleryBuffer(list);
-}
+void ReleaseGalleryManifestList(CGalleryManifestList** list) { ReleaseGalleryPointerList(list); }

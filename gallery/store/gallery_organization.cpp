@@ -119,21 +119,10 @@ HRESULT CGalleryOrganizationList::Relocate(CGalleryCacheReader& reader, uint32_t
       });
 }
 
-HRESULT CreateGalleryOrganizationList(CGalleryOrganizationList** out) {
-  if (!out || *out) return E_INVALIDARG;
-  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT CreateGalleryOrganizationList(CGalleryOrganizationList** out) { return CreateGalleryPointerList(out); }
 
-void ReleaseGalleryOrganizationList(CGalleryOrganizationList** list) {
-  if (!list || !*list) return;
-  (*list)->RemoveAll();
-  FreeGalleryBuffer(list);
-}
+void ReleaseGalleryOrganizationList(CGalleryOrganizationList** list) { ReleaseGalleryPointerList(list); }
 
 bool IsValidGalleryOrganizationList(const CGalleryOrganizationList* list, bool deep) {
-  if (!list || (list->count && !list->entries)) return false;
-  if (!deep) return true;
-  for (uint32_t i = 0; i < list->count; ++i)
-    if (!IsValidGalleryOrganization(list->entries[i], true)) return false;
-  return true;
+  return IsValidGalleryPointerList(list, deep, IsValidGalleryOrganization);
 }
