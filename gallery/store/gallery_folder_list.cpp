@@ -36,21 +36,10 @@ HRESULT CGalleryFolderList::Relocate(CGalleryCacheReader& reader, uint32_t offse
       });
 }
 
-HRESULT CreateGalleryFolderList(CGalleryFolderList** out) {
-  if (!out || *out) return E_INVALIDARG;
-  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT CreateGalleryFolderList(CGalleryFolderList** out) { return CreateGalleryPointerList(out); }
 
-void ReleaseGalleryFolderList(CGalleryFolderList** list) {
-  if (!list || !*list) return;
-  (*list)->RemoveAll();
-  FreeGalleryBuffer(list);
-}
+void ReleaseGalleryFolderList(CGalleryFolderList** list) { ReleaseGalleryPointerList(list); }
 
 bool IsValidGalleryFolderList(const CGalleryFolderList* list, bool deep) {
-  if (!list || (list->count && !list->entries)) return false;
-  if (!deep) return true;
-  for (uint32_t i = 0; i < list->count; ++i)
-    if (!IsValidGalleryFolder(list->entries[i], true)) return false;
-  return true;
+  return IsValidGalleryPointerList(list, deep, IsValidGalleryFolder);
 }

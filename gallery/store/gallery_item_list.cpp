@@ -27,21 +27,10 @@ HRESULT CGalleryItemList::Relocate(CGalleryCacheReader& reader, uint32_t offset,
       });
 }
 
-HRESULT CreateGalleryItemList(CGalleryItemList** out) {
-  if (!out || *out) return E_INVALIDARG;
-  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT CreateGalleryItemList(CGalleryItemList** out) { return CreateGalleryPointerList(out); }
 
-void ReleaseGalleryItemList(CGalleryItemList** list) {
-  if (!list || !*list) return;
-  (*list)->RemoveAll();
-  FreeGalleryBuffer(list);
-}
+void ReleaseGalleryItemList(CGalleryItemList** list) { ReleaseGalleryPointerList(list); }
 
 bool IsValidGalleryItemList(const CGalleryItemList* list, bool deep) {
-  if (!list || (list->count && !list->entries)) return false;
-  if (!deep) return true;
-  for (uint32_t i = 0; i < list->count; ++i)
-    if (!IsValidGalleryItem(list->entries[i], true)) return false;
-  return true;
+  return IsValidGalleryPointerList(list, deep, IsValidGalleryItem);
 }

@@ -112,3 +112,28 @@ template <class List>
 auto GetGalleryListIterator(const List* list) -> decltype(list->GetIterator()) {
   return list ? list->GetIterator() : decltype(list->GetIterator())(nullptr, nullptr);
 }
+
+// The list records' factory, release and check, once for every list kind: a zeroed record;
+// the array and the record freed (mapped memory excepted), the nodes left alone; storage present
+// unless empty and, when deep, every node passing isValidNode(node, true).
+template <class List>
+HRESULT CreateGalleryPointerList(List** out) {
+  if (!out || *out) return E_INVALIDARG;
+  return AllocGalleryBuffer(1, out) == S_OK ? S_OK : E_OUTOFMEMORY;
+}
+
+template <class List>
+void ReleaseGalleryPointerList(List** list) {
+  if (!list || !*list) return;
+  (*list)->RemoveAll();
+  FreeGalleryBuffer(list);
+}
+
+template <class List, class IsValidNode>
+bool IsValidGalleryPointerList(const List* list, bool deep, IsValidNode isValidNode) {
+  if (!list || (list->count && !list->entries)) return false;
+  if (!deep) return true;
+  for (uint32_t i = 0; i < list->count; ++i)
+    if (!isValidNode(list->entries[i], true)) return false;
+  return true;
+}
