@@ -47,7 +47,7 @@ CFilePath GetDefaultMyContentManifestPath() {
   return Below(data, {kGalleryCompanyFolder, kMyContentFolder}).Combine(QString::fromUtf16(kManifestFileName));
 }
 
-CFolderPath GetGalleryCacheFolder() {
+CFolderPath GetDefaultGalleryCacheFolder() {
   const CFolderPath local = UserLocation(QStandardPaths::GenericCacheLocation);
   if (local.IsEmpty()) return GetSystemTempFolder();
   const CFolderPath folder = Below(local, {kGalleryCompanyFolder});

@@ -24,9 +24,10 @@ CFolderPath GetDefaultBoardSoftwareFolder();
 // <roaming data>/KAVRA Technologies Inc/Gallery/My Content/imsmanifest.xml; the product's
 // temporary folder stands in for the data folder when there is none.
 CFilePath GetDefaultMyContentManifestPath();
-// <local data>/KAVRA Technologies Inc/Gallery, created with its parents; the system temporary
-// folder when there is no local data folder or it cannot be made.
-CFolderPath GetGalleryCacheFolder();
+// The folder of the binary manifest caches unless one is set for the process: <local
+// data>/KAVRA Technologies Inc/Gallery, created with its parents; the system temporary folder
+// when there is no local data folder or it cannot be made.
+CFolderPath GetDefaultGalleryCacheFolder();
 // <documents>/My Pagora Content/Folders and .../Cache (do not edit).
 CFolderPath GetMyContentFoldersFolder();
 CFolderPath GetMyContentCacheFolder();

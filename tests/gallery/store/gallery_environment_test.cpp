@@ -45,7 +45,7 @@ TEST(GalleryEnvironmentTest, PlacesFollowTheUsersFoldersAndTheProgramFolder) {
   EXPECT_TRUE(GetDefaultMyContentManifestPath().StartsWithNoCase(home));
   EXPECT_TRUE(GetMyContentFoldersFolder().ToString().endsWith("/My Pagora Content/Folders"));
   EXPECT_TRUE(GetMyContentCacheFolder().ToString().endsWith("/My Pagora Content/Cache (do not edit)"));
-  const CFolderPath cache = GetGalleryCacheFolder();
+  const CFolderPath cache = GetDefaultGalleryCacheFolder();
   EXPECT_TRUE(cache.ToString().endsWith("/KAVRA Technologies Inc/Gallery"));
   EXPECT_TRUE(IsDirectoryPath(CFilePath(cache)));
 
