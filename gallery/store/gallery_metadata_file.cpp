@@ -159,7 +159,8 @@ void ReadRequirements(TiXmlElement* technical, CGalleryMetadata& m) {
        r = r->NextSiblingElement("lom:requirement")) {
     TiXmlElement* platform = FindXmlChildPath(r, {"lom:orComposite", "lom:platform"});
     std::u16string type, name;
-    if (!ReadGalleryXmlText(FindXmlChildPath(platform, {"lom:type", "lom:value"}), &type) || type != u"browser") continue;
+    if (!ReadGalleryXmlText(FindXmlChildPath(platform, {"lom:type", "lom:value"}), &type) || type != u"browser")
+      continue;
     if (!ReadGalleryXmlText(FindXmlChildPath(platform, {"lom:name", "lom:value"}), &name) || name.empty()) continue;
     std::u16string version;
     if (ReadGalleryXmlText(FindXmlChildPath(platform, {"lom:minimumVersion"}), &version))
@@ -247,19 +248,22 @@ HRESULT CGalleryMetadata::ReadLomRecord(TiXmlElement* root) {
   }
   if (TiXmlElement* sort = FindXmlChildPath(general, {"kavragallery:sortoverride"})) {
     ClearGalleryText(&sortKey);
-    ReadTextInto(sort->FirstChildElement("lom:string"), [&](const char16_t* t) { SetSortKey(t); }, true);
+    ReadTextInto(
+        sort->FirstChildElement("lom:string"), [&](const char16_t* t) { SetSortKey(t); }, true);
   }
   if (TiXmlElement* created = FindXmlChildPath(root, {"lom:lifeCycle", "kavragallery:creationdatetime"})) {
     std::u16string text;
     ReadGalleryXmlText(created, &text);
     SetCreationTime(ParseGalleryTime(text.c_str()));
   }
-  ReadTextInto(FindXmlChildPath(general, {"kavragallery:originalid"}), [&](const char16_t* t) { SetOriginalId(t); },
-               true);
-  ReadTextInto(FindXmlChildPath(general, {"kavragallery:showinlanguages"}),
-               [&](const char16_t* t) { SetShowInLanguages(t); }, true);
-  ReadTextInto(FindXmlChildPath(general, {"kavragallery:hideinlanguages"}),
-               [&](const char16_t* t) { SetHideInLanguages(t); }, true);
+  ReadTextInto(
+      FindXmlChildPath(general, {"kavragallery:originalid"}), [&](const char16_t* t) { SetOriginalId(t); }, true);
+  ReadTextInto(
+      FindXmlChildPath(general, {"kavragallery:showinlanguages"}), [&](const char16_t* t) { SetShowInLanguages(t); },
+      true);
+  ReadTextInto(
+      FindXmlChildPath(general, {"kavragallery:hideinlanguages"}), [&](const char16_t* t) { SetHideInLanguages(t); },
+      true);
   return S_OK;
 }
 
@@ -268,7 +272,8 @@ void CGalleryMetadata::UpdateLomRecord(TiXmlElement* root) const {
   SetGalleryXmlText(EnsureXmlChildPath(root, {"lom:general", "lom:identifier", "lom:entry"}), identifier);
   TiXmlElement* titles = EnsureXmlChildPath(root, {"lom:general", "lom:title"});
   titles->Clear();
-  for (int i = 0; i < title->GetCount(); ++i) AppendLanguageString(titles, title->GetLanguageAt(i), title->GetTextAt(i));
+  for (int i = 0; i < title->GetCount(); ++i)
+    AppendLanguageString(titles, title->GetLanguageAt(i), title->GetTextAt(i));
   SetGalleryXmlText(EnsureXmlChildPath(root, {"lom:lifeCycle", "lom:version", "lom:string"}), version);
   TiXmlElement* general = EnsureXmlChildPath(root, {"lom:general"});
   RemoveChildren(general, "lom:keyword");
@@ -288,8 +293,8 @@ void CGalleryMetadata::UpdateLomRecord(TiXmlElement* root) const {
 
 HRESULT CGalleryMetadata::ReadMetadataFromPackage(const CFilePath& package) {
   TiXmlDocument document;
-  const HRESULT hr = LoadXmlDocumentFromPackageEntry(package, QString::fromLatin1(kEntryName), kMaxMetadataEntryBytes,
-                                                     document);
+  const HRESULT hr =
+      LoadXmlDocumentFromPackageEntry(package, QString::fromLatin1(kEntryName), kMaxMetadataEntryBytes, document);
   if (FAILED(hr)) return hr;
   return ReadLomRecord(GetXmlRootElement(&document));
 }

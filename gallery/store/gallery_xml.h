@@ -11,7 +11,7 @@
 
 class TiXmlElement;
 
-inline constexpr char kGalleryNamespaceUri[] = "http://schemas.pagora.org/2006-01/gallery";
+inline constexpr char kGalleryNamespaceUri[] = "http://www.kavratech.example/2006-01/gallery";
 inline constexpr char kLomNamespaceUri[] = "http://ltsc.ieee.org/xsd/LOM";
 inline constexpr char kImsContentPackagingUri[] = "http://www.imsglobal.org/xsd/imscp_v1p1";
 inline constexpr char kAdlContentPackagingUri[] = "http://www.adlnet.org/xsd/adlcp_v1p3";
@@ -34,9 +34,15 @@ class CGalleryXmlWriter {
   explicit CGalleryXmlWriter(IKAVRAXMLWriter* writer) : m_writer(writer), m_hr(writer ? S_OK : E_INVALIDARG) {}
   HRESULT Result() const { return m_hr; }
 
-  void Declaration() { Do([&] { return m_writer->WriteDeclaration(); }); }
-  void Start(std::string_view name) { Do([&] { return m_writer->StartElement(name); }); }
-  void End(std::string_view name) { Do([&] { return m_writer->EndElement(name); }); }
+  void Declaration() {
+    Do([&] { return m_writer->WriteDeclaration(); });
+  }
+  void Start(std::string_view name) {
+    Do([&] { return m_writer->StartElement(name); });
+  }
+  void End(std::string_view name) {
+    Do([&] { return m_writer->EndElement(name); });
+  }
   void Attribute(std::string_view name, std::string_view value) {
     Do([&] { return m_writer->WriteAttribute(name, value); });
   }

@@ -71,7 +71,7 @@ TEST_F(GalleryLomTest, RecordWrittenFromScratchIsExact) {
   const std::string m = kMark;
   EXPECT_EQ(Write(false),
             "<lom:lom xmlns:lom=\"http://ltsc.ieee.org/xsd/LOM\" "
-            "xmlns:kavragallery=\"http://schemas.pagora.org/2006-01/gallery\">"
+            "xmlns:kavragallery=\"http://www.kavratech.example/2006-01/gallery\">"
             "<lom:metaMetadata><lom:identifier><lom:catalog>URI</lom:catalog>"
             "<lom:entry>http://www.adlnet.org/metadata/MDO_01</lom:entry></lom:identifier>"
             "<lom:metadataSchema>LOMv1.0</lom:metadataSchema><lom:metadataSchema>SCORM_CAM_v1.3</lom:metadataSchema>"
@@ -79,15 +79,22 @@ TEST_F(GalleryLomTest, RecordWrittenFromScratchIsExact) {
             "<lom:general><lom:identifier><lom:category>URI</lom:category><lom:entry>item1</lom:entry></lom:identifier>"
             "<lom:title><lom:string language=\"en\">Cat</lom:string><lom:string language=\"fr\">Chat</lom:string>"
             "</lom:title><lom:description><lom:string language=\"en\">Cat</lom:string></lom:description>"
-            "<lom:keyword><lom:string language=\"en\">" + m + "</lom:string></lom:keyword></lom:general>"
-            "<lom:technical><lom:format>" + m + "</lom:format></lom:technical>"
-            "<lom:rights><lom:cost><lom:source>LOMv1.0</lom:source><lom:value>no</lom:value></lom:cost>"
-            "<lom:copyrightAndOtherRestrictions><lom:source>LOMv1.0</lom:source><lom:value>yes</lom:value>"
-            "</lom:copyrightAndOtherRestrictions><lom:description><lom:string language=\"en\">" + m +
-            "</lom:string></lom:description></lom:rights>"
-            "<lom:lifeCycle><lom:version><lom:string language=\"en\">" + m + "</lom:string></lom:version>"
-            "<lom:status><lom:source>LOMv1.0</lom:source><lom:value>final</lom:value></lom:status></lom:lifeCycle>"
-            "</lom:lom>");
+            "<lom:keyword><lom:string language=\"en\">" +
+                m +
+                "</lom:string></lom:keyword></lom:general>"
+                "<lom:technical><lom:format>" +
+                m +
+                "</lom:format></lom:technical>"
+                "<lom:rights><lom:cost><lom:source>LOMv1.0</lom:source><lom:value>no</lom:value></lom:cost>"
+                "<lom:copyrightAndOtherRestrictions><lom:source>LOMv1.0</lom:source><lom:value>yes</lom:value>"
+                "</lom:copyrightAndOtherRestrictions><lom:description><lom:string language=\"en\">" +
+                m +
+                "</lom:string></lom:description></lom:rights>"
+                "<lom:lifeCycle><lom:version><lom:string language=\"en\">" +
+                m +
+                "</lom:string></lom:version>"
+                "<lom:status><lom:source>LOMv1.0</lom:source><lom:value>final</lom:value></lom:status></lom:lifeCycle>"
+                "</lom:lom>");
 }
 
 TEST_F(GalleryLomTest, OptionalFieldsAndRequirementsAreWrittenInPlace) {
