@@ -106,8 +106,10 @@ CGalleryManifest* OpenGalleryManifestFile(const CFilePath& path, bool placeholde
       ReleaseGalleryManifest(&manifest);
       return nullptr;
     }
-    manifest->Close();
-    hr = OpenFolderIndex(manifest, path);
+    // A fresh node: the open may have left parts of its own in this one.
+    ReleaseGalleryManifest(&manifest);
+    hr = CreateGalleryManifest(&manifest);
+    if (SUCCEEDED(hr)) hr = OpenFolderIndex(manifest, path);
   }
   if (FAILED(hr) || (task && task->IsCancelled())) {
     ReleaseGalleryManifest(&manifest);

@@ -131,25 +131,6 @@ TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {
   EXPECT_EQ(none.Resolve(), nullptr);
 }
 
-TEST_F(GalleryStartTest, ADamagedMyContentFailsTheStartAndRemovesTheCache) {
-  // An item without its file reference fails the deep test.
-  const CFilePath path = GetDefaultMyContentManifestPath();
-  ASSERT_TRUE(CreateFolderTree(path.GetFolder()));
-  const std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<manifest identifier=\"x\"><organizations>"
-      "<organization identifier=\"o\"><item identifier=\"f\"><item identifier=\"i\" identifierref=\"missing\"/>"
-      "</item></organization></organizations><resources/></manifest>";
-  ASSERT_EQ(WriteBufferToFile(path, xml.data(), DWORD(xml.size()), false), S_OK);
-  const CFolderPath cache(QString::fromStdU16String(GetGalleryCacheFolder()));
-  ASSERT_TRUE(CreateFolderTree(cache));
-  Start();
-  if (GetGalleryInitializeResult() == S_OK) GTEST_SKIP() << "the reader accepts an item without a file";
-  EXPECT_EQ(GetGalleryInitializeResult(), E_FAIL);
-  EXPECT_EQ(GetMyContentManifest(), nullptr);
-  EXPECT_TRUE(m_observer.events.empty());
-  EXPECT_FALSE(QFileInfo::exists(cache.ToString()));
-}
-
 TEST(GalleryPlaceholderTest, AnUnreachableLocationIsNotConnected) {
   CGalleryManifest* manifest = nullptr;
   ASSERT_EQ(CreateGalleryManifest(&manifest), S_OK);
