@@ -62,14 +62,19 @@ HRESULT OpenLegacyGalleryCollection(CGalleryManifest& manifest, const CFilePath&
   return OpenGalleryPackage(manifest, converted, observer);
 }
 
+HRESULT CopyGalleryItemFiles(const CGalleryManifest& manifest, const CFolderPath& folder) {
+  const CGalleryOrganizationList* organizations = manifest.GetOrganizations();
+  for (uint32_t i = 0; organizations && i < organizations->GetCount(); ++i) {
+    const HRESULT hr = CopyItemFiles(organizations->GetAt(i)->GetFolders(), folder);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 HRESULT WriteGalleryFolder(CGalleryManifest& manifest, const CFolderPath& folder, bool alsoWriteCache) {
   if (!CreateFolderTree(folder)) return E_FAIL;
-  HRESULT hr = manifest.WriteFile(folder.Combine(QString::fromUtf16(kGalleryManifestFileName)), alsoWriteCache);
-  if (FAILED(hr)) return hr;
-  const CGalleryOrganizationList* organizations = manifest.GetOrganizations();
-  for (uint32_t i = 0; organizations && i < organizations->GetCount(); ++i)
-    if (FAILED(hr = CopyItemFiles(organizations->GetAt(i)->GetFolders(), folder))) return hr;
-  return S_OK;
+  const HRESULT hr = manifest.WriteFile(folder.Combine(QString::fromUtf16(kGalleryManifestFileName)), alsoWriteCache);
+  return FAILED(hr) ? hr : CopyGalleryItemFiles(manifest, folder);
 }
 
 HRESULT WriteGalleryPackage(CGalleryManifest& manifest, const CFilePath& package) {

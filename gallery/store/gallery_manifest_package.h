@@ -25,6 +25,8 @@ HRESULT OpenGalleryPackage(CGalleryManifest& manifest, const CFilePath& package,
 // converter's failure otherwise.
 HRESULT OpenLegacyGalleryCollection(CGalleryManifest& manifest, const CFilePath& legacy,
                                     IGalleryProgressObserver* observer);
+// Every item file of the manifest into the folder under its own name, replacing files there.
+HRESULT CopyGalleryItemFiles(const CGalleryManifest& manifest, const CFolderPath& folder);
 // The manifest file (with its cache when asked) and every item file, flat, into the folder.
 HRESULT WriteGalleryFolder(CGalleryManifest& manifest, const CFolderPath& folder, bool alsoWriteCache);
 HRESULT WriteGalleryPackage(CGalleryManifest& manifest, const CFilePath& package);
