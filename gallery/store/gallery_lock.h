@@ -23,12 +23,19 @@ class CGalleryLockHolder {
   CGalleryLockHolder& operator=(const CGalleryLockHolder&) = delete;
 };
 
-// Releases the held gallery lock for a scope (around a manifest parse or a notification) and
-// takes it again at the end.
+// Releases one level of the gallery lock for a scope (around a manifest parse or a notification)
+// and takes it again at the end; a thread that does not hold the lock is left without it.
 class CGalleryLockReleaser {
  public:
-  CGalleryLockReleaser() { UnlockGallery(); }
-  ~CGalleryLockReleaser() { LockGallery(); }
+  CGalleryLockReleaser() : m_held(GalleryLockHeldByThisThread()) {
+    if (m_held) UnlockGallery();
+  }
+  ~CGalleryLockReleaser() {
+    if (m_held) LockGallery();
+  }
   CGalleryLockReleaser(const CGalleryLockReleaser&) = delete;
   CGalleryLockReleaser& operator=(const CGalleryLockReleaser&) = delete;
+
+ private:
+  bool m_held;
 };

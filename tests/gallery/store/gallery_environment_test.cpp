@@ -195,6 +195,23 @@ TEST(GalleryLockTest, TheUiThreadKeepsDispatchingWhileAWorkerHoldsTheLock) {
   worker.join();
 }
 
+TEST(GalleryLockTest, AReleaserGivesUpOneLevelAndTakesNothingItDidNotHold) {
+  {
+    const CGalleryLockReleaser unlocked;
+    EXPECT_FALSE(GalleryLockHeldByThisThread());
+  }
+  EXPECT_FALSE(GalleryLockHeldByThisThread());
+  LockGallery();
+  {
+    const CGalleryLockReleaser unlocked;
+    EXPECT_FALSE(GalleryLockHeldByThisThread());
+    std::thread([] { CGalleryLockHolder other; }).join();  // another thread gets it meanwhile
+  }
+  EXPECT_TRUE(GalleryLockHeldByThisThread());
+  UnlockGallery();
+  EXPECT_FALSE(GalleryLockHeldByThisThread());
+}
+
 TEST(GalleryLockTest, AThreadThatEndsHoldingTheLockGivesItUp) {
   std::thread([] { LockGallery(); }).join();
   std::atomic<bool> taken = false;
