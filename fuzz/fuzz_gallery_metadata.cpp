@@ -2,8 +2,8 @@
 // the guarded XML reader, then writes the record read from scratch and updates the parsed input
 // in place.
 //
-// Checks that whatever was read writes a record that parses again and reads back with the same
-// titles and identifier, and that the updated input still serialises to XML that parses.
+// Checks that whatever was read writes a record that parses again and reads back as the same
+// record, and that the updated input still serialises to XML that parses.
 #include <tinyxml.h>
 
 #include <string>
@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Check(ParseXmlString(again, written) == S_OK, "what we write parses");
   CRecord back;
   fuzz::Check(back.metadata->ReadLomRecord(GetXmlRootElement(&again)) == S_OK, "and reads");
-  fuzz::Check(back.metadata->title->GetCount() == read.metadata->title->GetCount(), "the same titles");
-  fuzz::Check(Write(*back.metadata) == Write(*back.metadata), "writing is deterministic");
+  fuzz::Check(Write(*back.metadata) == written, "what it reads back writes the same record");
 
   read.metadata->UpdateLomRecord(root);
   std::string updated;

@@ -12,6 +12,7 @@
 #include "gallery/store/gallery_item.h"
 #include "gallery/store/gallery_item_list.h"
 #include "gallery/store/gallery_manifest_package.h"
+#include "gallery/store/gallery_manifest_list.h"
 #include "gallery/store/gallery_mapped_file.h"
 #include "gallery/store/gallery_metadata.h"
 #include "gallery/store/gallery_model.h"
@@ -38,9 +39,6 @@ EManifestForm FormOf(const CFilePath& path) {
   if (extension.isEmpty() && !FileExists(path)) return EManifestForm::kFolder;
   return EManifestForm::kCache;
 }
-
-// Absolute and without "." or ".." parts; the case is kept (file names here are case-sensitive).
-QString NormalPath(const CFilePath& path) { return QDir::cleanPath(QFileInfo(path.ToString()).absoluteFilePath()); }
 
 // Whether the file can be opened for update (closed again at once).
 bool CanUpdate(const CFilePath& path) {
@@ -82,7 +80,7 @@ uint16_t CGalleryManifest::GetAllowedOperations() const {
 HRESULT CGalleryManifest::MakeParts() {
   if (!path) path = GetEmptyGalleryText();
   if (!cacheSource) cacheSource = GetEmptyGalleryText();
-  HRESULT hr = organizations ? S_OK : AllocGalleryBuffer(1, &organizations);
+  HRESULT hr = organizations ? S_OK : CreateGalleryOrganizationList(&organizations);
   if (SUCCEEDED(hr) && !metadata) hr = CreateGalleryMetadata(this);
   if (SUCCEEDED(hr) && !stringVersions) hr = CreateGalleryMultilingualString(&stringVersions);
   if (SUCCEEDED(hr) && !fileTime) hr = CreateGalleryFileTime(&fileTime);
@@ -93,9 +91,8 @@ HRESULT CGalleryManifest::MakeParts() {
 void CGalleryManifest::Close() {
   if (organizations) {
     for (uint32_t i = 0; i < organizations->count; ++i) ReleaseOrganizationTree(organizations->entries[i]);
-    organizations->RemoveAll();
   }
-  FreeGalleryBuffer(&organizations);
+  ReleaseGalleryOrganizationList(&organizations);
   if (unpacked && !IsEmptyGalleryText(path)) DeleteFolderTree(GetFolder());
   unpacked = 0;
   modified = 0;
@@ -110,7 +107,7 @@ void CGalleryManifest::Close() {
 
 HRESULT CGalleryManifest::Open(const CFilePath& file, IGalleryProgressObserver* observer, bool cacheAllowed) {
   if (file.IsEmpty()) return E_INVALIDARG;
-  const CFilePath normal(NormalPath(file));
+  const CFilePath normal(CleanGalleryPath(file.ToString()));
   HRESULT hr = S_OK;
   switch (FormOf(normal)) {
     case EManifestForm::kFolder: {
@@ -233,10 +230,7 @@ bool CGalleryManifest::IsValid(bool deep) const {
   if (!fileTime || !fileTime->IsValid() || !IsValidGalleryMultilingualString(stringVersions, true) ||
       !IsValidGalleryMetadata(metadata, true) || !IsGalleryTextPresent(path) || !IsGalleryTextPresent(cacheSource))
     return false;
-  if (!organizations || (organizations->count && !organizations->entries)) return false;
-  for (uint32_t i = 0; i < organizations->count; ++i)
-    if (!IsValidGalleryOrganization(organizations->entries[i], true)) return false;
-  return true;
+  return IsValidGalleryOrganizationList(organizations, true);
 }
 
 CGalleryObject* CGalleryManifest::FindPathToNode(const CGalleryObject* node) const {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/files/path.h"
 #include "gallery/store/gallery_organization.h"
@@ -76,6 +77,13 @@ struct CGalleryManifest : CGalleryObject {
   // The binary cache form (gallery_manifest_cache.cpp).
   HRESULT LoadCache(const CFilePath& cacheFile);
   HRESULT WriteCache(const CFilePath& cacheFile) const;
+
+ public:
+  // A cache image (the whole file) becomes this manifest's tree: E_FAIL for a wrong header, size
+  // or CRC, E_POINTER for records that do not check out; the manifest is unchanged then.
+  HRESULT LoadCacheImage(const std::vector<BYTE>& image, const CFilePath& source);
+
+ private:
   HRESULT MakeParts();
 
   friend HRESULT CreateGalleryManifest(CGalleryManifest** out);
@@ -89,5 +97,7 @@ void ReleaseGalleryManifest(CGalleryManifest** manifest);
 // manifest's folder followed by "_%08x.cache" with the djb2 hash of the lower-cased path, all
 // lower-cased ("art_98ea248c.cache").
 CFilePath GetGalleryCachePath(const CFilePath& manifestPath);
+// The manifest's cache image: header, CRC, records.
+HRESULT WriteGalleryManifestCache(const CGalleryManifest& manifest, std::vector<BYTE>* image);
 // The manifest's XML text through the writer (the declaration first); the first writer failure.
 HRESULT WriteGalleryManifestXml(const CGalleryManifest& manifest, IKAVRAXMLWriter* writer);

@@ -9,8 +9,10 @@
 #include "gallery/store/gallery_text.h"
 #include "platform/win/errors.h"
 
+QString CleanGalleryPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
 QString NormalizeGalleryPathForCompare(const QString& path) {
-  return NormalizeGalleryFilePath(CFilePath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+  return NormalizeGalleryFilePath(CFilePath(CleanGalleryPath(path)));
 }
 
 HRESULT CGalleryManifestList::InsertAt(int index, CGalleryManifest* manifest) {

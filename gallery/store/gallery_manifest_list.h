@@ -34,5 +34,8 @@ HRESULT CreateGalleryManifestList(CGalleryManifestList** out);
 // Frees the array and the record; the manifests are not released.
 void ReleaseGalleryManifestList(CGalleryManifestList** list);
 
-// The canonical form gallery paths are compared in: absolute, cleaned, lower-cased.
+// A gallery path as stored: absolute and without "." or ".." parts, its case kept (names on disk
+// are case-sensitive here).
+QString CleanGalleryPath(const QString& path);
+// The canonical form gallery paths are compared in: the stored form, lower-cased.
 QString NormalizeGalleryPathForCompare(const QString& path);

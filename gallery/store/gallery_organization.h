@@ -1,6 +1,7 @@
-// The organization node (type 3): the root of one folder tree inside a manifest. This store holds
-// its record, accessors, mask and checks; its list, cache record and the manifest's handling of
-// it come with the manifest.
+// The organization node (type 3): the root of one folder tree inside a manifest, with its list
+// (one slot per append) and its binary cache records. The manifest owns its organization list and
+// the organizations in it; releasing an organization releases its folder list record, not the
+// folders (the manifest's Close releases whole trees).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include "gallery/store/gallery_node_list.h"
 #include "gallery/store/gallery_object.h"
 
+class CGalleryCacheReader;
+class CGalleryCacheStream;
 struct CGalleryStringList;
 struct CGalleryFolderList;
 
@@ -24,13 +27,36 @@ struct CGalleryOrganization : CGalleryObject {
   void SetManifest(CGalleryManifest* value) { manifest = value; }
   // 0x3444 for My Content, else 0x1040 when read-only, else 0x754E.
   uint16_t GetAllowedOperations() const;
+
+  // The 24-byte record (metadata, type, string list, read-only byte, manifest, folders), then the
+  // string list, the folder list and the metadata.
+  HRESULT WriteCacheRecord(CGalleryCacheStream& stream, uint32_t manifestOffset) const;
+  // The organization stored at offset; its manifest field must be 0 or manifestOffset. The
+  // manifest pointer is left null: the manifest that loads the cache sets it.
+  static HRESULT Relocate(CGalleryCacheReader& reader, uint32_t offset, uint32_t manifestOffset,
+                          CGalleryOrganization** out);
 };
 
-using CGalleryOrganizationList = CGalleryPointerList<CGalleryOrganization, EGalleryListGrowth::kExact>;
+using CGalleryOrganizationIterator = CGalleryNodeIterator<CGalleryOrganization>;
+
+struct CGalleryOrganizationList : CGalleryPointerList<CGalleryOrganization, EGalleryListGrowth::kExact> {
+  // Appends every organization of the other list: E_INVALIDARG for null, S_FALSE when it is empty.
+  HRESULT AddAll(const CGalleryOrganizationList* other);
+  // The 8-byte record (entries, count), the entry array, and each organization.
+  HRESULT WriteCacheRecord(CGalleryCacheStream& stream, uint32_t manifestOffset) const;
+  static HRESULT Relocate(CGalleryCacheReader& reader, uint32_t offset, uint32_t manifestOffset,
+                          CGalleryOrganizationList** out);
+};
+
+HRESULT CreateGalleryOrganizationList(CGalleryOrganizationList** out);
+// Frees the array and the record (mapped memory excepted); the organizations are not released.
+void ReleaseGalleryOrganizationList(CGalleryOrganizationList** list);
+// Storage present unless empty; deep: every organization deep-valid.
+bool IsValidGalleryOrganizationList(const CGalleryOrganizationList* list, bool deep);
 
 // Type 3, new empty folder and string lists, new metadata, writable, no manifest.
 HRESULT CreateGalleryOrganization(CGalleryOrganization** out);
 // Releases the string list, the folder list record (not its folders) and the metadata.
 void ReleaseGalleryOrganization(CGalleryOrganization** organization);
-// Type 3; deep: folder list and metadata valid.
+// Type 3; deep: folder list, manifest (when set, shallowly) and metadata valid.
 bool IsValidGalleryOrganization(const CGalleryOrganization* organization, bool deep);
