@@ -131,6 +131,29 @@ TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {
   EXPECT_EQ(none.Resolve(), nullptr);
 }
 
+TEST_F(GalleryStartTest, ADamagedTreeFromTheCacheFailsTheStartAndRemovesTheCacheFolder) {
+  ASSERT_EQ(Start(), S_OK);
+  // A tree whose record carries the damaged-time mark, saved with its cache.
+  const CFilePath manifestPath(QString::fromUtf16(GetMyContentManifest()->GetPath()));
+  {
+    const CGalleryLockHolder lock;
+    GetMyContentFolder()->metadata->SetCreationTime(kDamagedGalleryTime);
+    GetMyContentManifest()->SetModified(true);
+    ASSERT_EQ(GetMyContentManifest()->Save(), S_OK);
+  }
+  const CFilePath cacheFile = GetGalleryCachePath(manifestPath);
+  ASSERT_TRUE(FileExists(cacheFile));
+  ASSERT_EQ(GalleryUninitialize(), 0);
+  m_observer.events.clear();
+
+  Start();
+  EXPECT_EQ(GetGalleryInitializeResult(), E_FAIL);
+  EXPECT_EQ(GetMyContentManifest(), nullptr);
+  EXPECT_EQ(GetMyContentFolder(), nullptr);
+  EXPECT_TRUE(m_observer.events.empty());
+  EXPECT_FALSE(QFileInfo::exists(cacheFile.GetFolder().ToString()));
+}
+
 TEST(GalleryPlaceholderTest, AnUnreachableLocationIsNotConnected) {
   CGalleryManifest* manifest = nullptr;
   ASSERT_EQ(CreateGalleryManifest(&manifest), S_OK);
