@@ -4,13 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_text.h"
 #include "platform/win/errors.h"
 
 QString CleanGalleryPath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
-QString NormalizeGalleryPathForCompare(const QString& path) { return CleanGalleryPath(path).toLower(); }
+QString NormalizeGalleryPathForCompare(const QString& path) {
+  return NormalizeGalleryFilePath(CFilePath(CleanGalleryPath(path)));
+}
 
 HRESULT CGalleryManifestList::InsertAt(int index, CGalleryManifest* manifest) {
   if (!manifest) return E_INVALIDARG;
