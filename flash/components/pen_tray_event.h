@@ -55,8 +55,9 @@ class CPenTrayEvent final : public flash::CFlashFamilyEvent<CPenTrayFamily, CPen
                     const CBoardIDData& board);
   // "OnNoTool" and "OnEraser": the board only.
   template <size_t I>
-    requires(I == flash::pentray::kNoTool || I == flash::pentray::kEraser)
-  void WriteMessage(flash::FlashMessageTag<I>, IKAVRAXMLWriter& writer, const CBoardIDData& board) {
+  requires(I == flash::pentray::kNoTool || I == flash::pentray::kEraser) void WriteMessage(flash::FlashMessageTag<I>,
+                                                                                           IKAVRAXMLWriter& writer,
+                                                                                           const CBoardIDData& board) {
     WriteBoardMessage(CPenTrayFamily::kMessages[I].name, writer, board);
   }
 

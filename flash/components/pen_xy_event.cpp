@@ -27,8 +27,8 @@ bool ReadAnswer(const TiXmlElement& root, bool& answer) {
 }
 }  // namespace
 
-void CPenXYEvent::WriteMessage(flash::FlashMessageTag<flash::pen::kPenDown>, IKAVRAXMLWriter& writer, float x,
-                               float y, float z, const CRGBColour& colour, int thickness, const CBoardIDData& board) {
+void CPenXYEvent::WriteMessage(flash::FlashMessageTag<flash::pen::kPenDown>, IKAVRAXMLWriter& writer, float x, float y,
+                               float z, const CRGBColour& colour, int thickness, const CBoardIDData& board) {
   const Stroke stroke{colour, thickness};
   SendPenMessage(CPenFamily::kMessages[flash::pen::kPenDown].name, writer, x, y, z, board, &stroke);
 }

@@ -52,9 +52,9 @@ class CPenXYEvent final : public flash::CFlashFamilyEvent<CPenFamily, CPenXYEven
   void WriteMessage(flash::FlashMessageTag<flash::pen::kPenDown>, IKAVRAXMLWriter& writer, float x, float y, float z,
                     const CRGBColour& colour, int thickness, const CBoardIDData& board);
   template <size_t I>
-    requires(I == flash::pen::kPenMove || I == flash::pen::kPenUp)
-  void WriteMessage(flash::FlashMessageTag<I>, IKAVRAXMLWriter& writer, float x, float y, float z,
-                    const CBoardIDData& board) {
+  requires(I == flash::pen::kPenMove ||
+           I == flash::pen::kPenUp) void WriteMessage(flash::FlashMessageTag<I>, IKAVRAXMLWriter& writer, float x,
+                                                      float y, float z, const CBoardIDData& board) {
     SendPenMessage(CPenFamily::kMessages[I].name, writer, x, y, z, board, nullptr);
   }
 

@@ -52,9 +52,8 @@ namespace pentray {
 enum Message : size_t { kPenSelect, kNoTool, kEraser, kSubscribe, kUnsubscribe };
 }
 using CPenTraySignals = CFlashFamilySignals<
-    FlashMessage<FlashDirection::kToMovie,
-                 void(int movieId, const CRGBColour& strokeColour, int thickness, const CRGBColour& fillColour,
-                      int opacity, const CBoardIDData& board)>,
+    FlashMessage<FlashDirection::kToMovie, void(int movieId, const CRGBColour& strokeColour, int thickness,
+                                                const CRGBColour& fillColour, int opacity, const CBoardIDData& board)>,
     FlashMessage<FlashDirection::kToMovie, void(int movieId, const CBoardIDData& board)>,
     FlashMessage<FlashDirection::kToMovie, void(int movieId, const CBoardIDData& board)>,
     FlashMessage<FlashDirection::kSubscription, void(int movieId, const QString& messageName)>,

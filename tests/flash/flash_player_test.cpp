@@ -15,6 +15,7 @@
 #include "flash/player/flash_player_loader.h"
 #include "flash/player/windowless_flash_container.h"
 #include "page/interfaces/redraw_advise.h"
+#include "platform/win/window_constants.h"
 #include "support/swf_writer.h"
 
 namespace {
@@ -52,9 +53,9 @@ class RealPlayer : public ::testing::Test {
     if (transparent) m_owner->Params().SetParam("wmode", "transparent");
     const QString path = m_dir.filePath(QStringLiteral("movie.swf"));
     EXPECT_TRUE(WriteFile(path, movie));
-    FlashContainerServices services{Loader().Host(), [this](int, const std::string& c, const std::string& a) {
-                                      m_commands.push_back(c + " " + a);
-                                    }};
+    FlashContainerServices services;
+    services.player = Loader().Host();
+    services.commands = [this](int, const std::string& c, const std::string& a) { m_commands.push_back(c + " " + a); };
     m_container = std::make_unique<CWindowlessFlashContainer>(static_cast<IFlashAnnotation*>(m_owner), services);
     SIZE size{};
     EXPECT_TRUE(m_container->OpenMovie(path, &size, 0, 0));
@@ -130,6 +131,29 @@ TEST_F(RealPlayer, SetVariableReachesAnAvm1Movie) {
   EXPECT_EQ(c.CallMovie(m_owner->GetMovieId(), QStringLiteral("inbox"), QStringLiteral("<m>é</m>")), S_OK);
   EXPECT_TRUE(QTest::qWaitFor(
       [this] { return std::find(m_commands.begin(), m_commands.end(), "got <m>é</m>") != m_commands.end(); }, 20000));
+}
+
+TEST_F(RealPlayer, AClickForwardedFromThePageReachesItsButton) {
+  // A blue button over the movie's left half whose release sends "clicked".
+  const QByteArray tags = Background(255, 255, 255) + FilledRect(1, 40, 60, 0, 0, 255) +
+                          Button(2, 1, FsCommandAction(QStringLiteral("clicked"), QStringLiteral("按钮"))) +
+                          Place(1, 2, 0, 0) + DoAction(StopAction()) + ShowFrame();
+  CWindowlessFlashContainer& c = Open(Movie(80, 60, 12, 1, tags), false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Preview().isNull() && qBlue(Preview().pixel(10, 10)) > 200; },
+                              kFirstFrameMilliseconds));
+  const auto click = [&](int x, int y) {
+    const LPARAM at = static_cast<LPARAM>(x) | (static_cast<LPARAM>(y) << 16);
+    c.ForwardWindowMessage(WM_MOUSEMOVE, 0, at);
+    c.ForwardWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    c.ForwardWindowMessage(WM_LBUTTONUP, 0, at);
+  };
+  // Beside the button: nothing.
+  click(60, 30);
+  QTest::qWait(1000);
+  EXPECT_TRUE(m_commands.empty());
+  click(10, 30);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !m_commands.empty(); }, 20000));
+  EXPECT_EQ(m_commands.front(), "clicked 按钮");
 }
 
 }  // namespace

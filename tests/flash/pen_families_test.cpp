@@ -11,9 +11,7 @@
 namespace {
 
 const std::string kBoard = "<id>%1</id><pid>0</pid><bid>1</bid><tid>%2</tid>";
-std::string Board(int id, int tid) {
-  return QString::fromStdString(kBoard).arg(id).arg(tid).toStdString();
-}
+std::string Board(int id, int tid) { return QString::fromStdString(kBoard).arg(id).arg(tid).toStdString(); }
 const std::string kRed = "<color><r>255</r><g>0</g><b>0</b></color>";
 
 class PenFamiliesTest : public FlashHubTest {
@@ -87,9 +85,13 @@ TEST_F(PenFamiliesTest, ToolMessagesReachTheSubscriptionsOfTheirMovieOnly) {
        {"tray:tool=" + select, "tray2:tool=" + select, "tray:tool=" + eraser, "tray2:tool=" + eraser},
        {"tray:tool=" + noTool},
        {"15,iss,2,S,OnNoTool"}},
-      {"the pen position object is no pen tray object", 1, "pen", "<OnUnsubscribe>OnEraser</OnUnsubscribe>",
+      {"the pen position object is no pen tray object",
+       1,
+       "pen",
+       "<OnUnsubscribe>OnEraser</OnUnsubscribe>",
        {"tray:tool=" + select, "tray2:tool=" + select, "tray:tool=" + eraser, "tray2:tool=" + eraser},
-       {"tray:tool=" + noTool}, {"15,iss,1,U,OnEraser"}},
+       {"tray:tool=" + noTool},
+       {"15,iss,1,U,OnEraser"}},
       {"unsubscribed",
        1,
        "tray",
@@ -97,10 +99,20 @@ TEST_F(PenFamiliesTest, ToolMessagesReachTheSubscriptionsOfTheirMovieOnly) {
        {"tray:tool=" + select, "tray2:tool=" + select},
        {"tray:tool=" + noTool},
        {"15,iss,1,U,OnEraser"}},
-      {"an unknown root", 1, "tray", "<OnSelect>OnNoTool</OnSelect>", {"tray:tool=" + select, "tray2:tool=" + select},
-       {"tray:tool=" + noTool}, {}},
-      {"not XML", 1, "tray", "<OnSubscribe>OnNoTool", {"tray:tool=" + select, "tray2:tool=" + select},
-       {"tray:tool=" + noTool}, {}},
+      {"an unknown root",
+       1,
+       "tray",
+       "<OnSelect>OnNoTool</OnSelect>",
+       {"tray:tool=" + select, "tray2:tool=" + select},
+       {"tray:tool=" + noTool},
+       {}},
+      {"not XML",
+       1,
+       "tray",
+       "<OnSubscribe>OnNoTool",
+       {"tray:tool=" + select, "tray2:tool=" + select},
+       {"tray:tool=" + noTool},
+       {}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
