@@ -151,6 +151,8 @@ inline QByteArray FsCommandOfVariable(const QString& command, const QString& var
          Bytes({0x9A, 1, 0, 0});
 }
 inline QByteArray StopAction() { return QByteArray(1, static_cast<char>(0x07)); }
+// gotoAndPlay of the frame (counted from 0).
+inline QByteArray GotoAndPlayAction(int frame) { return Bytes({0x81, 2, 0}) + U16(frame) + Bytes({0x06}); }
 inline QByteArray DoAction(const QByteArray& actions) { return Tag(kDoAction, actions + QByteArray(1, '\0')); }
 
 // The whole movie: header, frame of width x height pixels at the rate, the tags, End.
