@@ -256,20 +256,20 @@ HRESULT CEnhancedFlashContainer::SendPenDown(int x, int y, const QString& t1, co
   return S_OK;
 }
 
-HRESULT CEnhancedFlashContainer::SendPenUp(int x, int y, LONG value) {
+HRESULT CEnhancedFlashContainer::SendPenPosition(PenPositionMessage send, int x, int y, int message, LONG tool) {
   int id = 0;
   if (!OwnMovie(&id)) return S_OK;
   if (auto* pen = Component<IPenHostComponent>(flash::kPenHostGuid))
-    pen->SendPenUp(id, static_cast<float>(x), static_cast<float>(y), 0, Board(flash::kBoardPenUp, value));
+    (pen->*send)(id, static_cast<float>(x), static_cast<float>(y), 0, Board(message, tool));
   return S_OK;
 }
 
+HRESULT CEnhancedFlashContainer::SendPenUp(int x, int y, LONG value) {
+  return SendPenPosition(&IPenHostComponent::SendPenUp, x, y, flash::kBoardPenUp, value);
+}
+
 HRESULT CEnhancedFlashContainer::SendPenMove(int x, int y, LONG value) {
-  int id = 0;
-  if (!OwnMovie(&id)) return S_OK;
-  if (auto* pen = Component<IPenHostComponent>(flash::kPenHostGuid))
-    pen->SendPenMove(id, static_cast<float>(x), static_cast<float>(y), 0, Board(flash::kBoardPenMove, value));
-  return S_OK;
+  return SendPenPosition(&IPenHostComponent::SendPenMove, x, y, flash::kBoardPenMove, value);
 }
 
 HRESULT CEnhancedFlashContainer::SendPenSelect(const QString& t1, const QString& t2, const QString& t3,
@@ -283,21 +283,20 @@ HRESULT CEnhancedFlashContainer::SendPenSelect(const QString& t1, const QString&
   return S_OK;
 }
 
-HRESULT CEnhancedFlashContainer::SendEraser() {
+HRESULT CEnhancedFlashContainer::SendTool(ToolMessage send, int message, LONG tool) {
   int id = 0;
   if (!OwnMovie(&id)) return S_OK;
-  // The eraser's tool code.
-  if (auto* tray = Component<IPenTrayHostComponent>(flash::kPenTrayHostGuid))
-    tray->SendEraser(id, Board(flash::kBoardEraser, 1));
+  if (auto* tray = Component<IPenTrayHostComponent>(flash::kPenTrayHostGuid)) (tray->*send)(id, Board(message, tool));
   return S_OK;
 }
 
+// The tool codes of the eraser and of no drawing tool.
+HRESULT CEnhancedFlashContainer::SendEraser() {
+  return SendTool(&IPenTrayHostComponent::SendEraser, flash::kBoardEraser, 1);
+}
+
 HRESULT CEnhancedFlashContainer::SendNoTool() {
-  int id = 0;
-  if (!OwnMovie(&id)) return S_OK;
-  if (auto* tray = Component<IPenTrayHostComponent>(flash::kPenTrayHostGuid))
-    tray->SendNoTool(id, Board(flash::kBoardNoTool, 0));
-  return S_OK;
+  return SendTool(&IPenTrayHostComponent::SendNoTool, flash::kBoardNoTool, 0);
 }
 
 HRESULT CEnhancedFlashContainer::SendDesktopBounds(int movieId, float d1, float d2, float d3, float d4, float m1,

@@ -25,6 +25,7 @@
 #include "annotations/annotation.h"
 #include "flash/components/enhanced_host_links.h"
 #include "flash/interfaces/flash_container.h"
+#include "flash/interfaces/pen_components.h"
 
 class IKAVRAInkRecognizer;
 struct IStatCollector;
@@ -125,6 +126,10 @@ class CEnhancedFlashContainer : public IFlashInterface, public IFlashParent {
   // The owner's movie id; false without an owner.
   bool OwnMovie(int* movieId);
   bool IsOwnMovie(int movieId);
+  using PenPositionMessage = void (IPenHostComponent::*)(int, float, float, float, CBoardIDData);
+  using ToolMessage = void (IPenTrayHostComponent::*)(int, CBoardIDData);
+  HRESULT SendPenPosition(PenPositionMessage send, int x, int y, int message, LONG tool);
+  HRESULT SendTool(ToolMessage send, int message, LONG tool);
   HRESULT Notice(flash::WindowNotice notice);
   void LogHandshake(const std::string& arguments);
   void Recognize(int movieId, int timestamp, const flash::CEnhancedHostLinks::ResultsCall& answer);
