@@ -15,6 +15,7 @@
 #include "core/zd/zd_pen.h"
 #include "core/zd/zd_text.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "flash/interfaces/flash_communication.h"
 #include "flash/interfaces/flash_container.h"
 #include "flash/interfaces/host_components.h"
 #include "flash/interfaces/movie_ids.h"
@@ -51,6 +52,15 @@ std::string Lower(std::string text) {
 bool& PlayerPromptShown() {
   static bool shown = false;
   return shown;
+}
+
+// The movie's container has gone: its subscriptions end with it, so a long session keeps none
+// per movie once opened, and a movie opened again registers anew without doubling them.
+void ReleaseMovieListeners(int movieId) {
+  CComponentRef<IFlashCommunicationComponent> communication;
+  if (communication.Bind(flash::kFlashCommunicationGuid)) {
+    if (IFlashCommunicationComponent* component = communication.Get()) component->ReleaseMovie(movieId);
+  }
 }
 }  // namespace
 
@@ -130,6 +140,7 @@ CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* files, LONG kind)
 CoAnnotationFlash::~CoAnnotationFlash() {
   Shutdown();
   delete m_container;
+  ReleaseMovieListeners(m_movieId);
 }
 
 HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** ppv) {
@@ -151,7 +162,10 @@ HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** ppv) {
 
 void CoAnnotationFlash::SetContainer(IFlashInterface* container) {
   if (m_container == container) return;
-  delete m_container;
+  if (m_container) {
+    delete m_container;
+    ReleaseMovieListeners(m_movieId);
+  }
   m_container = container;
 }
 

@@ -438,15 +438,19 @@ class CFlashListenerRegistry {
   // An event made with these arguments after the hub's services.
   template <class... Args>
   Event& AddEvent(Args&&... arguments) {
+    m_released.clear();
     m_events.push_back(std::make_shared<Event>(m_services, std::forward<Args>(arguments)...));
     return *m_events.back();
   }
-  // Ends the events of the movie and their connections.
+  // Ends the events of the movie and their connections. The events are kept, inert, until the
+  // next registration: the release may come from inside one of their own handlers, while the
+  // movie's message is being handled.
   void ReleaseMovie(int movieId) {
     if constexpr (requires(Event & event) { event.MovieId(); }) {
-      std::erase_if(m_events, [&](const std::shared_ptr<Event>& event) {
+      std::erase_if(m_events, [&](std::shared_ptr<Event>& event) {
         if (event->MovieId() != movieId) return false;
         event->Detach();
+        m_released.push_back(std::move(event));
         return true;
       });
     }
@@ -461,6 +465,7 @@ class CFlashListenerRegistry {
   typename Family::Signals m_signals;
   typename Family::Component m_component;
   std::vector<std::shared_ptr<Event>> m_events;
+  std::vector<std::shared_ptr<Event>> m_released;
 };
 
 }  // namespace flash

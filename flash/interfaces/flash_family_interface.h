@@ -4,7 +4,8 @@
 //
 // Rules: a family's host interface is the program's side (it emits the messages to movies and
 // connects to the messages from movies), its lib interface the movies' side (the reverse); the
-// two subscription messages ("OnSubscribe", "OnUnsubscribe") are emitted and connected on both.
+// two subscription messages ("OnSubscribe", "OnUnsubscribe") are emitted and connected on both,
+// and a family of one interface (FlashSide::kBoth) sends and hears all its messages on it.
 // The operations are written with the macros below, one line per message, and each checks at
 // compile time that its message goes the way its interface allows. The number of operations on
 // each interface follows from the list (kHostOperations, kLibOperations), which each family checks
@@ -70,7 +71,8 @@ class CFlashFamilySignals {
   std::tuple<CIndexedSignal<typename Messages::SignatureType>...> m_signals;
 };
 
-enum class FlashSide { kHost, kLib };
+// kBoth: a family with a single interface, which sends and hears every message.
+enum class FlashSide { kHost, kLib, kBoth };
 
 // The base of a family interface. FamilySignals takes the signals' type as a tag, so that one
 // object (a test's fake) can implement the interfaces of several families.
@@ -83,15 +85,18 @@ class IFlashFamilyInterface : public virtual IGenericBase {
   template <size_t I>
   using Slot = typename Signals::template SlotAt<I>;
 
+  static constexpr FlashDirection kSends =
+      Side == FlashSide::kHost ? FlashDirection::kToMovie : FlashDirection::kToProgram;
+  static constexpr FlashDirection kHears =
+      Side == FlashSide::kHost ? FlashDirection::kToProgram : FlashDirection::kToMovie;
   template <size_t I>
-  static constexpr bool kEmits = Signals::template MessageAt<I>::kDirection == FlashDirection::kSubscription ||
-                                 Signals::template MessageAt<I>::kDirection ==
-                                     (Side == FlashSide::kHost ? FlashDirection::kToMovie : FlashDirection::kToProgram);
+  static constexpr FlashDirection kDirectionOf = Signals::template MessageAt<I>::kDirection;
   template <size_t I>
-  static constexpr bool kConnects = Signals::template MessageAt<I>::kDirection == FlashDirection::kSubscription ||
-                                    Signals::template MessageAt<I>::kDirection == (Side == FlashSide::kHost
-                                                                                       ? FlashDirection::kToProgram
-                                                                                       : FlashDirection::kToMovie);
+  static constexpr bool kEmits =
+      Side == FlashSide::kBoth || kDirectionOf<I> == FlashDirection::kSubscription || kDirectionOf<I> == kSends;
+  template <size_t I>
+  static constexpr bool kConnects =
+      Side == FlashSide::kBoth || kDirectionOf<I> == FlashDirection::kSubscription || kDirectionOf<I> == kHears;
 
   template <size_t I, class... Args>
   void EmitMessage(Args&&... args) {

@@ -105,7 +105,6 @@ std::vector<Gdiplus::PointF> ReadMovieStroke(const QString& points, int count) {
 CEnhancedFlashContainer::CEnhancedFlashContainer(IFlashAnnotation* owner, FlashContainerServices services)
     : m_owner(owner), m_services(std::move(services)) {
   m_connections.fill(kUnset);
-  if (m_owner) m_releasedMovie = m_owner->GetMovieId();
   RegisterComponentInterfaces();
 }
 
@@ -141,8 +140,6 @@ void CEnhancedFlashContainer::UnregisterComponentInterfaces() {
   if (m_connections[kVariables] != kUnset) {
     if (auto* communication = Component<IFlashCommunicationComponent>(flash::kFlashCommunicationGuid)) {
       communication->DisconnectSetFlashVariable(m_connections[kVariables]);
-      // The movie's subscriptions of every family go with its container.
-      if (m_releasedMovie) communication->ReleaseMovie(m_releasedMovie);
     }
   }
   const flash::CEnhancedHostLinks& links = m_services.links;

@@ -136,7 +136,6 @@ class CEnhancedFlashContainer : public IFlashInterface, public IFlashParent {
 
   IFlashAnnotation* m_owner;
   FlashContainerServices m_services;
-  int m_releasedMovie = 0;  // the movie whose subscriptions go with the container
   QString m_persistenceState;
   DWORD m_colourKey = 0xFFFFFF;
   bool m_handshakeLogged = false;

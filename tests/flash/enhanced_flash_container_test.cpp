@@ -379,11 +379,12 @@ TEST_F(EnhancedContainer, AContainerThatGoesTakesItsConnectionsAndSubscriptionsA
   movie.container->UnregisterComponentInterfaces();
   movie.container->UnregisterComponentInterfaces();
   EXPECT_EQ(hosts.ConnectionCount(), 0u);
-  EXPECT_EQ(penDown.ConnectionCount(), 0u);
-  EXPECT_TRUE(hub->Registry<CPenFamily>().Events().empty());
+  // The owner ends the movie's subscriptions when it lets its container go.
   movie.owner->SetContainer(nullptr);
   movie.container = nullptr;
   EXPECT_EQ(hosts.ConnectionCount(), 0u);
+  EXPECT_EQ(penDown.ConnectionCount(), 0u);
+  EXPECT_TRUE(hub->Registry<CPenFamily>().Events().empty());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "annotations/annotation_factory.h"
+#include "annotations/media/flash_annotation.h"
 #include "flash/interfaces/debug_message_components.h"
 #include "flash/interfaces/message_components.h"
 #include "tests/flash/flash_hub_fixture.h"
@@ -346,6 +348,34 @@ TEST_F(MessageFamilyTest, AContainerThatGoesTakesItsMoviesListenersAndConnection
   }
   EXPECT_EQ(registry.Events().size(), 1u);
   EXPECT_EQ(hostSignal.ConnectionCount(), 1u);
+}
+
+TEST_F(MessageFamilyTest, AMovieClosedByItsOwnMessageLeavesNothingRunningOnItsListeners) {
+  // The program closes the movie while it handles the movie's message, inside the event's
+  // handler; the next commands of every movie still route.
+  host->ConnectFlashMessage([this](int movieId, const QString& text) {
+    if (text == QLatin1String("close")) Movie(movieId).Release();
+  });
+  Movie(1).Command(QStringLiteral("board"), QStringLiteral("<onSendFlashMessage>close</onSendFlashMessage>"));
+  Movie(1).Command(QStringLiteral("pad"), QStringLiteral("<onSendFlashMessage>late</onSendFlashMessage>"));
+  Movie(2).Command(QStringLiteral("board"), QStringLiteral("<onSendFlashMessage>still</onSendFlashMessage>"));
+  Movie(1).Register(QStringLiteral("MessageListener"), QStringLiteral("pad"), QStringLiteral("box"));
+  Movie(1).Command(QStringLiteral("pad"), QStringLiteral("<onSendFlashMessage>again</onSendFlashMessage>"));
+  EXPECT_EQ(heard, (Texts{"1 close", "2 still", "1 again"}));
+  EXPECT_EQ(hub->Registry<CMessageFamily>().Events().size(), 2u);
+}
+
+TEST_F(MessageFamilyTest, AFlashObjectThatGoesEndsItsMoviesSubscriptions) {
+  IAnnotation4Base* made = CreateAnnotationOfKind(8, nullptr);
+  auto* object = dynamic_cast<CoAnnotationFlash*>(made);
+  ASSERT_NE(object, nullptr);
+  const int movieId = object->GetMovieId();
+  Movie(movieId).Register(QStringLiteral("MessageListener"), QStringLiteral("board"), QStringLiteral("inbox"));
+  auto& events = hub->Registry<CMessageFamily>().Events();
+  ASSERT_EQ(events.size(), 4u);
+  made->Release();
+  EXPECT_EQ(events.size(), 3u);
+  for (const auto& event : events) EXPECT_NE(event->MovieId(), movieId);
 }
 
 TEST_F(MessageFamilyTest, TheHubGoesWithItsEventsBeforeItsSignals) {

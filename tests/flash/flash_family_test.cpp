@@ -217,7 +217,19 @@ TEST_F(FlashFamilyTest, IncomingPayloadsAreReadFromTheTableOrByTheHandler) {
   }
 }
 
-TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndEventsFirstThenTheComponentGo) {
+TEST_F(FlashFamilyTest, TheAttributeMapIsWrittenInItsOrderWithValuesRaw) {
+  CProbeEvent& event = *registry->Events()[0];
+  EXPECT_EQ(event.GetTargetPath(), QStringLiteral("probe:in"));
+  event.SetIds(4, 0, 1);
+  event.SetAttribute(QStringLiteral("tid"), QStringLiteral("<b/>"));
+  event.SetAttribute(QStringLiteral("id"), QStringLiteral("-7"));
+  CComPtr<IKAVRAXMLWriter> writer;
+  ASSERT_EQ(CreateXmlStringWriter(&writer), S_OK);
+  event.WriteAttributes(writer);
+  EXPECT_EQ(writer->GetString(), "<id>-7</id><pid>0</pid><bid>1</bid><tid><b/></tid>");
+}
+
+TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndTheEventsGoBeforeTheComponent) {
   Movie(1).Command(QStringLiteral("probe"), QStringLiteral("<OnSubscribe>OnTick</OnSubscribe>"));
   auto& tickSignal = registry->Signals().At<probe::kTick>();
   auto& subscribeSignal = registry->Signals().At<probe::kSubscribe>();
@@ -226,15 +238,18 @@ TEST_F(FlashFamilyTest, ReleasingAMovieEndsItsSubscriptionsAndEventsFirstThenThe
 
   Teardown().clear();
   registry->ReleaseMovie(1);
-  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 1", "event 1"}));
   EXPECT_EQ(tickSignal.ConnectionCount(), 0u);
   EXPECT_EQ(subscribeSignal.ConnectionCount(), 1u);
   Movie(1).Command(QStringLiteral("probe"), QStringLiteral("<OnSubscribe>OnTick</OnSubscribe>"));
   EXPECT_EQ(tickSignal.ConnectionCount(), 0u);
+  // The released events stay, inert, until the next registration.
+  EXPECT_TRUE(Teardown().empty());
+  registry->AddListener(3, QStringLiteral("probe"), QStringLiteral("in"), QStringLiteral("1"));
+  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 1", "event 1"}));
 
   Teardown().clear();
   registry.reset();
-  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 2", "component"}));
+  EXPECT_EQ(Teardown(), (std::vector<std::string>{"event 2", "event 3", "component"}));
 }
 
 }  // namespace

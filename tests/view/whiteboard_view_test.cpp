@@ -267,6 +267,15 @@ TEST_F(ViewTest, NoPageMadeLeavesTheViewEmpty) {
   EXPECT_EQ(commands.bound, nullptr);
 }
 
+TEST_F(ViewTest, TheConstructorObtainsTheFlashHubOnce) {
+  int obtained = 0;
+  CViewServices services;
+  services.tools = tools.get();
+  services.obtainFlashHub = [&] { ++obtained; };
+  view = std::make_unique<CWhiteboardView>(std::move(services));
+  EXPECT_EQ(obtained, 1);
+}
+
 TEST_F(ViewTest, BoardPensReachThePageInOrderWithTheirFlags) {
   MakeView();
   const int pen = PointerId(1, 1);
