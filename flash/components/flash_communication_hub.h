@@ -19,6 +19,8 @@
 #include "flash/components/flash_family.h"
 #include "flash/components/injection_event.h"
 #include "flash/components/message_event.h"
+#include "flash/components/pen_tray_event.h"
+#include "flash/components/pen_xy_event.h"
 #include "flash/components/scripting_event.h"
 
 // The registries of the given families, built in this order, each a member of its own.
@@ -66,7 +68,8 @@ class CFlashCommunicationHub {
   // The families movies register for, in the order they are built: persistence, pen position,
   // pen tray, text recognition, injection, scripting, window control, drag and drop, messages
   // (each goes in its place as it is built).
-  using Registries = CFlashRegistryChain<CInjectionFamily, CScriptingFamily, CMessageFamily>;
+  using Registries =
+      CFlashRegistryChain<CPenFamily, CPenTrayFamily, CInjectionFamily, CScriptingFamily, CMessageFamily>;
 
   explicit CFlashCommunicationHub(flash::CFlashHubServices services);
   CFlashCommunicationHub(const CFlashCommunicationHub&) = delete;

@@ -368,7 +368,11 @@ class CFlashFamilyEvent : public IFlashEvent {
     constexpr const CFlashMessageSpec& spec = Family::kMessages[I];
     auto& signal = lib.FamilySignals(std::type_identity<Signals>{}).template At<I>();
     (void)signal;
-    if constexpr (requires(Derived & event) { event.ReadMessage(FlashMessageTag<I>{}, root, lib); }) {
+    if constexpr (spec.direction == FlashDirection::kToMovie) {
+      // Host messages are never read from a movie (DispatchIncoming skips them).
+      (void)root;
+      (void)lib;
+    } else if constexpr (requires(Derived & event) { event.ReadMessage(FlashMessageTag<I>{}, root, lib); }) {
       static_cast<Derived*>(this)->ReadMessage(FlashMessageTag<I>{}, root, lib);
     } else if constexpr (spec.direction == FlashDirection::kSubscription) {
       QString messageName;

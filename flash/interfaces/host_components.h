@@ -14,11 +14,11 @@
 #include "flash/interfaces/component_model.h"
 #include "flash/interfaces/injection_components.h"
 #include "flash/interfaces/message_components.h"
+#include "flash/interfaces/pen_components.h"
 
 namespace flash {
 inline const QString kDragDropHostGuid = QStringLiteral("{2A6144C3-BE33-468e-B040-559B52EE5023}");
 inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4-C04188647EF0}");
-inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
 inline const QString kWindowControlHostGuid = QStringLiteral("{0CF474D8-5681-47a4-964C-A884506E8F63}");
 }  // namespace flash
 
@@ -48,15 +48,6 @@ class IDragDropLibComponent : public virtual IGenericBase {
   virtual void DisconnectDragOutCapture(int index) = 0;
   virtual int ConnectDroppedItems(std::function<void(int movieId, QString text)> slot) = 0;
   virtual void DisconnectDroppedItems(int index) = 0;
-};
-
-// A movie asking for pen input, and for smoothed pen moves.
-class IPenHostComponent : public virtual IGenericBase {
- public:
-  virtual int ConnectEventConsumed(std::function<void(int movieId, bool value)> slot) = 0;
-  virtual void DisconnectEventConsumed(int index) = 0;
-  virtual int ConnectSmoothInk(std::function<void(int movieId, bool value)> slot) = 0;
-  virtual void DisconnectSmoothInk(int index) = 0;
 };
 
 // A movie changing its window: title, transparency, zoom report and size.

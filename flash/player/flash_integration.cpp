@@ -2,6 +2,8 @@
 // container over the movie player where the player can be had, the placeholder otherwise.
 #include "flash/interfaces/flash_integration.h"
 
+#include <utility>
+
 #include "flash/player/fake_flash_container.h"
 #include "flash/player/flash_player_loader.h"
 #include "flash/player/windowless_flash_container.h"
@@ -19,7 +21,9 @@ IFlashInterface* MakeFlashContainer(IFlashAnnotation* owner, bool* noPlayer) {
   flashplayer::IPlayerHost* player = owner ? PlayerLoader().Host() : nullptr;
   if (!player) return new CFakeFlashContainer(owner);
   if (noPlayer) *noPlayer = false;
-  return new CWindowlessFlashContainer(owner, FlashContainerServices{player, {}});
+  FlashContainerServices services;
+  services.player = player;
+  return new CWindowlessFlashContainer(owner, std::move(services));
 }
 }  // namespace
 

@@ -19,9 +19,6 @@
 #include "platform/win/window_constants.h"
 
 namespace {
-// The variables every opened movie is given, so an enhanced movie knows its host at once.
-constexpr char kHostVariable[] = "EnhancedFlashAwareHost";
-constexpr char kHostVersionVariable[] = "EnhancedFlashAwareHostLibraryVersion";
 // A throttled movie (SetFlag false) shows at most this many frames a second.
 constexpr int kThrottledFrameInterval = 100;
 // A movie smaller than this in either direction is not played.
@@ -58,19 +55,12 @@ ZDBitmap* BitmapOf(const QImage& image) {
 }  // namespace
 
 CWindowlessFlashContainer::CWindowlessFlashContainer(IFlashAnnotation* owner, FlashContainerServices services)
-    : m_owner(owner), m_services(std::move(services)) {}
+    : CEnhancedFlashContainer(owner, std::move(services)) {}
 
-CWindowlessFlashContainer::~CWindowlessFlashContainer() { m_player.reset(); }
-
-// --- Owner property --------------------------------------------------------------------------
-
-void CWindowlessFlashContainer::SetOwnerFlag(LONG id, bool value) {
-  IAnnotation4Base* annotation = nullptr;
-  if (!m_owner || FAILED(m_owner->QueryInterface(IAnnotation4Base::kIID, reinterpret_cast<void**>(&annotation))) ||
-      !annotation)
-    return;
-  annotation->SetProperty(CBoolProp(id, value));
-  annotation->Release();
+CWindowlessFlashContainer::~CWindowlessFlashContainer() {
+  // The variable handler reaches this container's CallMovie: it goes first.
+  UnregisterComponentInterfaces();
+  m_player.reset();
 }
 
 // --- Opening and sizing ------------------------------------------------------------------------
@@ -78,7 +68,7 @@ void CWindowlessFlashContainer::SetOwnerFlag(LONG id, bool value) {
 bool CWindowlessFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG, LONG) {
   if (m_player) return true;
   m_path = path;
-  if (!m_services.player) {
+  if (!Services().player) {
     m_path.clear();
     return false;
   }
@@ -89,7 +79,8 @@ bool CWindowlessFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG,
   if (!movie.accepted || frame.cx < kSmallestPlayedSide || frame.cy < kSmallestPlayedSide) return true;
 
   m_size = frame;
-  m_background = m_colourKey = movie.background;
+  m_background = movie.background;
+  SetColourKey(movie.background);
   m_actionScript3 = movie.actionScript3;
   m_takesVariables = flash::TakesHostCallbacks(movie);
   m_frameInterval = movie.frameRate > 0 ? std::clamp(static_cast<int>(1000 / movie.frameRate), 1, 1000) : 0;
@@ -101,9 +92,11 @@ bool CWindowlessFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG,
   spec.loop = m_looping;
   spec.transparent = IsTransparentWindowMode();
   spec.scale = m_scale;
-  spec.flashVars = {{QLatin1String(kHostVariable), QStringLiteral("true")},
-                    {QLatin1String(kHostVersionVariable), GetFlashLibraryVersion()}};
-  m_player.reset(m_services.player->Open(spec, &m_sink));
+  // The announcement's variables are there from the first frame too, for movies that read them
+  // before the host's calls arrive.
+  spec.flashVars = {{QLatin1String(flash::kEnhancedHostVariable), QStringLiteral("true")},
+                    {QLatin1String(flash::kEnhancedHostVersionVariable), GetFlashLibraryVersion()}};
+  m_player.reset(Services().player->Open(spec, &m_sink));
   if (!m_player) return true;
   m_player->SetFrameInterval(m_fullSpeed ? m_frameInterval : std::max(m_frameInterval, kThrottledFrameInterval));
   AnnounceHost();
@@ -163,7 +156,7 @@ HRESULT CWindowlessFlashContainer::SetMenu() {
   return S_OK;
 }
 
-bool CWindowlessFlashContainer::CheckPlayerVersion(int) { return m_services.player != nullptr; }
+bool CWindowlessFlashContainer::CheckPlayerVersion(int) { return Services().player != nullptr; }
 
 // --- Input -------------------------------------------------------------------------------------
 
@@ -188,17 +181,17 @@ void CWindowlessFlashContainer::ForwardWindowMessage(UINT message, WPARAM wParam
 
 void CWindowlessFlashContainer::OnFrame(const QImage& frame) {
   m_preview = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  if (m_owner) m_owner->RequestRedraw(0, 0);
+  if (Owner()) Owner()->RequestRedraw(0, 0);
 }
 
 void CWindowlessFlashContainer::OnPlayerFailed(const QString&) {
   // The page keeps the last frame (or the still picture); a failed player shows no more.
   m_player.reset();
-  if (m_owner) m_owner->RequestRedraw(0, 0);
+  if (Owner()) Owner()->RequestRedraw(0, 0);
 }
 
 ZDBitmap* CWindowlessFlashContainer::GetPreviewBitmap() {
-  if (m_preview.isNull() && m_owner && m_size.cx > 0 && m_size.cy > 0) {
+  if (m_preview.isNull() && Owner() && m_size.cx > 0 && m_size.cy > 0) {
     IPlatformServices* services = shell::GetPlatformServices();
     ZDImage* still = services ? services->GetFlashPlaceholderImage() : nullptr;
     std::shared_ptr<ZDNativeImage> native = still ? still->GetNativeImage() : nullptr;
@@ -234,36 +227,15 @@ void CWindowlessFlashContainer::Draw(ZDGraphicsContext* context, float x, float 
   }
   ZDImageAttributes keyed;
   const bool key = IsTransparentWindowMode();
-  if (key) keyed.SetColorKey(Opaque(m_colourKey), Opaque(m_colourKey), Gdiplus::ColorAdjustTypeBitmap);
+  if (key) keyed.SetColorKey(Opaque(ColourKey()), Opaque(ColourKey()), Gdiplus::ColorAdjustTypeBitmap);
   context->DrawImageRectRectI(frame.get(), target, 0, 0, m_preview.width(), m_preview.height(), Gdiplus::UnitPixel,
                               key ? &keyed : nullptr);
 }
 
-bool CWindowlessFlashContainer::IsTransparentAt(float x, float y) {
-  const QPoint at(static_cast<int>(x), static_cast<int>(y));
-  if (m_preview.isNull() || !m_preview.rect().contains(at)) return false;
-  return m_preview.pixel(at) == Opaque(m_colourKey);
-}
-
 // --- The movie's commands and variables --------------------------------------------------------
 
-int CWindowlessFlashContainer::GetMovieId() { return m_owner ? m_owner->GetMovieId() : 0; }
-
-bool CWindowlessFlashContainer::IsTransparentWindowMode() { return m_owner && m_owner->CheckWmodeParam(); }
-
-bool CWindowlessFlashContainer::OnFlashCommand(const std::string& command, const std::string& arguments) {
-  if (m_services.commands) m_services.commands(GetMovieId(), command, arguments);
-  return true;
-}
-
-void CWindowlessFlashContainer::AnnounceHost() {
-  const int id = GetMovieId();
-  CallMovie(id, QLatin1String(kHostVariable), QStringLiteral("true"));
-  CallMovie(id, QLatin1String(kHostVersionVariable), GetFlashLibraryVersion());
-}
-
 HRESULT CWindowlessFlashContainer::CallMovie(int movieId, const QString& name, const QString& value) {
-  if (!m_owner) return E_FAIL;
+  if (!Owner()) return E_FAIL;
   if (!name.contains(QLatin1String("PersistenceDispatch"))) SetOwnerFlag(ANNPROP_FLASH_REGISTERED, true);
   return movieId == GetMovieId() ? SetVariable(name, value) : E_FAIL;
 }

@@ -3,7 +3,7 @@
 // connection for it, keeps the movie's latest frame as its preview and draws that on the page
 // (colour key or alpha at the page's opacity), asks the owner to redraw when a frame arrives,
 // forwards the page's input in movie pixels, and turns the movie's commands into its parent
-// side's OnFlashCommand.
+// side's OnFlashCommand; its enhanced half (enhanced_flash_container.h) talks to the families.
 //
 // Rules: UI thread only; no call waits for the player (commands are queued, questions answered
 // from the last state the player reported). Before a movie is open every player operation answers
@@ -19,20 +19,13 @@
 #include <string>
 
 #include "flash/interfaces/flash_container.h"
+#include "flash/player/enhanced_flash_container.h"
 #include "flash/player/flash_event_handler.h"
-#include "flash/script/inert_component_relays.h"
 #include "platform/flashplayer/flash_player_api.h"
 
 class CAnnProp;
 
-// What a container is handed: the player host, and where the movie's commands go beyond the
-// container (the communication component; none drops them, as a missing component does).
-struct FlashContainerServices {
-  flashplayer::IPlayerHost* player = nullptr;
-  std::function<void(int movieId, const std::string& command, const std::string& arguments)> commands;
-};
-
-class CWindowlessFlashContainer final : public CInertComponentRelays, public IFlashParent {
+class CWindowlessFlashContainer final : public CEnhancedFlashContainer {
  public:
   CWindowlessFlashContainer(IFlashAnnotation* owner, FlashContainerServices services);
   ~CWindowlessFlashContainer() override;
@@ -57,52 +50,30 @@ class CWindowlessFlashContainer final : public CInertComponentRelays, public IFl
   void SetRect(SIZE size) override;
   void Draw(ZDGraphicsContext* context, float x, float y, float width, float height, BYTE opacity,
             bool drawStill) override;
-  bool HasPersistenceState() override { return !m_persistenceState.isEmpty(); }
   void SetPosition(const void*) override {}
-  void DetachParent() override { m_owner = nullptr; }
   void SetWindowMode() override {}
   HRESULT CallMovie(int movieId, const QString& name, const QString& value) override;
   bool CheckPlayerVersion(int minimumVersion) override;
-
-  // The host components' relays belong to the enhanced host; the hit test reads the preview.
-  bool IsTransparentAt(float x, float y) override;
-
-  // IFlashParent
-  void OnHostNotify(WORD) override {}
-  bool OnFlashCommand(const std::string& command, const std::string& arguments) override;
-  int GetMovieId() override;
-  void AnnounceHost() override;
-  void OnHostNotifyB() override {}
-  void OnHostNotifyC() override {}
-  bool IsTransparentWindowMode() override;
 
   // From the event sink.
   void OnFrame(const QImage& frame);
   void OnPlayerFailed(const QString& reason);
 
-  // The colour keyed out of transparent movies (0x00RRGGBB), the movie's background at first.
-  void SetColourKey(DWORD rgb) { m_colourKey = rgb; }
-  DWORD ColourKey() const { return m_colourKey; }
   const QString& MoviePath() const { return m_path; }
   bool IsActionScript3() const { return m_actionScript3; }
   SIZE Size() const { return m_size; }
 
  private:
   HRESULT SetVariable(const QString& name, const QString& value);
-  void SetOwnerFlag(LONG id, bool value);
   HRESULT Control(void (flashplayer::IPlayerConnection::*operation)());
 
-  IFlashAnnotation* m_owner;
-  FlashContainerServices m_services;
   CFlashEventHandler m_sink{this};
   std::unique_ptr<flashplayer::IPlayerConnection> m_player;
   QImage m_preview;  // premultiplied ARGB, the movie's latest frame at m_size
   bool m_deactivated = true;
   QString m_path;
   SIZE m_size{-1, -1};
-  QString m_persistenceState;
   DWORD m_background = 0xFFFFFF;
-  DWORD m_colourKey = 0xFFFFFF;
   bool m_fullSpeed = true;
   bool m_looping = true;
   bool m_actionScript3 = false;

@@ -1,6 +1,6 @@
 // CInertComponentRelays: the host-component relays of a container (IFlashInterfaceEnhanced)
-// answered without effect, for the containers that take no part in the movie messaging: the
-// placeholder, and the windowless container until the enhanced host connects it.
+// answered without effect, for the container that takes no part in the movie messaging: the
+// placeholder (the windowless container's relays are its enhanced host's).
 //
 // Rules: every relay answers S_OK and sends nothing; the transparency hit test answers false
 // unless a container reads its own picture for it.

@@ -91,11 +91,6 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   int ConnectShowTitleBar(std::function<void(int, bool)> slot) override { return showTitleBar.Connect(slot); }
   void DisconnectShowTitleBar(int index) override { showTitleBar.Disconnect(index); }
 
-  int ConnectEventConsumed(std::function<void(int, bool)> slot) override { return penEvents.Connect(slot); }
-  void DisconnectEventConsumed(int index) override { penEvents.Disconnect(index); }
-  int ConnectSmoothInk(std::function<void(int, bool)> slot) override { return smoothInk.Connect(slot); }
-  void DisconnectSmoothInk(int index) override { smoothInk.Disconnect(index); }
-
   int ConnectSetTitle(std::function<void(int, QString)> slot) override { return title.Connect(slot); }
   void DisconnectSetTitle(int index) override { title.Disconnect(index); }
   int ConnectSetTransparency(std::function<void(int, bool, bool)> slot) override { return transparency.Connect(slot); }
@@ -107,6 +102,8 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
 
   // The message family's operations are its interface's own, over these signals.
   flash::CMessageSignals& FamilySignals(std::type_identity<flash::CMessageSignals>) override { return messages; }
+  // So are the pen position family's; the test raises the movie's two answers.
+  flash::CPenSignals& FamilySignals(std::type_identity<flash::CPenSignals>) override { return pen; }
 
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
@@ -128,7 +125,9 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
 
   CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title;
   flash::CMessageSignals messages;
-  CIndexedSignal<void(int, bool)> penEvents, smoothInk;
+  flash::CPenSignals pen;
+  CIndexedSignal<void(int, bool)>& penEvents = pen.At<flash::pen::kEventConsumed>();
+  CIndexedSignal<void(int, bool)>& smoothInk = pen.At<flash::pen::kSmoothInk>();
   CIndexedSignal<void(int, bool, bool)> transparency;
   CIndexedSignal<void(int)> zoom;
   CIndexedSignal<void(int, int, int)> resize, move;

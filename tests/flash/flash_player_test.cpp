@@ -11,10 +11,14 @@
 
 #include "annotations/media/flash_annotation.h"
 #include "core/zd/zd_image.h"
+#include "fakes/recording_stat_collector.h"
 #include "fakes/temp_file_manager_fake.h"
+#include "flash/components/flash_communication_hub.h"
 #include "flash/player/flash_player_loader.h"
 #include "flash/player/windowless_flash_container.h"
+#include "flash/script/service_broker.h"
 #include "page/interfaces/redraw_advise.h"
+#include "platform/win/window_constants.h"
 #include "support/swf_writer.h"
 
 namespace {
@@ -52,9 +56,10 @@ class RealPlayer : public ::testing::Test {
     if (transparent) m_owner->Params().SetParam("wmode", "transparent");
     const QString path = m_dir.filePath(QStringLiteral("movie.swf"));
     EXPECT_TRUE(WriteFile(path, movie));
-    FlashContainerServices services{Loader().Host(), [this](int, const std::string& c, const std::string& a) {
-                                      m_commands.push_back(c + " " + a);
-                                    }};
+    FlashContainerServices services;
+    services.player = Loader().Host();
+    services.commands = [this](int, const std::string& c, const std::string& a) { m_commands.push_back(c + " " + a); };
+    if (m_stats) services.stats = [this] { return m_stats; };
     m_container = std::make_unique<CWindowlessFlashContainer>(static_cast<IFlashAnnotation*>(m_owner), services);
     SIZE size{};
     EXPECT_TRUE(m_container->OpenMovie(path, &size, 0, 0));
@@ -71,6 +76,7 @@ class RealPlayer : public ::testing::Test {
   RedrawCounter m_redraws;
   std::unique_ptr<CWindowlessFlashContainer> m_container;
   std::vector<std::string> m_commands;
+  IStatCollector* m_stats = nullptr;  // the usage collector of the container, the process's when null
 };
 
 // Whether the frame shows the opaque red square at the point.
@@ -130,6 +136,80 @@ TEST_F(RealPlayer, SetVariableReachesAnAvm1Movie) {
   EXPECT_EQ(c.CallMovie(m_owner->GetMovieId(), QStringLiteral("inbox"), QStringLiteral("<m>é</m>")), S_OK);
   EXPECT_TRUE(QTest::qWaitFor(
       [this] { return std::find(m_commands.begin(), m_commands.end(), "got <m>é</m>") != m_commands.end(); }, 20000));
+}
+
+// A real enhanced movie over the test's hub: it greets twice in two letter cases, registers a pen
+// position listener on its root timeline, subscribes to pen downs, and from then on reports the
+// variable the program sets for it.
+TEST_F(RealPlayer, AnEnhancedMovieRegistersAndReceivesThePensDown) {
+  CServiceBroker broker;
+  IServiceBroker* previous = flash::InstalledServiceBroker();
+  flash::InstallServiceBroker(&broker);
+  CRecordingStatCollector stats;
+  m_stats = &stats;
+  auto hub = std::make_unique<CFlashCommunicationHub>(flash::CFlashHubServices{&broker, [&] { return &stats; }});
+  // The container and the hub go before the broker whatever the checks find.
+  [&] {
+    const QString greeting = QStringLiteral("<hello vendor=\"Ünï\" contentid=\"c\"/>");
+    const QByteArray start = DoAction(
+        FsCommandAction(QStringLiteral("FLASHinitialized"), greeting) +
+        FsCommandAction(QStringLiteral("flashinitialized"), greeting) +
+        FsCommandAction(QStringLiteral("register"),
+                        QStringLiteral("<register version=\"1.0\"><object>_level0</object><type>XYListener</type>"
+                                       "<variable>xy</variable></register>")) +
+        FsCommandAction(QStringLiteral("_level0"), QStringLiteral("<OnSubscribe>OnPenDown</OnSubscribe>")));
+    const QByteArray report = FsCommandOfVariable(QStringLiteral("got"), QStringLiteral("xy"));
+    const QByteArray tags = FilledRect(1, 10, 10, 0, 0, 0) + Place(1, 1, 0, 0) + start + ShowFrame() +
+                            DoAction(report) + ShowFrame() + DoAction(report + GotoAndPlayAction(1)) + ShowFrame();
+    CWindowlessFlashContainer& c = Open(Movie(40, 40, 12, 3, tags), false);
+    const auto heard = [this](const std::string& line) {
+      return std::find(m_commands.begin(), m_commands.end(), line) != m_commands.end();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard("got undefined"); }, kFirstFrameMilliseconds))
+        << (m_commands.empty() ? std::string() : m_commands.back());
+    const std::string id = std::to_string(m_owner->GetMovieId());
+    EXPECT_EQ(std::count_if(stats.events.begin(), stats.events.end(),
+                            [](const std::string& e) { return e.rfind("15,isssb,", 0) == 0; }),
+              1);
+    EXPECT_NE(std::find(stats.events.begin(), stats.events.end(), "15,isssb," + id + ",I,Ünï,c,0"), stats.events.end());
+    EXPECT_NE(std::find(stats.events.begin(), stats.events.end(), "15,iss," + id + ",S,OnPenDown"), stats.events.end());
+
+    c.SendPenDown(5, 7, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("255"), QStringLiteral("3"), 3);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return heard(
+              "got <OnPenDown><id>1</id><pid>0</pid><bid>1</bid><tid>3</tid><x>5.00000</x><y>7.00000</y>"
+              "<z>0.00000</z><stroke><color><r>0</r><g>0</g><b>255</b></color><thickness>3</thickness></stroke>"
+              "</OnPenDown>");
+        },
+        20000));
+  }();
+  m_container.reset();
+  hub.reset();
+  flash::InstallServiceBroker(previous);
+}
+
+TEST_F(RealPlayer, AClickForwardedFromThePageReachesItsButton) {
+  // A blue button over the movie's left half whose release sends "clicked".
+  const QByteArray tags = Background(255, 255, 255) + FilledRect(1, 40, 60, 0, 0, 255) +
+                          Button(2, 1, FsCommandAction(QStringLiteral("clicked"), QStringLiteral("按钮"))) +
+                          Place(1, 2, 0, 0) + DoAction(StopAction()) + ShowFrame();
+  CWindowlessFlashContainer& c = Open(Movie(80, 60, 12, 1, tags), false);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Preview().isNull() && qBlue(Preview().pixel(10, 10)) > 200; },
+                              kFirstFrameMilliseconds));
+  const auto click = [&](int x, int y) {
+    const LPARAM at = static_cast<LPARAM>(x) | (static_cast<LPARAM>(y) << 16);
+    c.ForwardWindowMessage(WM_MOUSEMOVE, 0, at);
+    c.ForwardWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    c.ForwardWindowMessage(WM_LBUTTONUP, 0, at);
+  };
+  // Beside the button: nothing.
+  click(60, 30);
+  QTest::qWait(1000);
+  EXPECT_TRUE(m_commands.empty());
+  click(10, 30);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !m_commands.empty(); }, 20000));
+  EXPECT_EQ(m_commands.front(), "clicked 按钮");
 }
 
 }  // namespace

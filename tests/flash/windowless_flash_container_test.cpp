@@ -11,6 +11,7 @@
 #include "annotations/media/flash_annotation.h"
 #include "core/zd/zd_graphics.h"
 #include "core/zd/zd_image.h"
+#include "fakes/flash_recording_player.h"
 #include "fakes/temp_file_manager_fake.h"
 #include "flash/player/avm1_host_callbacks.h"
 #include "page/interfaces/redraw_advise.h"
@@ -19,49 +20,7 @@
 
 namespace {
 using namespace swf_test;
-
-// A player connection that records every call as a line of text.
-struct RecordingConnection final : flashplayer::IPlayerConnection {
-  std::vector<std::string>* log;
-  bool playing = true;
-  explicit RecordingConnection(std::vector<std::string>* l) : log(l) {}
-  ~RecordingConnection() override { log->push_back("closed"); }
-  void Play() override { log->push_back("play"); }
-  void Stop() override { log->push_back("stop"); }
-  void Rewind() override { log->push_back("rewind"); }
-  void Forward() override { log->push_back("forward"); }
-  void Back() override { log->push_back("back"); }
-  void SetLoop(bool loop) override { log->push_back(loop ? "loop on" : "loop off"); }
-  void SetMenu(bool) override { log->push_back("menu"); }
-  bool IsPlaying() const override { return playing; }
-  void SetSize(QSize size) override {
-    log->push_back("size " + std::to_string(size.width()) + "x" + std::to_string(size.height()));
-  }
-  void SendInput(const flashplayer::InputEvent& e) override {
-    log->push_back("input " + std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.x) + "," +
-                   std::to_string(e.y) + " " + std::to_string(e.key));
-  }
-  void CallMovieFunction(const QString& name, const QStringList& arguments) override {
-    log->push_back("call " + name.toStdString() + "(" + arguments.join(QLatin1Char('|')).toStdString() + ")");
-  }
-  void SetFrameInterval(int ms) override { log->push_back("interval " + std::to_string(ms)); }
-  int DroppedCommands() const override { return 0; }
-};
-
-struct RecordingHost final : flashplayer::IPlayerHost {
-  std::vector<std::string> log;
-  flashplayer::MovieSpec opened;
-  flashplayer::IPlayerEvents* events = nullptr;
-  RecordingConnection* connection = nullptr;
-  QString Version() const override { return QStringLiteral("0.6.0"); }
-  flashplayer::IPlayerConnection* Open(const flashplayer::MovieSpec& movie, flashplayer::IPlayerEvents* e) override {
-    opened = movie;
-    events = e;
-    log.push_back("open");
-    connection = new RecordingConnection(&log);
-    return connection;
-  }
-};
+using flash_test::RecordingHost;
 
 struct RedrawCounter final : IRedrawAdvise {
   int count = 0;
@@ -87,7 +46,8 @@ class WindowlessContainer : public ::testing::Test {
     return path;
   }
   CWindowlessFlashContainer& Open(const QByteArray& bytes, bool withCommands = false) {
-    FlashContainerServices services{&m_host, {}};
+    FlashContainerServices services;
+    services.player = &m_host;
     if (withCommands)
       services.commands = [this](int id, const std::string& c, const std::string& a) {
         m_commands.push_back(std::to_string(id) + " " + c + " " + a);

@@ -1,7 +1,7 @@
 // A tiny writer of Flash movies for tests: the file header, a frame rectangle, and the few tags
-// the tests need (background colour, file attributes, a filled rectangle shape, placing and
-// moving it, frames, and the AVM1 actions fscommand, fscommand of a variable, and stop). Movies are built in memory and
-// written by the tests themselves; no compiler exists here.
+// the tests need (background colour, file attributes, a filled rectangle shape, a button, placing
+// and moving them, frames, and the AVM1 actions fscommand, fscommand of a variable, and stop). Movies are built in
+// memory and written by the tests themselves; no compiler exists here.
 #pragma once
 
 #include <zlib.h>
@@ -60,6 +60,7 @@ inline QByteArray Tag(int code, const QByteArray& body) {
 
 constexpr int kShowFrame = 1;
 constexpr int kDefineShape = 2;
+constexpr int kDefineButton = 7;
 constexpr int kSetBackgroundColor = 9;
 constexpr int kDoAction = 12;
 constexpr int kPlaceObject2 = 26;
@@ -121,6 +122,16 @@ inline QByteArray Place(int depth, int character, int x, int y, bool move = fals
 
 inline QByteArray ShowFrame() { return Tag(kShowFrame, {}); }
 
+// Button `id`: the shape in all four states (up, over, down, hit) at its own origin, running the
+// actions when a click on it is released.
+inline QByteArray Button(int id, int shape, const QByteArray& actions) {
+  QByteArray body = U16(id);
+  body += Bytes({0x0F}) + U16(shape) + U16(1) + Bytes({0x00});  // the four states, depth 1, identity matrix
+  body += Bytes({0x00});                                        // end of the characters
+  body += actions + Bytes({0x00});                              // end of the actions
+  return Tag(kDefineButton, body);
+}
+
 // AVM1 fscommand as the compiler writes it: getURL("FSCommand:<command>", "<arguments>"), UTF-8 texts.
 inline QByteArray FsCommandAction(const QString& command, const QString& arguments) {
   const QByteArray url = "FSCommand:" + command.toUtf8();
@@ -140,6 +151,8 @@ inline QByteArray FsCommandOfVariable(const QString& command, const QString& var
          Bytes({0x9A, 1, 0, 0});
 }
 inline QByteArray StopAction() { return QByteArray(1, static_cast<char>(0x07)); }
+// gotoAndPlay of the frame (counted from 0).
+inline QByteArray GotoAndPlayAction(int frame) { return Bytes({0x81, 2, 0}) + U16(frame) + Bytes({0x06}); }
 inline QByteArray DoAction(const QByteArray& actions) { return Tag(kDoAction, actions + QByteArray(1, '\0')); }
 
 // The whole movie: header, frame of width x height pixels at the rate, the tags, End.
