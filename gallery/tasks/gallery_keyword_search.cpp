@@ -219,10 +219,21 @@ bool IsAllCjk(std::u16string_view text) {
 bool GalleryWordMatches(std::u16string_view word, std::u16string_view text) {
   if (EqualWithoutCase(word, text)) return true;
   if (IsAllCjk(word)) return text.find(word) != std::u16string_view::npos;
-  const std::vector<std::u16string> parts = SplitAtSeparators(text);
-  if (parts.size() < 2) return false;
-  return std::any_of(parts.begin(), parts.end(),
-                     [&](const std::u16string& part) { return EqualWithoutCase(part, word); });
+  // The text's words in place, without copies: this runs for every text of every item.
+  const std::u16string_view separators(kGalleryDefaultSeparators);
+  int words = 0;
+  bool found = false;
+  for (size_t start = 0; start < text.size();) {
+    start = text.find_first_not_of(separators, start);
+    if (start == std::u16string_view::npos) break;
+    size_t end = text.find_first_of(separators, start);
+    if (end == std::u16string_view::npos) end = text.size();
+    ++words;
+    found = found || EqualWithoutCase(text.substr(start, end - start), word);
+    if (found && words >= 2) return true;
+    start = end;
+  }
+  return false;
 }
 
 const char16_t* GalleryTypeKeywordFragment(std::u16string_view word) {
