@@ -1,7 +1,6 @@
 // The program's artwork: the table of ids and sizes, and the drawings.
 #include "platform/ui/artwork.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
@@ -785,14 +784,6 @@ QByteArray PackedDib(const QImage& image) {
   return dib;
 }
 
-QByteArray PngBytes(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return bytes;
-}
-
 }  // namespace
 
 const std::vector<CArtworkEntry>& ArtworkTable() {
@@ -842,9 +833,10 @@ void RegisterArtwork(HMODULE module) {
     const LPCWSTR name = MAKEINTRESOURCEW(e->id);
     switch (e->kind) {
       case K::Png:
-        platform::RegisterResourceMaker(module, u"PNG", name, [e] { return PngBytes(DrawArtwork(*e, e->size)); });
+        platform::RegisterResourceMaker(module, u"PNG", name,
+                                        [e] { return platform::PngResourceData(DrawArtwork(*e, e->size)); });
         platform::RegisterResourceMaker(module, kDoubleSizePngType, name,
-                                        [e] { return PngBytes(DrawArtwork(*e, e->size * 2)); });
+                                        [e] { return platform::PngResourceData(DrawArtwork(*e, e->size * 2)); });
         break;
       case K::Icon:
         platform::RegisterResourceMaker(module, RT_GROUP_ICON, name, [e] {

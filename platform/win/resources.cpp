@@ -1,5 +1,6 @@
 #include "platform/win/resources.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -183,6 +184,14 @@ void UnregisterModuleResources(HMODULE module) {
   std::lock_guard lock(r.mutex);
   if (!module) module = MainModule();
   std::erase_if(r.resources, [&](const auto& entry) { return std::get<0>(entry.first) == module; });
+}
+
+QByteArray PngResourceData(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <map>
@@ -57,6 +58,8 @@ void RegisterResource(HMODULE module, LPCWSTR type, LPCWSTR name, const QByteArr
 // is drawn rather than stored costs nothing at start-up until something asks for it. The maker
 // runs under the resource table's lock, so it must not look up resources itself.
 void RegisterResourceMaker(HMODULE module, LPCWSTR type, LPCWSTR name, std::function<QByteArray()> make);
+// The picture encoded as PNG: the data of a drawn "PNG" resource.
+QByteArray PngResourceData(const QImage& image);
 // Builds and registers the string blocks that hold the given strings.
 void RegisterStringTable(HMODULE module, const std::map<UINT, QString>& strings);
 // Registers every file below a Qt resource folder laid out as <folder>/<type>/<name>[.ext],
