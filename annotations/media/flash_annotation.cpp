@@ -185,12 +185,12 @@ void CoAnnotationFlash::ConnectComponentSignals() {
       c.title = host->ConnectSetTitle([this](int id, QString title) {
         if (id == m_movieId) m_title = title;
       });
-      c.transparency = host->ConnectSetTransparency(
+      c.transparency = host->ConnectOnTransparent(
           [this](int id, bool forced, bool liveHit) { SetTransparency(id, forced, liveHit); });
-      c.zoom = host->ConnectRequestZoom([this](int id) {
+      c.zoom = host->ConnectGetZoomRatio([this](int id) {
         if (id == m_movieId && m_container) m_container->SendZoomRatio(m_movieId, m_zoom);
       });
-      c.resize = host->ConnectResize([this](int id, int width, int height) {
+      c.resize = host->ConnectOnSetSize([this](int id, int width, int height) {
         if (id == m_movieId) OnResizeRequest(width, height);
       });
     }
@@ -213,9 +213,9 @@ void CoAnnotationFlash::DisconnectComponents() {
     }
     if (IWindowControlHostComponent* host = c.window.Get()) {
       host->DisconnectSetTitle(c.title);
-      host->DisconnectSetTransparency(c.transparency);
-      host->DisconnectRequestZoom(c.zoom);
-      host->DisconnectResize(c.resize);
+      host->DisconnectOnTransparent(c.transparency);
+      host->DisconnectGetZoomRatio(c.zoom);
+      host->DisconnectOnSetSize(c.resize);
     }
     if (IMessageHostComponent* host = c.message.Get()) host->DisconnectFlashMessage(c.flashMessage);
     // Indexes are not used twice: a second disconnect must not reach another listener.

@@ -18,6 +18,7 @@
 #include "flash/components/flash_communication_component.h"
 #include "flash/components/flash_family.h"
 #include "flash/components/message_event.h"
+#include "flash/components/window_control_event.h"
 
 // The registries of the given families, built in this order, each a member of its own.
 template <class... Families>
@@ -64,7 +65,7 @@ class CFlashCommunicationHub {
   // The families movies register for, in the order they are built: persistence, pen position,
   // pen tray, text recognition, injection, scripting, window control, drag and drop, messages
   // (each goes in its place as it is built).
-  using Registries = CFlashRegistryChain<CMessageFamily>;
+  using Registries = CFlashRegistryChain<CWindowControlFamily, CMessageFamily>;
 
   explicit CFlashCommunicationHub(flash::CFlashHubServices services);
   CFlashCommunicationHub(const CFlashCommunicationHub&) = delete;

@@ -29,6 +29,7 @@ constexpr DWORD kMovieHitMask = 1156;
 constexpr LONG kMovieHitCode = HIT_LIVE_CONTENT;
 // A stroke on a movie that has not claimed it by then becomes page input.
 constexpr double kDecideSeconds = 1.0;
+constexpr int kUndoMove = 30;
 // The layout of text objects made for movies.
 constexpr int kTextWidth = 800, kTextHeight = 400;
 constexpr bool kTextWraps = true;
@@ -75,9 +76,9 @@ CEnhancedFlashLayer::~CEnhancedFlashLayer() {
     if (m_connections[kCapture] != -99) host->DisconnectCapture(m_connections[kCapture]);
   }
   if (IWindowControlHostComponent* host = WindowControlHost().Get()) {
-    if (m_connections[kMove] != -99) host->DisconnectMove(m_connections[kMove]);
-    if (m_connections[kGeometry] != -99) host->DisconnectGeometryRequest(m_connections[kGeometry]);
-    if (m_connections[kRedraw] != -99) host->DisconnectRedrawRequest(m_connections[kRedraw]);
+    if (m_connections[kMove] != -99) host->DisconnectOnMove(m_connections[kMove]);
+    if (m_connections[kGeometry] != -99) host->DisconnectGetDesktopBounds(m_connections[kGeometry]);
+    if (m_connections[kRedraw] != -99) host->DisconnectOnSetSize(m_connections[kRedraw]);
   }
   if (IDragDropLibComponent* host = DragAndDropHost().Get()) {
     if (m_connections[kDragOut] != -99) host->DisconnectDragOut(m_connections[kDragOut]);
@@ -102,9 +103,9 @@ void CEnhancedFlashLayer::ConnectInjection() {
 void CEnhancedFlashLayer::ConnectWindowControl() {
   IWindowControlHostComponent* host = WindowControlHost().Get();
   if (!host) return;
-  m_connections[kMove] = host->ConnectMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
-  m_connections[kGeometry] = host->ConnectGeometryRequest([this](int id) { OnGeometryRequest(id); });
-  m_connections[kRedraw] = host->ConnectRedrawRequest([this] { OnRedrawRequest(); });
+  m_connections[kMove] = host->ConnectOnMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
+  m_connections[kGeometry] = host->ConnectGetDesktopBounds([this](int id) { OnGeometryRequest(id); });
+  m_connections[kRedraw] = host->ConnectOnSetSize([this](int, int, int) { OnRedrawRequest(); });
 }
 
 void CEnhancedFlashLayer::ConnectDragAndDrop() {
@@ -532,6 +533,8 @@ void CEnhancedFlashLayer::OnMove(int movieId, int dx, int dy) {
   CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
   INotePageController* controller = m_page->GetPageController();
   if (!movie || !controller || movie->CheckWindowTypeParam()) return;
+  // A move a movie asks for is undone as a move of the pointer would be.
+  controller->RecordPageState(kUndoMove, false);
   CPageRedrawGuard batch(controller);
   controller->OffsetAnnotation(GetAnnotationId(object), static_cast<float>(dx), static_cast<float>(dy),
                                m_page->GetZoom());

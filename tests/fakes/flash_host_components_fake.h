@@ -21,7 +21,7 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
     AddInterface(QStringLiteral("idragdrophost"), flash::kDragDropHostGuid);
     AddInterface(QStringLiteral("idragdroplib"), flash::kDragDropLibGuid);
     AddInterface(QStringLiteral("ipenhost"), flash::kPenHostGuid);
-    AddInterface(QStringLiteral("iwindowcontrolhost"), flash::kWindowControlHostGuid);
+    AddInterface(QStringLiteral("iwindowcontrolhostcomponents"), flash::kWindowControlHostGuid);
     AddInterface(QStringLiteral("imessagehost"), flash::kMessageHostGuid);
     AddInterface(QStringLiteral("iinjectionhost"), flash::kInjectionHostGuid);
   }
@@ -64,47 +64,17 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
   }
   void DisconnectCapture(int index) override { capture.Disconnect(index); }
 
-  int ConnectMove(std::function<void(int, int, int)> slot) override { return move.Connect(slot); }
-  void DisconnectMove(int index) override { move.Disconnect(index); }
-  int ConnectGeometryRequest(std::function<void(int)> slot) override { return geometry.Connect(slot); }
-  void DisconnectGeometryRequest(int index) override { geometry.Disconnect(index); }
-  int ConnectRedrawRequest(std::function<void()> slot) override { return redraw.Connect(slot); }
-  void DisconnectRedrawRequest(int index) override { redraw.Disconnect(index); }
-  int ConnectDragResizeStart(std::function<void(int)> slot) override { return resizeStart.Connect(slot); }
-  void DisconnectDragResizeStart(int index) override { resizeStart.Disconnect(index); }
-  int ConnectDragResizeStop(std::function<void(int)> slot) override { return resizeStop.Connect(slot); }
-  void DisconnectDragResizeStop(int index) override { resizeStop.Disconnect(index); }
-  int ConnectClose(std::function<void(int)> slot) override { return close.Connect(slot); }
-  void DisconnectClose(int index) override { close.Disconnect(index); }
-  int ConnectDragStart(std::function<void(int)> slot) override { return dragStart.Connect(slot); }
-  void DisconnectDragStart(int index) override { dragStart.Disconnect(index); }
-  int ConnectDragStop(std::function<void(int)> slot) override { return dragStop.Connect(slot); }
-  void DisconnectDragStop(int index) override { dragStop.Disconnect(index); }
-  int ConnectProtected(std::function<void(int, int, int, int, int, bool)> slot) override {
-    return protect.Connect(slot);
-  }
-  void DisconnectProtected(int index) override { protect.Disconnect(index); }
-  int ConnectShowBorder(std::function<void(int, bool)> slot) override { return showBorder.Connect(slot); }
-  void DisconnectShowBorder(int index) override { showBorder.Disconnect(index); }
-  int ConnectShowTitleBar(std::function<void(int, bool)> slot) override { return showTitleBar.Connect(slot); }
-  void DisconnectShowTitleBar(int index) override { showTitleBar.Disconnect(index); }
-
   int ConnectEventConsumed(std::function<void(int, bool)> slot) override { return penEvents.Connect(slot); }
   void DisconnectEventConsumed(int index) override { penEvents.Disconnect(index); }
   int ConnectSmoothInk(std::function<void(int, bool)> slot) override { return smoothInk.Connect(slot); }
   void DisconnectSmoothInk(int index) override { smoothInk.Disconnect(index); }
 
-  int ConnectSetTitle(std::function<void(int, QString)> slot) override { return title.Connect(slot); }
-  void DisconnectSetTitle(int index) override { title.Disconnect(index); }
-  int ConnectSetTransparency(std::function<void(int, bool, bool)> slot) override { return transparency.Connect(slot); }
-  void DisconnectSetTransparency(int index) override { transparency.Disconnect(index); }
-  int ConnectRequestZoom(std::function<void(int)> slot) override { return zoom.Connect(slot); }
-  void DisconnectRequestZoom(int index) override { zoom.Disconnect(index); }
-  int ConnectResize(std::function<void(int, int, int)> slot) override { return resize.Connect(slot); }
-  void DisconnectResize(int index) override { resize.Disconnect(index); }
-
   // The message family's operations are its interface's own, over these signals.
   flash::CMessageSignals& FamilySignals(std::type_identity<flash::CMessageSignals>) override { return messages; }
+  // So are the window-control family's.
+  flash::CWindowControlSignals& FamilySignals(std::type_identity<flash::CWindowControlSignals>) override {
+    return windowControl;
+  }
 
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
@@ -112,32 +82,48 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
            zoom.ConnectionCount() + resize.ConnectionCount() +
            messages.At<flash::messages::kFlashMessage>().ConnectionCount() + MovieConnectionCount();
   }
-  // The connections of the page's layers: the movie content, drag-out and window-control signals.
+  // The connections of the page's layers: the movie content, drag-out and window-control signals
+  // (the size request aside: the page object and the Flash layer share it).
   size_t MovieConnectionCount() const {
     return dragOut.ConnectionCount() + dragOutCapture.ConnectionCount() + droppedItems.ConnectionCount() +
            content.ConnectionCount() + text.ConnectionCount() + capture.ConnectionCount() + move.ConnectionCount() +
-           geometry.ConnectionCount() + redraw.ConnectionCount() + resizeStart.ConnectionCount() +
-           resizeStop.ConnectionCount() + close.ConnectionCount() + dragStart.ConnectionCount() +
-           dragStop.ConnectionCount() + protect.ConnectionCount() + showBorder.ConnectionCount() +
-           showTitleBar.ConnectionCount();
+           geometry.ConnectionCount() + resizeStart.ConnectionCount() + resizeStop.ConnectionCount() +
+           close.ConnectionCount() + dragStart.ConnectionCount() + dragStop.ConnectionCount() +
+           protect.ConnectionCount() + showBorder.ConnectionCount() + showTitleBar.ConnectionCount();
   }
 
-  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title;
+  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop;
   flash::CMessageSignals messages;
   CIndexedSignal<void(int, bool)> penEvents, smoothInk;
-  CIndexedSignal<void(int, bool, bool)> transparency;
-  CIndexedSignal<void(int)> zoom;
-  CIndexedSignal<void(int, int, int)> resize, move;
   CIndexedSignal<void(int, QString, QString)> dragOut;
   CIndexedSignal<void(int, int, int, int, int)> dragOutCapture;
   CIndexedSignal<void(int, QString)> droppedItems;
   CIndexedSignal<void(int, int, int, QString, QString)> content;
   CIndexedSignal<void(int, int, int, QString)> text;
   CIndexedSignal<void(int, int, int, int, int, int, int)> capture;
-  CIndexedSignal<void(int)> geometry, resizeStart, resizeStop, close, dragStart, dragStop;
-  CIndexedSignal<void()> redraw;
-  CIndexedSignal<void(int, int, int, int, int, bool)> protect;
-  CIndexedSignal<void(int, bool)> showBorder, showTitleBar;
+  // The window-control family's signals, and the ones the page's tests raise by their names.
+  flash::CWindowControlSignals windowControl;
+  template <size_t I>
+  using WindowSignal = CIndexedSignal<typename flash::CWindowControlSignals::MessageAt<I>::SignatureType>;
+  WindowSignal<flash::window_control::kSetTitle>& title = windowControl.At<flash::window_control::kSetTitle>();
+  WindowSignal<flash::window_control::kTransparent>& transparency =
+      windowControl.At<flash::window_control::kTransparent>();
+  WindowSignal<flash::window_control::kGetZoomRatio>& zoom = windowControl.At<flash::window_control::kGetZoomRatio>();
+  WindowSignal<flash::window_control::kSetSize>& resize = windowControl.At<flash::window_control::kSetSize>();
+  WindowSignal<flash::window_control::kMove>& move = windowControl.At<flash::window_control::kMove>();
+  WindowSignal<flash::window_control::kGetDesktopBounds>& geometry =
+      windowControl.At<flash::window_control::kGetDesktopBounds>();
+  WindowSignal<flash::window_control::kDragResizeStart>& resizeStart =
+      windowControl.At<flash::window_control::kDragResizeStart>();
+  WindowSignal<flash::window_control::kDragResizeStop>& resizeStop =
+      windowControl.At<flash::window_control::kDragResizeStop>();
+  WindowSignal<flash::window_control::kClose>& close = windowControl.At<flash::window_control::kClose>();
+  WindowSignal<flash::window_control::kDragStart>& dragStart = windowControl.At<flash::window_control::kDragStart>();
+  WindowSignal<flash::window_control::kDragStop>& dragStop = windowControl.At<flash::window_control::kDragStop>();
+  WindowSignal<flash::window_control::kProtected>& protect = windowControl.At<flash::window_control::kProtected>();
+  WindowSignal<flash::window_control::kShowBorder>& showBorder = windowControl.At<flash::window_control::kShowBorder>();
+  WindowSignal<flash::window_control::kShowTitleBar>& showTitleBar =
+      windowControl.At<flash::window_control::kShowTitleBar>();
   std::vector<std::string> sent;
 
  private:

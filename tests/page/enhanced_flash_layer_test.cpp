@@ -200,14 +200,17 @@ TEST_F(FlashLayerTest, TheGeometryReplyGivesThePageAndTheObject) {
 
 TEST_F(FlashLayerTest, MoveRequestsMoveTheMovieUnlessProtectedAndRedrawRepaints) {
   const LONG id = PlaceMovie(100, 100, 300, 250);
+  const int undo = UndoCount();
   hosts->move(MovieId(id), 30, -20);
   EXPECT_EQ(Rect(id).left, 130);
+  EXPECT_EQ(UndoCount(), undo + 1);
   EXPECT_EQ(Rect(id).top, 80);
   Movie(id)->SetWindowType("protected");
   hosts->move(MovieId(id), 30, 30);
   EXPECT_EQ(Rect(id).left, 130);
+  EXPECT_EQ(UndoCount(), undo + 1);
   documentParent.redraws.clear();
-  hosts->redraw();
+  hosts->resize(MovieId(id) + 1000, 10, 10);  // a size request of any movie repaints
   ASSERT_EQ(documentParent.redraws.size(), 1u);
   EXPECT_EQ(documentParent.redraws[0].right, 800);
   EXPECT_EQ(documentParent.redraws[0].bottom, model->GetPageHeight());
@@ -302,8 +305,9 @@ TEST_F(FlashLayerTest, DestroyingThePageCutsEveryConnection) {
   EXPECT_EQ(hosts->MovieConnectionCount(), before) << "the old page gave its connections back";
   page->Destroy();
   page = nullptr;
-  EXPECT_EQ(hosts->MovieConnectionCount(), before - 17);
-  hosts->redraw();
+  // Sixteen counted, and the size request the page objects share.
+  EXPECT_EQ(hosts->MovieConnectionCount(), before - 16);
+  hosts->resize(0, 10, 10);
   hosts->close(0);
 }
 
