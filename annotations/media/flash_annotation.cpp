@@ -15,6 +15,7 @@
 #include "core/zd/zd_pen.h"
 #include "core/zd/zd_text.h"
 #include "document/interfaces/temp_file_manager.h"
+#include "flash/interfaces/flash_communication.h"
 #include "flash/interfaces/flash_container.h"
 #include "flash/interfaces/host_components.h"
 #include "flash/interfaces/movie_ids.h"
@@ -56,14 +57,17 @@ bool& PlayerPromptShown() {
 
 // The component references and the nine connection indexes, in connection order.
 struct CoAnnotationFlash::Connections {
-  CComponentRef<IDragDropHostComponent> dragDrop;
+  CComponentRef<IDragAndDropHostComponent> dragDrop;
   CComponentRef<IPenHostComponent> pen;
   CComponentRef<IWindowControlHostComponent> window;
   CComponentRef<IMessageHostComponent> message;
+  CComponentRef<IPersistenceHostComponent> persistence;
+  CComponentRef<IFlashCommunicationComponent> communication;
   int registerDrop = -1, unregisterDrop = -1;
   int penEvents = -1, penSmoothing = -1;
   int title = -1, transparency = -1, zoom = -1, resize = -1;
   int flashMessage = -1;
+  int movieState = -1, commands = -1;
 };
 
 // --- Parameters -----------------------------------------------------------------------------
@@ -158,12 +162,12 @@ void CoAnnotationFlash::SetContainer(IFlashInterface* container) {
 void CoAnnotationFlash::ConnectComponentSignals() {
   m_connections = std::make_unique<Connections>();
   Connections& c = *m_connections;
-  if (c.dragDrop.Bind(flash::kDragDropHostGuid)) {
-    if (IDragDropHostComponent* host = c.dragDrop.Get()) {
-      c.registerDrop = host->ConnectRegisterDropTarget([this](int id, QString) {
+  if (c.dragDrop.Bind(flash::kDragAndDropHostGuid)) {
+    if (IDragAndDropHostComponent* host = c.dragDrop.Get()) {
+      c.registerDrop = host->ConnectOnSubscribe([this](int id, QString) {
         if (id == m_movieId) m_dropTarget = true;
       });
-      c.unregisterDrop = host->ConnectUnregisterDropTarget([this](int id, QString text) {
+      c.unregisterDrop = host->ConnectOnUnsubscribe([this](int id, QString text) {
         if (id != m_movieId || text.isEmpty()) return;
         m_dropTarget = false;
         m_dropType.clear();
@@ -198,14 +202,44 @@ void CoAnnotationFlash::ConnectComponentSignals() {
   if (c.message.Bind(flash::kMessageHostGuid)) {
     if (IMessageHostComponent* host = c.message.Get()) c.flashMessage = host->ConnectFlashMessage([](int, QString) {});
   }
+  ConnectPersistence();
+}
+
+void CoAnnotationFlash::ConnectPersistence() {
+  Connections& c = *m_connections;
+  if (!c.persistence.Bind(flash::kPersistenceHostGuid) || !c.persistence.Get()) return;
+  // The state the movie hands over is kept, and saved with the page.
+  c.movieState =
+      c.persistence.Get()->ConnectMovieSetState([this](int id, const QString& state, const QString& resources) {
+        if (id != m_movieId) return;
+        SetPersistenceData(state);
+        SetResourcesXml(resources);
+      });
+  // A movie that registers for its state gets the kept one back; the hub has made its listener
+  // by then, as it hears every command first.
+  if (!c.communication.Bind(flash::kFlashCommunicationGuid) || !c.communication.Get()) return;
+  c.commands = c.communication.Get()->ConnectFlashCommand([this](int id, const QString& command, const QString& args) {
+    if (id != m_movieId || command.compare(QLatin1String("register"), Qt::CaseInsensitive) != 0 ||
+        !args.contains(QLatin1String("PersistenceDispatch")))
+      return;
+    HandBackState();
+  });
+}
+
+void CoAnnotationFlash::HandBackState() {
+  IPersistenceHostComponent* host = m_connections ? m_connections->persistence.Get() : nullptr;
+  QString state, resources;
+  if (!host || !GetPersistenceData(&state)) return;
+  GetResourcesXml(&resources);
+  host->OnSetState(m_movieId, state, resources);
 }
 
 void CoAnnotationFlash::DisconnectComponents() {
   if (m_connections) {
     Connections& c = *m_connections;
-    if (IDragDropHostComponent* host = c.dragDrop.Get()) {
-      host->DisconnectRegisterDropTarget(c.registerDrop);
-      host->DisconnectUnregisterDropTarget(c.unregisterDrop);
+    if (IDragAndDropHostComponent* host = c.dragDrop.Get()) {
+      host->DisconnectOnSubscribe(c.registerDrop);
+      host->DisconnectOnUnsubscribe(c.unregisterDrop);
     }
     if (IPenHostComponent* host = c.pen.Get()) {
       host->DisconnectEventConsumed(c.penEvents);
@@ -218,6 +252,9 @@ void CoAnnotationFlash::DisconnectComponents() {
       host->DisconnectOnSetSize(c.resize);
     }
     if (IMessageHostComponent* host = c.message.Get()) host->DisconnectFlashMessage(c.flashMessage);
+    if (IPersistenceHostComponent* host = c.persistence.Get()) host->DisconnectMovieSetState(c.movieState);
+    if (IFlashCommunicationComponent* communication = c.communication.Get())
+      communication->DisconnectFlashCommand(c.commands);
     // Indexes are not used twice: a second disconnect must not reach another listener.
     c = Connections();
   }

@@ -15,9 +15,12 @@
 #include <QString>
 
 #include "flash/components/debug_message_event.h"
+#include "flash/components/drag_and_drop_event.h"
 #include "flash/components/flash_communication_component.h"
 #include "flash/components/flash_family.h"
 #include "flash/components/message_event.h"
+#include "flash/components/persistence_event.h"
+#include "flash/components/text_recognition_event.h"
 #include "flash/components/window_control_event.h"
 
 // The registries of the given families, built in this order, each a member of its own.
@@ -65,7 +68,8 @@ class CFlashCommunicationHub {
   // The families movies register for, in the order they are built: persistence, pen position,
   // pen tray, text recognition, injection, scripting, window control, drag and drop, messages
   // (each goes in its place as it is built).
-  using Registries = CFlashRegistryChain<CWindowControlFamily, CMessageFamily>;
+  using Registries = CFlashRegistryChain<CPersistenceFamily, CTextRecognitionFamily, CWindowControlFamily,
+                                         CDragAndDropFamily, CMessageFamily>;
 
   explicit CFlashCommunicationHub(flash::CFlashHubServices services);
   CFlashCommunicationHub(const CFlashCommunicationHub&) = delete;

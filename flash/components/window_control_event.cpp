@@ -1,30 +1,15 @@
-// The window-control family's handlers: the lenient payload reading and the two answers' XML.
+// The window-control family's handlers: the two answers' XML.
 #include "flash/components/window_control_event.h"
 
 #include <charconv>
 #include <string>
 
-#include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
 
 namespace {
 
 constexpr int kBoundsDecimals = 4;
 constexpr int kZoomDecimals = 6;
-
-// The element the part reads: the root for its own text, else the first child of exactly that
-// name; null when there is none.
-const TiXmlElement* PartElement(const flash::CFlashPayloadPart& part, const TiXmlElement& root) {
-  if (part.form != flash::FlashPayload::kChildText) return &root;
-  const std::string name(part.name);
-  return root.FirstChildElement(name.c_str());
-}
-
-std::string PartText(const flash::CFlashPayloadPart& part, const TiXmlElement& root) {
-  std::string text;
-  if (const TiXmlElement* element = PartElement(part, root)) GetXmlElementTextA(element, text);
-  return text;
-}
 
 // A number with the decimals, whatever the process locale.
 std::string Fixed(double value, int decimals) {
@@ -34,30 +19,6 @@ std::string Fixed(double value, int decimals) {
 }
 
 }  // namespace
-
-bool CWindowControlEvent::ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, int& value) {
-  // The leading decimal number (blanks and a sign before it allowed), 0 when there is none; one
-  // out of range is cut to the nearest int.
-  const std::string text = PartText(part, root);
-  size_t start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string::npos) start = text.size();
-  if (start < text.size() && text[start] == '+') ++start;
-  long long wide = 0;
-  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), wide);
-  if (error == std::errc::result_out_of_range) wide = text[start] == '-' ? INT_MIN : INT_MAX;
-  value = error == std::errc::invalid_argument ? 0 : static_cast<int>(std::clamp<long long>(wide, INT_MIN, INT_MAX));
-  (void)end;
-  return true;
-}
-
-bool CWindowControlEvent::ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, bool& value) {
-  value = flash::SameFlashName(PartText(part, root), "true");
-  return true;
-}
-
-bool CWindowControlEvent::ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, QString& value) {
-  return flash::ReadFlashTextChild(PartElement(part, root), value);
-}
 
 void CWindowControlEvent::WriteMessage(flash::FlashMessageTag<flash::window_control::kSendDesktopBounds>,
                                        IKAVRAXMLWriter& writer, const Gdiplus::RectF& desktop,

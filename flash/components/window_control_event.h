@@ -3,9 +3,7 @@
 // protection) and for the page's bounds and zoom; the program answers and notifies.
 //
 // Rules: the family is its table plus three handlers. Incoming payloads are read leniently, as
-// movies have always sent them: a number is the leading decimal digits of a child's text (0 when
-// the child or the digits are missing), a flag is true only for the text "true" in any case, child
-// names are matched exactly; a text part whose element has no text drops the command. The desktop
+// movies have always sent them (flash_lenient_payload.h). The desktop
 // bounds and the zoom ratio are written by their handlers; every number in the C locale. The
 // pattern's rules (flash_family.h) hold otherwise.
 #pragma once
@@ -13,6 +11,7 @@
 #include <array>
 
 #include "flash/components/flash_family.h"
+#include "flash/components/flash_lenient_payload.h"
 #include "flash/interfaces/window_control_components.h"
 
 class CWindowControlEvent;
@@ -88,11 +87,10 @@ class CWindowControlEvent final : public flash::CFlashFamilyEvent<CWindowControl
  public:
   using CFlashFamilyEvent::CFlashFamilyEvent;
 
-  // The lenient reading of an incoming payload (see the rules above), part by part.
+  // The lenient reading of an incoming payload (see the rules above).
   template <class Values>
   static bool ReadTableValues(const flash::CFlashMessageSpec& spec, const TiXmlElement& root, Values& values) {
-    size_t part = 0;
-    return std::apply([&](auto&... value) { return (ReadPart(spec.parts[part++], root, value) && ...); }, values);
+    return flash::ReadLenientTableValues(spec, root, values);
   }
 
   // The desktop rectangle as x, y, right, bottom; the movie's rectangle as its four edges.
@@ -101,9 +99,4 @@ class CWindowControlEvent final : public flash::CFlashFamilyEvent<CWindowControl
   // The ratio with six decimals.
   void WriteMessage(flash::FlashMessageTag<flash::window_control::kSendZoomRatio>, IKAVRAXMLWriter& writer,
                     float ratio);
-
- private:
-  static bool ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, int& value);
-  static bool ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, bool& value);
-  static bool ReadPart(const flash::CFlashPayloadPart& part, const TiXmlElement& root, QString& value);
 };

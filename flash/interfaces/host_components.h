@@ -12,43 +12,16 @@
 #include <functional>
 
 #include "flash/interfaces/component_model.h"
+#include "flash/interfaces/drag_and_drop_components.h"
 #include "flash/interfaces/message_components.h"
+#include "flash/interfaces/persistence_components.h"
+#include "flash/interfaces/text_recognition_components.h"
 #include "flash/interfaces/window_control_components.h"
 
 namespace flash {
-inline const QString kDragDropHostGuid = QStringLiteral("{2A6144C3-BE33-468e-B040-559B52EE5023}");
-inline const QString kDragDropLibGuid = QStringLiteral("{8C3EE321-B79C-45ad-ADE4-C04188647EF0}");
 inline const QString kPenHostGuid = QStringLiteral("{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
 inline const QString kInjectionHostGuid = QStringLiteral("{C5632529-1933-4077-BB3D-260BAEB2AD4A}");
 }  // namespace flash
-
-// Movies registering as drop targets.
-class IDragDropHostComponent : public virtual IGenericBase {
- public:
-  virtual int ConnectRegisterDropTarget(std::function<void(int movieId, QString text)> slot) = 0;
-  virtual void DisconnectRegisterDropTarget(int index) = 0;
-  virtual int ConnectUnregisterDropTarget(std::function<void(int movieId, QString text)> slot) = 0;
-  virtual void DisconnectUnregisterDropTarget(int index) = 0;
-};
-
-// Drag notifications sent to the movies.
-class IDragDropLibComponent : public virtual IGenericBase {
- public:
-  virtual void SendDragEnter(int movieId, QString text, QString typeName) = 0;
-  virtual void SendDragOver(int movieId, int x, int y) = 0;
-  // Also sent when a drop fails.
-  virtual void SendDragLeave(int movieId) = 0;
-  virtual void SendDrop(int movieId, QString dndData, QString typeName) = 0;
-  // Content a movie drags out of itself (data of the type "svg", "file" or "text"), a region of
-  // the movie dragged out as a picture, and the text of items dropped on a movie.
-  virtual int ConnectDragOut(std::function<void(int movieId, QString data, QString type)> slot) = 0;
-  virtual void DisconnectDragOut(int index) = 0;
-  virtual int ConnectDragOutCapture(
-      std::function<void(int movieId, int left, int top, int right, int bottom)> slot) = 0;
-  virtual void DisconnectDragOutCapture(int index) = 0;
-  virtual int ConnectDroppedItems(std::function<void(int movieId, QString text)> slot) = 0;
-  virtual void DisconnectDroppedItems(int index) = 0;
-};
 
 // Content a movie puts on the page at a movie point: typed data ("svg" or "file"), plain text, and
 // a region of the movie as a picture.

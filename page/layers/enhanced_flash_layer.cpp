@@ -12,6 +12,7 @@
 #include "annotations/media/flash_annotation.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
+#include "document/interfaces/content_folder_roots.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/page_controller.h"
 #include "document/page_model.h"
@@ -58,9 +59,9 @@ CComponentRef<IWindowControlHostComponent> WindowControlHost() {
   ref.Bind(flash::kWindowControlHostGuid);
   return ref;
 }
-CComponentRef<IDragDropLibComponent> DragAndDropHost() {
-  CComponentRef<IDragDropLibComponent> ref;
-  ref.Bind(flash::kDragDropLibGuid);
+CComponentRef<IDragAndDropHostComponent> DragAndDropHost() {
+  CComponentRef<IDragAndDropHostComponent> ref;
+  ref.Bind(flash::kDragAndDropHostGuid);
   return ref;
 }
 
@@ -80,10 +81,10 @@ CEnhancedFlashLayer::~CEnhancedFlashLayer() {
     if (m_connections[kGeometry] != -99) host->DisconnectGetDesktopBounds(m_connections[kGeometry]);
     if (m_connections[kRedraw] != -99) host->DisconnectOnSetSize(m_connections[kRedraw]);
   }
-  if (IDragDropLibComponent* host = DragAndDropHost().Get()) {
-    if (m_connections[kDragOut] != -99) host->DisconnectDragOut(m_connections[kDragOut]);
-    if (m_connections[kDragOutCapture] != -99) host->DisconnectDragOutCapture(m_connections[kDragOutCapture]);
-    if (m_connections[kDroppedItems] != -99) host->DisconnectDroppedItems(m_connections[kDroppedItems]);
+  if (IDragAndDropHostComponent* host = DragAndDropHost().Get()) {
+    if (m_connections[kDragOut] != -99) host->DisconnectDoDragDrop(m_connections[kDragOut]);
+    if (m_connections[kDragOutCapture] != -99) host->DisconnectDoDragScreenCapture(m_connections[kDragOutCapture]);
+    if (m_connections[kDroppedItems] != -99) host->DisconnectSupportedType(m_connections[kDroppedItems]);
   }
   m_pointerDown = false;
 }
@@ -109,13 +110,23 @@ void CEnhancedFlashLayer::ConnectWindowControl() {
 }
 
 void CEnhancedFlashLayer::ConnectDragAndDrop() {
-  IDragDropLibComponent* host = DragAndDropHost().Get();
+  IDragAndDropHostComponent* host = DragAndDropHost().Get();
   if (!host) return;
   m_connections[kDragOut] =
-      host->ConnectDragOut([this](int id, QString data, QString type) { OnDragOut(id, data, type); });
-  m_connections[kDragOutCapture] =
-      host->ConnectDragOutCapture([this](int id, int l, int t, int r, int b) { OnDragOutCapture(id, l, t, r, b); });
-  m_connections[kDroppedItems] = host->ConnectDroppedItems([this](int id, QString text) { OnDroppedItems(id, text); });
+      host->ConnectDoDragDrop([this](int id, QString data, QString type) { OnDragOut(id, data, type); });
+  m_connections[kDragOutCapture] = host->ConnectDoDragScreenCapture(
+      [this](int id, const RECT& area) { OnDragOutCapture(id, area.left, area.top, area.right, area.bottom); });
+  m_connections[kDroppedItems] = host->ConnectSupportedType([this](int id, QString text) { OnDroppedItems(id, text); });
+}
+
+void CEnhancedFlashLayer::ConnectRecognition(CMovieRecognition::RecognizerMaker maker) {
+  m_recognition.reset();
+  m_recognition = std::make_unique<CMovieRecognition>(
+      [this](int movieId, float x, float y, Gdiplus::PointF* page) {
+        CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+        return movie && SUCCEEDED(movie->MovieToPage(page, x, y));
+      },
+      std::move(maker));
 }
 
 // --- pen strokes ---
@@ -382,7 +393,19 @@ CFilePath CEnhancedFlashLayer::MovieFile(int movieId, const QString& name) {
   CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
   CFolderPath folder;
   if (!movie || FAILED(movie->GetMovieFolder(&folder))) return {};
-  return FileBelowFolder(folder, name);
+  // The movie's own folder, the document's working folder and the gallery's content folders;
+  // nothing else, whatever a name or a link says.
+  std::vector<CFolderPath> roots{folder};
+  if (ITempFileManager* files = m_page->GetTempFileManager()) roots.push_back(files->GetWorkingFolder());
+  if (IContentFolderRoots* gallery = m_page->GetContentFolderRoots()) {
+    const std::vector<CFolderPath> content = gallery->GetContentFolders();
+    roots.insert(roots.end(), content.begin(), content.end());
+  }
+  for (const CFolderPath& root : roots) {
+    const CFilePath file = FileBelowFolder(root, name);
+    if (!file.IsEmpty()) return file;
+  }
+  return {};
 }
 
 HRESULT CEnhancedFlashLayer::MakeFromFile(const CFilePath& file, IAnnotation4Base** made) {

@@ -9,49 +9,34 @@
 #include "flash/interfaces/host_components.h"
 #include "flash/interfaces/indexed_signal.h"
 
-class CFlashHostComponentsFake final : public IDragDropHostComponent,
-                                       public IDragDropLibComponent,
+class CFlashHostComponentsFake final : public IDragAndDropHostComponent,
                                        public IPenHostComponent,
                                        public IWindowControlHostComponent,
                                        public IMessageHostComponent,
+                                       public ITextRecognitionHostComponent,
                                        public IInjectionHostComponent {
  public:
   CFlashHostComponentsFake() {
     AddInterface(QStringLiteral("IGeneric"), flash::kNullComponentGuid);
-    AddInterface(QStringLiteral("idragdrophost"), flash::kDragDropHostGuid);
-    AddInterface(QStringLiteral("idragdroplib"), flash::kDragDropLibGuid);
+    AddInterface(QStringLiteral("idraganddrophostcomponents"), flash::kDragAndDropHostGuid);
     AddInterface(QStringLiteral("ipenhost"), flash::kPenHostGuid);
     AddInterface(QStringLiteral("iwindowcontrolhostcomponents"), flash::kWindowControlHostGuid);
     AddInterface(QStringLiteral("imessagehost"), flash::kMessageHostGuid);
+    AddInterface(QStringLiteral("itextrecognitionhostcomponents"), flash::kTextRecognitionHostGuid);
     AddInterface(QStringLiteral("iinjectionhost"), flash::kInjectionHostGuid);
   }
 
-  int ConnectRegisterDropTarget(std::function<void(int, QString)> slot) override { return registerDrop.Connect(slot); }
-  void DisconnectRegisterDropTarget(int index) override { registerDrop.Disconnect(index); }
-  int ConnectUnregisterDropTarget(std::function<void(int, QString)> slot) override {
-    return unregisterDrop.Connect(slot);
-  }
-  void DisconnectUnregisterDropTarget(int index) override { unregisterDrop.Disconnect(index); }
-
-  void SendDragEnter(int id, QString text, QString type) override {
+  // The drop notifications are recorded, not sent.
+  void DragDropEnter(int id, QString text, QString type) override {
     Log("enter " + std::to_string(id) + " [" + text.toStdString() + "] " + type.toStdString());
   }
-  void SendDragOver(int id, int x, int y) override {
+  void DragDropOver(int id, int x, int y) override {
     Log("over " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
   }
-  void SendDragLeave(int id) override { Log("leave " + std::to_string(id)); }
-  void SendDrop(int id, QString data, QString type) override {
+  void DragDropLeave(int id) override { Log("leave " + std::to_string(id)); }
+  void DragDropDrop(int id, QString data, QString type) override {
     Log("drop " + std::to_string(id) + " " + type.toStdString() + " " + data.toStdString());
   }
-
-  int ConnectDragOut(std::function<void(int, QString, QString)> slot) override { return dragOut.Connect(slot); }
-  void DisconnectDragOut(int index) override { dragOut.Disconnect(index); }
-  int ConnectDragOutCapture(std::function<void(int, int, int, int, int)> slot) override {
-    return dragOutCapture.Connect(slot);
-  }
-  void DisconnectDragOutCapture(int index) override { dragOutCapture.Disconnect(index); }
-  int ConnectDroppedItems(std::function<void(int, QString)> slot) override { return droppedItems.Connect(slot); }
-  void DisconnectDroppedItems(int index) override { droppedItems.Disconnect(index); }
 
   int ConnectContent(std::function<void(int, int, int, QString, QString)> slot) override {
     return content.Connect(slot);
@@ -71,7 +56,20 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
 
   // The message family's operations are its interface's own, over these signals.
   flash::CMessageSignals& FamilySignals(std::type_identity<flash::CMessageSignals>) override { return messages; }
-  // So are the window-control family's.
+  // So are the window-control, drag-and-drop and recognition families'; the recognition answers
+  // are recorded, not sent.
+  flash::CTextRecognitionSignals& FamilySignals(std::type_identity<flash::CTextRecognitionSignals>) override {
+    return recognition;
+  }
+  void OnRecognizedText(int id, int, int timestamp, std::vector<QString> results) override {
+    LogResults("text", id, timestamp, results);
+  }
+  void OnRecognizedTextOptions(int id, int, int timestamp, std::vector<QString> results) override {
+    LogResults("options", id, timestamp, results);
+  }
+  flash::CDragAndDropSignals& FamilySignals(std::type_identity<flash::CDragAndDropSignals>) override {
+    return dragAndDrop;
+  }
   flash::CWindowControlSignals& FamilySignals(std::type_identity<flash::CWindowControlSignals>) override {
     return windowControl;
   }
@@ -92,12 +90,19 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
            protect.ConnectionCount() + showBorder.ConnectionCount() + showTitleBar.ConnectionCount();
   }
 
-  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop;
+  flash::CDragAndDropSignals dragAndDrop;
+  flash::CTextRecognitionSignals recognition;
+  template <size_t I>
+  using DragSignal = CIndexedSignal<typename flash::CDragAndDropSignals::MessageAt<I>::SignatureType>;
+  DragSignal<flash::drag_and_drop::kSubscribe>& registerDrop = dragAndDrop.At<flash::drag_and_drop::kSubscribe>();
+  DragSignal<flash::drag_and_drop::kUnsubscribe>& unregisterDrop = dragAndDrop.At<flash::drag_and_drop::kUnsubscribe>();
+  DragSignal<flash::drag_and_drop::kDoDragDrop>& dragOut = dragAndDrop.At<flash::drag_and_drop::kDoDragDrop>();
+  DragSignal<flash::drag_and_drop::kDoDragScreenCapture>& dragOutCapture =
+      dragAndDrop.At<flash::drag_and_drop::kDoDragScreenCapture>();
+  DragSignal<flash::drag_and_drop::kSupportedType>& droppedItems =
+      dragAndDrop.At<flash::drag_and_drop::kSupportedType>();
   flash::CMessageSignals messages;
   CIndexedSignal<void(int, bool)> penEvents, smoothInk;
-  CIndexedSignal<void(int, QString, QString)> dragOut;
-  CIndexedSignal<void(int, int, int, int, int)> dragOutCapture;
-  CIndexedSignal<void(int, QString)> droppedItems;
   CIndexedSignal<void(int, int, int, QString, QString)> content;
   CIndexedSignal<void(int, int, int, QString)> text;
   CIndexedSignal<void(int, int, int, int, int, int, int)> capture;
@@ -128,4 +133,9 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
 
  private:
   void Log(std::string line) { sent.push_back(std::move(line)); }
+  void LogResults(const char* kind, int id, int timestamp, const std::vector<QString>& results) {
+    std::string line = std::string(kind) + " " + std::to_string(id) + " " + std::to_string(timestamp);
+    for (const QString& result : results) line += " " + result.toStdString();
+    Log(line);
+  }
 };
