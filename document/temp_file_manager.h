@@ -88,6 +88,7 @@ class CTempFileManager final : public ITempFileManagerEx {
   HRESULT ImportVideo(const QString& videoToken, CFilePath* playerMovie, QString* propertiesText,
                       const QString& currentProperties) override;
   bool HoldsFlashMovies() const override { return !m_flashMap.empty(); }
+  CFolderPath GetWorkingFolder() const override { return m_root; }
   // Content import (content_import.cpp).
   HRESULT InsertFileByExtension(const std::vector<CFilePath>& files,
                                 std::vector<IAnnotation4Base*>* annotations) override;

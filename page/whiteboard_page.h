@@ -150,6 +150,9 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   INotePageController* GetPageController() override { return m_controller; }
   INotePageModel* GetPageModel() override { return m_model; }
   ITempFileManager* GetTempFileManager() override { return m_files; }
+  IContentFolderRoots* GetContentFolderRoots() override { return m_contentRoots; }
+  // The gallery's content folders, whose files movies may also name; they outlive the page.
+  void SetContentFolderRoots(IContentFolderRoots* roots) { m_contentRoots = roots; }
   ISelectedAnnotations* GetSelection() override { return m_chain.selection; }
   bool ChooseTransparentColor(const CFilePath& image, CFilePath* newImage) override;
   void AddDirtyRect(const RECT& rect) override;
@@ -214,6 +217,7 @@ class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
   void PlaceVisibleRect(float width, float height, LONG startHeight);
 
   CLayerHosts m_hosts;
+  IContentFolderRoots* m_contentRoots = nullptr;
   CLayerChain m_chain;
   IPageParent* m_parent = nullptr;
   IPlatformServices* m_platform = nullptr;

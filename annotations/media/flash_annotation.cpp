@@ -66,14 +66,17 @@ void ReleaseMovieListeners(int movieId) {
 
 // The component references and the nine connection indexes, in connection order.
 struct CoAnnotationFlash::Connections {
-  CComponentRef<IDragDropHostComponent> dragDrop;
+  CComponentRef<IDragAndDropHostComponent> dragDrop;
   CComponentRef<IPenHostComponent> pen;
   CComponentRef<IWindowControlHostComponent> window;
   CComponentRef<IMessageHostComponent> message;
+  CComponentRef<IPersistenceHostComponent> persistence;
+  CComponentRef<IFlashCommunicationComponent> communication;
   int registerDrop = -1, unregisterDrop = -1;
   int penEvents = -1, penSmoothing = -1;
   int title = -1, transparency = -1, zoom = -1, resize = -1;
   int flashMessage = -1;
+  int movieState = -1, commands = -1;
 };
 
 // --- Parameters -----------------------------------------------------------------------------
@@ -172,12 +175,12 @@ void CoAnnotationFlash::SetContainer(IFlashInterface* container) {
 void CoAnnotationFlash::ConnectComponentSignals() {
   m_connections = std::make_unique<Connections>();
   Connections& c = *m_connections;
-  if (c.dragDrop.Bind(flash::kDragDropHostGuid)) {
-    if (IDragDropHostComponent* host = c.dragDrop.Get()) {
-      c.registerDrop = host->ConnectRegisterDropTarget([this](int id, QString) {
+  if (c.dragDrop.Bind(flash::kDragAndDropHostGuid)) {
+    if (IDragAndDropHostComponent* host = c.dragDrop.Get()) {
+      c.registerDrop = host->ConnectOnSubscribe([this](int id, QString) {
         if (id == m_movieId) m_dropTarget = true;
       });
-      c.unregisterDrop = host->ConnectUnregisterDropTarget([this](int id, QString text) {
+      c.unregisterDrop = host->ConnectOnUnsubscribe([this](int id, QString text) {
         if (id != m_movieId || text.isEmpty()) return;
         m_dropTarget = false;
         m_dropType.clear();
@@ -199,12 +202,12 @@ void CoAnnotationFlash::ConnectComponentSignals() {
       c.title = host->ConnectSetTitle([this](int id, QString title) {
         if (id == m_movieId) m_title = title;
       });
-      c.transparency = host->ConnectSetTransparency(
+      c.transparency = host->ConnectOnTransparent(
           [this](int id, bool forced, bool liveHit) { SetTransparency(id, forced, liveHit); });
-      c.zoom = host->ConnectRequestZoom([this](int id) {
+      c.zoom = host->ConnectGetZoomRatio([this](int id) {
         if (id == m_movieId && m_container) m_container->SendZoomRatio(m_movieId, m_zoom);
       });
-      c.resize = host->ConnectResize([this](int id, int width, int height) {
+      c.resize = host->ConnectOnSetSize([this](int id, int width, int height) {
         if (id == m_movieId) OnResizeRequest(width, height);
       });
     }
@@ -212,14 +215,44 @@ void CoAnnotationFlash::ConnectComponentSignals() {
   if (c.message.Bind(flash::kMessageHostGuid)) {
     if (IMessageHostComponent* host = c.message.Get()) c.flashMessage = host->ConnectFlashMessage([](int, QString) {});
   }
+  ConnectPersistence();
+}
+
+void CoAnnotationFlash::ConnectPersistence() {
+  Connections& c = *m_connections;
+  if (!c.persistence.Bind(flash::kPersistenceHostGuid) || !c.persistence.Get()) return;
+  // The state the movie hands over is kept, and saved with the page.
+  c.movieState =
+      c.persistence.Get()->ConnectMovieSetState([this](int id, const QString& state, const QString& resources) {
+        if (id != m_movieId) return;
+        SetPersistenceData(state);
+        SetResourcesXml(resources);
+      });
+  // A movie that registers for its state gets the kept one back; the hub has made its listener
+  // by then, as it hears every command first.
+  if (!c.communication.Bind(flash::kFlashCommunicationGuid) || !c.communication.Get()) return;
+  c.commands = c.communication.Get()->ConnectFlashCommand([this](int id, const QString& command, const QString& args) {
+    if (id != m_movieId || command.compare(QLatin1String("register"), Qt::CaseInsensitive) != 0 ||
+        !args.contains(QLatin1String("PersistenceDispatch")))
+      return;
+    HandBackState();
+  });
+}
+
+void CoAnnotationFlash::HandBackState() {
+  IPersistenceHostComponent* host = m_connections ? m_connections->persistence.Get() : nullptr;
+  QString state, resources;
+  if (!host || !GetPersistenceData(&state)) return;
+  GetResourcesXml(&resources);
+  host->OnSetState(m_movieId, state, resources);
 }
 
 void CoAnnotationFlash::DisconnectComponents() {
   if (m_connections) {
     Connections& c = *m_connections;
-    if (IDragDropHostComponent* host = c.dragDrop.Get()) {
-      host->DisconnectRegisterDropTarget(c.registerDrop);
-      host->DisconnectUnregisterDropTarget(c.unregisterDrop);
+    if (IDragAndDropHostComponent* host = c.dragDrop.Get()) {
+      host->DisconnectOnSubscribe(c.registerDrop);
+      host->DisconnectOnUnsubscribe(c.unregisterDrop);
     }
     if (IPenHostComponent* host = c.pen.Get()) {
       host->DisconnectEventConsumed(c.penEvents);
@@ -227,11 +260,14 @@ void CoAnnotationFlash::DisconnectComponents() {
     }
     if (IWindowControlHostComponent* host = c.window.Get()) {
       host->DisconnectSetTitle(c.title);
-      host->DisconnectSetTransparency(c.transparency);
-      host->DisconnectRequestZoom(c.zoom);
-      host->DisconnectResize(c.resize);
+      host->DisconnectOnTransparent(c.transparency);
+      host->DisconnectGetZoomRatio(c.zoom);
+      host->DisconnectOnSetSize(c.resize);
     }
     if (IMessageHostComponent* host = c.message.Get()) host->DisconnectFlashMessage(c.flashMessage);
+    if (IPersistenceHostComponent* host = c.persistence.Get()) host->DisconnectMovieSetState(c.movieState);
+    if (IFlashCommunicationComponent* communication = c.communication.Get())
+      communication->DisconnectFlashCommand(c.commands);
     // Indexes are not used twice: a second disconnect must not reach another listener.
     c = Connections();
   }

@@ -291,6 +291,9 @@ class CoAnnotationFlash final : public CAnnotationBase,
  private:
   struct Connections;
   void ConnectComponentSignals();
+  // The state a movie hands over is kept; a movie registering for it gets it back.
+  void ConnectPersistence();
+  void HandBackState();
   void OnResizeRequest(int width, int height);
   void UpdateMovieRect();
   Gdiplus::PointF MovieScale();

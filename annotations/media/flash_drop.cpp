@@ -10,9 +10,9 @@
 #include "flash/interfaces/host_components.h"
 
 namespace {
-IDragDropLibComponent* DragDropComponent() {
-  CComponentRef<IDragDropLibComponent> ref;
-  return ref.Bind(flash::kDragDropLibGuid) ? ref.Get() : nullptr;
+IDragAndDropHostComponent* DragDropComponent() {
+  CComponentRef<IDragAndDropHostComponent> ref;
+  return ref.Bind(flash::kDragAndDropHostGuid) ? ref.Get() : nullptr;
 }
 
 bool TypeIs(const QString& type, const char* name) {
@@ -48,28 +48,28 @@ QString GetDropDataTypeName(LONG code) {
 }
 
 HRESULT CoAnnotationFlash::OnDragEnter(LONG typeCode, LONG) {
-  IDragDropLibComponent* component = DragDropComponent();
+  IDragAndDropHostComponent* component = DragDropComponent();
   if (!component) return E_PENDING;
-  component->SendDragEnter(m_movieId, QString(), GetDropDataTypeName(typeCode));
+  component->DragDropEnter(m_movieId, QString(), GetDropDataTypeName(typeCode));
   return S_OK;
 }
 
 HRESULT CoAnnotationFlash::OnDragOver(const Gdiplus::PointF& point) {
-  IDragDropLibComponent* component = DragDropComponent();
+  IDragAndDropHostComponent* component = DragDropComponent();
   if (!component) return E_PENDING;
   float left, top, right, bottom;
   if (SUCCEEDED(GetRect(&left, &top, &right, &bottom))) {
     Gdiplus::PointF movie;
     PageToMovie(&movie, point.X, point.Y);
-    component->SendDragOver(m_movieId, static_cast<int>(movie.X), static_cast<int>(movie.Y));
+    component->DragDropOver(m_movieId, static_cast<int>(movie.X), static_cast<int>(movie.Y));
   }
   return S_OK;
 }
 
 HRESULT CoAnnotationFlash::OnDragLeave() {
-  IDragDropLibComponent* component = DragDropComponent();
+  IDragAndDropHostComponent* component = DragDropComponent();
   if (!component) return E_PENDING;
-  component->SendDragLeave(m_movieId);
+  component->DragDropLeave(m_movieId);
   return S_OK;
 }
 
@@ -117,17 +117,17 @@ bool CoAnnotationFlash::SetDropDataType(const QString& typeName, std::vector<CFi
 }
 
 HRESULT CoAnnotationFlash::SendDropData(const std::vector<CFilePath>& files) {
-  IDragDropLibComponent* component = DragDropComponent();
+  IDragAndDropHostComponent* component = DragDropComponent();
   if (!component) return E_PENDING;
   for (const CFilePath& file : files) {
     std::string dndData;
     QString typeName;
     const HRESULT hr = BuildDropData(file, &dndData, &typeName);
     if (FAILED(hr)) {
-      component->SendDragLeave(m_movieId);
+      component->DragDropLeave(m_movieId);
       return hr;
     }
-    component->SendDrop(m_movieId, QString::fromStdString(dndData), typeName);
+    component->DragDropDrop(m_movieId, QString::fromStdString(dndData), typeName);
   }
   return S_OK;
 }

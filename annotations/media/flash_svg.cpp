@@ -5,6 +5,7 @@
 // The state text is kept in CDATA. A text holding the CDATA end marker is split between two
 // sections at the marker, and the reader joins every run of adjacent text and CDATA nodes, so
 // any text comes back as it was written.
+#include <QFileInfo>
 #include <cmath>
 #include <memory>
 
@@ -104,7 +105,15 @@ void CFlashResource::Read(const TiXmlElement* first, const CFolderPath& movieFol
     if (relative.isEmpty()) continue;
     CFolderPath resources = movieFolder;
     resources.Append(folderName);
-    Add(QString::fromStdString(id), resources.Combine(relative), QString::fromStdString(type));
+    const CFilePath path = resources.Combine(relative);
+    // A link inside the folder must not lead out of it: the file would be saved with the page.
+    const QFileInfo file(path.ToString());
+    if (file.exists() || file.isSymLink()) {
+      const QString canonical = file.canonicalFilePath();
+      const QString folder = QFileInfo(resources.ToString()).canonicalFilePath();
+      if (canonical.isEmpty() || folder.isEmpty() || !canonical.startsWith(folder + u'/')) continue;
+    }
+    Add(QString::fromStdString(id), path, QString::fromStdString(type));
   }
 }
 

@@ -84,6 +84,8 @@ struct ITempFileManager {
   // reading a page: lets the program start the movie player early. Managers without movie
   // folders answer false.
   virtual bool HoldsFlashMovies() const { return false; }
+  // The working folder itself (the root of every file above); empty for a manager without one.
+  virtual CFolderPath GetWorkingFolder() const { return {}; }
 
  protected:
   ~ITempFileManager() = default;

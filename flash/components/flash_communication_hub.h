@@ -15,13 +15,17 @@
 #include <QString>
 
 #include "flash/components/debug_message_event.h"
+#include "flash/components/drag_and_drop_event.h"
 #include "flash/components/flash_communication_component.h"
 #include "flash/components/flash_family.h"
 #include "flash/components/injection_event.h"
 #include "flash/components/message_event.h"
 #include "flash/components/pen_tray_event.h"
 #include "flash/components/pen_xy_event.h"
+#include "flash/components/persistence_event.h"
 #include "flash/components/scripting_event.h"
+#include "flash/components/text_recognition_event.h"
+#include "flash/components/window_control_event.h"
 
 // The registries of the given families, built in this order, each a member of its own.
 template <class... Families>
@@ -69,7 +73,8 @@ class CFlashCommunicationHub {
   // pen tray, text recognition, injection, scripting, window control, drag and drop, messages
   // (each goes in its place as it is built).
   using Registries =
-      CFlashRegistryChain<CPenFamily, CPenTrayFamily, CInjectionFamily, CScriptingFamily, CMessageFamily>;
+      CFlashRegistryChain<CPersistenceFamily, CPenFamily, CPenTrayFamily, CTextRecognitionFamily, CInjectionFamily,
+                          CScriptingFamily, CWindowControlFamily, CDragAndDropFamily, CMessageFamily>;
 
   explicit CFlashCommunicationHub(flash::CFlashHubServices services);
   CFlashCommunicationHub(const CFlashCommunicationHub&) = delete;

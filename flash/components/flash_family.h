@@ -21,7 +21,8 @@
 //     message whose payload has another shape is marked FlashPayload::kByHandler and the event
 //     defines ReadMessage(FlashMessageTag<I>, root, lib) for an incoming one or
 //     WriteMessage(FlashMessageTag<I>, writer, arguments...) for an outgoing one (the whole
-//     element).
+//     element). A family whose movies write its table's payloads more loosely than the pattern
+//     reads them gives its event a static ReadTableValues(spec, root, values) of its own.
 //  4. Add the family to the hub's list (CFlashCommunicationHub::Registries) in its place.
 //
 // Rules of the pattern: an event acts on a command only when the command is its object name
@@ -291,6 +292,20 @@ class CFlashFamilyEvent : public IFlashEvent {
 
   const CFlashHubServices& Services() const { return m_services; }
 
+  // The values of a table row's parts, read strictly (every part present, every text a value of
+  // its type); a family that reads its movies' payloads its own way hides this with its own.
+  template <class Values>
+  static bool ReadTableValues(const CFlashMessageSpec& spec, const TiXmlElement& root, Values& values) {
+    std::vector<QString> texts;
+    if (!ReadFlashPayloadTexts(spec, root, texts) || texts.size() != std::tuple_size_v<Values>) return false;
+    return std::apply(
+        [&](auto&... value) {
+          size_t next = 0;
+          return (ReadFlashValue(texts[next++], value) && ...);
+        },
+        values);
+  }
+
  private:
   template <class F>
   static void ForEachMessage(F&& f) {
@@ -382,7 +397,7 @@ class CFlashFamilyEvent : public IFlashEvent {
     } else {
       static_assert(!spec.ByHandler(), "a payload by handler needs the event's ReadMessage");
       typename detail::FlashSignature<detail::SignatureOf<Family, I>>::Values values;
-      if (!ReadTableValues(spec, root, values)) return;
+      if (!Derived::ReadTableValues(spec, root, values)) return;
       std::apply([&](const auto&... value) { signal.Emit(m_movieId, value...); }, values);
     }
   }
@@ -396,18 +411,6 @@ class CFlashFamilyEvent : public IFlashEvent {
   void LogUsage(const char* kind, const std::string& name) {
     if (IStatCollector* stats = m_services.stats ? m_services.stats() : nullptr)
       stats->Log(kFlashUsageEvent, "iss", m_movieId, kind, name);
-  }
-
-  template <class Values>
-  static bool ReadTableValues(const CFlashMessageSpec& spec, const TiXmlElement& root, Values& values) {
-    std::vector<QString> texts;
-    if (!ReadFlashPayloadTexts(spec, root, texts) || texts.size() != std::tuple_size_v<Values>) return false;
-    return std::apply(
-        [&](auto&... value) {
-          size_t next = 0;
-          return (ReadFlashValue(texts[next++], value) && ...);
-        },
-        values);
   }
 
   const CFlashHubServices& m_services;

@@ -1,7 +1,9 @@
 // Reading and writing the XML of the Flash messages.
 #include "flash/components/flash_message_xml.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <system_error>
 
 #include "core/xml/xml_reader.h"
@@ -98,6 +100,18 @@ bool ReadFlashValue(const QString& text, float& value) {
   if (!ReadFlashValue(text, wide)) return false;
   value = static_cast<float>(wide);
   return true;
+}
+
+int ReadFlashLeadingNumber(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return 0;
+  if (text[start] == '+') ++start;
+  long long wide = 0;
+  const auto [end, error] = std::from_chars(text.data() + start, text.data() + text.size(), wide);
+  (void)end;
+  if (error == std::errc::result_out_of_range) return text[start] == '-' ? INT_MIN : INT_MAX;
+  if (error != std::errc()) return 0;
+  return static_cast<int>(std::clamp<long long>(wide, INT_MIN, INT_MAX));
 }
 
 }  // namespace flash

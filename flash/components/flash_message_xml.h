@@ -44,5 +44,8 @@ bool ReadFlashValue(const QString& text, int& value);
 bool ReadFlashValue(const QString& text, bool& value);
 bool ReadFlashValue(const QString& text, double& value);
 bool ReadFlashValue(const QString& text, float& value);
+// The leading decimal number of a text as movies have always written numbers: blanks and a sign
+// before the digits allowed, anything after them ignored, 0 without digits, cut to the int range.
+int ReadFlashLeadingNumber(std::string_view text);
 
 }  // namespace flash

@@ -12,6 +12,7 @@
 #include "annotations/media/flash_annotation.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
+#include "document/interfaces/content_folder_roots.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/page_controller.h"
 #include "document/page_model.h"
@@ -29,6 +30,7 @@ constexpr DWORD kMovieHitMask = 1156;
 constexpr LONG kMovieHitCode = HIT_LIVE_CONTENT;
 // A stroke on a movie that has not claimed it by then becomes page input.
 constexpr double kDecideSeconds = 1.0;
+constexpr int kUndoMove = 30;
 // The layout of text objects made for movies.
 constexpr int kTextWidth = 800, kTextHeight = 400;
 constexpr bool kTextWraps = true;
@@ -57,9 +59,9 @@ CComponentRef<IWindowControlHostComponent> WindowControlHost() {
   ref.Bind(flash::kWindowControlHostGuid);
   return ref;
 }
-CComponentRef<IDragDropLibComponent> DragAndDropHost() {
-  CComponentRef<IDragDropLibComponent> ref;
-  ref.Bind(flash::kDragDropLibGuid);
+CComponentRef<IDragAndDropHostComponent> DragAndDropHost() {
+  CComponentRef<IDragAndDropHostComponent> ref;
+  ref.Bind(flash::kDragAndDropHostGuid);
   return ref;
 }
 
@@ -75,14 +77,14 @@ CEnhancedFlashLayer::~CEnhancedFlashLayer() {
     if (m_connections[kCapture] != -99) host->DisconnectInjectScreenCapture(m_connections[kCapture]);
   }
   if (IWindowControlHostComponent* host = WindowControlHost().Get()) {
-    if (m_connections[kMove] != -99) host->DisconnectMove(m_connections[kMove]);
-    if (m_connections[kGeometry] != -99) host->DisconnectGeometryRequest(m_connections[kGeometry]);
-    if (m_connections[kRedraw] != -99) host->DisconnectRedrawRequest(m_connections[kRedraw]);
+    if (m_connections[kMove] != -99) host->DisconnectOnMove(m_connections[kMove]);
+    if (m_connections[kGeometry] != -99) host->DisconnectGetDesktopBounds(m_connections[kGeometry]);
+    if (m_connections[kRedraw] != -99) host->DisconnectOnSetSize(m_connections[kRedraw]);
   }
-  if (IDragDropLibComponent* host = DragAndDropHost().Get()) {
-    if (m_connections[kDragOut] != -99) host->DisconnectDragOut(m_connections[kDragOut]);
-    if (m_connections[kDragOutCapture] != -99) host->DisconnectDragOutCapture(m_connections[kDragOutCapture]);
-    if (m_connections[kDroppedItems] != -99) host->DisconnectDroppedItems(m_connections[kDroppedItems]);
+  if (IDragAndDropHostComponent* host = DragAndDropHost().Get()) {
+    if (m_connections[kDragOut] != -99) host->DisconnectDoDragDrop(m_connections[kDragOut]);
+    if (m_connections[kDragOutCapture] != -99) host->DisconnectDoDragScreenCapture(m_connections[kDragOutCapture]);
+    if (m_connections[kDroppedItems] != -99) host->DisconnectSupportedType(m_connections[kDroppedItems]);
   }
   m_pointerDown = false;
 }
@@ -104,19 +106,29 @@ void CEnhancedFlashLayer::ConnectInjection() {
 void CEnhancedFlashLayer::ConnectWindowControl() {
   IWindowControlHostComponent* host = WindowControlHost().Get();
   if (!host) return;
-  m_connections[kMove] = host->ConnectMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
-  m_connections[kGeometry] = host->ConnectGeometryRequest([this](int id) { OnGeometryRequest(id); });
-  m_connections[kRedraw] = host->ConnectRedrawRequest([this] { OnRedrawRequest(); });
+  m_connections[kMove] = host->ConnectOnMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
+  m_connections[kGeometry] = host->ConnectGetDesktopBounds([this](int id) { OnGeometryRequest(id); });
+  m_connections[kRedraw] = host->ConnectOnSetSize([this](int, int, int) { OnRedrawRequest(); });
 }
 
 void CEnhancedFlashLayer::ConnectDragAndDrop() {
-  IDragDropLibComponent* host = DragAndDropHost().Get();
+  IDragAndDropHostComponent* host = DragAndDropHost().Get();
   if (!host) return;
   m_connections[kDragOut] =
-      host->ConnectDragOut([this](int id, QString data, QString type) { OnDragOut(id, data, type); });
-  m_connections[kDragOutCapture] =
-      host->ConnectDragOutCapture([this](int id, int l, int t, int r, int b) { OnDragOutCapture(id, l, t, r, b); });
-  m_connections[kDroppedItems] = host->ConnectDroppedItems([this](int id, QString text) { OnDroppedItems(id, text); });
+      host->ConnectDoDragDrop([this](int id, QString data, QString type) { OnDragOut(id, data, type); });
+  m_connections[kDragOutCapture] = host->ConnectDoDragScreenCapture(
+      [this](int id, const RECT& area) { OnDragOutCapture(id, area.left, area.top, area.right, area.bottom); });
+  m_connections[kDroppedItems] = host->ConnectSupportedType([this](int id, QString text) { OnDroppedItems(id, text); });
+}
+
+void CEnhancedFlashLayer::ConnectRecognition(CMovieRecognition::RecognizerMaker maker) {
+  m_recognition.reset();
+  m_recognition = std::make_unique<CMovieRecognition>(
+      [this](int movieId, float x, float y, Gdiplus::PointF* page) {
+        CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
+        return movie && SUCCEEDED(movie->MovieToPage(page, x, y));
+      },
+      std::move(maker));
 }
 
 // --- pen strokes ---
@@ -383,7 +395,19 @@ CFilePath CEnhancedFlashLayer::MovieFile(int movieId, const QString& name) {
   CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
   CFolderPath folder;
   if (!movie || FAILED(movie->GetMovieFolder(&folder))) return {};
-  return FileBelowFolder(folder, name);
+  // The movie's own folder, the document's working folder and the gallery's content folders;
+  // nothing else, whatever a name or a link says.
+  std::vector<CFolderPath> roots{folder};
+  if (ITempFileManager* files = m_page->GetTempFileManager()) roots.push_back(files->GetWorkingFolder());
+  if (IContentFolderRoots* gallery = m_page->GetContentFolderRoots()) {
+    const std::vector<CFolderPath> content = gallery->GetContentFolders();
+    roots.insert(roots.end(), content.begin(), content.end());
+  }
+  for (const CFolderPath& root : roots) {
+    const CFilePath file = FileBelowFolder(root, name);
+    if (!file.IsEmpty()) return file;
+  }
+  return {};
 }
 
 HRESULT CEnhancedFlashLayer::MakeFromFile(const CFilePath& file, IAnnotation4Base** made) {
@@ -534,6 +558,8 @@ void CEnhancedFlashLayer::OnMove(int movieId, int dx, int dy) {
   CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
   INotePageController* controller = m_page->GetPageController();
   if (!movie || !controller || movie->CheckWindowTypeParam()) return;
+  // A move a movie asks for is undone as a move of the pointer would be.
+  controller->RecordPageState(kUndoMove, false);
   CPageRedrawGuard batch(controller);
   controller->OffsetAnnotation(GetAnnotationId(object), static_cast<float>(dx), static_cast<float>(dy),
                                m_page->GetZoom());

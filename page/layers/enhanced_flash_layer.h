@@ -8,17 +8,20 @@
 // Rules: the host components are reached through the broker each time; one that is not
 // registered is skipped and its messages never come. The nine connections are cut when the layer
 // is destroyed. Messages naming a movie that no object on the page plays, or data that make no
-// object, change nothing. Files a movie names are taken only from below its own folder, dropped
+// object, change nothing. Files a movie names are taken only from below its own folder, the
+// document's working folder or the gallery's content folders (links resolved first), dropped
 // items only from what was dropped on it (the movie's own copies). The stopwatch reads an
 // injectable clock (seconds). The drag-and-drop layer, page, tool manager and UI state outlive
-// the layer. UI thread only.
+// the layer. The recognition the page's movies ask for is its CMovieRecognition's. UI thread only.
 #pragma once
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "page/layers/layer_hosts.h"
+#include "page/layers/movie_recognition.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
@@ -57,6 +60,8 @@ class CEnhancedFlashLayer final : public CPageLayer {
   void ConnectInjection();
   void ConnectWindowControl();
   void ConnectDragAndDrop();
+  // The handwriting recognition the page's movies ask for (the recognizer maker for tests).
+  void ConnectRecognition(CMovieRecognition::RecognizerMaker maker = {});
   // The process clock by default; tests give their own.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -117,5 +122,6 @@ class CEnhancedFlashLayer final : public CPageLayer {
   POINT m_lastDrop{};
   bool m_flashDragOut = false;
   CComPtr<IDropTargetAnnotation> m_dropTarget;
+  std::unique_ptr<CMovieRecognition> m_recognition;
   Clock m_clock;
 };

@@ -46,12 +46,12 @@ void CSelectedAnnotationLayer::ConnectMovieWindowControl() {
   IWindowControlHostComponent* host = WindowControl().Get();
   if (!host) return;
   int* c = m_movieConnections;
-  c[kResizeStart] = host->ConnectDragResizeStart([this](int id) { OnMovieDragResizeStart(id); });
-  c[kResizeStop] = host->ConnectDragResizeStop([this](int id) { OnMovieDragResizeStop(id); });
-  c[kClose] = host->ConnectClose([this](int id) { OnMovieClose(id); });
-  c[kDragStart] = host->ConnectDragStart([this](int id) { OnMovieDragStart(id); });
-  c[kDragStop] = host->ConnectDragStop([this](int id) { OnMovieDragStop(id); });
-  c[kProtected] = host->ConnectProtected(
+  c[kResizeStart] = host->ConnectOnDragResizeStart([this](int id) { OnMovieDragResizeStart(id); });
+  c[kResizeStop] = host->ConnectOnDragResizeStop([this](int id) { OnMovieDragResizeStop(id); });
+  c[kClose] = host->ConnectOnClose([this](int id) { OnMovieClose(id); });
+  c[kDragStart] = host->ConnectOnDragStart([this](int id) { OnMovieDragStart(id); });
+  c[kDragStop] = host->ConnectOnDragStop([this](int id) { OnMovieDragStop(id); });
+  c[kProtected] = host->ConnectOnProtected(
       [this](int id, int x, int y, int width, int height, bool on) { OnMovieProtected(id, x, y, width, height, on); });
   c[kShowBorder] = host->ConnectShowBorder([this](int id, bool show) { OnMovieShowBorder(id, show); });
   c[kShowTitleBar] = host->ConnectShowTitleBar([this](int id, bool show) { OnMovieShowTitleBar(id, show); });
@@ -61,12 +61,12 @@ void CSelectedAnnotationLayer::DisconnectMovieWindowControl() {
   int* c = m_movieConnections;
   IWindowControlHostComponent* host = WindowControl().Get();
   if (host) {
-    if (c[kResizeStart] != kNotConnected) host->DisconnectDragResizeStart(c[kResizeStart]);
-    if (c[kResizeStop] != kNotConnected) host->DisconnectDragResizeStop(c[kResizeStop]);
-    if (c[kClose] != kNotConnected) host->DisconnectClose(c[kClose]);
-    if (c[kDragStart] != kNotConnected) host->DisconnectDragStart(c[kDragStart]);
-    if (c[kDragStop] != kNotConnected) host->DisconnectDragStop(c[kDragStop]);
-    if (c[kProtected] != kNotConnected) host->DisconnectProtected(c[kProtected]);
+    if (c[kResizeStart] != kNotConnected) host->DisconnectOnDragResizeStart(c[kResizeStart]);
+    if (c[kResizeStop] != kNotConnected) host->DisconnectOnDragResizeStop(c[kResizeStop]);
+    if (c[kClose] != kNotConnected) host->DisconnectOnClose(c[kClose]);
+    if (c[kDragStart] != kNotConnected) host->DisconnectOnDragStart(c[kDragStart]);
+    if (c[kDragStop] != kNotConnected) host->DisconnectOnDragStop(c[kDragStop]);
+    if (c[kProtected] != kNotConnected) host->DisconnectOnProtected(c[kProtected]);
     if (c[kShowBorder] != kNotConnected) host->DisconnectShowBorder(c[kShowBorder]);
     if (c[kShowTitleBar] != kNotConnected) host->DisconnectShowTitleBar(c[kShowTitleBar]);
   }
@@ -166,9 +166,12 @@ void CSelectedAnnotationLayer::OnMovieProtected(int movieId, int x, int y, int w
   const float left = static_cast<float>(x) - kProtectedInset / zoom;
   const float top = static_cast<float>(y) / zoom - kProtectedInset / zoom;
   const float right = left + static_cast<float>(width), bottom = top + static_cast<float>(height);
+  INotePageController* controller = m_page->GetPageController();
+  // The new rectangle is undone as a resize.
+  if (controller) controller->RecordPageState(kUndoResize, false);
   object->SetRect(left, top, right, bottom);
   // The player moved its object itself; the page's indexes learn of it here.
-  if (INotePageController* controller = m_page->GetPageController()) controller->NoteGeometryChanged();
+  if (controller) controller->NoteGeometryChanged();
   movie->SetWindowType("protected");
   movie->ApplyWindowType();
   const RECT dirty{

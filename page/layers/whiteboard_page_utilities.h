@@ -29,6 +29,7 @@ struct IAnnotation4Base;
 struct INotePageModel;
 struct ISelectedAnnotations;
 struct ITempFileManager;
+struct IContentFolderRoots;
 
 struct IWhiteboardPageUtilities {
   virtual float GetZoom() = 0;
@@ -41,6 +42,8 @@ struct IWhiteboardPageUtilities {
   virtual INotePageController* GetPageController() = 0;
   virtual INotePageModel* GetPageModel() = 0;
   virtual ITempFileManager* GetTempFileManager() = 0;
+  // The gallery's content folders, null while there is no gallery.
+  virtual IContentFolderRoots* GetContentFolderRoots() { return nullptr; }
   // Null while the page has no selection layer.
   virtual ISelectedAnnotations* GetSelection() = 0;
   virtual bool ChooseTransparentColor(const CFilePath& image, CFilePath* newImage) = 0;

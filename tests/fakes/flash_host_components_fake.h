@@ -9,49 +9,34 @@
 #include "flash/interfaces/host_components.h"
 #include "flash/interfaces/indexed_signal.h"
 
-class CFlashHostComponentsFake final : public IDragDropHostComponent,
-                                       public IDragDropLibComponent,
+class CFlashHostComponentsFake final : public IDragAndDropHostComponent,
                                        public IPenHostComponent,
                                        public IWindowControlHostComponent,
                                        public IMessageHostComponent,
+                                       public ITextRecognitionHostComponent,
                                        public IInjectionHostComponent {
  public:
   CFlashHostComponentsFake() {
     AddInterface(QStringLiteral("IGeneric"), flash::kNullComponentGuid);
-    AddInterface(QStringLiteral("idragdrophost"), flash::kDragDropHostGuid);
-    AddInterface(QStringLiteral("idragdroplib"), flash::kDragDropLibGuid);
+    AddInterface(QStringLiteral("idraganddrophostcomponents"), flash::kDragAndDropHostGuid);
     AddInterface(QStringLiteral("ipenhost"), flash::kPenHostGuid);
-    AddInterface(QStringLiteral("iwindowcontrolhost"), flash::kWindowControlHostGuid);
+    AddInterface(QStringLiteral("iwindowcontrolhostcomponents"), flash::kWindowControlHostGuid);
     AddInterface(QStringLiteral("imessagehost"), flash::kMessageHostGuid);
+    AddInterface(QStringLiteral("itextrecognitionhostcomponents"), flash::kTextRecognitionHostGuid);
     AddInterface(QStringLiteral("iinjectionhost"), flash::kInjectionHostGuid);
   }
 
-  int ConnectRegisterDropTarget(std::function<void(int, QString)> slot) override { return registerDrop.Connect(slot); }
-  void DisconnectRegisterDropTarget(int index) override { registerDrop.Disconnect(index); }
-  int ConnectUnregisterDropTarget(std::function<void(int, QString)> slot) override {
-    return unregisterDrop.Connect(slot);
-  }
-  void DisconnectUnregisterDropTarget(int index) override { unregisterDrop.Disconnect(index); }
-
-  void SendDragEnter(int id, QString text, QString type) override {
+  // The drop notifications are recorded, not sent.
+  void DragDropEnter(int id, QString text, QString type) override {
     Log("enter " + std::to_string(id) + " [" + text.toStdString() + "] " + type.toStdString());
   }
-  void SendDragOver(int id, int x, int y) override {
+  void DragDropOver(int id, int x, int y) override {
     Log("over " + std::to_string(id) + " " + std::to_string(x) + "," + std::to_string(y));
   }
-  void SendDragLeave(int id) override { Log("leave " + std::to_string(id)); }
-  void SendDrop(int id, QString data, QString type) override {
+  void DragDropLeave(int id) override { Log("leave " + std::to_string(id)); }
+  void DragDropDrop(int id, QString data, QString type) override {
     Log("drop " + std::to_string(id) + " " + type.toStdString() + " " + data.toStdString());
   }
-
-  int ConnectDragOut(std::function<void(int, QString, QString)> slot) override { return dragOut.Connect(slot); }
-  void DisconnectDragOut(int index) override { dragOut.Disconnect(index); }
-  int ConnectDragOutCapture(std::function<void(int, int, int, int, int)> slot) override {
-    return dragOutCapture.Connect(slot);
-  }
-  void DisconnectDragOutCapture(int index) override { dragOutCapture.Disconnect(index); }
-  int ConnectDroppedItems(std::function<void(int, QString)> slot) override { return droppedItems.Connect(slot); }
-  void DisconnectDroppedItems(int index) override { droppedItems.Disconnect(index); }
 
   // The injection family's operations are its interface's own, over these signals; the test
   // raises its messages with content, text and capture.
@@ -66,44 +51,28 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
     injection.At<flash::injection::kInjectScreenCapture>().Emit(id, x, y, RECT{left, top, right, bottom});
   }
 
-  int ConnectMove(std::function<void(int, int, int)> slot) override { return move.Connect(slot); }
-  void DisconnectMove(int index) override { move.Disconnect(index); }
-  int ConnectGeometryRequest(std::function<void(int)> slot) override { return geometry.Connect(slot); }
-  void DisconnectGeometryRequest(int index) override { geometry.Disconnect(index); }
-  int ConnectRedrawRequest(std::function<void()> slot) override { return redraw.Connect(slot); }
-  void DisconnectRedrawRequest(int index) override { redraw.Disconnect(index); }
-  int ConnectDragResizeStart(std::function<void(int)> slot) override { return resizeStart.Connect(slot); }
-  void DisconnectDragResizeStart(int index) override { resizeStart.Disconnect(index); }
-  int ConnectDragResizeStop(std::function<void(int)> slot) override { return resizeStop.Connect(slot); }
-  void DisconnectDragResizeStop(int index) override { resizeStop.Disconnect(index); }
-  int ConnectClose(std::function<void(int)> slot) override { return close.Connect(slot); }
-  void DisconnectClose(int index) override { close.Disconnect(index); }
-  int ConnectDragStart(std::function<void(int)> slot) override { return dragStart.Connect(slot); }
-  void DisconnectDragStart(int index) override { dragStart.Disconnect(index); }
-  int ConnectDragStop(std::function<void(int)> slot) override { return dragStop.Connect(slot); }
-  void DisconnectDragStop(int index) override { dragStop.Disconnect(index); }
-  int ConnectProtected(std::function<void(int, int, int, int, int, bool)> slot) override {
-    return protect.Connect(slot);
-  }
-  void DisconnectProtected(int index) override { protect.Disconnect(index); }
-  int ConnectShowBorder(std::function<void(int, bool)> slot) override { return showBorder.Connect(slot); }
-  void DisconnectShowBorder(int index) override { showBorder.Disconnect(index); }
-  int ConnectShowTitleBar(std::function<void(int, bool)> slot) override { return showTitleBar.Connect(slot); }
-  void DisconnectShowTitleBar(int index) override { showTitleBar.Disconnect(index); }
-
-  int ConnectSetTitle(std::function<void(int, QString)> slot) override { return title.Connect(slot); }
-  void DisconnectSetTitle(int index) override { title.Disconnect(index); }
-  int ConnectSetTransparency(std::function<void(int, bool, bool)> slot) override { return transparency.Connect(slot); }
-  void DisconnectSetTransparency(int index) override { transparency.Disconnect(index); }
-  int ConnectRequestZoom(std::function<void(int)> slot) override { return zoom.Connect(slot); }
-  void DisconnectRequestZoom(int index) override { zoom.Disconnect(index); }
-  int ConnectResize(std::function<void(int, int, int)> slot) override { return resize.Connect(slot); }
-  void DisconnectResize(int index) override { resize.Disconnect(index); }
+  // So are the pen position family's; the test raises the movie's two answers.
+  flash::CPenSignals& FamilySignals(std::type_identity<flash::CPenSignals>) override { return pen; }
 
   // The message family's operations are its interface's own, over these signals.
   flash::CMessageSignals& FamilySignals(std::type_identity<flash::CMessageSignals>) override { return messages; }
-  // So are the pen position family's; the test raises the movie's two answers.
-  flash::CPenSignals& FamilySignals(std::type_identity<flash::CPenSignals>) override { return pen; }
+  // So are the window-control, drag-and-drop and recognition families'; the recognition answers
+  // are recorded, not sent.
+  flash::CTextRecognitionSignals& FamilySignals(std::type_identity<flash::CTextRecognitionSignals>) override {
+    return recognition;
+  }
+  void OnRecognizedText(int id, int, int timestamp, std::vector<QString> results) override {
+    LogResults("text", id, timestamp, results);
+  }
+  void OnRecognizedTextOptions(int id, int, int timestamp, std::vector<QString> results) override {
+    LogResults("options", id, timestamp, results);
+  }
+  flash::CDragAndDropSignals& FamilySignals(std::type_identity<flash::CDragAndDropSignals>) override {
+    return dragAndDrop;
+  }
+  flash::CWindowControlSignals& FamilySignals(std::type_identity<flash::CWindowControlSignals>) override {
+    return windowControl;
+  }
 
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
@@ -111,36 +80,64 @@ class CFlashHostComponentsFake final : public IDragDropHostComponent,
            zoom.ConnectionCount() + resize.ConnectionCount() +
            messages.At<flash::messages::kFlashMessage>().ConnectionCount() + MovieConnectionCount();
   }
-  // The connections of the page's layers: the movie content, drag-out and window-control signals.
+  // The connections of the page's layers: the movie content, drag-out and window-control signals
+  // (the size request aside: the page object and the Flash layer share it).
   size_t MovieConnectionCount() const {
     return dragOut.ConnectionCount() + dragOutCapture.ConnectionCount() + droppedItems.ConnectionCount() +
            injection.At<flash::injection::kInjectXml>().ConnectionCount() +
            injection.At<flash::injection::kInjectText>().ConnectionCount() +
            injection.At<flash::injection::kInjectScreenCapture>().ConnectionCount() + move.ConnectionCount() +
-           geometry.ConnectionCount() + redraw.ConnectionCount() + resizeStart.ConnectionCount() +
-           resizeStop.ConnectionCount() + close.ConnectionCount() + dragStart.ConnectionCount() +
-           dragStop.ConnectionCount() + protect.ConnectionCount() + showBorder.ConnectionCount() +
-           showTitleBar.ConnectionCount();
+           geometry.ConnectionCount() + resizeStart.ConnectionCount() + resizeStop.ConnectionCount() +
+           close.ConnectionCount() + dragStart.ConnectionCount() + dragStop.ConnectionCount() +
+           protect.ConnectionCount() + showBorder.ConnectionCount() + showTitleBar.ConnectionCount();
   }
 
-  CIndexedSignal<void(int, QString)> registerDrop, unregisterDrop, title;
+  flash::CDragAndDropSignals dragAndDrop;
+  flash::CTextRecognitionSignals recognition;
+  template <size_t I>
+  using DragSignal = CIndexedSignal<typename flash::CDragAndDropSignals::MessageAt<I>::SignatureType>;
+  DragSignal<flash::drag_and_drop::kSubscribe>& registerDrop = dragAndDrop.At<flash::drag_and_drop::kSubscribe>();
+  DragSignal<flash::drag_and_drop::kUnsubscribe>& unregisterDrop = dragAndDrop.At<flash::drag_and_drop::kUnsubscribe>();
+  DragSignal<flash::drag_and_drop::kDoDragDrop>& dragOut = dragAndDrop.At<flash::drag_and_drop::kDoDragDrop>();
+  DragSignal<flash::drag_and_drop::kDoDragScreenCapture>& dragOutCapture =
+      dragAndDrop.At<flash::drag_and_drop::kDoDragScreenCapture>();
+  DragSignal<flash::drag_and_drop::kSupportedType>& droppedItems =
+      dragAndDrop.At<flash::drag_and_drop::kSupportedType>();
   flash::CMessageSignals messages;
   flash::CPenSignals pen;
   CIndexedSignal<void(int, bool)>& penEvents = pen.At<flash::pen::kEventConsumed>();
   CIndexedSignal<void(int, bool)>& smoothInk = pen.At<flash::pen::kSmoothInk>();
-  CIndexedSignal<void(int, bool, bool)> transparency;
-  CIndexedSignal<void(int)> zoom;
-  CIndexedSignal<void(int, int, int)> resize, move;
-  CIndexedSignal<void(int, QString, QString)> dragOut;
-  CIndexedSignal<void(int, int, int, int, int)> dragOutCapture;
-  CIndexedSignal<void(int, QString)> droppedItems;
   flash::CInjectionSignals injection;
-  CIndexedSignal<void(int)> geometry, resizeStart, resizeStop, close, dragStart, dragStop;
-  CIndexedSignal<void()> redraw;
-  CIndexedSignal<void(int, int, int, int, int, bool)> protect;
-  CIndexedSignal<void(int, bool)> showBorder, showTitleBar;
+  // The window-control family's signals, and the ones the page's tests raise by their names.
+  flash::CWindowControlSignals windowControl;
+  template <size_t I>
+  using WindowSignal = CIndexedSignal<typename flash::CWindowControlSignals::MessageAt<I>::SignatureType>;
+  WindowSignal<flash::window_control::kSetTitle>& title = windowControl.At<flash::window_control::kSetTitle>();
+  WindowSignal<flash::window_control::kTransparent>& transparency =
+      windowControl.At<flash::window_control::kTransparent>();
+  WindowSignal<flash::window_control::kGetZoomRatio>& zoom = windowControl.At<flash::window_control::kGetZoomRatio>();
+  WindowSignal<flash::window_control::kSetSize>& resize = windowControl.At<flash::window_control::kSetSize>();
+  WindowSignal<flash::window_control::kMove>& move = windowControl.At<flash::window_control::kMove>();
+  WindowSignal<flash::window_control::kGetDesktopBounds>& geometry =
+      windowControl.At<flash::window_control::kGetDesktopBounds>();
+  WindowSignal<flash::window_control::kDragResizeStart>& resizeStart =
+      windowControl.At<flash::window_control::kDragResizeStart>();
+  WindowSignal<flash::window_control::kDragResizeStop>& resizeStop =
+      windowControl.At<flash::window_control::kDragResizeStop>();
+  WindowSignal<flash::window_control::kClose>& close = windowControl.At<flash::window_control::kClose>();
+  WindowSignal<flash::window_control::kDragStart>& dragStart = windowControl.At<flash::window_control::kDragStart>();
+  WindowSignal<flash::window_control::kDragStop>& dragStop = windowControl.At<flash::window_control::kDragStop>();
+  WindowSignal<flash::window_control::kProtected>& protect = windowControl.At<flash::window_control::kProtected>();
+  WindowSignal<flash::window_control::kShowBorder>& showBorder = windowControl.At<flash::window_control::kShowBorder>();
+  WindowSignal<flash::window_control::kShowTitleBar>& showTitleBar =
+      windowControl.At<flash::window_control::kShowTitleBar>();
   std::vector<std::string> sent;
 
  private:
   void Log(std::string line) { sent.push_back(std::move(line)); }
+  void LogResults(const char* kind, int id, int timestamp, const std::vector<QString>& results) {
+    std::string line = std::string(kind) + " " + std::to_string(id) + " " + std::to_string(timestamp);
+    for (const QString& result : results) line += " " + result.toStdString();
+    Log(line);
+  }
 };

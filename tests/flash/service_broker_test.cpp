@@ -84,7 +84,7 @@ TEST(ComponentRef, BindKeepsOnlyKnownGuidsAndGetResolvesAtEveryUse) {
   EXPECT_EQ(ref.Get(), static_cast<IAlpha*>(&replacement));
 
   // A component that does not implement the asked interface answers null.
-  CComponentRef<IDragDropHostComponent> wrongType;
+  CComponentRef<IInjectionHostComponent> wrongType;
   ASSERT_TRUE(wrongType.Bind(kA));
   EXPECT_EQ(wrongType.Get(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "annotations/annotation.h"
+#include "document/interfaces/content_folder_roots.h"
 #include "movie_page_fixture.h"
 #include "page/layers/movie_content.h"
 
@@ -200,14 +201,17 @@ TEST_F(FlashLayerTest, TheGeometryReplyGivesThePageAndTheObject) {
 
 TEST_F(FlashLayerTest, MoveRequestsMoveTheMovieUnlessProtectedAndRedrawRepaints) {
   const LONG id = PlaceMovie(100, 100, 300, 250);
+  const int undo = UndoCount();
   hosts->move(MovieId(id), 30, -20);
   EXPECT_EQ(Rect(id).left, 130);
+  EXPECT_EQ(UndoCount(), undo + 1);
   EXPECT_EQ(Rect(id).top, 80);
   Movie(id)->SetWindowType("protected");
   hosts->move(MovieId(id), 30, 30);
   EXPECT_EQ(Rect(id).left, 130);
+  EXPECT_EQ(UndoCount(), undo + 1);
   documentParent.redraws.clear();
-  hosts->redraw();
+  hosts->resize(MovieId(id) + 1000, 10, 10);  // a size request of any movie repaints
   ASSERT_EQ(documentParent.redraws.size(), 1u);
   EXPECT_EQ(documentParent.redraws[0].right, 800);
   EXPECT_EQ(documentParent.redraws[0].bottom, model->GetPageHeight());
@@ -250,7 +254,7 @@ TEST_F(FlashLayerTest, CapturedRegionsBecomePicturesPlacedOrDraggedOut) {
   tools->SetSelectionTool(0);
   LONG capture = 0;
   FlashLayer()->OnPointerDown(0, nullptr, kMouse, 600, 500, &capture);
-  hosts->dragOutCapture(MovieId(id), 0, 0, 50, 40);
+  hosts->dragOutCapture(MovieId(id), RECT{0, 0, 50, 40});
   EXPECT_EQ(parent.draggedOut, 1u);
   EXPECT_EQ(Count(), 2);
 }
@@ -275,6 +279,22 @@ TEST_F(FlashLayerTest, FilesOutsideTheMovieFolderAreNeverTaken) {
     EXPECT_EQ(Count(), 1) << name.toStdString();
     EXPECT_EQ(parent.draggedOut, 0u) << name.toStdString();
   }
+  // A gallery content folder is a root of its own: its files are taken, a link out of it is not.
+  struct Gallery final : IContentFolderRoots {
+    std::vector<CFolderPath> GetContentFolders() override { return folders; }
+    std::vector<CFolderPath> folders;
+  } gallery;
+  const std::string galleryFolder = testing_support::MakeTempFolder("gallery");
+  gallery.folders.push_back(CFolderPath(QString::fromStdString(galleryFolder)));
+  const QString shared = QString::fromStdString(galleryFolder + "/shared.png");
+  ASSERT_TRUE(picture.save(shared));
+  ASSERT_TRUE(QFile::link(secret, QString::fromStdString(galleryFolder + "/escape.png")));
+  page->SetContentFolderRoots(&gallery);
+  hosts->content(MovieId(id), 0, 0, QStringLiteral("file"), QString::fromStdString(galleryFolder + "/escape.png"));
+  EXPECT_EQ(Count(), 1);
+  hosts->content(MovieId(id), 0, 0, QStringLiteral("file"), shared);
+  EXPECT_EQ(Count(), 2);
+  page->SetContentFolderRoots(nullptr);
 }
 
 TEST_F(FlashLayerTest, DragOutWhilePressedStartsADragAndTheFlagIsTakenOnce) {
@@ -302,8 +322,9 @@ TEST_F(FlashLayerTest, DestroyingThePageCutsEveryConnection) {
   EXPECT_EQ(hosts->MovieConnectionCount(), before) << "the old page gave its connections back";
   page->Destroy();
   page = nullptr;
-  EXPECT_EQ(hosts->MovieConnectionCount(), before - 17);
-  hosts->redraw();
+  // Sixteen counted, and the size request the page objects share.
+  EXPECT_EQ(hosts->MovieConnectionCount(), before - 16);
+  hosts->resize(0, 10, 10);
   hosts->close(0);
 }
 
@@ -401,3 +422,82 @@ TEST(MovieSvg, ThePackageHoldsTheMovieFilesInPrivateScratchAndNothingElse) {
 }
 
 }  // namespace
+
+// --- handwriting recognition for movies ---
+
+namespace {
+// A recognizer that answers by the number of strokes it was given, as a language's engine would
+// for what was written; it records the points it received.
+class CScriptedRecognizer final : public IKAVRAInkRecognizer {
+ public:
+  CScriptedRecognizer(std::vector<std::vector<QString>> answers, std::vector<Gdiplus::PointF>* seen)
+      : m_answers(std::move(answers)), m_seen(seen) {}
+  bool BeginRecognition(bool, bool) override {
+    m_strokes = 0;
+    return true;
+  }
+  bool AddStroke(const std::vector<Gdiplus::PointF>& points) override {
+    ++m_strokes;
+    m_seen->insert(m_seen->end(), points.begin(), points.end());
+    return true;
+  }
+  HRESULT Recognize(std::vector<QString>& results) override {
+    results = m_strokes < m_answers.size() ? m_answers[m_strokes] : std::vector<QString>{};
+    return S_OK;
+  }
+  bool EndRecognition() override { return true; }
+  bool SupportsOption5() override { return true; }
+  bool SupportsOption6() override { return true; }
+
+ private:
+  std::vector<std::vector<QString>> m_answers;
+  std::vector<Gdiplus::PointF>* m_seen;
+  size_t m_strokes = 0;
+};
+}  // namespace
+
+TEST_F(FlashLayerTest, AMoviesStrokesAreRecognisedInEnglishAndInJapanese) {
+  namespace tr = flash::text_recognition;
+  const LONG id = PlaceMovie(100, 100, 300, 250);
+  const int movie = MovieId(id);
+  struct Case {
+    const char* language;
+    std::vector<std::vector<QString>> answers;  // by the number of strokes
+    // Both answers hand every alternative on; the family writes the first alone for "GetText".
+    std::vector<std::string> sent;
+  };
+  const std::string m = std::to_string(movie);
+  const Case cases[] = {
+      {"English",
+       {{}, {QStringLiteral("l")}, {QStringLiteral("hi"), QStringLiteral("hl"), QStringLiteral("ki")}},
+       {"text " + m + " 3 hi hl ki", "options " + m + " 4 hi hl ki"}},
+      {"Japanese",
+       {{}, {QStringLiteral("一")}, {QStringLiteral("二"), QStringLiteral("ニ")}},
+       {"text " + m + " 3 二 ニ", "options " + m + " 4 二 ニ"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::vector<Gdiplus::PointF> seen;
+    FlashLayer()->ConnectRecognition([&] { return std::make_unique<CScriptedRecognizer>(c.answers, &seen); });
+    hosts->sent.clear();
+    // A stroke before the session is not kept; the count limits the pairs read.
+    hosts->recognition.At<tr::kAddStroke>()(movie, 0, 1, QStringLiteral("0,0"));
+    hosts->recognition.At<tr::kGetText>()(movie, 2);
+    hosts->recognition.At<tr::kOpenSession>()(movie, 1);
+    hosts->recognition.At<tr::kAddStroke>()(movie, 2, 2, QStringLiteral("20,40, 60,80,99,99"));
+    hosts->recognition.At<tr::kAddStroke>()(movie, 2, 2, QStringLiteral("0,10,30,10"));
+    hosts->recognition.At<tr::kGetText>()(movie, 3);
+    hosts->recognition.At<tr::kGetTextOptions>()(movie, 4);
+    // A movie the page does not play is not this page's.
+    hosts->recognition.At<tr::kOpenSession>()(movie + 1000, 1);
+    hosts->recognition.At<tr::kGetText>()(movie + 1000, 9);
+    std::vector<std::string> expected{"text " + m + " 2"};
+    expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+    EXPECT_EQ(hosts->sent, expected);
+    // In page units, both requests over the same two strokes.
+    ASSERT_EQ(seen.size(), 8u);
+    Gdiplus::PointF first;
+    Movie(id)->MovieToPage(&first, 20, 40);
+    EXPECT_EQ(seen[0], first);
+  }
+}

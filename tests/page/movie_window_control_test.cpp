@@ -99,7 +99,9 @@ TEST_F(MovieWindowTest, ProtectedTrueMovesAndMarksTheMovieOnceAndOtherwiseNothin
   EXPECT_EQ(Rect(id).left, 100);
   EXPECT_FALSE(Movie(id)->CheckWindowTypeParam());
   const size_t invalidated = parent.invalidated.size();
+  const int undo = UndoCount();
   hosts->protect(MovieId(id), 54, 64, 100, 80, true);
+  EXPECT_EQ(UndoCount(), undo + 1);
   EXPECT_EQ(Rect(id).left, 50);
   EXPECT_EQ(Rect(id).top, 60);
   EXPECT_EQ(Rect(id).right, 150);

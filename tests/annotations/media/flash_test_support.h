@@ -19,7 +19,7 @@ namespace flash_test {
 inline CFlashHostComponentsFake& Hosts() {
   static CFlashHostComponentsFake* hosts = [] {
     auto* made = new CFlashHostComponentsFake;
-    GetServiceBroker()->RegisterComponent(static_cast<IDragDropHostComponent*>(made));
+    GetServiceBroker()->RegisterComponent(static_cast<IInjectionHostComponent*>(made));
     return made;
   }();
   return *hosts;
