@@ -747,7 +747,12 @@ void CWhiteboardView::OnChar(UINT ch, UINT, UINT) {
   if (m_whiteboard->OnChar(m_lastPress.x, m_lastPress.y, ch) >= 0) UpdateScrollBars();
 }
 
-void CWhiteboardView::OnSetFocus(CWnd* old) { CWnd::OnSetFocus(old); }
+// While a text is edited the keyboard is the editor's: the focus the view gets back (a dialog or
+// a menu closed, the frame activated) goes on to it, or the keys would reach no one.
+void CWhiteboardView::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  if (CRichEditWrapper* editor = m_textEditors->Editor()) editor->SetFocus();
+}
 
 void CWhiteboardView::OnKillFocus(CWnd* next) { CWnd::OnKillFocus(next); }
 

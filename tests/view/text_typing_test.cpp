@@ -236,4 +236,50 @@ TEST_F(TextTypingTest, FlipAndALockLevelChosenWhileEditingReachTheTextObject) {
   }
 }
 
+// The edit keys of the editor itself while a text is edited (the frame's accelerators do not
+// take them): Ctrl+A selects the whole text and Delete takes it away; Ctrl+Z takes the typing
+// back and Ctrl+Y brings it again. Edit > Select All and Edit > Delete act the same way.
+TEST_F(TextTypingTest, TheEditKeysAndTheEditMenuWorkOnTheEditedText) {
+  QTextEdit* edit = TypeText("wo words");
+  ASSERT_NE(edit, nullptr);
+  CPagoraRichEditCtrl& control = view->TextEditors()->Editor()->Control();
+  ASSERT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  LONG start = -1, end = -1;
+  control.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 9);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(control.GetWindowText(), QString());
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("T")) << "the typing after the first letter is one step";
+  QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+
+  EXPECT_TRUE(view->OnCmdMsg(cmd::kSelectAll, CN_COMMAND, nullptr, nullptr));
+  control.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 9);
+  EXPECT_TRUE(view->OnCmdMsg(cmd::kDelete, CN_COMMAND, nullptr, nullptr));
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(control.GetWindowText(), QString());
+  EXPECT_TRUE(view->GetWhiteboard()->IsEditingText());
+}
+
+// The focus the view gets back while a text is edited (after a dialog or a menu, the frame hands
+// it to its view) goes on to the editor: the next keys are typed into the text.
+TEST_F(TextTypingTest, FocusTheViewGetsBackWhileEditingGoesToTheEditor) {
+  QTextEdit* edit = TypeText("yped");
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(nullptr);
+  view->SetFocus();
+  platform::ui::PumpWaitingMessages();
+  QWidget* focused = edit->window()->focusWidget();
+  ASSERT_EQ(focused, static_cast<QWidget*>(edit));
+  QTest::keyClicks(focused, " on");
+  EXPECT_EQ(view->TextEditors()->Editor()->Control().GetWindowText(), QStringLiteral("Typed on"));
+}
+
 }  // namespace
