@@ -390,9 +390,24 @@ void CWhiteboardView::OnPaint() {
       if (more) SetTimer(kKeptDrawingTimer, 1, nullptr);
       m_textEditors->DrawOverlay(context);
       m_backingStore->BlitTo(dc.m_hDC, area.left, area.top, area.right, area.bottom, area.left, area.top);
+      PaintBesideThePage(dc.m_hDC, area, geometry);
     }
   }
   m_painting = false;
+}
+
+// The page draws only itself: the window right of and below it (a page narrower than the window,
+// the strip beside the scroll bar) is filled here, or it would keep what was drawn over it last
+// (a selection band's trace).
+void CWhiteboardView::PaintBesideThePage(HDC dc, const RECT& area, const CViewGeometry& geometry) const {
+  if (m_dualDisplay || !m_pageModel) return;
+  const POINT end = geometry.PageToClient(kPageUnitsWide, m_pageModel->GetPageHeight());
+  const POINT start = geometry.PageToClient(0, 0);
+  const RECT beside[] = {{std::max(area.left, end.x), area.top, area.right, area.bottom},
+                         {area.left, std::max(area.top, end.y), std::min(area.right, end.x), area.bottom},
+                         {area.left, area.top, std::min(area.right, start.x), area.bottom}};
+  for (const RECT& part : beside)
+    if (part.right > part.left && part.bottom > part.top) ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNSHADOW));
 }
 
 void CWhiteboardView::ContinueKeptDrawing() {

@@ -604,6 +604,28 @@ TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
   EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
 }
 
+// The window beside the page (a window wider than the page at its zoom) is painted grey on every
+// paint, whatever was drawn over it: a selection band dragged out past the page leaves no trace.
+TEST_F(ViewTest, TheWindowBesideThePageKeepsNoTraceOfABand) {
+  MakeView(true);
+  view->SetWindowPos(nullptr, 0, 0, 1000, 600, SWP_NOZORDER);
+  platform::ui::PumpWaitingMessages();
+  QWidget* w = Widget();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(700, 100));
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(700 + 25 * i, 100 + 20 * i));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(950, 300));
+  platform::ui::PumpWaitingMessages();
+  view->UpdateWindow();
+  const RECT page = {0, 0, 800, 600};
+  const POINT end = view->PageToClient(page.right, page.bottom);
+  ASSERT_LT(end.x, 900) << "the page ends left of the window's right part";
+  HDC dc = ::GetDC(view->m_hWnd);
+  const COLORREF besidePage = ::GetPixel(dc, 900, 200), onPage = ::GetPixel(dc, 400, 400);
+  ::ReleaseDC(view->m_hWnd, dc);
+  EXPECT_EQ(besidePage, ::GetSysColor(COLOR_BTNSHADOW)) << std::hex << besidePage;
+  EXPECT_EQ(onPage, RGB(255, 255, 255)) << std::hex << onPage;
+}
+
 // A stroke cut off before its release (the application went inactive, another window took the
 // capture) leaves nothing on the page or the window: the mouse moving on with its button still
 // down draws nothing, and the next stroke draws as ever.
