@@ -22,6 +22,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "dialogs/convert_background_transparent_dlg.h"
 #include "dialogs/sound_dialog.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
@@ -1051,6 +1052,35 @@ TEST_F(ViewTest, TheRealLinkDialogOffersTheDocumentsPages) {
   EXPECT_TRUE(pageTabEnabled);
   EXPECT_GE(treeItems, 2 + 4) << "the navigation entries and both pages";
   EXPECT_TRUE(log.empty()) << "Cancel changes nothing";
+}
+
+// Without a dialog of the caller's, Set Picture Transparency runs the real Picture Transparency
+// dialog on the picture's file; Cancel keeps the picture, OK hands back the new picture file.
+TEST_F(ViewTest, TheRealPictureTransparencyDialogRunsOnThePicture) {
+  const std::string folder = testing_support::MakeTempFolder("transparency");
+  const QString picture = QString::fromStdString(folder + "/square.png");
+  QImage square(8, 8, QImage::Format_RGB32);
+  square.fill(Qt::white);
+  ASSERT_TRUE(square.save(picture));
+  MakeView();
+  int shown = 0;
+  platform::ui::CUiScript script;
+  for (const INT_PTR answer : {IDCANCEL, IDOK})
+    script.Dialog([&shown, answer](HWND dialog) -> INT_PTR {
+      ++shown;
+      EXPECT_NE(::GetDlgItem(dialog, CConvertBackgroundTransparentDlg::kPictureId), nullptr);
+      // OK as its button gives it: the dialog writes the new picture.
+      if (answer == IDOK) ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return answer;
+    });
+  CFilePath result;
+  EXPECT_FALSE(view->PageParent()->ChooseTransparentColor(CFilePath(picture), &result));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(view->PageParent()->ChooseTransparentColor(CFilePath(picture), &result));
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(result.IsEmpty());
+  EXPECT_NE(result.ToString(), picture);
+  EXPECT_TRUE(QFile::exists(picture)) << "the earlier picture stays for the undo step";
 }
 
 TEST_F(ViewTest, TheLinkDialogSetsTheLinkInOneStepOrCopiesTheChosenFileIntoTheAttachments) {
