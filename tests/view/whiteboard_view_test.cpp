@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointingDevice>
+#include <QScrollBar>
 #include <QTabletEvent>
 #include <QTest>
 #include <algorithm>
@@ -548,6 +549,27 @@ TEST_F(ViewTest, CommandStatesFollowTheirCodesAndTheDisplayMode) {
   EXPECT_TRUE(view->OnCmdMsg(640, CN_COMMAND, nullptr, nullptr));
   EXPECT_EQ(document->GetUIState()->GetZoom(), -2);
   EXPECT_FALSE(view->OnCmdMsg(57600, CN_COMMAND, nullptr, nullptr)) << "not the view's: on to the main window";
+}
+
+// A click in the vertical scroll bar's track below its thumb scrolls a page down (200 units),
+// with real mouse events on the bar.
+TEST_F(ViewTest, AClickInTheScrollBarsTrackScrollsAPage) {
+  document->GetUIState()->SetFullScreen(false);
+  document->GetPageListController()->GetPageController(documentParent.currentPage)->SetPageHeight(2000);
+  MakeView(true);
+  document->GetUIState()->SetVisibleRect(RECT{0, 0, 800, 600});
+  view->UpdateScrollBars();
+  platform::ui::PumpWaitingMessages();
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* child : Widget()->findChildren<QScrollBar*>())
+    if (child->orientation() == Qt::Vertical && child->isVisible()) bar = child;
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 30));
+  platform::ui::PumpWaitingMessages();
+  RECT visible;
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 200);
+  EXPECT_EQ(view->GetScrollPos(SB_VERT), 200);
 }
 
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
