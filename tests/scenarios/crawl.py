@@ -701,8 +701,9 @@ class Crawl:
         if known_fault(state, subject, "nothing"):
             self.known_fixed.add((state, name))
         settle(session)
-        if session.frame not in session.viewer.windows():
-            # The frame closed: the viewer is ending.
+        if session.frame not in session.viewer.windows() and \
+                not poll(lambda: session.frame in session.viewer.windows(), 3):
+            # The frame closed (not a search of a busy server that missed it): the viewer is ending.
             poll(lambda: not session.viewer.alive(), START_TIMEOUT)
             session.check_crash("after %s" % name)
             if session.viewer.alive():
