@@ -406,7 +406,10 @@ bool CWhiteboardPage::TakeFlashDragFlag() { return m_chain.head ? m_chain.head->
     return selection ? selection->call : none;           \
   } while (false)
 
+// Flip is offered while a text is edited (the edited text counts as the selection): the edit ends
+// and the text object is flipped.
 HRESULT CWhiteboardPage::FlipSelection(LONG mirrorPropertyId) {
+  if (m_chain.text) m_chain.text->EndEditIntoSelection();
   PAGE_SELECTION_CALL(Flip(mirrorPropertyId), E_NOTIMPL);
 }
 HRESULT CWhiteboardPage::CloneSelection() {

@@ -6,6 +6,7 @@
 #include "core/lang/resource_manager.h"
 #include "core/zd/zd_graphics.h"
 #include "dialogs/color_popup.h"
+#include "dialogs/convert_background_transparent_dlg.h"
 #include "dialogs/insert_hyperlink.h"
 #include "dialogs/kavra_file_dialog.h"
 #include "dialogs/page_link_panel.h"
@@ -120,6 +121,14 @@ std::optional<CSoundChoice> RunSoundDialog(CWhiteboardView* view, const CSoundCh
   return answer;
 }
 
+// The Picture Transparency dialog on the picture's file, its background white: the new picture
+// file on OK (none when it could not be written).
+std::optional<CFilePath> RunPictureTransparencyDialog(CWhiteboardView* view, const CFilePath& picture) {
+  CConvertBackgroundTransparentDlg dialog(view, picture, RGB(255, 255, 255));
+  if (dialog.DoModal() != IDOK || dialog.GetResultPath().IsEmpty()) return std::nullopt;
+  return dialog.GetResultPath();
+}
+
 std::vector<CFilePath> RunInsertFileDialog(CWhiteboardView* view, UINT command) {
   const QString filter = InsertFileFilter(command);
   if (filter.isEmpty()) return {};
@@ -165,4 +174,8 @@ void FillRealDialogs(CWhiteboardView* view, CViewServices* services) {
     services->createSoundPlayer = [](const CFilePath& file) { return CreateSoundPlayer(file); };
   if (!services->chooseInsertFiles)
     services->chooseInsertFiles = [view](UINT command) { return RunInsertFileDialog(view, command); };
+  if (!services->chooseTransparency)
+    services->chooseTransparency = [view](const CFilePath& picture) {
+      return RunPictureTransparencyDialog(view, picture);
+    };
 }

@@ -399,9 +399,24 @@ void CWhiteboardView::OnPaint() {
       if (more) SetTimer(kKeptDrawingTimer, 1, nullptr);
       m_textEditors->DrawOverlay(context);
       m_backingStore->BlitTo(dc.m_hDC, area.left, area.top, area.right, area.bottom, area.left, area.top);
+      PaintBesideThePage(dc.m_hDC, area, geometry);
     }
   }
   m_painting = false;
+}
+
+// The page draws only itself: the window right of and below it (a page narrower than the window,
+// the strip beside the scroll bar) is filled here, or it would keep what was drawn over it last
+// (a selection band's trace).
+void CWhiteboardView::PaintBesideThePage(HDC dc, const RECT& area, const CViewGeometry& geometry) const {
+  if (m_dualDisplay || !m_pageModel) return;
+  const POINT end = geometry.PageToClient(kPageUnitsWide, m_pageModel->GetPageHeight());
+  const POINT start = geometry.PageToClient(0, 0);
+  const RECT beside[] = {{std::max(area.left, end.x), area.top, area.right, area.bottom},
+                         {area.left, std::max(area.top, end.y), std::min(area.right, end.x), area.bottom},
+                         {area.left, area.top, std::min(area.right, start.x), area.bottom}};
+  for (const RECT& part : beside)
+    if (part.right > part.left && part.bottom > part.top) ::FillRect(dc, &part, ::GetSysColorBrush(COLOR_BTNSHADOW));
 }
 
 void CWhiteboardView::ContinueKeptDrawing() {
@@ -756,7 +771,12 @@ void CWhiteboardView::OnChar(UINT ch, UINT, UINT) {
   if (m_whiteboard->OnChar(m_lastPress.x, m_lastPress.y, ch) >= 0) UpdateScrollBars();
 }
 
-void CWhiteboardView::OnSetFocus(CWnd* old) { CWnd::OnSetFocus(old); }
+// While a text is edited the keyboard is the editor's: the focus the view gets back (a dialog or
+// a menu closed, the frame activated) goes on to it, or the keys would reach no one.
+void CWhiteboardView::OnSetFocus(CWnd* old) {
+  CWnd::OnSetFocus(old);
+  if (CRichEditWrapper* editor = m_textEditors->Editor()) editor->SetFocus();
+}
 
 void CWhiteboardView::OnKillFocus(CWnd* next) { CWnd::OnKillFocus(next); }
 

@@ -314,6 +314,7 @@ class CWhiteboardView : public CWnd,
   int OnCreate(LPCREATESTRUCTW cs) override;
   void OnDestroy() override;
   void OnPaint() override;
+  void PaintBesideThePage(HDC dc, const RECT& area, const CViewGeometry& geometry) const;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;

@@ -533,6 +533,16 @@ void CMainWindow::OnTimer(UINT_PTR id) {
   }
 }
 
+// As a frame hands the focus to its view: the view hands it on to a text being edited, so the
+// keys after a dialog or a menu reach the text again (the frame itself takes none while it is).
+void CMainWindow::OnSetFocus(CWnd* old) {
+  CWnd* view = m_view ? m_view->Window() : nullptr;
+  if (view && view->m_hWnd)
+    view->SetFocus();
+  else
+    CFrameWnd::OnSetFocus(old);
+}
+
 void CMainWindow::OnSize(UINT type, int cx, int cy) {
   CWnd::OnSize(type, cx, cy);
   if (type == SIZE_MINIMIZED || cx < 10 || cy < 10 || !m_hWnd || m_relayout) return;

@@ -251,6 +251,8 @@ class CMainWindow : public CFrameWnd,
   void OnLanguageChanged();
   void OnTimer(UINT_PTR id) override;
   void OnSize(UINT type, int cx, int cy) override;
+  // The keyboard the frame gets back (a dialog or a menu closed) goes on to its view.
+  void OnSetFocus(CWnd* old) override;
   void OnGetMinMaxInfo(MINMAXINFO* info) override;
   void OnPaint() override;
   void OnSysCommand(UINT id, LPARAM lParam) override;

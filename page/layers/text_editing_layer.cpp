@@ -108,6 +108,16 @@ CComPtr<IAnnotation4Base> CTextEditingLayer::EndEdit() {
   return edited;
 }
 
+bool CTextEditingLayer::EndEditIntoSelection() {
+  CComPtr<IAnnotation4Base> edited = EndEdit();
+  INotePageModel* model = m_page->GetPageModel();
+  ISelectedAnnotations* selection = m_page->GetSelection();
+  if (!edited || !model || !selection || !model->ContainsAnnotation(GetAnnotationId(edited))) return false;
+  selection->Clear();
+  selection->Add(edited);
+  return true;
+}
+
 void CTextEditingLayer::Place(IAnnotation4Base* object, float scale, const RECT& rect, bool anchored) {
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   object->GetRect(&x1, &y1, &x2, &y2);
@@ -299,8 +309,13 @@ HRESULT CTextEditingLayer::GetSelectionProperty(CAnnProp& value) {
   return value.GetId() == 0 ? E_NOTIMPL : m_editor->GetSelectionProperty(value);
 }
 
+// A property the editor does not take belongs to the object, not to its letters (a lock level):
+// the edit ends and the property goes to the text object.
 HRESULT CTextEditingLayer::SetSelectionProperty(const CAnnProp& value) {
-  return m_editor ? m_editor->SetSelectionProperty(value) : CPageLayer::SetSelectionProperty(value);
+  if (!m_editor) return CPageLayer::SetSelectionProperty(value);
+  const HRESULT hr = m_editor->SetSelectionProperty(value);
+  if (hr != E_NOTIMPL || !EndEditIntoSelection()) return hr;
+  return CPageLayer::SetSelectionProperty(value);
 }
 
 HRESULT CTextEditingLayer::SetSelectionProperties(const std::vector<const CAnnProp*>& values) {

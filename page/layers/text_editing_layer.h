@@ -6,7 +6,8 @@
 //
 // Rules: "editing" means an editor is held; EndEdit is the one path that ends it (a click or a
 // right-click outside the text, a tool change of the mouse, undo or redo past the editor's own
-// history, the page, the layer's end). The editor's own history answers undo first. A click
+// history, the page, the layer's end, a change of the object the editor does not take). The
+// editor's own history answers undo first. A click
 // outside the text while editing only ends the edit. A text being created with the tool is
 // held from pointer down to pointer up of the mouse only. Typing is not reentrant: a character
 // that comes back while one is being put into the editor is dropped, and neither a space nor a
@@ -32,6 +33,9 @@ class CTextEditingLayer final : public CPageLayer {
   void BeginEdit(CComPtr<IRichEditWrapper> editor, IAnnotation4Base* object);
   // The object that was edited (a reference held), or null when nothing was.
   CComPtr<IAnnotation4Base> EndEdit();
+  // Ends the edit and selects the text object it wrote back, so a change of the object itself
+  // (a flip, a lock) reaches it; false when nothing was edited or the emptied text went away.
+  bool EndEditIntoSelection();
   bool IsEditing() const { return m_editor != nullptr; }
   void ShowToolbarHint();
   void FocusEditor();

@@ -621,6 +621,9 @@ HWND SetFocus(HWND window) {
   if (window == old) return old;
   if (window && !IsWindowEnabled(window)) return nullptr;
   FocusChangedByQt(window ? Find(window) : nullptr);
+  // A window that hands the focus on while it is told it has it (SetFocus in its WM_SETFOCUS)
+  // keeps it handed on, as the last SetFocus wins.
+  if (window && s.focus != window) return old;
   if (window) {
     CWindow* w = Find(window);
     if (w && w->widget) {

@@ -15,10 +15,13 @@ Rules: the menus are read from what the viewer shows: the viewer writes the open
 states and screen rectangles to the file named by PAGORA_TEST_MENU_DUMP (platform/ui/menu_dump.h),
 and every choice is real X input (xdotool clicks and keys). Every wait polls; none sleeps for a
 fixed time. Each viewer runs with a fresh home, settings and temporary folder, so no run leaves
-anything to the next. A state is set up again (the viewer restarted) whenever a choice left it:
-its checks (STATES) fail or a window stays open. In the tool submenus only the first tool of each
-is chosen: the others run the same command for another tool number. An object is selected with a
-band dragged across the page, as Select All does not reach the page today.
+anything to the next. A state's checks (STATES) run once, when it is set up; from then on the state
+is told by its picture: the page as the screen showed it once set up, the viewer's windows and its
+menu bar. A choice that changed the state is taken back where that is cheap (a zoom, a tool or a
+switch chosen again in its menu, Undo, the object selected again) and the viewer starts again only
+when the picture stays different. In the tool submenus only the first tool of each is chosen: the
+others run the same command for another tool number. An object is selected with a band dragged
+across the page.
 
 Known faults (KNOWN) and choices that may rightly change nothing (IDLE) are tables: a known fault
 that shows is reported and passes, one that no longer shows is reported as fixed (remove its row).
@@ -44,7 +47,7 @@ WORK = os.path.join(ROOT, "crawl")
 # Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
 MENU_TIMEOUT = 20
 EFFECT_TIMEOUT = 30
-KNOWN_EFFECT_TIMEOUT = 2
+KNOWN_EFFECT_TIMEOUT = 0.5
 START_TIMEOUT = 120
 # The scenario's screen (run-scenario's X server).
 SCREEN = (1280, 1024)
@@ -62,6 +65,7 @@ VIRTUAL_KEYS.update({0x70 + n: "F%d" % (n + 1) for n in range(12)})
 # Command ids the crawl needs by name.
 ID_DUAL_PAGE = 645
 ID_EXIT = 30008
+ID_UNDO = 57643
 ID_FULL_SCREEN = 30120
 FIRST_TOOL_ITEM, LAST_TOOL_ITEM = 3000, 3099
 
@@ -69,12 +73,6 @@ FIRST_TOOL_ITEM, LAST_TOOL_ITEM = 3000, 3099
 # written as xdotool names it. What goes wrong: "nothing" (the choice changes nothing), "crash",
 # "hang" (a menu does not open or close), "stays" (a box stays after Escape), "no menu bar".
 KNOWN = {}
-# Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
-for lock_id in (20019, 20020, 20021, 20023):
-    KNOWN[("editing", lock_id, "nothing")] = \
-        "while a text is edited a lock level chosen shows nowhere (not in the menu's checks, not on the page)"
-for flip_id in (30033, 30034):
-    KNOWN[("editing", flip_id, "nothing")] = "Flip is offered while a text is edited, yet flips nothing"
 
 # Choices that may rightly change nothing in a state: (states or "*", id or key) -> why.
 NO_SELECTION = ("blank", "fullscreen", "dual")
@@ -107,8 +105,7 @@ IDLE = {
     ("fullscreen", "alt+3"): "the side bar is hidden in full screen",
     ("fullscreen", 30111): "the side bar is hidden in full screen",
     ("fullscreen", FIRST_TOOL_ITEM): "in full screen a new tool shows only in the pointer",
-    ("*", 631): "100% is the zoom already",
-    ("*", 30042): "the Select tool is the current tool already",
+    ("*", 30042): "the Select tool is the current tool already (the menus show no check for it)",
     ("*", "ctrl+1"): "the Select tool is the current tool already",
     ("*", 30546): "the page has no links to show",
     ("*", "alt+l"): "the page has no links to show",
@@ -120,21 +117,39 @@ IDLE = {
     ("editing", 57634): "no letter of the edited text is selected",
     ("editing", 57637): "nothing was copied: the clipboard is empty",
     ("*", 57616): "the recent file is the lesson already open",
-    ("*", 563): "the page sorter is the side bar's tab already",
     ("*", "alt+1"): "the page sorter is the side bar's tab already",
-    ("*", 644): "single page display is the display already",
     ("*", "Escape"): "Escape leaves full screen only",
     ("*", "Home"): "the lesson has one page",
     ("fullscreen", "ctrl+z"): "there is nothing to undo",
     ("*", "End"): "the lesson has one page",
 }
+# Items of a group of which one is the current choice (the zoom, the display, the side bar's tab,
+# the tool): the one checked already may do nothing.
+CURRENT_CHOICES = set(range(629, 636)) | {638, 640, 644, 645, 563, 30110, 30111, 30042}
 SELECTION = ("stroke", "line", "shape", "text", "picture")
+# Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
+KNOWN[(SELECTION, "ctrl+z", "nothing")] = \
+    "Ctrl+Z pressed after the File keys' dialogs (New, Open, Save, Print answered with Escape) takes nothing back"
 IDLE[(SELECTION, 20023)] = "the object is unlocked already"
+IDLE[(SELECTION, 30031)] = "the page's one object is selected already"
+IDLE[(SELECTION, "ctrl+a")] = "the page's one object is selected already"
+# One object on one page: no other to group it with or to pass in the order, no page before it.
+for one_object_key in ("ctrl+g", "ctrl+shift+Prior", "ctrl+shift+Next", "ctrl+Prior", "ctrl+Next", "Prior"):
+    IDLE[(SELECTION, one_object_key)] = "the page holds its one object, on the lesson's one page"
+for style_key in ("ctrl+b", "ctrl+u", "ctrl+i"):
+    IDLE[(("stroke", "line", "shape", "picture"), style_key)] = "the selected object has no text to set in a style"
+IDLE[(SELECTION, "ctrl+r")] = "the selected object is no group"
+for flip_id in (30033, 30034):
+    IDLE[("picture", flip_id)] = "the picture is of one colour: mirrored, it looks the same"
+    IDLE[("shape", flip_id)] = "the shape drawn is symmetric: mirrored, it may look the same"
 IDLE[(SELECTION, "ctrl+j")] = "the object is unlocked already"
-# While a text is edited only F7 and Escape reach the accelerators; every other key is the editor's.
-for entry_key in ("ctrl+n", "ctrl+o", "ctrl+s", "ctrl+p", "ctrl+l", "ctrl+x", "ctrl+c", "ctrl+v", "ctrl+d", "Delete"):
-    IDLE[("editing", entry_key)] = "while a text is edited the key is the editor's, not the frame's"
-for tool_key in ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7"):
+# While a text is edited only F7 and Escape reach the accelerators; every other key is the editor's,
+# and with the caret after the last letter and none selected only these show what they did: Select
+# All (the letters selected) and Undo (the typing taken back).
+EDITOR_KEYS_SHOWN = ("ctrl+a", "ctrl+z")
+IDLE[("editing", 30030)] = "no letter of the edited text is selected and the caret is after the last"
+TOOL_KEYS = ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7")
+for tool_key in TOOL_KEYS:
     IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
 
 
@@ -198,6 +213,8 @@ def known_fault(state, subject, kind):
 
 
 def may_idle(state, subject):
+    if state == "editing" and isinstance(subject, str) and subject not in EDITOR_KEYS_SHOWN:
+        return True
     return any(True for _ in rule(IDLE, state, subject))
 
 
@@ -301,17 +318,23 @@ class Session:
         self.baseline_windows = set()
         self.ready = False
         self.paths = {}
+        self.restarts = 0
+        self.page_origin = (0, 0)
+        self.baseline_image = None
 
     def ensure(self):
         if not (self.ready and self.viewer.alive()):
             self.restart()
 
     def restart(self):
+        began = time.monotonic()
         if self.viewer:
             self.viewer.end()
         self.ready = False
+        self.restarts += 1
         self.viewer = Viewer(self.spec["arguments"]())
-        bar = poll(lambda: self.viewer.alive() and self.viewer.bar(), START_TIMEOUT)
+        poll(lambda: not self.viewer.alive() or self.viewer.bar(), START_TIMEOUT)
+        bar = self.viewer.alive() and self.viewer.bar()
         self.check_crash("starting")
         if not bar:
             raise Fault("start", "the viewer shows no menu bar within %ds:\n%s" % (START_TIMEOUT, self.viewer.tail()))
@@ -322,16 +345,61 @@ class Session:
         for step in self.spec["setup"]:
             step(self)
         self.check_crash("setting up")
-        # The state's windows are those the set-up left.
+        # The state's windows are those the set-up left; its checks (which may open menus) run
+        # once here, and from then on the state is told by its picture.
         self.baseline_windows = self.viewer.windows()
-        if not self.intact():
+        if not all(check(self) for check in self.spec["checks"]):
             raise Fault("start", "the state %s cannot be set up: its checks fail" % self.state)
+        self.close_menus()
+        park_pointer()
+        settle(self)
+        self.page_origin = origin(self)
+        self.baseline_image = self.picture()
         self.ready = True
+        log("  (set up in %.1fs)" % (time.monotonic() - began))
+
+    def picture(self):
+        """The page as the screen shows it: what tells the state (its object, selection, editor,
+        zoom and display). The toolbar and the side bar change with focus and what was chosen
+        last without the state changing."""
+        x, y = self.page_origin
+        return screen().crop((x + PAGE_BAND[0], y + PAGE_BAND[1], x + PAGE_BAND[2], y + PAGE_BAND[3]))
+
+    def looks_set_up(self):
+        return differing_pixels(self.baseline_image, self.picture()) < CARET_PIXELS
 
     def intact(self):
-        if not self.viewer.alive() or self.viewer.windows() != self.baseline_windows:
+        """The state is still the one set up: the viewer runs with the same windows, and the
+        screen shows what it showed once the state was set up (a change the crawl made and did
+        not take back shows there)."""
+        if not self.viewer.alive() or self.viewer.menus() or self.viewer.windows() != self.baseline_windows:
             return False
-        return all(check(self) for check in self.spec["checks"])
+        if (self.viewer.bar() is None) != self.spec.get("full screen", False):
+            return False
+        return bool(poll(self.looks_set_up, 0.3))
+
+    def take_back(self, back=None):
+        """After a choice that changed the state: the choice's own way back (its menu), then the
+        state's (Undo), each tried while the screen is not the state's; false when none brings
+        it back, and the viewer starts again."""
+        steps = ([back] if back else []) + list(self.spec.get("back", ()))
+        for step in steps:
+            if self.intact():
+                return True
+            if not self.viewer.alive():
+                return False
+            step(self)
+            if poll(self.intact, 1):
+                return True
+        if self.intact():
+            return True
+        if os.environ.get("CRAWL_DEBUG"):
+            log("  (not taken back: %d pixels differ, windows %s, menus %d)" % (
+                differing_pixels(self.baseline_image, self.picture()), self.viewer.windows() - self.baseline_windows,
+                len(self.viewer.menus())))
+            self.picture().save(os.path.join(WORK, "differs-%d.png" % self.restarts))
+            self.baseline_image.save(os.path.join(WORK, "baseline-%d.png" % self.restarts))
+        return False
 
     def check_crash(self, doing):
         reports = self.viewer.crash_reports()
@@ -349,11 +417,14 @@ class Session:
     # ---- menus -------------------------------------------------------------------------------
 
     def answer_late_windows(self):
-        """Escape in the windows beyond the state's that a choice opened late (a slow dialog)."""
-        for window in self.viewer.windows() - self.baseline_windows:
+        """Escape in the windows beyond the state's that a choice opened late (a slow dialog);
+        whether there were any."""
+        late = self.viewer.windows() - self.baseline_windows
+        for window in late:
             focus(window)
             xdotool("key", "Escape")
             poll(lambda: window not in self.viewer.windows(), 5)
+        return bool(late)
 
     def close_menus(self):
         for _ in range(6):
@@ -471,10 +542,11 @@ def opened_calls():
 
 
 def clipboard_formats():
-    """The formats the clipboard's owner offers (none without an owner): a copy changes them."""
+    """The formats the clipboard's owner offers (none without an owner) and when it took the
+    clipboard: a copy changes them, also a copy of what was copied before."""
     try:
-        return subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], capture_output=True,
-                              text=True, timeout=5).stdout
+        return "".join(subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", target], capture_output=True,
+                                      text=True, timeout=5).stdout for target in ("TARGETS", "TIMESTAMP"))
     except subprocess.TimeoutExpired:
         return ""
 
@@ -497,6 +569,7 @@ class Before:
         self.menus = set()
         self.lesson = lesson_stamp(session)
         self.clipboard = clipboard_formats()
+        self.title = title(session.frame)
 
 
 def effect(session, before):
@@ -519,6 +592,8 @@ def effect(session, before):
         return "started a program"
     if lesson_stamp(session) != before.lesson:
         return "wrote the lesson"
+    if title(session.frame) != before.title:
+        return "changed the title"
     if clipboard_formats() != before.clipboard:
         return "copied"
     if differing_pixels(before.image, screen()) >= CARET_PIXELS:
@@ -558,8 +633,9 @@ def answer_windows(session, name, before):
         session.check_crash("after Escape in \"%s\" (from %s)" % (window_title, name))
         if not session.viewer.alive():
             raise Fault("crash", "%s: the viewer ended after Escape in \"%s\"" % (name, window_title))
-        # A window that follows (a second box) shows within a moment of the first closing.
-        poll(lambda: session.viewer.windows() - before.windows, 2)
+        # A window that follows (a second box) shows within a moment of the first closing; one
+        # later still is answered before the next choice.
+        poll(lambda: session.viewer.windows() - before.windows, 0.7)
 
 
 def is_dialog(window):
@@ -594,18 +670,21 @@ class Crawl:
             self.faults.append("[%s] %s: %s" % (state, name, text))
             log("  FAULT [%s] %s: %s" % (state, name, text))
 
-    def judge(self, session, subject, name, before, menu_again):
+    def judge(self, session, subject, name, before, menu_again, current=False, quiet=False):
         """Waits for the choice's effect; a choice that does nothing is a fault unless allowed."""
         state = session.state
-        idle = may_idle(state, subject)
+        idle = current or may_idle(state, subject)
         quick = idle or known_fault(state, subject, "nothing")
-        timeout = KNOWN_EFFECT_TIMEOUT if quick else EFFECT_TIMEOUT
-        # Soon after the choice, the menu's own states: a choice may change only them.
-        what = poll(lambda: effect(session, before), min(timeout, 1.5))
-        if not what and menu_again:
-            what = menu_again()
-        if not what:
-            what = poll(lambda: effect(session, before), timeout)
+        if quick:
+            # It may do nothing: a short look, and a late effect shows as a change of the state.
+            what = poll(lambda: effect(session, before), KNOWN_EFFECT_TIMEOUT)
+        else:
+            # Soon after the choice, the menu's own states: a choice may change only them.
+            what = poll(lambda: effect(session, before), 1.5)
+            if not what and menu_again:
+                what = menu_again()
+            if not what:
+                what = poll(lambda: effect(session, before), EFFECT_TIMEOUT)
         if what == "crash":
             session.check_crash("after %s" % name)
         if what == "ended" and subject != ID_EXIT:
@@ -615,13 +694,16 @@ class Crawl:
         if what is None:
             if idle:
                 return "may do nothing here"
+            if quiet and before.windows - session.baseline_windows:
+                return "nothing"
             self.fault(state, subject, name, "nothing", "changes nothing and opens nothing")
             return "nothing"
         if known_fault(state, subject, "nothing"):
             self.known_fixed.add((state, name))
         settle(session)
-        if session.frame not in session.viewer.windows():
-            # The frame closed: the viewer is ending.
+        if session.frame not in session.viewer.windows() and \
+                not poll(lambda: session.frame in session.viewer.windows(), 3):
+            # The frame closed (not a search of a busy server that missed it): the viewer is ending.
             poll(lambda: not session.viewer.alive(), START_TIMEOUT)
             session.check_crash("after %s" % name)
             if session.viewer.alive():
@@ -633,25 +715,30 @@ class Crawl:
             session.close_menus()
         return what
 
-    def run(self, session, subject, name, act, menu_again=None):
+    def run(self, session, subject, name, act, menu_again=None, current=False, back=None):
         """Chooses one item or key (act does it, after taking the picture before) and judges it;
         the state is set up again when the choice left it or a fault ended the viewer."""
         self.counts["chosen"] += 1
         try:
             session.ensure()
-            session.close_menus()
-            session.answer_late_windows()
-            if not session.intact():
-                session.restart()
-            park_pointer()
-            before = Before(session)
-            act(before)
-            what = self.judge(session, subject, name, before, menu_again)
+            for attempt in range(2):
+                session.close_menus()
+                if session.answer_late_windows() and not session.take_back():
+                    session.restart()
+                park_pointer()
+                before = Before(session)
+                act(before)
+                what = self.judge(session, subject, name, before, menu_again, current, quiet=attempt == 0)
+                # A box of the choice before that came later still held the window: the choice
+                # again, once that box is answered.
+                if what != "nothing" or not before.windows - session.baseline_windows:
+                    break
+                log("  %-56s again: a late window held it" % name)
             session.check_crash("after %s" % name)
             log("  %-56s %s" % (name, what))
             if what != "ended" and session.viewer.alive() and not session.viewer.menus() and lost_menu_bar(session):
                 raise Fault("no menu bar", "the menu bar is gone (the window is not full screen)")
-            if not session.intact():
+            if what != "ended" and not session.take_back(back):
                 session.ready = False
         except Fault as fault:
             if fault.kind == "gone":
@@ -721,7 +808,27 @@ class Crawl:
         def before_windows(session):
             return session.baseline_windows
 
-        self.run(session, subject, name, act, menu_again)
+        def back(session=session):
+            """A choice of a group or a switch taken back in its menu: the items that lost their
+            check chosen again, else the item itself when it gained one; Undo by Redo."""
+            if subject == ID_UNDO:
+                redo_and_select(session)
+                return
+            items = session.open_path(path)
+            if items is None or "items" not in shown:
+                return
+            was = {i[0]: i[3] for i in shown["items"]}
+            lost = [i for i in items if was.get(i["id"]) and not i["checked"] and i["enabled"] and i["id"]]
+            again = lost or [i for i in items if i["id"] == subject and i["checked"] and not was.get(subject)]
+            if not again:
+                session.close_menus()
+                return
+            click(*centre(again[0]["rect"]))
+            poll(lambda: not session.viewer.menus(), MENU_TIMEOUT)
+            park_pointer()
+
+        self.run(session, subject, name, act, menu_again, current=item["checked"] and subject in CURRENT_CHOICES,
+                 back=back)
 
     def walk_keys(self, session):
         session.ensure()
@@ -736,7 +843,15 @@ class Crawl:
                 focus(session.frame)
                 xdotool("key", key)
 
-            self.run(session, key, "key %s (command %d)" % (key, entry["id"]), act)
+            def back(session, key=key):
+                # A tool key taken back with the Select tool's, Undo by Redo.
+                if key == "ctrl+z":
+                    redo_and_select(session)
+                if key in TOOL_KEYS:
+                    focus(session.frame)
+                    xdotool("key", "ctrl+1")
+
+            self.run(session, key, "key %s (command %d)" % (key, entry["id"]), act, back=back)
 
     def report(self):
         log("\n%d choices, %d disabled items seen, %d set-ups again" %
@@ -896,6 +1011,8 @@ SELECTED = [windowed, item_state(ID_PROPERTIES, {"enabled": True})]
 
 # From the page's top left corner to its bottom right, in the frame.
 PAGE_BAND = (8, 64, 556, 524)
+# A point on the letters of the text the text states type, in the frame.
+EDITED_TEXT = (125, 208)
 
 # Each state: the lesson it opens (or none), the steps that set it up, and the checks that tell it
 # is still there. Object states draw their object, pick the Select tool and click the object.
@@ -917,11 +1034,46 @@ STATES = {
     "editing": {"arguments": lesson("editing"),
                 "setup": [keys("ctrl+7"), point(100, 200), until(fonts_shown, "the Fonts toolbar"), typed("CRAWL TEXT")],
                 "checks": [windowed, fonts_shown]},
-    "fullscreen": {"arguments": lesson("fullscreen"), "setup": [keys("alt+Return"), until(full_screen, "full screen")],
-                   "checks": [full_screen]},
+    "fullscreen": {"arguments": lesson("fullscreen"),
+                   "setup": [keys("alt+Return"), until(full_screen, "full screen"),
+                             until(lambda session: session.viewer.bar() is None, "the menu bar's end in the menu file")],
+                   "checks": [full_screen], "full screen": True},
     "dual": {"arguments": lesson("dual"), "setup": [choose_id(ID_DUAL_PAGE)],
              "checks": [windowed, item_state(ID_DUAL_PAGE, {"checked": True})]},
 }
+# A choice that changed a state is taken back with Undo where the state has one to give (while a
+# text is edited the key is the editor's); when the screen is still not the state's, the viewer
+# starts again.
+# An object state whose selection a choice cleared (a save ends editing and selects nothing) is
+# selected again first.
+def undo_and_select(session):
+    keys("ctrl+z")(session)
+    if session.state in SELECTION:
+        select_all_by_band(session)
+
+
+def redo_and_select(session):
+    keys("ctrl+y")(session)
+    if session.state in SELECTION:
+        select_all_by_band(session)
+
+
+def edit_again(session):
+    """A choice that ended the edit: the text edited again with a double click on it (the Select
+    tool's), the caret after its last letter."""
+    keys("ctrl+1")(session)
+    ox, oy = origin(session)
+    xdotool("mousemove", ox + EDITED_TEXT[0], oy + EDITED_TEXT[1], "click", "--repeat", 2, "--delay", 80, 1)
+    if poll(lambda: fonts_shown(session), 3):
+        xdotool("key", "ctrl+End")
+    park_pointer()
+
+
+for _name, _spec in STATES.items():
+    if _name == "editing":
+        _spec["back"] = [edit_again]
+    elif _name != "nodocument":
+        _spec["back"] = ([select_all_by_band] if _name in SELECTION else []) + [undo_and_select]
 
 
 def crawl_without_document(crawl, session):
@@ -930,7 +1082,11 @@ def crawl_without_document(crawl, session):
     viewer = Viewer([])
     session.viewer = viewer
     crawl.counts["chosen"] += 1
-    dialog = poll(lambda: viewer.alive() and [w for w in viewer.windows() if title(w) == "Open"], START_TIMEOUT)
+    def open_dialog():
+        return [w for w in viewer.windows() if title(w) == "Open"] if viewer.alive() else None
+
+    poll(lambda: not viewer.alive() or open_dialog(), START_TIMEOUT)
+    dialog = open_dialog()
     session.check_crash("starting")
     if not dialog:
         raise Fault("start", "no Open dialog at the start:\n%s" % viewer.tail())

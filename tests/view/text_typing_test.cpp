@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Source/Main Executable/interfaces/command_ids.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
@@ -21,8 +22,10 @@
 #include "fakes/document_parent_fake.h"
 #include "fakes/platform_services_fake.h"
 #include "page/interfaces/whiteboard_page3.h"
+#include "page/layers/whiteboard_page_utilities.h"
 #include "page/tools/tool_manager.h"
 #include "platform/board/board_simulator.h"
+#include "platform/ui/cmd_target.h"
 #include "platform/ui/pump.h"
 #include "platform/ui/window_impl.h"
 #include "platform/win/window_constants.h"
@@ -89,6 +92,22 @@ class TextTypingTest : public ::testing::Test {
     document.reset();
   }
   INotePageModel* Model() { return document->GetPageListModel()->GetPageModel(documentParent.currentPage); }
+  // A text typed on the page with real keys, still edited: its editor's field.
+  QTextEdit* TypeText(const char* rest) {
+    QWidget* page = WidgetOf(view->m_hWnd);
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(200, 200));
+    QTest::keyClick(page, 'T');
+    platform::ui::PumpWaitingMessages();
+    CRichEditWrapper* editor = view->TextEditors()->Editor();
+    if (!editor) return nullptr;
+    QWidget* field = WidgetOf(editor->Control().m_hWnd);
+    auto* edit = qobject_cast<QTextEdit*>(field);
+    if (!edit) edit = field->findChild<QTextEdit*>();
+    if (edit) QTest::keyClicks(edit, rest);
+    platform::ui::PumpWaitingMessages();
+    return edit;
+  }
+
   QWidget* WidgetOf(HWND window) { return platform::ui::detail::Find(window)->widget.data(); }
 
   CDocumentParentFake documentParent;
@@ -173,6 +192,94 @@ TEST_F(TextTypingTest, TextBeingEditedStaysWhenTheViewCloses) {
   object->Release();
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetPlainText(), QStringLiteral("Kept"));
+}
+
+// Flip and the lock levels change the object, not its letters: chosen while its text is edited,
+// they end the edit and reach the text object, which stays selected, as one undo step of its kind.
+TEST_F(TextTypingTest, FlipAndALockLevelChosenWhileEditingReachTheTextObject) {
+  struct Case {
+    UINT command;
+    LONG property;
+    LONG value;
+    int undoKind;
+  };
+  const Case cases[] = {
+      {cmd::kFlipLeftRight, ANNPROP_MIRROR_H, 1, 13},
+      {cmd::kFlipUpDown, ANNPROP_MIRROR_V, 1, 13},
+      {cmd::kLockInPlace, ANNPROP_LOCK_FLAGS, 30, 6},
+      {cmd::kAllowMove, ANNPROP_LOCK_FLAGS, 28, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ASSERT_NE(TypeText("ext"), nullptr);
+    ASSERT_TRUE(view->GetWhiteboard()->IsEditingText());
+    EXPECT_TRUE(view->OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr));
+    platform::ui::PumpWaitingMessages();
+    EXPECT_FALSE(view->GetWhiteboard()->IsEditingText());
+    EXPECT_EQ(view->TextEditors()->Editor(), nullptr);
+    ASSERT_EQ(Model()->GetAnnotationCount(), 1);
+    CComPtr<IAnnotation4Base> text = TakeReference(Model()->GetAnnotationAt(0));
+    if (c.property == ANNPROP_LOCK_FLAGS) {
+      CLongProp lock(ANNPROP_LOCK_FLAGS, 0);
+      EXPECT_EQ(text->GetProperty(lock), S_OK);
+      EXPECT_EQ(lock.Value(), c.value);
+    } else {
+      CBoolProp mirrored(c.property, false);
+      EXPECT_EQ(text->GetProperty(mirrored), S_OK);
+      EXPECT_TRUE(mirrored.Value());
+    }
+    EXPECT_EQ(document->GetUndoRedoManager()->GetUndoKind(), c.undoKind);
+    // Still selected: Delete takes it away for the next case.
+    EXPECT_EQ(view->GetWhiteboard()->GetSelectionCount(), 1);
+    view->GetWhiteboard()->DeleteSelection();
+    ASSERT_EQ(Model()->GetAnnotationCount(), 0);
+  }
+}
+
+// The edit keys of the editor itself while a text is edited (the frame's accelerators do not
+// take them): Ctrl+A selects the whole text and Delete takes it away; Ctrl+Z takes the typing
+// back and Ctrl+Y brings it again. Edit > Select All and Edit > Delete act the same way.
+TEST_F(TextTypingTest, TheEditKeysAndTheEditMenuWorkOnTheEditedText) {
+  QTextEdit* edit = TypeText("wo words");
+  ASSERT_NE(edit, nullptr);
+  CPagoraRichEditCtrl& control = view->TextEditors()->Editor()->Control();
+  ASSERT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  LONG start = -1, end = -1;
+  control.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 9);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  EXPECT_EQ(control.GetWindowText(), QString());
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+  QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("T")) << "the typing after the first letter is one step";
+  QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(control.GetWindowText(), QStringLiteral("Two words"));
+
+  EXPECT_TRUE(view->OnCmdMsg(cmd::kSelectAll, CN_COMMAND, nullptr, nullptr));
+  control.GetSel(start, end);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, 9);
+  EXPECT_TRUE(view->OnCmdMsg(cmd::kDelete, CN_COMMAND, nullptr, nullptr));
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(control.GetWindowText(), QString());
+  EXPECT_TRUE(view->GetWhiteboard()->IsEditingText());
+}
+
+// The focus the view gets back while a text is edited (after a dialog or a menu, the frame hands
+// it to its view) goes on to the editor: the next keys are typed into the text.
+TEST_F(TextTypingTest, FocusTheViewGetsBackWhileEditingGoesToTheEditor) {
+  QTextEdit* edit = TypeText("yped");
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(nullptr);
+  view->SetFocus();
+  platform::ui::PumpWaitingMessages();
+  QWidget* focused = edit->window()->focusWidget();
+  ASSERT_EQ(focused, static_cast<QWidget*>(edit));
+  QTest::keyClicks(focused, " on");
+  EXPECT_EQ(view->TextEditors()->Editor()->Control().GetWindowText(), QStringLiteral("Typed on"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPointingDevice>
 #include <QRegion>
+#include <QScrollBar>
 #include <QTabletEvent>
 #include <QTest>
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
+#include "dialogs/convert_background_transparent_dlg.h"
 #include "dialogs/sound_dialog.h"
 #include "document/interfaces/temp_file_manager.h"
 #include "document/pagora_document.h"
@@ -674,6 +676,27 @@ TEST_F(ViewTest, CommandStatesFollowTheirCodesAndTheDisplayMode) {
   EXPECT_FALSE(view->OnCmdMsg(57600, CN_COMMAND, nullptr, nullptr)) << "not the view's: on to the main window";
 }
 
+// A click in the vertical scroll bar's track below its thumb scrolls a page down (200 units),
+// with real mouse events on the bar.
+TEST_F(ViewTest, AClickInTheScrollBarsTrackScrollsAPage) {
+  document->GetUIState()->SetFullScreen(false);
+  document->GetPageListController()->GetPageController(documentParent.currentPage)->SetPageHeight(2000);
+  MakeView(true);
+  document->GetUIState()->SetVisibleRect(RECT{0, 0, 800, 600});
+  view->UpdateScrollBars();
+  platform::ui::PumpWaitingMessages();
+  QScrollBar* bar = nullptr;
+  for (QScrollBar* child : Widget()->findChildren<QScrollBar*>())
+    if (child->orientation() == Qt::Vertical && child->isVisible()) bar = child;
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 30));
+  platform::ui::PumpWaitingMessages();
+  RECT visible;
+  document->GetUIState()->GetVisibleRect(&visible);
+  EXPECT_EQ(visible.top, 200);
+  EXPECT_EQ(view->GetScrollPos(SB_VERT), 200);
+}
+
 TEST_F(ViewTest, TheWheelScrollsTwentyUnitsANotch) {
   document->GetUIState()->SetFullScreen(false);
   document->GetPageListController()->GetPageController(documentParent.currentPage)->SetPageHeight(1000);
@@ -727,6 +750,28 @@ TEST_F(ViewTest, AStrokeDrawnWithTheMouseLandsOnThePageAndInItsPixels) {
   ::ReleaseDC(view->m_hWnd, dc);
   EXPECT_EQ(onStroke, RGB(255, 0, 0)) << std::hex << onStroke;
   EXPECT_EQ(beside, RGB(255, 255, 255)) << std::hex << beside;
+}
+
+// The window beside the page (a window wider than the page at its zoom) is painted grey on every
+// paint, whatever was drawn over it: a selection band dragged out past the page leaves no trace.
+TEST_F(ViewTest, TheWindowBesideThePageKeepsNoTraceOfABand) {
+  MakeView(true);
+  view->SetWindowPos(nullptr, 0, 0, 1000, 600, SWP_NOZORDER);
+  platform::ui::PumpWaitingMessages();
+  QWidget* w = Widget();
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(700, 100));
+  for (int i = 1; i <= 10; ++i) QTest::mouseMove(w, QPoint(700 + 25 * i, 100 + 20 * i));
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(950, 300));
+  platform::ui::PumpWaitingMessages();
+  view->UpdateWindow();
+  const RECT page = {0, 0, 800, 600};
+  const POINT end = view->PageToClient(page.right, page.bottom);
+  ASSERT_LT(end.x, 900) << "the page ends left of the window's right part";
+  HDC dc = ::GetDC(view->m_hWnd);
+  const COLORREF besidePage = ::GetPixel(dc, 900, 200), onPage = ::GetPixel(dc, 400, 400);
+  ::ReleaseDC(view->m_hWnd, dc);
+  EXPECT_EQ(besidePage, ::GetSysColor(COLOR_BTNSHADOW)) << std::hex << besidePage;
+  EXPECT_EQ(onPage, RGB(255, 255, 255)) << std::hex << onPage;
 }
 
 // A stroke cut off before its release (the application went inactive, another window took the
@@ -1193,6 +1238,35 @@ TEST_F(ViewTest, TheRealLinkDialogOffersTheDocumentsPages) {
   EXPECT_TRUE(pageTabEnabled);
   EXPECT_GE(treeItems, 2 + 4) << "the navigation entries and both pages";
   EXPECT_TRUE(log.empty()) << "Cancel changes nothing";
+}
+
+// Without a dialog of the caller's, Set Picture Transparency runs the real Picture Transparency
+// dialog on the picture's file; Cancel keeps the picture, OK hands back the new picture file.
+TEST_F(ViewTest, TheRealPictureTransparencyDialogRunsOnThePicture) {
+  const std::string folder = testing_support::MakeTempFolder("transparency");
+  const QString picture = QString::fromStdString(folder + "/square.png");
+  QImage square(8, 8, QImage::Format_RGB32);
+  square.fill(Qt::white);
+  ASSERT_TRUE(square.save(picture));
+  MakeView();
+  int shown = 0;
+  platform::ui::CUiScript script;
+  for (const INT_PTR answer : {IDCANCEL, IDOK})
+    script.Dialog([&shown, answer](HWND dialog) -> INT_PTR {
+      ++shown;
+      EXPECT_NE(::GetDlgItem(dialog, CConvertBackgroundTransparentDlg::kPictureId), nullptr);
+      // OK as its button gives it: the dialog writes the new picture.
+      if (answer == IDOK) ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return answer;
+    });
+  CFilePath result;
+  EXPECT_FALSE(view->PageParent()->ChooseTransparentColor(CFilePath(picture), &result));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(view->PageParent()->ChooseTransparentColor(CFilePath(picture), &result));
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(result.IsEmpty());
+  EXPECT_NE(result.ToString(), picture);
+  EXPECT_TRUE(QFile::exists(picture)) << "the earlier picture stays for the undo step";
 }
 
 TEST_F(ViewTest, TheLinkDialogSetsTheLinkInOneStepOrCopiesTheChosenFileIntoTheAttachments) {

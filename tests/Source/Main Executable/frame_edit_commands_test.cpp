@@ -137,4 +137,24 @@ TEST_F(FrameEditCommandsTest, UndoWhileTypingUndoesTheTypingOnly) {
   EXPECT_EQ(Model()->GetAnnotationCount(), 1) << "the text object stays";
 }
 
+// The focus the frame gets back while a text is typed (a dialog or a menu closed) goes on to the
+// editor through the view: the next keys land in the text.
+TEST_F(FrameEditCommandsTest, TheFocusTheFrameGetsBackWhileTypingGoesToTheEditor) {
+  QTest::mouseClick(ViewWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(120, 140));
+  Key('H');
+  CRichEditWrapper* editor = View()->TextEditors()->Editor();
+  ASSERT_NE(editor, nullptr);
+  QWidget* field = Widget(editor->Control().m_hWnd);
+  auto* edit = qobject_cast<QTextEdit*>(field);
+  if (!edit) edit = field->findChild<QTextEdit*>();
+  ASSERT_NE(edit, nullptr);
+  ::SetFocus(nullptr);
+  frame->SetFocus();
+  platform::ui::PumpWaitingMessages();
+  QWidget* focused = edit->window()->focusWidget();
+  ASSERT_EQ(focused, static_cast<QWidget*>(edit));
+  QTest::keyClicks(focused, "i");
+  EXPECT_EQ(edit->toPlainText(), QStringLiteral("Hi"));
+}
+
 }  // namespace
