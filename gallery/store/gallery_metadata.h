@@ -15,6 +15,10 @@
 
 class CGalleryCacheReader;
 class CGalleryCacheStream;
+class CFilePath;
+class CGalleryXmlWriter;
+class TiXmlElement;
+struct IKAVRAXMLWriter;
 struct CGalleryMultilingualString;
 struct CGalleryNameValueList;
 struct CGalleryObject;
@@ -67,6 +71,22 @@ struct CGalleryMetadata {
   bool MeetsGalleryRequirements() const;
   // The names of the minimum list, then those of the maximum list not yet listed.
   void GetRequirementNames(std::vector<std::u16string>& names) const;
+
+  // The LOM record of metadata.xml and of the manifests (gallery_metadata_file.cpp). Reading
+  // fills the fields whose elements exist and leaves the others; E_INVALIDARG for null, else S_OK.
+  HRESULT ReadLomRecord(TiXmlElement* root);
+  // The record from scratch; with omitDeclarations the lom:lom element declares no namespaces
+  // (the manifests declare them once). The first writer failure ends it.
+  HRESULT WriteLomRecord(IKAVRAXMLWriter* writer, bool omitDeclarations) const;
+  void WriteLomRecord(CGalleryXmlWriter& writer, bool omitDeclarations) const;
+  // Changes a parsed record to hold this metadata, keeping every element it does not own.
+  void UpdateLomRecord(TiXmlElement* root) const;
+  // The package's "metadata.xml" (read through the guarded XML reader); its error leaves the
+  // fields unchanged.
+  HRESULT ReadMetadataFromPackage(const CFilePath& package);
+  // Stores the record as the package's "metadata.xml", updating the present one in place unless
+  // fromScratch (or it cannot be read); E_FAIL when the package could not be updated.
+  HRESULT WriteMetadataFile(const CFilePath& package, bool fromScratch) const;
 
   // The 48-byte record, its seven texts, the maximum and minimum lists, the title and keywords.
   HRESULT WriteCacheRecord(CGalleryCacheStream& stream) const;

@@ -3,6 +3,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QString>
 #include <algorithm>
 #include <mutex>
@@ -23,6 +24,8 @@ struct CGalleryModel {
   CGalleryNameValueList* installedPrograms = nullptr;
   CGalleryStringList* recentSearches = nullptr;
   std::vector<IGalleryObserver*> observers;
+  IGalleryLock* lock = nullptr;
+  std::u16string cacheFolder;
 };
 
 // The one model of the process (the gallery's content is shared by the pane and every task).
@@ -131,4 +134,23 @@ void ResetGalleryModelForTests() {
   model.myContentOrganization = nullptr;
   model.myContentFolder = nullptr;
   model.observers.clear();
+  model.lock = nullptr;
+  model.cacheFolder.clear();
+}
+
+IGalleryLock* GetGalleryLock() { return Model().lock; }
+void SetGalleryLock(IGalleryLock* lock) { Model().lock = lock; }
+
+std::u16string GetGalleryCacheFolder() {
+  if (!Model().cacheFolder.empty()) return Model().cacheFolder;
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+  return (base + QStringLiteral("/pagora/gallery")).toStdU16String();
+}
+void SetGalleryCacheFolder(std::u16string_view folder) { Model().cacheFolder = folder; }
+
+CGalleryLockScope::CGalleryLockScope() : m_lock(GetGalleryLock()) {
+  if (m_lock) m_lock->Lock();
+}
+CGalleryLockScope::~CGalleryLockScope() {
+  if (m_lock) m_lock->Unlock();
 }

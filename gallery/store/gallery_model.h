@@ -66,6 +66,34 @@ void RemoveGalleryObserver(IGalleryObserver* observer);
 // lock first.
 void NotifyGalleryObservers(int event, const CGalleryNodeList& nodes);
 
+// The gallery lock: recursive per thread, held around every change of the model. It is made by
+// the gallery's environment and registered here; until then (the converter, the tests) there is
+// none and the scope takes nothing.
+class IGalleryLock {
+ public:
+  virtual ~IGalleryLock() = default;
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
+};
+IGalleryLock* GetGalleryLock();
+void SetGalleryLock(IGalleryLock* lock);
+// Holds the registered lock for its lifetime.
+class CGalleryLockScope {
+ public:
+  CGalleryLockScope();
+  ~CGalleryLockScope();
+  CGalleryLockScope(const CGalleryLockScope&) = delete;
+  CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
+
+ private:
+  IGalleryLock* m_lock;
+};
+
+// The folder of the binary manifest caches: the environment's when set, else the user's cache
+// folder's "pagora/gallery".
+std::u16string GetGalleryCacheFolder();
+void SetGalleryCacheFolder(std::u16string_view folder);
+
 // Back to the state before the first initialisation: language "en", no My Content nodes, no
-// program list, no recent searches, no observers.
+// program list, no recent searches, no observers, no lock, the default cache folder.
 void ResetGalleryModelForTests();

@@ -2,6 +2,10 @@
 
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
 
@@ -49,6 +53,23 @@ std::thread StartThread(std::function<void()> function) {
     CAlternateSignalStack stack;
     function();
   });
+}
+
+namespace {
+// The nicest value: the thread still gets the processor when others want it, only rarely
+// (the idle scheduling class could starve it for as long as the machine is busy).
+constexpr int kIdleNiceValue = 19;
+}  // namespace
+
+bool SetCurrentThreadIdlePriority() {
+  // On Linux the nice value of PRIO_PROCESS with a thread id is that thread's alone.
+  return ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kIdleNiceValue) == 0;
+}
+
+bool IsCurrentThreadIdlePriority() {
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+  return errno == 0 && nice >= kIdleNiceValue;
 }
 
 }  // namespace platform

@@ -22,4 +22,10 @@ void EnsureAlternateSignalStack();
 // the function returns.
 std::thread StartThread(std::function<void()> function);
 
+// Lowers the calling thread to the lowest priority (the nicest value, for this thread alone);
+// false when the system refuses. There is no way back up for the thread.
+bool SetCurrentThreadIdlePriority();
+// Whether the calling thread runs at that priority.
+bool IsCurrentThreadIdlePriority();
+
 }  // namespace platform

@@ -19,6 +19,8 @@
 class GalleryStoreTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    // A manifest releases the organizations it holds, with their trees.
+    if (m_manifest && m_organization && m_manifest->organizations->Contains(m_organization)) m_organization = nullptr;
     if (m_organization) m_organization->folders->ReleaseAll();
     ReleaseGalleryOrganization(&m_organization);
     ReleaseGalleryManifest(&m_manifest);
