@@ -11,6 +11,7 @@
 #include "gallery/store/gallery_folder_list.h"
 #include "gallery/store/gallery_item.h"
 #include "gallery/store/gallery_item_list.h"
+#include "gallery/store/gallery_manifest_package.h"
 #include "gallery/store/gallery_mapped_file.h"
 #include "gallery/store/gallery_metadata.h"
 #include "gallery/store/gallery_model.h"
@@ -118,9 +119,8 @@ HRESULT CGalleryManifest::Open(const CFilePath& file, IGalleryProgressObserver* 
       SetPath(normal.ToString().toStdU16String().c_str());
       return S_FALSE;
     }
-    case EManifestForm::kPackage:
-    case EManifestForm::kLegacy:
-      return E_NOTIMPL;  // packages are unpacked, and legacy collections converted, by the package layer
+    case EManifestForm::kPackage: return OpenGalleryPackage(*this, normal, observer);
+    case EManifestForm::kLegacy: return OpenLegacyGalleryCollection(*this, normal, observer);
     case EManifestForm::kXml: hr = OpenXml(normal, observer, cacheAllowed); break;
     case EManifestForm::kCache:
       if (!FileExists(normal)) return S_FALSE;
@@ -200,7 +200,9 @@ HRESULT CGalleryManifest::WriteFile(const CFilePath& target, bool alsoWriteCache
       return hr;
     }
     case EManifestForm::kCache: return WriteCache(target);
-    default: return E_NOTIMPL;  // packages, folders and legacy collections are the package layer's
+    case EManifestForm::kPackage: return WriteGalleryPackage(*this, target);
+    case EManifestForm::kLegacy: return WriteLegacyGalleryCollection(*this, target);
+    case EManifestForm::kFolder: return WriteGalleryFolder(*this, CFolderPath(target), alsoWriteCache);
   }
 }
 

@@ -51,10 +51,12 @@ struct CGalleryManifest : CGalleryObject {
   // and not older); another extension is a binary cache file. S_FALSE when the file or folder
   // does not exist (only the path is kept); E_INVALIDARG for an empty path; the reader's failure,
   // with the partly read tree left for the caller to release. A file that cannot be opened for
-  // writing makes every organization read-only. Packages and legacy collections: E_NOTIMPL here.
+  // writing makes every organization read-only. Packages and legacy collections are unpacked
+  // or converted first (gallery_manifest_package.h).
   HRESULT Open(const CFilePath& path, IGalleryProgressObserver* observer, bool cacheAllowed);
   // ".xml" writes the manifest file (and, asked and not unpacked, its cache); another extension
-  // writes the binary cache form. Packages, folders and legacy collections: E_NOTIMPL here.
+  // writes the binary cache form. Packages, folders and legacy collections as
+  // gallery_manifest_package.h writes them.
   HRESULT WriteFile(const CFilePath& target, bool alsoWriteCache);
   // Under the gallery lock: writes the manifest to its own path with the cache, clears the
   // modified flag and records the file's new time.

@@ -4,12 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_text.h"
 #include "platform/win/errors.h"
 
 QString NormalizeGalleryPathForCompare(const QString& path) {
-  return QDir::cleanPath(QFileInfo(path).absoluteFilePath()).toLower();
+  return NormalizeGalleryFilePath(CFilePath(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
 }
 
 HRESULT CGalleryManifestList::InsertAt(int index, CGalleryManifest* manifest) {

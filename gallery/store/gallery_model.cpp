@@ -3,12 +3,12 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QString>
 #include <algorithm>
 #include <mutex>
 
 #include "gallery/store/gallery_buffer.h"
+#include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_name_value_list.h"
 #include "gallery/store/gallery_string_list.h"
 
@@ -143,8 +143,7 @@ void SetGalleryLock(IGalleryLock* lock) { Model().lock = lock; }
 
 std::u16string GetGalleryCacheFolder() {
   if (!Model().cacheFolder.empty()) return Model().cacheFolder;
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-  return (base + QStringLiteral("/pagora/gallery")).toStdU16String();
+  return GetDefaultGalleryCacheFolder().ToString().toStdU16String();
 }
 void SetGalleryCacheFolder(std::u16string_view folder) { Model().cacheFolder = folder; }
 

@@ -89,8 +89,8 @@ class CGalleryLockScope {
   IGalleryLock* m_lock;
 };
 
-// The folder of the binary manifest caches: the environment's when set, else the user's cache
-// folder's "pagora/gallery".
+// The folder of the binary manifest caches: the one set for the process, else the environment's
+// default (GetDefaultGalleryCacheFolder).
 std::u16string GetGalleryCacheFolder();
 void SetGalleryCacheFolder(std::u16string_view folder);
 

@@ -1,0 +1,161 @@
+// The gallery's start-up task.
+#include "gallery/tasks/gallery_initialize_thread.h"
+
+#include "core/files/file_system.h"
+#include "core/settings/settings_store.h"
+#include "gallery/store/gallery_environment.h"
+#include "gallery/store/gallery_folder.h"
+#include "gallery/store/gallery_folder_list.h"
+#include "gallery/store/gallery_identifiers.h"
+#include "gallery/store/gallery_languages.h"
+#include "gallery/store/gallery_lock.h"
+#include "gallery/store/gallery_manifest.h"
+#include "gallery/store/gallery_manifest_list.h"
+#include "gallery/store/gallery_metadata.h"
+#include "gallery/store/gallery_multilingual_string.h"
+#include "gallery/store/gallery_organization.h"
+#include "gallery/store/gallery_recent_searches.h"
+#include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_state.h"
+
+namespace {
+
+bool Cancelled() {
+  const CGalleryInitializeThread* task = GalleryState().initializeTask.get();
+  return task && task->IsCancelled();
+}
+
+bool Same(const CGalleryObject* node, const char16_t* identifier) {
+  return std::u16string_view(CGalleryObject::GetIdentifier(node)) == identifier;
+}
+
+// Gives a new node of My Content its fixed identifier and the title ("en", "My Content").
+HRESULT NameMyContentNode(CGalleryObject* node, const char16_t* identifier) {
+  CGalleryMetadata* metadata = CGalleryObject::GetMetadata(node);
+  if (!metadata) return E_OUTOFMEMORY;
+  HRESULT hr = metadata->SetIdentifier(identifier);
+  if (FAILED(hr)) return hr;
+  if (!metadata->title && FAILED(hr = CreateGalleryMultilingualString(&metadata->title))) return hr;
+  return metadata->title->SetText(u"en", kMyContentTitle);
+}
+
+CGalleryOrganization* FindOrMakeMyContentOrganization(CGalleryManifest* manifest) {
+  CGalleryOrganizationList* organizations = manifest->GetOrganizations();
+  for (uint32_t i = 0; i < organizations->GetCount(); ++i)
+    if (Same(organizations->GetAt(i), kMyContentOrganizationId)) return organizations->GetAt(i);
+  CGalleryOrganization* organization = nullptr;
+  if (FAILED(CreateGalleryOrganization(&organization))) return nullptr;
+  organization->SetManifest(manifest);
+  if (FAILED(NameMyContentNode(organization, kMyContentOrganizationId)) || FAILED(organizations->Add(organization))) {
+    ReleaseGalleryOrganization(&organization);
+    return nullptr;
+  }
+  return organization;
+}
+
+CGalleryFolder* FindOrMakeMyContentFolder(CGalleryOrganization* organization) {
+  CGalleryFolderList* folders = organization->GetFolders();
+  for (uint32_t i = 0; i < folders->GetCount(); ++i)
+    if (Same(folders->GetAt(i), kMyContentFolderId)) return folders->GetAt(i);
+  CGalleryFolder* folder = nullptr;
+  if (FAILED(CreateGalleryFolder(&folder))) return nullptr;
+  folder->SetOrganization(organization);
+  if (FAILED(NameMyContentNode(folder, kMyContentFolderId)) || FAILED(folders->Add(folder))) {
+    ReleaseGalleryFolder(&folder);
+    return nullptr;
+  }
+  return folder;
+}
+
+// An empty My Content at its place, made on first start.
+CGalleryManifest* MakeMyContent(bool asynchronous) {
+  const CFilePath path = GetMyContentManifestPath();
+  if (asynchronous && !path.GetFolder().IsExistingAbsolutePath()) CreateFolderTree(path.GetFolder());
+  CGalleryManifest* manifest = nullptr;
+  if (FAILED(CreateGalleryManifest(&manifest))) return nullptr;
+  manifest->SetUnpacked(false);
+  if (FAILED(manifest->SetPath(path.ToString().toStdU16String().c_str())) ||
+      FAILED(CGalleryObject::GetMetadata(manifest)->SetIdentifier(kMyContentManifestId))) {
+    ReleaseGalleryManifest(&manifest);
+    return nullptr;
+  }
+  return manifest;
+}
+
+// Drops every collection whose tree fails the deep test; false when any did.
+bool CheckOpenedTrees() {
+  CGalleryState& state = GalleryState();
+  bool valid = true;
+  if (state.myContent && !state.myContent->IsValid(true)) {
+    ReleaseGalleryManifest(&state.myContent);
+    state.myContent = nullptr;
+    SetMyContentNodes(nullptr, nullptr);
+    valid = false;
+  }
+  if (state.installedGallery && !state.installedGallery->IsValid(true)) {
+    ReleaseGalleryManifest(&state.installedGallery);
+    state.installedGallery = nullptr;
+    valid = false;
+  }
+  if (state.installedList && !state.installedList->IsValid(true)) {
+    for (uint32_t i = 0; i < state.installedList->GetCount(); ++i) {
+      CGalleryManifest* manifest = state.installedList->GetAt(i);
+      ReleaseGalleryManifest(&manifest);
+    }
+    ReleaseGalleryManifestList(&state.installedList);
+    valid = false;
+  }
+  return valid;
+}
+
+}  // namespace
+
+HRESULT CGalleryInitializeThread::OnProgress(double) { return IsCancelled() ? E_FAIL : S_OK; }
+
+HRESULT CGalleryInitializeThread::Run() {
+  SetIdlePriority();
+  HRESULT hr = S_OK;
+  {
+    const CGalleryLockHolder lock;
+    hr = GalleryInitializeWorker(m_asynchronous);
+  }
+  if (FAILED(hr)) return hr;
+  NotifyGalleryObservers(kGalleryEventInitialized, {});
+  return hr;
+}
+
+HRESULT GalleryInitializeWorker(bool asynchronous) {
+  CGalleryState& state = GalleryState();
+  SetGalleryLanguage(ReadGalleryLanguageSetting().toStdU16String());
+  const QString key = QString::fromUtf16(kGallerySettingsKey);
+  state.contentCreatorTools = GetSettingInt(0, key, QString::fromUtf16(kContentCreatorToolsValue), 0) != 0;
+  state.browseChunking = GetSettingInt(0, key, QString::fromUtf16(kBrowseChunkingValue), 0) != 0;
+  LoadRecentSearches();
+  HRESULT hr = CreateGalleryManifestList(&state.installedList);
+  if (FAILED(hr)) return hr;
+
+  if (asynchronous) {
+    if (Cancelled()) return E_FAIL;
+    state.installedGallery = OpenGalleryManifestFile(GetInstalledGalleryManifestPath(), false);
+    if (Cancelled()) return E_FAIL;
+    state.myContent = OpenGalleryManifestFile(GetMyContentManifestPath(), false);
+    if (Cancelled()) return E_FAIL;
+  }
+  const bool firstStart = !state.myContent;
+  if (firstStart && !(state.myContent = MakeMyContent(asynchronous))) return E_OUTOFMEMORY;
+  CGalleryOrganization* organization = FindOrMakeMyContentOrganization(state.myContent);
+  CGalleryFolder* root = organization ? FindOrMakeMyContentFolder(organization) : nullptr;
+  if (!root) return E_OUTOFMEMORY;
+  SetMyContentNodes(organization, root);
+
+  if (firstStart && asynchronous) {
+    state.myContent->SetModified(true);
+    if (FAILED(hr = state.myContent->Save())) return hr;
+    if (Cancelled()) return E_FAIL;
+  }
+
+  if (CheckOpenedTrees()) return S_OK;
+  // The next start reads every collection from its XML again.
+  DeleteFolderTree(CFolderPath(QString::fromStdU16String(GetGalleryCacheFolder())));
+  return E_FAIL;
+}

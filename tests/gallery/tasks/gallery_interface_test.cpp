@@ -1,0 +1,151 @@
+// The gallery's start-up in a sandboxed home, its events, the references that survive a reload,
+// the placeholder of an unreachable collection and the import of earlier-version content.
+#include "gallery/tasks/gallery_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "core/files/file_system.h"
+#include "core/files/zip_package.h"
+#include "core/lang/program_file.h"
+#include "gallery/store/gallery_environment.h"
+#include "gallery/store/gallery_folder.h"
+#include "gallery/store/gallery_folder_list.h"
+#include "gallery/store/gallery_identifiers.h"
+#include "gallery/store/gallery_index_import.h"
+#include "gallery/store/gallery_item.h"
+#include "gallery/store/gallery_item_list.h"
+#include "gallery/store/gallery_lock.h"
+#include "gallery/store/gallery_manifest.h"
+#include "gallery/store/gallery_metadata.h"
+#include "gallery/store/gallery_multilingual_string.h"
+#include "gallery/store/gallery_organization.h"
+#include "gallery/store/gallery_unreachable_location.h"
+#include "gallery/tasks/gallery_node_ref.h"
+
+namespace {
+
+class CRecordingObserver : public IGalleryObserver {
+ public:
+  HRESULT OnGalleryEvent(int event, const CGalleryNodeList&) override {
+    events.push_back(event);
+    return S_OK;
+  }
+  std::vector<int> events;
+};
+
+// Points the user's folders into a folder of the test and restores them afterwards.
+class GalleryStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kVariables) m_saved.emplace_back(qgetenv(name));
+    qputenv("HOME", m_home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (m_home.path() + "/.cache").toUtf8());
+    AddGalleryObserver(&m_observer);
+  }
+  void TearDown() override {
+    while (GalleryUninitialize() > 0) {
+    }
+    RemoveGalleryObserver(&m_observer);
+    for (size_t i = 0; i < std::size(kVariables); ++i) qputenv(kVariables[i], m_saved[i]);
+    ResetGalleryModelForTests();
+  }
+  HRESULT Start() {
+    const HRESULT hr = GalleryInitialize(true);
+    WaitForGalleryInitialize();
+    return hr;
+  }
+
+  static constexpr const char* kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
+  QTemporaryDir m_home;
+  std::vector<QByteArray> m_saved;
+  CRecordingObserver m_observer;
+};
+
+TEST_F(GalleryStartTest, TheFirstStartMakesMyContentAndSendsEventFourOnce) {
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(GetGalleryInitializeResult(), S_OK);
+  EXPECT_EQ(m_observer.events, std::vector<int>{kGalleryEventInitialized});
+  const CFilePath path = GetDefaultMyContentManifestPath();
+  EXPECT_TRUE(path.StartsWithNoCase(m_home.path()));
+  ASSERT_TRUE(FileExists(path));
+
+  // The file holds one organization with one root folder, both "My Content".
+  CGalleryManifest* reread = nullptr;
+  ASSERT_EQ(CreateGalleryManifest(&reread), S_OK);
+  ASSERT_EQ(reread->Open(path, nullptr, false), S_OK);
+  ASSERT_EQ(reread->GetOrganizations()->GetCount(), 1u);
+  CGalleryOrganization* organization = reread->GetOrganizations()->GetAt(0);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(organization)), kMyContentOrganizationId);
+  ASSERT_EQ(organization->GetFolders()->GetCount(), 1u);
+  CGalleryFolder* root = organization->GetFolders()->GetAt(0);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(root)), kMyContentFolderId);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(root)), kMyContentTitle);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(reread)), kMyContentManifestId);
+  ReleaseGalleryManifest(&reread);
+
+  // Counted: a second start does nothing, and the first shut-down after two leaves it running.
+  EXPECT_EQ(GalleryInitialize(true), S_OK);
+  EXPECT_EQ(GalleryUninitialize(), 1);
+  EXPECT_NE(GetMyContentFolder(), nullptr);
+  EXPECT_EQ(GalleryUninitialize(), 0);
+  EXPECT_EQ(GetMyContentManifest(), nullptr);
+  EXPECT_EQ(m_observer.events.size(), 1u);
+
+  // The next start opens what the first one wrote, and finds the nodes by identifier.
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(FindGalleryNodeByIdentifier(kMyContentFolderId, 2), GetMyContentFolder());
+  EXPECT_EQ(FindGalleryNodeByIdentifier(kMyContentFolderId, 1), nullptr);
+  EXPECT_EQ(FindGalleryNodeByIdentifier(kMyContentManifestId, 0), GetMyContentManifest());
+  EXPECT_EQ(GetGalleryManifestKind(GetMyContentManifest()), 2);
+}
+
+TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {
+  ASSERT_EQ(Start(), S_OK);
+  CGalleryNodeRef ref;
+  ref.Set(GetMyContentFolder());
+  EXPECT_EQ(ref.Resolve(), GetMyContentFolder());
+
+  // Another program rewrites the file: the refresh reads it again into new nodes.
+  const CFilePath path(QString::fromUtf16(GetMyContentManifest()->GetPath()));
+  const auto later = std::filesystem::last_write_time(path.FsPath()) + std::chrono::seconds(5);
+  std::filesystem::last_write_time(path.FsPath(), later);
+  CGalleryManifest* before = GetMyContentManifest();
+  {
+    const CGalleryLockHolder lock;
+    EXPECT_TRUE(RefreshChangedGalleryManifest(before));
+  }
+  EXPECT_NE(GetMyContentManifest(), before);
+  ASSERT_NE(GetMyContentFolder(), nullptr);
+  EXPECT_EQ(ref.Resolve(), GetMyContentFolder());
+  EXPECT_EQ(m_observer.events.back(), kGalleryEventNodesRemoved);
+  {
+    const CGalleryLockHolder lock;
+    EXPECT_FALSE(RefreshChangedGalleryManifest(GetMyContentManifest()));  // unchanged now
+  }
+  CGalleryNodeRef none;
+  EXPECT_EQ(none.Resolve(), nullptr);
+}
+
+TEST(GalleryPlaceholderTest, AnUnreachableLocationIsNotConnected) {
+  CGalleryManifest* manifest = nullptr;
+  ASSERT_EQ(CreateGalleryManifest(&manifest), S_OK);
+  ASSERT_EQ(OpenFolderIndex(manifest, CFilePath(u"/no such team/Art/imsmanifest.xml"_qs)), S_OK);
+  EXPECT_EQ(CGalleryObject::GetType(manifest), kGalleryPlaceholderManifestNode);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(manifest)), u"/no such team/art");
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(manifest)), u"Art ( Not Connected ) ");
+  ASSERT_EQ(manifest->GetOrganizations()->GetCount(), 1u);
+  CGalleryOrganization* organization = manifest->GetOrganizations()->GetAt(0);
+  ASSERT_EQ(organization->GetFolders()->GetCount(), 1u);
+  CGalleryFolder* folder = organization->GetFolders()->GetAt(0);
+  EXPECT_EQ(CGalleryObject::GetType(folder), kGalleryPlaceholderFolderNode);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(folder)), u"Art ( Not Connected ) ");
+  EXPECT_TRUE(manifest->IsValid(true));
+  ReleaseGalleryManifest(&manifest);
+}
+
+}  // namespace
