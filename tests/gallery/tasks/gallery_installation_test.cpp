@@ -135,6 +135,26 @@ TEST_F(GalleryInstallationTest, ACatalogueWithATraversingNameIsRefusedWhole) {
   for (const auto& request : server.Requests()) EXPECT_EQ(request.path, "/data/gallery_categories.xml");
 }
 
+TEST_F(GalleryInstallationTest, ACancelMarksTheMarkedPackagesAborted) {
+  server.Answer("/data/gallery_categories.xml", 200, Catalogue("maths/imsmanifest.xml", RightHash()));
+  CGalleryInstallation installation;
+  CGalleryInstallation_OpenInBackgroundThread open(&installation, Target(), QString::fromUtf8(server.Address("/data")),
+                                                   true);
+  ASSERT_EQ(open.Start(true), S_OK);
+  ASSERT_EQ(open.GetResult(), S_OK);
+  installation.FindPackage(QStringLiteral("maths"))->action = EGalleryPackageAction::kInstall;
+  installation.Cancel();
+  CGalleryInstallation_RunInBackgroundThread run(&installation);
+  ASSERT_EQ(run.Start(true), S_OK);
+  EXPECT_EQ(run.GetResult(), E_ABORT);
+  const CGalleryDataPackage* package = installation.FindPackage(QStringLiteral("maths"));
+  EXPECT_EQ(package->result, E_ABORT);
+  EXPECT_TRUE(package->done);
+  EXPECT_FALSE(FileExists(KeptCopy()));
+  EXPECT_EQ(server.Requests().size(), 1u);  // the catalogue alone
+  EXPECT_EQ(CGalleryInstallation_RunInBackgroundThread(nullptr).Run(), E_FAIL);
+}
+
 TEST_F(GalleryInstallationTest, AnHttpSourceNeedsTheKeyStoresTestingBase) {
   DeleteSetting(0, Key(), QString::fromUtf16(kGalleryDownloadBaseSetting));
   server.Answer("/data/gallery_categories.xml", 200, Catalogue("maths/imsmanifest.xml", RightHash()));
