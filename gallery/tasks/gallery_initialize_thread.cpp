@@ -16,6 +16,7 @@
 #include "gallery/store/gallery_organization.h"
 #include "gallery/store/gallery_recent_searches.h"
 #include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_pending_deletes.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -131,6 +132,8 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
   state.contentCreatorTools = GetSettingInt(0, key, QString::fromUtf16(kContentCreatorToolsValue), 0) != 0;
   state.browseChunking = GetSettingInt(0, key, QString::fromUtf16(kBrowseChunkingValue), 0) != 0;
   LoadRecentSearches();
+  // Data files removed while in use go now, before any collection is opened.
+  ProcessPendingGalleryDeletes();
   HRESULT hr = CreateGalleryManifestList(&state.installedList);
   if (FAILED(hr)) return hr;
 

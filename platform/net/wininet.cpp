@@ -277,6 +277,8 @@ class CConnection {
   CSession* Session() const { return m_session; }
   const QString& Server() const { return m_server; }
   INTERNET_PORT Port() const { return m_port; }
+  // Given to a proxy that asks for them, never to the server.
+  std::string proxyUser, proxyPassword;
 
  private:
   CSession* m_session;
@@ -377,6 +379,10 @@ bool CRequest::Aim(const QUrl& address) {
   if (direct) {
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROXY, "") == CURLE_OK;
     ok = ok && curl_easy_setopt(m_easy, CURLOPT_NOPROXY, "*") == CURLE_OK;
+  }
+  if (m_connection && !m_connection->proxyUser.empty()) {
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROXYUSERNAME, m_connection->proxyUser.c_str()) == CURLE_OK;
+    ok = ok && curl_easy_setopt(m_easy, CURLOPT_PROXYPASSWORD, m_connection->proxyPassword.c_str()) == CURLE_OK;
   }
   m_hopStatus = 0;
   m_hopHasLocation = false;
@@ -757,6 +763,20 @@ HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT
   std::lock_guard lock(g_mutex);
   g_connections.insert(connection);
   return connection;
+}
+
+BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {
+  CConnection* connection = Lookup(g_connections, handle);
+  if (!connection) return Failed(ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  if (option != INTERNET_OPTION_PROXY_USERNAME && option != INTERNET_OPTION_PROXY_PASSWORD)
+    return Failed(ERROR_INVALID_PARAMETER);
+  // The length counts characters without the terminating zero; 0 means up to the zero.
+  const auto* text = static_cast<LPCWSTR>(buffer);
+  const std::string value = !text         ? std::string()
+                            : length == 0 ? platform::QStr(text).toStdString()
+                                          : QString::fromUtf16(text, static_cast<qsizetype>(length)).toStdString();
+  (option == INTERNET_OPTION_PROXY_USERNAME ? connection->proxyUser : connection->proxyPassword) = value;
+  return TRUE;
 }
 
 HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR, LPCWSTR, LPCWSTR*, DWORD flags,

@@ -25,7 +25,8 @@
 //   answer. An answer of any status completes it; the caller asks for the status. Its body is
 //   held until HttpEndRequestW, which sends it whole with the announced length, and only when
 //   exactly that many bytes were written; it is meant for forms, not for large files. Nothing
-//   keeps or sends cookies, and nothing answers an authentication challenge.
+//   keeps or sends cookies, and nothing answers an authentication challenge but a proxy's, with
+//   the proxy credentials set on the connection (InternetSetOptionW).
 // - Failures set the last error (GetLastError) to the Internet error codes below. Handles belong
 //   to the thread that opened them.
 #pragma once
@@ -41,6 +42,7 @@ constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
 
 constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
+constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
 constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
 constexpr DWORD INTERNET_FLAG_KEEP_CONNECTION = 0x00400000;
 constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
@@ -103,6 +105,12 @@ BOOL InternetGoOnlineW(LPCWSTR url, HWND parent, DWORD flags);
 // ignored). Nothing is sent until a request on it ends.
 HINTERNET InternetConnectW(HINTERNET internet, LPCWSTR serverName, INTERNET_PORT port, LPCWSTR userName,
                            LPCWSTR password, DWORD service, DWORD flags, DWORD_PTR context);
+constexpr DWORD INTERNET_OPTION_PROXY_USERNAME = 43;
+constexpr DWORD INTERNET_OPTION_PROXY_PASSWORD = 44;
+// Sets the proxy user name or password (wide text; length in characters, or 0 up to the zero) of
+// a connection for the requests opened on it later. They are given only to a proxy that asks,
+// never to the server itself. Other options fail with ERROR_INVALID_PARAMETER.
+BOOL InternetSetOptionW(HINTERNET internet, DWORD option, LPVOID buffer, DWORD length);
 // A "GET" or "POST" request of the object (a path beginning with "/") on the connection;
 // INTERNET_FLAG_SECURE makes it https. Other flags are taken as the rules above say.
 HINTERNET HttpOpenRequestW(HINTERNET connect, LPCWSTR verb, LPCWSTR objectName, LPCWSTR version, LPCWSTR referrer,

@@ -2,11 +2,11 @@
 // every request recorded. It runs on the test's own thread, served by the event loop the reader
 // keeps running while it waits.
 //
-// Rules: a path without an answer gets 404; a redirect answers 302 with its Location; a silent server takes connections
-// and never answers (for time limits). A request with a Content-Length is answered once its whole body is in, and
-// is recorded with its header lines and body. The server is bounded: a body beyond kMaxBody bytes gets 413, and after
-// kMaxRequests requests every further connection is closed unanswered. Each answer closes its connection. Links
-// Qt6::Network.
+// Rules: a path without an answer gets 404; a redirect answers 302 with its Location; an answer may leave its
+// Content-Length out; a silent server takes connections and never answers (for time limits). A request with a
+// Content-Length is answered once its whole body is in, and is recorded with its header lines and body. The server is
+// bounded: a body beyond kMaxBody bytes gets 413, and after kMaxRequests requests every further connection is closed
+// unanswered. Each answer closes its connection. Links Qt6::Network.
 #pragma once
 
 #include <QByteArray>
@@ -24,7 +24,8 @@ class CLocalHttpServer {
   struct CAnswer {
     int status = 200;
     QByteArray body;
-    QByteArray location;  // a redirect's target
+    QByteArray location;         // a redirect's target
+    bool withoutLength = false;  // no Content-Length: the body ends where the connection does
   };
   struct CRequest {
     QByteArray method, path, userAgent;
@@ -48,6 +49,7 @@ class CLocalHttpServer {
   }
 
   void Answer(const QByteArray& path, int status, const QByteArray& body) { m_answers[path] = {status, body, {}}; }
+  void AnswerWithoutLength(const QByteArray& path, const QByteArray& body) { m_answers[path] = {200, body, {}, true}; }
   void Redirect(const QByteArray& path, const QByteArray& location) { m_answers[path] = {302, {}, location}; }
   void SetSilent(bool silent) { m_silent = silent; }
   quint16 Port() const { return m_server.serverPort(); }
@@ -98,8 +100,10 @@ class CLocalHttpServer {
     CAnswer answer = found != m_answers.end() ? found->second : CAnswer{404, "<html>Not Found</html>", {}};
     if (tooLarge) answer = CAnswer{413, {}, {}};
     const QByteArray location = answer.location.isEmpty() ? QByteArray() : "Location: " + answer.location + "\r\n";
-    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n" + location + "Content-Length: " +
-                  QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body);
+    const QByteArray lengthLine =
+        answer.withoutLength ? QByteArray() : "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n" + location + lengthLine +
+                  "Connection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
   }
 

@@ -25,6 +25,7 @@
 #include "gallery/store/gallery_organization.h"
 #include "gallery/store/gallery_unreachable_location.h"
 #include "gallery/tasks/gallery_node_ref.h"
+#include "gallery/tasks/gallery_pending_deletes.h"
 
 namespace {
 
@@ -102,6 +103,15 @@ TEST_F(GalleryStartTest, TheFirstStartMakesMyContentAndSendsEventFourOnce) {
   EXPECT_EQ(FindGalleryNodeByIdentifier(kMyContentFolderId, 1), nullptr);
   EXPECT_EQ(FindGalleryNodeByIdentifier(kMyContentManifestId, 0), GetMyContentManifest());
   EXPECT_EQ(GetGalleryManifestKind(GetMyContentManifest()), 2);
+}
+
+TEST_F(GalleryStartTest, APendingDeleteIsDoneAtTheNextStart) {
+  const CFilePath file(m_home.path() + QStringLiteral("/removed while in use.xml"));
+  ASSERT_EQ(WriteBufferToFile(file, "x", 1, false), S_OK);
+  ASSERT_EQ(ScheduleFileDeleteOnReboot(file), S_OK);
+  EXPECT_TRUE(FileExists(file));
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_FALSE(FileExists(file));
 }
 
 TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {

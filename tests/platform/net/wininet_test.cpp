@@ -272,6 +272,25 @@ class WinInetSendTest : public WinInetTest {
   HINTERNET connection = nullptr;
 };
 
+TEST_F(WinInetSendTest, ProxyCredentialsGoToTheProxyAlone) {
+  server.Answer("http://updates.example.test/feed.xml", 200, "through the proxy");
+  CScopedProxy proxy(server.Address(""));
+  connection = InternetConnectW(session, u"updates.example.test", 80, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+  ASSERT_NE(connection, nullptr);
+  EXPECT_TRUE(InternetSetOptionW(connection, INTERNET_OPTION_PROXY_USERNAME, const_cast<char16_t*>(u"teacher"), 0));
+  EXPECT_TRUE(InternetSetOptionW(connection, INTERNET_OPTION_PROXY_PASSWORD, const_cast<char16_t*>(u"s3cretXX"), 6));
+  EXPECT_FALSE(InternetSetOptionW(connection, 2, nullptr, 0));
+  EXPECT_FALSE(InternetSetOptionW(session, INTERNET_OPTION_PROXY_USERNAME, const_cast<char16_t*>(u"x"), 0));
+  HINTERNET request = HttpOpenRequestW(connection, u"GET", u"/feed.xml", nullptr, nullptr, nullptr, kFlags, 0);
+  ASSERT_NE(request, nullptr);
+  ASSERT_TRUE(HttpSendRequestExW(request, nullptr, nullptr, 0, 0));
+  ASSERT_TRUE(HttpEndRequestW(request, nullptr, 0, 0));
+  EXPECT_EQ(Status(request), 200u);
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("Proxy-Authorization"), "Basic " + QByteArray("teacher:s3cret").toBase64());
+  EXPECT_TRUE(server.Requests()[0].Header("Authorization").isNull());
+}
+
 TEST_F(WinInetSendTest, ABodyGoesWithItsAnnouncedLengthAndAnyAnswerIsTaken) {
   server.Answer("/form", 500, "broken");
   HINTERNET request = OpenPost(u"/form");
