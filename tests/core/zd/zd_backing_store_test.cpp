@@ -168,22 +168,25 @@ TEST(ZDDoubleBuffering, DrawsIntoItsOwnBitmapThatCanBeTaken) {
   EXPECT_EQ(Pixel(*owned, 1, 1), kRed);
 }
 
-TEST(ZDDoubleBuffering, DrawImageOnHDCFillsTheBackgroundOnMirroredDeviceContextsOnly) {
+TEST(ZDDoubleBuffering, DrawImageOnHDCFillsItsRectangleOnPlainAndMirroredDeviceContexts) {
+  // The picture fills the rectangle (one drawn for a finer screen has more pixels than units) and
+  // nothing outside it is touched.
   auto picture = FilledBitmap(20, 20, kRed);
   const RECT rect{10, 10, 40, 40};
   {
     Target plain(100, 50);
     DrawImageOnHDC(plain.dc, &rect, picture.get(), RGB(0, 0, 255));
     EXPECT_EQ(plain.At(15, 15), kRed);
-    EXPECT_EQ(plain.At(35, 15), 0u) << "no background";
+    EXPECT_EQ(plain.At(35, 15), kRed);
+    EXPECT_EQ(plain.At(45, 15), 0u);
   }
   {
     Target mirrored(100, 50);
     SetLayout(mirrored.dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
     DrawImageOnHDC(mirrored.dc, &rect, picture.get(), RGB(0, 0, 255));
-    // The rectangle is mirrored to 60 ... 90; the picture keeps its orientation at its left.
+    // The rectangle is mirrored to 60 ... 90.
     EXPECT_EQ(mirrored.At(65, 15), kRed);
-    EXPECT_EQ(mirrored.At(85, 15), kBlue) << "the background fills the rest";
+    EXPECT_EQ(mirrored.At(85, 15), kRed);
     EXPECT_EQ(mirrored.At(15, 15), 0u);
   }
 }
