@@ -2,6 +2,7 @@
 #include "gallery/tasks/gallery_state.h"
 
 #include "gallery/tasks/gallery_initialize_thread.h"
+#include "gallery/tasks/gallery_multiproc.h"
 
 CGalleryState::CGalleryState() = default;
 CGalleryState::~CGalleryState() = default;
