@@ -10,10 +10,6 @@
 
 #include <cstdint>
 
-// The type of every gallery item package and of a document package used as an item.
-inline constexpr char16_t kGalleryItemMimeType[] = u"application/x-kavratech-galleryitem";
-inline constexpr char16_t kPagoraDocumentMimeType[] = u"application/x-kavratech-pagora";
-
 enum EGalleryItemKind : int32_t {
   kGalleryKindOrdinary = 1,
   kGalleryKindBackground = 2,
