@@ -17,6 +17,7 @@
 #include "gallery/store/gallery_recent_searches.h"
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_pending_deletes.h"
+#include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -136,6 +137,7 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
   ProcessPendingGalleryDeletes();
   HRESULT hr = CreateGalleryManifestList(&state.installedList);
   if (FAILED(hr)) return hr;
+  if (FAILED(hr = CreateGalleryRootNodes())) return hr;
 
   if (asynchronous) {
     if (Cancelled()) return E_FAIL;

@@ -18,6 +18,7 @@
 #include "gallery/store/gallery_recent_searches.h"
 #include "gallery/store/gallery_unreachable_location.h"
 #include "gallery/tasks/gallery_initialize_thread.h"
+#include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -71,6 +72,8 @@ int GalleryUninitialize() {
     state.initializeTask->WaitWithMessageLoop();
     state.initializeTask.reset();
   }
+  // The tasks wait with events running, so they end before the lock is taken.
+  ReleaseGalleryRootNodes();
   const CGalleryLockHolder lock;
   ReleaseRecentSearches();
   if (state.installedList) {

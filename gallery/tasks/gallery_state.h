@@ -10,6 +10,8 @@
 struct CGalleryManifest;
 struct CGalleryManifestList;
 class CGalleryInitializeThread;
+class CGalleryBrowseThread;
+class CGallerySearchResults;
 
 struct CGalleryState {
   CGalleryState();
@@ -22,6 +24,8 @@ struct CGalleryState {
   bool browseChunking = false;
   uint16_t comparisonLcid = 2057;
   std::unique_ptr<CGalleryInitializeThread> initializeTask;
+  CGallerySearchResults* searchResults = nullptr;
+  std::unique_ptr<CGalleryBrowseThread> browseTask;
 };
 
 CGalleryState& GalleryState();
