@@ -22,6 +22,7 @@
 #include "gallery/tasks/gallery_multiproc.h"
 #include "gallery/tasks/gallery_pending_deletes.h"
 #include "gallery/tasks/gallery_search_results.h"
+#include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -203,6 +204,7 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
   if (SUCCEEDED(hr)) hr = CreateGalleryContentLocationList(&state.teamContent);
   if (SUCCEEDED(hr) && !state.searchResults) hr = CreateSearchResults({SearchedTopFolders, {}}, &state.searchResults);
   if (FAILED(hr)) return hr;
+  if (FAILED(hr = CreateGalleryRootNodes())) return hr;
 
   if (asynchronous) {
     if (Cancelled()) return E_FAIL;

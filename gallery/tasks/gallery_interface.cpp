@@ -23,6 +23,7 @@
 #include "gallery/tasks/gallery_multiproc.h"
 #include "gallery/tasks/gallery_old_content.h"
 #include "gallery/tasks/gallery_search_results.h"
+#include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -89,6 +90,8 @@ int GalleryUninitialize() {
     state.searchResults->WaitWithMessageLoop();
     ReleaseSearchResults(&state.searchResults);
   }
+  // The tasks wait with events running, so they end before the lock is taken.
+  ReleaseGalleryRootNodes();
   const CGalleryLockHolder lock;
   state.lastAdded = nullptr;
   ReleaseRecentSearches();

@@ -14,22 +14,12 @@
 
 #include "core/files/path.h"
 #include "gallery/store/gallery_model.h"
+#include "gallery/tasks/gallery_events.h"
 
 struct CGalleryManifest;
 struct CGalleryManifestList;
 struct CGalleryContentLocationList;
 class CGallerySearchResults;
-
-// Event codes of OnGalleryEvent (6, the recent searches, is the store's).
-constexpr int kGalleryEventNodesAdded = 1;
-constexpr int kGalleryEventNodesRemoved = 2;
-constexpr int kGalleryEventNodeChanged = 3;
-constexpr int kGalleryEventInitialized = 4;
-constexpr int kGalleryEventLanguageChanged = 5;
-constexpr int kGalleryEventSearchFinished = 7;
-constexpr int kGalleryEventBrowseFinished = 9;
-constexpr int kGalleryEventOnlineResourcesFetched = 10;
-constexpr int kGalleryEventManifestsReloaded = 11;
 
 // The user's setting of the My Content manifest's place, and the content-creator flags.
 inline constexpr char16_t kDefaultManifestValue[] = u"DefaultManifest";

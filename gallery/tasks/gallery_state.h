@@ -14,6 +14,7 @@ struct CGalleryObject;
 class CGalleryInitializeThread;
 class CGalleryMultiproc;
 class CGalleryOldPagoraContent;
+class CGalleryBrowseThread;
 class CGallerySearchResults;
 
 struct CGalleryState {
@@ -36,6 +37,7 @@ struct CGalleryState {
   CGalleryOldPagoraContent* earlierContent = nullptr;
   // The first node added by the last AddFilesToGalleryFolder that did not notify; not owned.
   CGalleryObject* lastAdded = nullptr;
+  std::unique_ptr<CGalleryBrowseThread> browseTask;
 };
 
 CGalleryState& GalleryState();
