@@ -155,6 +155,7 @@ void CGalleryItemProperties::Fill() {
       if (!IsEmptyGalleryText(it.GetText())) keywords += QString::fromUtf16(it.GetText()) + QStringLiteral("\r\n");
   }
   SetDlgItemText(kKeywordsId, keywords);
+  m_shownKeywords = keywords;
   m_preview = CGalleryNodePreview::Choose(m_services.resources, m_node);
   const bool editable = CGalleryObject::HasAllowedOperations(m_node, kGalleryOpMetadataEditable);
   ::EnableWindow(::GetDlgItem(m_hWnd, kTitleId), editable);
@@ -222,9 +223,13 @@ bool CGalleryItemProperties::ApplyToModel() {
   CGalleryMetadata* metadata = CGalleryObject::GetMetadata(m_node);
   if (!metadata) return false;
   bool changed = false;
-  if (m_keywordsModified && metadata->keywords) {
-    metadata->keywords->SetTexts(m_language.c_str(), GalleryTextLines(GetDlgItemText(kKeywordsId), kKeywordLimit));
+  // Text put in without typing sends no change notice: what the field holds decides too.
+  const QString keywords = GetDlgItemText(kKeywordsId);
+  if ((m_keywordsModified || keywords != m_shownKeywords) && metadata->keywords &&
+      ::IsWindowEnabled(::GetDlgItem(m_hWnd, kKeywordsId))) {
+    metadata->keywords->SetTexts(m_language.c_str(), GalleryTextLines(keywords, kKeywordLimit));
     m_keywordsModified = false;
+    m_shownKeywords = keywords;
     changed = true;
   }
   const QString title = GetDlgItemText(kTitleId);

@@ -58,4 +58,5 @@ class CGalleryItemProperties : public CDialog, public IGalleryItemProperties {
   bool m_filling = false;
   ZDBitmap* m_preview = nullptr;  // not owned
   std::u16string m_language;
+  QString m_shownKeywords;  // the keywords text as filled in
 };

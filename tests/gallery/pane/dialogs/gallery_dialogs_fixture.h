@@ -10,6 +10,7 @@
 
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
+#include "core/settings/settings_store.h"
 #include "gallery/pane/dialogs/gallery_dialog_services.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -45,6 +46,8 @@ class GalleryDialogsTest : public testing_support::UiTest {
     qputenv("HOME", m_home.path().toUtf8());
     qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
     qputenv("XDG_CACHE_HOME", (m_home.path() + "/.cache").toUtf8());
+    // A place of My Content chosen by an earlier test would be this test's too.
+    ForgetMyContentPlace();
     ASSERT_EQ(GalleryInitialize(true), S_OK);
     WaitForGalleryInitialize();
     ASSERT_NE(GetMyContentManifest(), nullptr);
@@ -59,7 +62,11 @@ class GalleryDialogsTest : public testing_support::UiTest {
     }
     for (size_t i = 0; i < std::size(kVariables); ++i) qputenv(kVariables[i], m_saved[i]);
     ResetGalleryModelForTests();
+    ForgetMyContentPlace();
     UiTest::TearDown();
+  }
+  static void ForgetMyContentPlace() {
+    DeleteSetting(1, QString::fromUtf16(kGallerySettingsKey), QString::fromUtf16(kDefaultManifestValue));
   }
 
   CFolderPath MyContentFolderOnDisk() const { return GetMyContentManifest()->GetFolder(); }

@@ -30,17 +30,21 @@ TEST_F(GalleryItemPropertiesTest, TabOrderAndApplyWriteThePackageAndTheManifest)
   EXPECT_EQ(props.GetDlgItemText(Dlg::kKeywordsLabelId).remove(u'&'), u"Keywords (one per line):"_qs);
   EXPECT_FALSE(Enabled(props, Dlg::kApplyId));
 
-  SetFocus(GetDlgItem(props.m_hWnd, Dlg::kTitleId));
-  std::vector<int> order;
-  for (int i = 0; i < 5; ++i) {
-    Key(GetFocus(), Qt::Key_Tab);
-    order.push_back(FocusId());
-  }
-  EXPECT_EQ(order, (std::vector<int>{Dlg::kKeywordsId, IDOK, IDCANCEL, Dlg::kApplyId, Dlg::kTitleId}));
-
+  // Tab goes round the fields and buttons; Apply takes its turn once something changed.
+  const auto tabOrder = [&] {
+    SetFocus(GetDlgItem(props.m_hWnd, Dlg::kTitleId));
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) {
+      Key(GetFocus(), Qt::Key_Tab);
+      order.push_back(FocusId());
+    }
+    return order;
+  };
+  EXPECT_EQ(tabOrder(), (std::vector<int>{Dlg::kKeywordsId, IDOK, IDCANCEL, Dlg::kTitleId, Dlg::kKeywordsId}));
   props.SetDlgItemText(Dlg::kTitleId, u"Tiger"_qs);
   props.SetDlgItemText(Dlg::kKeywordsId, u"cat\r\nstripes\r\n"_qs);
   ASSERT_TRUE(Enabled(props, Dlg::kApplyId));
+  EXPECT_EQ(tabOrder(), (std::vector<int>{Dlg::kKeywordsId, IDOK, IDCANCEL, Dlg::kApplyId, Dlg::kTitleId}));
   SetFocus(GetDlgItem(props.m_hWnd, Dlg::kApplyId));
   Key(GetFocus(), Qt::Key_Return);  // a focused button is pressed
   EXPECT_FALSE(Enabled(props, Dlg::kApplyId));

@@ -91,14 +91,15 @@ TEST_F(GalleryPaneMenusTest, EntriesTakeTheirLookFromTheirStates) {
   states[kGallerySlotProperties] = kGalleryStatePlain;
   HMENU menu = Keep(BuildGalleryContextMenu(states, nullptr));
   const std::vector<CEntry> entries = Entries(menu);
-  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(entries.size(), 7u);
   EXPECT_EQ(entries[0], (CEntry{kGalleryCmdInsert, u"Insert in Pagora"_qs, false, false, true}));
   EXPECT_EQ(entries[1], (CEntry{kGalleryCmdOpen, u"Open"_qs, false, true, false}));
   EXPECT_TRUE(entries[2].separator);
   EXPECT_EQ(entries[3], (CEntry{kGalleryCmdCopy, u"Copy"_qs}));
   EXPECT_EQ(entries[4], (CEntry{kGalleryCmdDelete, u"Delete"_qs, false, true, true}));
-  // Groups 3 and 4 added nothing: one separator before Properties, none after it.
-  EXPECT_EQ(entries[5], (CEntry{kGalleryCmdProperties, u"Properties..."_qs}));
+  // Groups 3 and 4 added nothing: no separators of theirs, and none after Properties.
+  EXPECT_TRUE(entries[5].separator);
+  EXPECT_EQ(entries[6], (CEntry{kGalleryCmdProperties, u"Properties..."_qs}));
 }
 
 TEST_F(GalleryPaneMenusTest, EveryShownEntryInTableOrderWithRefreshKey) {
