@@ -2,11 +2,9 @@
 // and selected, at most 254 characters; OK keeps what was typed.
 #pragma once
 
-#include <QString>
+#include "gallery/pane/dialogs/gallery_one_field_dlg.h"
 
-#include "platform/ui/dialog.h"
-
-class CGalleryLanguagePromptDlg : public CDialog {
+class CGalleryLanguagePromptDlg : public CGalleryOneFieldDlg {
  public:
   static constexpr UINT kTemplateId = 15001;
   static constexpr int kLabelId = 15023;
@@ -15,14 +13,11 @@ class CGalleryLanguagePromptDlg : public CDialog {
 
   // Placed centred horizontally on the page, its top at the page's top plus a caption's height.
   CGalleryLanguagePromptDlg(const QString& language, CWnd* page);
-  QString GetLanguage() const { return m_language; }
-  static platform::ui::CDialogTemplate Template();
+  QString GetLanguage() const { return m_text.trimmed(); }
 
  protected:
   BOOL OnInitDialog() override;
-  void OnOK() override;
 
  private:
-  QString m_language;
   CWnd* m_page;
 };
