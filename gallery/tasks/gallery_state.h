@@ -20,7 +20,6 @@ struct CGalleryState {
   CGalleryManifestList* installedList = nullptr;
   bool contentCreatorTools = false;
   bool browseChunking = false;
-  uint16_t comparisonLcid = 2057;
   std::unique_ptr<CGalleryInitializeThread> initializeTask;
 };
 
