@@ -156,13 +156,14 @@ struct CStoredPage {
 };
 
 TEST_F(MessageDisplaysTest, PagesMatchTheirStoredPictures) {
+  const auto convert = [this] {
+    return std::make_unique<CGalleryConvertDisplay>(QStringLiteral("Earlier Pagora Content"),
+                                                    m_resources->GetImage(EGalleryImage::kLargeConvert),
+                                                    m_resources.get());
+  };
   const CStoredPage pages[] = {
-      {"convert_page.png", 330, 140,
-       [this] {
-         return std::make_unique<CGalleryConvertDisplay>(QStringLiteral("Earlier Pagora Content"),
-                                                         m_resources->GetImage(EGalleryImage::kLargeConvert),
-                                                         m_resources.get());
-       }},
+      {"convert_page_narrow.png", 220, 200, convert},
+      {"convert_page.png", 330, 140, convert},
       {"unsuccessful_search_page.png", 300, 260,
        [this] {
          auto display = std::make_unique<CGalleryUnsuccessfulSearchDisplay>(
