@@ -9,6 +9,7 @@
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
 #include "gallery/store/gallery_identifiers.h"
+#include "gallery/store/gallery_index_import.h"
 #include "gallery/store/gallery_languages.h"
 #include "gallery/store/gallery_lock.h"
 #include "gallery/store/gallery_manifest.h"
@@ -59,6 +60,19 @@ CGalleryManifest* MakeMyContent(bool asynchronous) {
     return nullptr;
   }
   return manifest;
+}
+
+// The first start brings the earlier version's own folders into the new My Content: saved
+// before (so that a failed import still leaves the collection on disk) and after.
+HRESULT ImportEarlierContent(CGalleryManifest* myContent, CGalleryFolder* root) {
+  myContent->SetModified(true);
+  HRESULT hr = myContent->Save();
+  if (FAILED(hr)) return hr;
+  if (Cancelled()) return E_FAIL;
+  const CFilePath index = GetMyContentFoldersFolder().Combine(QString::fromUtf16(kGalleryIndexFileName));
+  if (FAILED(hr = ImportGalleryIndexFolder(root, index, GetMyContentCacheFolder()))) return hr;
+  myContent->SetModified(true);
+  return myContent->Save();
 }
 
 // Drops every collection whose tree fails the deep test; false when any did.
@@ -221,11 +235,7 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
   if (!root) return E_OUTOFMEMORY;
   SetMyContentNodes(organization, root);
 
-  if (firstStart && asynchronous) {
-    state.myContent->SetModified(true);
-    if (FAILED(hr = state.myContent->Save())) return hr;
-    if (Cancelled()) return E_FAIL;
-  }
+  if (firstStart && asynchronous && FAILED(hr = ImportEarlierContent(state.myContent, root))) return hr;
 
   if (CheckOpenedTrees()) return S_OK;
   // The next start reads every collection from its XML again.

@@ -185,7 +185,7 @@ HRESULT SetGalleryLanguage(const QString& language, bool notify) {
   {
     const CGalleryLockHolder lock;
     SetGalleryLanguage(language.toStdU16String());
-    GalleryState().comparisonLcid = LcidForGalleryLanguage(language);
+    SetGalleryComparisonLcid(LcidForGalleryLanguage(language));
   }
   if (notify) NotifyGalleryObservers(kGalleryEventLanguageChanged, {});
   return S_OK;

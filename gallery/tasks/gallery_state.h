@@ -26,7 +26,6 @@ struct CGalleryState {
   CGalleryManifestList* installedList = nullptr;
   bool contentCreatorTools = false;
   bool browseChunking = false;
-  uint16_t comparisonLcid = 2057;
   std::unique_ptr<CGalleryInitializeThread> initializeTask;
   // The folders registered for collections (Repositories), each a scanned location.
   CGalleryContentLocationList* teamContent = nullptr;
