@@ -5,9 +5,12 @@
 
 #include <QDir>
 
+#include "core/settings/settings_store.h"
 #include "gallery/store/gallery_identifiers.h"
 #include "gallery/store/gallery_manifest_list.h"
 #include "gallery/store/gallery_repository_info.h"
+#include "gallery/tasks/gallery_add_files.h"
+#include "gallery/tasks/gallery_editing.h"
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_old_content.h"
 #include "gallery/tasks/gallery_team_content.h"
@@ -19,17 +22,26 @@ using namespace gallery_test;
 
 class GalleryHistoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(GalleryInitialize(false), S_OK); }
+  void SetUp() override {
+    // My Content is made in memory here; a file an earlier test left at its place would be
+    // another program's, which no save overwrites.
+    DeleteFileForced(GetMyContentManifestPath());
+    ASSERT_EQ(GalleryInitialize(false), S_OK);
+    AddGalleryObserver(&m_log);
+  }
   void TearDown() override {
     CGalleryRepositoryArray records;
     ReadGalleryRepositories(QString::fromUtf16(kTeamContentCategory), records);
     for (const CGalleryRepositoryInfo& record : records) record.DeleteSettings();
+    RemoveGalleryObserver(&m_log);
     while (GalleryUninitialize() > 0) {
     }
+    DeleteSetting(1, QString::fromUtf16(kGallerySettingsKey), QString::fromUtf16(kDefaultManifestValue));
     ResetGalleryModelForTests();
   }
   CGalleryFolder* Folder(const char16_t* identifier) { return AddSubfolder(GetMyContentFolder(), identifier); }
   QTemporaryDir m_dir;
+  CEventLog m_log;
 };
 
 TEST_F(GalleryHistoryTest, BackReturnsThePreviousNodeAndShowingItKeepsTheHistory) {
@@ -164,6 +176,40 @@ TEST_F(GalleryHistoryTest, ACollectionPreparedInAFolderIsRegisteredOnce) {
   // Adding the same folder again: already installed, nothing more.
   EXPECT_EQ(ExportGalleryCollection(folder, false, nullptr, false), S_OK);
   EXPECT_EQ(GetInstalledManifestList()->GetCount(), 1u);
+}
+
+// A dropped collection whose identifier no registered data file claims is copied into My Content:
+// its folders with their item files, announced with event 1, and S_FALSE (no items of its own).
+TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
+  CGalleryManifest* source = MakeCollection(m_dir.path() + "/Source", "Animals");
+  AddPackageItem(TopFolder(source), u"cat.galleryitem", u"http://x/cat");
+  const CFilePath package(m_dir.path() + "/Animals.gallery");
+  ASSERT_EQ(source->WriteFile(package, false), S_OK);
+  ReleaseGalleryManifest(&source);
+  CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
+
+  std::vector<CFilePath> notAdded;
+  EXPECT_EQ(AddFilesToGalleryFolder(GetMyContentFolder(), {package}, &notAdded, true), S_FALSE);
+  EXPECT_TRUE(notAdded.empty());
+  ASSERT_EQ(GetMyContentFolder()->GetSubfolders()->GetCount(), 1u);
+  const CGalleryFolder* copied = GetMyContentFolder()->GetSubfolders()->GetAt(0);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(copied)), u"Animals");
+  ASSERT_EQ(copied->GetItems()->GetCount(), 1u);
+  EXPECT_TRUE(FileExists(copied->GetItems()->GetAt(0)->GetFilePath()));
+  ASSERT_EQ(m_log.events, std::vector<int>{1});
+  EXPECT_EQ(m_log.nodes_of[0], CGalleryNodeList{const_cast<CGalleryFolder*>(copied)});
+  EXPECT_TRUE(FileExists(ManifestFile(GetMyContentManifest())));
+}
+
+TEST_F(GalleryHistoryTest, MyContentMovesToAnotherFolder) {
+  const CFolderPath folder(m_dir.path() + "/Elsewhere/Mine");
+  ASSERT_EQ(SetMyContentLocation(folder), S_OK);
+  const CFilePath file = folder.Combine(QStringLiteral("imsmanifest.xml"));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(ManifestFile(GetMyContentManifest()).ToString(), file.ToString());
+  EXPECT_TRUE(GetMyContentFolder()->IsMyContentRoot());
+  EXPECT_EQ(GetMyContentManifestPath().ToString(), file.ToString());
+  EXPECT_EQ(m_log.events, std::vector<int>{3});
 }
 
 }  // namespace
