@@ -23,8 +23,7 @@ using namespace gallery_test;
 class GalleryHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // My Content is made in memory here; a file an earlier test left at its place would be
-    // another program's, which no save overwrites.
+    // Each test starts from a My Content of its own, made in memory.
     DeleteFileForced(GetMyContentManifestPath());
     ASSERT_EQ(GalleryInitialize(false), S_OK);
     AddGalleryObserver(&m_log);
