@@ -12,6 +12,7 @@
 #include "gallery/tasks/gallery_add_files.h"
 #include "gallery/tasks/gallery_editing.h"
 #include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_my_content_collections.h"
 #include "gallery/tasks/gallery_old_content.h"
 #include "gallery/tasks/gallery_team_content.h"
 #include "gallery_tasks_fixture.h"
@@ -198,6 +199,30 @@ TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
   ASSERT_EQ(m_log.events, std::vector<int>{1});
   EXPECT_EQ(m_log.nodes_of[0], CGalleryNodeList{const_cast<CGalleryFolder*>(copied)});
   EXPECT_TRUE(FileExists(ManifestFile(GetMyContentManifest())));
+}
+
+// The drop importer's hand-over: its collection file reaches My Content and is deleted at once,
+// as the importer does; the copied package stays beside My Content's manifest.
+TEST_F(GalleryHistoryTest, TheImportersCollectionReachesMyContentAndOutlivesItsFile) {
+  CGalleryManifest* source = MakeCollection(m_dir.path() + "/Dropped", "Dropped");
+  AddPackageItem(TopFolder(source), u"drop.galleryitem", u"http://x/drop");
+  const CFilePath package(m_dir.path() + "/Dropped.gallery");
+  ASSERT_EQ(source->WriteFile(package, false), S_OK);
+  ReleaseGalleryManifest(&source);
+  QDir(m_dir.path() + "/Dropped").removeRecursively();
+  CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
+
+  CGalleryMyContentCollections gallery;
+  IMyContentCollections& myContent = gallery;
+  EXPECT_TRUE(SUCCEEDED(myContent.AddCollectionFile(package)));
+  DeleteFileForced(package);
+  ASSERT_EQ(GetMyContentFolder()->GetSubfolders()->GetCount(), 1u);
+  const CGalleryFolder* copied = GetMyContentFolder()->GetSubfolders()->GetAt(0);
+  ASSERT_EQ(copied->GetItems()->GetCount(), 1u);
+  const CFilePath kept = copied->GetItems()->GetAt(0)->GetFilePath();
+  EXPECT_TRUE(FileExists(kept));
+  EXPECT_TRUE(kept.StartsWithNoCase(ManifestFile(GetMyContentManifest()).GetFolder().ToString()));
+  EXPECT_EQ(m_log.events, std::vector<int>{1});
 }
 
 TEST_F(GalleryHistoryTest, MyContentMovesToAnotherFolder) {
