@@ -40,6 +40,17 @@ class GalleryHistoryTest : public ::testing::Test {
     ResetGalleryModelForTests();
   }
   CGalleryFolder* Folder(const char16_t* identifier) { return AddSubfolder(GetMyContentFolder(), identifier); }
+  // A collection package of one item, written from a collection made in the named folder, and My
+  // Content's folder made on disk to take it.
+  CFilePath WriteCollectionPackage(const QString& name, const char16_t* href, const char16_t* identifier) {
+    CGalleryManifest* source = MakeCollection(m_dir.path() + "/" + name, name);
+    AddPackageItem(TopFolder(source), href, identifier);
+    const CFilePath package(m_dir.path() + "/" + name + ".gallery");
+    EXPECT_EQ(source->WriteFile(package, false), S_OK);
+    ReleaseGalleryManifest(&source);
+    CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
+    return package;
+  }
   QTemporaryDir m_dir;
   CEventLog m_log;
 };
@@ -181,12 +192,7 @@ TEST_F(GalleryHistoryTest, ACollectionPreparedInAFolderIsRegisteredOnce) {
 // A dropped collection whose identifier no registered data file claims is copied into My Content:
 // its folders with their item files, announced with event 1, and S_FALSE (no items of its own).
 TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
-  CGalleryManifest* source = MakeCollection(m_dir.path() + "/Source", "Animals");
-  AddPackageItem(TopFolder(source), u"cat.galleryitem", u"http://x/cat");
-  const CFilePath package(m_dir.path() + "/Animals.gallery");
-  ASSERT_EQ(source->WriteFile(package, false), S_OK);
-  ReleaseGalleryManifest(&source);
-  CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
+  const CFilePath package = WriteCollectionPackage("Animals", u"cat.galleryitem", u"http://x/cat");
 
   std::vector<CFilePath> notAdded;
   EXPECT_EQ(AddFilesToGalleryFolder(GetMyContentFolder(), {package}, &notAdded, true), S_FALSE);
@@ -204,13 +210,8 @@ TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
 // The drop importer's hand-over: its collection file reaches My Content and is deleted at once,
 // as the importer does; the copied package stays beside My Content's manifest.
 TEST_F(GalleryHistoryTest, TheImportersCollectionReachesMyContentAndOutlivesItsFile) {
-  CGalleryManifest* source = MakeCollection(m_dir.path() + "/Dropped", "Dropped");
-  AddPackageItem(TopFolder(source), u"drop.galleryitem", u"http://x/drop");
-  const CFilePath package(m_dir.path() + "/Dropped.gallery");
-  ASSERT_EQ(source->WriteFile(package, false), S_OK);
-  ReleaseGalleryManifest(&source);
+  const CFilePath package = WriteCollectionPackage("Dropped", u"drop.galleryitem", u"http://x/drop");
   QDir(m_dir.path() + "/Dropped").removeRecursively();
-  CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
 
   CGalleryMyContentCollections gallery;
   IMyContentCollections& myContent = gallery;
