@@ -149,7 +149,7 @@ HRESULT AddFilesToGalleryFolder(CGalleryFolder* folder, const std::vector<CFileP
           if (notAdded) notAdded->push_back(file);
         }
       }
-      run.manifest->Save();
+      if (const HRESULT saved = run.manifest->Save(); FAILED(saved)) return saved;
     }
   }
   if (!run.added.empty()) NotifyGalleryObservers(kGalleryEventNodesAdded, run.added);

@@ -84,11 +84,13 @@ HRESULT AddNewGalleryFolder(CGalleryObject* parent, CGalleryFolder** out) {
       folder->SetOrganization(static_cast<CGalleryOrganization*>(parent));
       if (SUCCEEDED(hr)) hr = folder->GetOrganization()->GetFolders()->Add(folder);
     }
+    if (SUCCEEDED(hr)) hr = CGalleryObject::GetManifest(parent)->Save();
     if (FAILED(hr)) {
+      // Not saved (another program's newer file, say): the folder goes again.
+      RemoveFrom(SiblingsOf(folder), folder);
       ReleaseGalleryFolder(&folder);
       return hr;
     }
-    CGalleryObject::GetManifest(parent)->Save();
   }
   NotifyGalleryObservers(kGalleryEventNodesAdded, {folder});
   if (out) *out = folder;
@@ -176,7 +178,8 @@ HRESULT CopyGalleryObjects(const CGalleryNodeList& nodes, CGalleryFolder* target
       }
     }
   }
-  target->GetManifest()->Save();
+  // A collection that could not be saved is reported: the change polling reads it again.
+  if (const HRESULT saved = target->GetManifest()->Save(); FAILED(saved)) return saved;
   return out->size() > before ? S_OK : S_FALSE;
 }
 

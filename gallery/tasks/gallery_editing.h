@@ -32,7 +32,8 @@ HRESULT TestWritableGalleryCollection(const CGalleryObject* node);
 // another kind; event 1 with the folder.
 HRESULT AddNewGalleryFolder(CGalleryObject* parent, CGalleryFolder** out);
 // Moves nodes of the target's organization, copies the others (items with their package files
-// beside the target's manifest, under the first free numbered name). S_OK when out received any.
+// beside the target's manifest, under the first free numbered name). S_OK when out received any;
+// the save's failure when the target's collection could not be saved.
 HRESULT CopyGalleryObjects(const CGalleryNodeList& nodes, CGalleryFolder* target, CGalleryNodeList* out);
 HRESULT CopyGalleryObjectsAndNotify(const CGalleryNodeList& nodes, CGalleryFolder* target);
 HRESULT CopyGalleryItem(CGalleryItem* item, CGalleryFolder* target, CGalleryNodeList* out);

@@ -6,6 +6,7 @@
 #include "gallery/store/gallery_content_location.h"
 #include "gallery/store/gallery_content_location_list.h"
 #include "gallery/store/gallery_environment.h"
+#include "gallery/store/gallery_file_time.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
 #include "gallery/store/gallery_identifiers.h"
@@ -59,6 +60,9 @@ CGalleryManifest* MakeMyContent(bool asynchronous) {
     ReleaseGalleryManifest(&manifest);
     return nullptr;
   }
+  // A file there that could not be read is replaced on first save, as it always was: the save's
+  // guard against other programs' newer files takes its present time as read.
+  manifest->fileTime->Read(path);
   return manifest;
 }
 

@@ -242,6 +242,34 @@ TEST_F(GalleryEditingTest, CommandStatesFollowTheSelection) {
     states.Compute(c.context, c.target, c.selection, true);
     EXPECT_EQ(states.states, c.states) << c.name;
   }
+  // In My Content, writable: the items can be pasted, deleted, renamed; its root cannot go.
+  CGalleryFolder* root = TopFolder(m_mine);
+  CGalleryFolder* sub = AddSubfolder(root, u"http://x/mine/sub");
+  CGalleryItem* mine = AddPackageItem(sub, u"m.galleryitem", u"http://x/mine/m");
+  SetMyContentNodes(root->GetOrganization(), root);
+  const struct {
+    const char* name;
+    int32_t context;
+    CGalleryObject* target;
+    CGalleryNodeList selection;
+    std::array<int32_t, kGalleryCommandSlotCount> states;
+  } mineCases[] = {
+      {"an item of My Content",
+       kGalleryContextFolderView,
+       sub,
+       {mine},
+       {H, B, D, H, E, H, E, E, H, H, H, E, H, E, E, E, H, H}},
+      {"My Content's root in the tree",
+       kGalleryContextTree,
+       root,
+       {root},
+       {H, H, H, B, D, H, E, D, H, D, H, D, H, E, E, D, H, H}},
+  };
+  for (const auto& c : mineCases) {
+    CGalleryCommandStates states;
+    states.Compute(c.context, c.target, c.selection, true);
+    EXPECT_EQ(states.states, c.states) << c.name;
+  }
   EXPECT_TRUE(IsGalleryCommandEnabled(B));
   EXPECT_FALSE(IsGalleryCommandEnabled(BD));
 }

@@ -26,7 +26,7 @@ class GalleryPollingTest : public ::testing::Test {
     ASSERT_EQ(GalleryInitialize(false), S_OK);
     CGalleryManifest* myContent = GetMyContentManifest();
     ASSERT_TRUE(myContent);
-    // A made My Content replaces no file it did not read: the file of an earlier test goes first.
+    // Each test starts from a My Content of its own.
     CreateFolderTree(ManifestFile(myContent).GetFolder());
     DeleteFileForced(ManifestFile(myContent));
     myContent->SetModified(true);

@@ -5,10 +5,14 @@
 
 #include <QDir>
 
+#include "core/settings/settings_store.h"
 #include "gallery/store/gallery_identifiers.h"
 #include "gallery/store/gallery_manifest_list.h"
 #include "gallery/store/gallery_repository_info.h"
+#include "gallery/tasks/gallery_add_files.h"
+#include "gallery/tasks/gallery_editing.h"
 #include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_my_content_collections.h"
 #include "gallery/tasks/gallery_old_content.h"
 #include "gallery/tasks/gallery_team_content.h"
 #include "gallery_tasks_fixture.h"
@@ -19,17 +23,36 @@ using namespace gallery_test;
 
 class GalleryHistoryTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(GalleryInitialize(false), S_OK); }
+  void SetUp() override {
+    // Each test starts from a My Content of its own, made in memory.
+    DeleteFileForced(GetMyContentManifestPath());
+    ASSERT_EQ(GalleryInitialize(false), S_OK);
+    AddGalleryObserver(&m_log);
+  }
   void TearDown() override {
     CGalleryRepositoryArray records;
     ReadGalleryRepositories(QString::fromUtf16(kTeamContentCategory), records);
     for (const CGalleryRepositoryInfo& record : records) record.DeleteSettings();
+    RemoveGalleryObserver(&m_log);
     while (GalleryUninitialize() > 0) {
     }
+    DeleteSetting(1, QString::fromUtf16(kGallerySettingsKey), QString::fromUtf16(kDefaultManifestValue));
     ResetGalleryModelForTests();
   }
   CGalleryFolder* Folder(const char16_t* identifier) { return AddSubfolder(GetMyContentFolder(), identifier); }
+  // A collection package of one item, written from a collection made in the named folder, and My
+  // Content's folder made on disk to take it.
+  CFilePath WriteCollectionPackage(const QString& name, const char16_t* href, const char16_t* identifier) {
+    CGalleryManifest* source = MakeCollection(m_dir.path() + "/" + name, name);
+    AddPackageItem(TopFolder(source), href, identifier);
+    const CFilePath package(m_dir.path() + "/" + name + ".gallery");
+    EXPECT_EQ(source->WriteFile(package, false), S_OK);
+    ReleaseGalleryManifest(&source);
+    CreateFolderTree(ManifestFile(GetMyContentManifest()).GetFolder());
+    return package;
+  }
   QTemporaryDir m_dir;
+  CEventLog m_log;
 };
 
 TEST_F(GalleryHistoryTest, BackReturnsThePreviousNodeAndShowingItKeepsTheHistory) {
@@ -164,6 +187,54 @@ TEST_F(GalleryHistoryTest, ACollectionPreparedInAFolderIsRegisteredOnce) {
   // Adding the same folder again: already installed, nothing more.
   EXPECT_EQ(ExportGalleryCollection(folder, false, nullptr, false), S_OK);
   EXPECT_EQ(GetInstalledManifestList()->GetCount(), 1u);
+}
+
+// A dropped collection whose identifier no registered data file claims is copied into My Content:
+// its folders with their item files, announced with event 1, and S_FALSE (no items of its own).
+TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
+  const CFilePath package = WriteCollectionPackage("Animals", u"cat.galleryitem", u"http://x/cat");
+
+  std::vector<CFilePath> notAdded;
+  EXPECT_EQ(AddFilesToGalleryFolder(GetMyContentFolder(), {package}, &notAdded, true), S_FALSE);
+  EXPECT_TRUE(notAdded.empty());
+  ASSERT_EQ(GetMyContentFolder()->GetSubfolders()->GetCount(), 1u);
+  const CGalleryFolder* copied = GetMyContentFolder()->GetSubfolders()->GetAt(0);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(copied)), u"Animals");
+  ASSERT_EQ(copied->GetItems()->GetCount(), 1u);
+  EXPECT_TRUE(FileExists(copied->GetItems()->GetAt(0)->GetFilePath()));
+  ASSERT_EQ(m_log.events, std::vector<int>{1});
+  EXPECT_EQ(m_log.nodes_of[0], CGalleryNodeList{const_cast<CGalleryFolder*>(copied)});
+  EXPECT_TRUE(FileExists(ManifestFile(GetMyContentManifest())));
+}
+
+// The drop importer's hand-over: its collection file reaches My Content and is deleted at once,
+// as the importer does; the copied package stays beside My Content's manifest.
+TEST_F(GalleryHistoryTest, TheImportersCollectionReachesMyContentAndOutlivesItsFile) {
+  const CFilePath package = WriteCollectionPackage("Dropped", u"drop.galleryitem", u"http://x/drop");
+  QDir(m_dir.path() + "/Dropped").removeRecursively();
+
+  CGalleryMyContentCollections gallery;
+  IMyContentCollections& myContent = gallery;
+  EXPECT_TRUE(SUCCEEDED(myContent.AddCollectionFile(package)));
+  DeleteFileForced(package);
+  ASSERT_EQ(GetMyContentFolder()->GetSubfolders()->GetCount(), 1u);
+  const CGalleryFolder* copied = GetMyContentFolder()->GetSubfolders()->GetAt(0);
+  ASSERT_EQ(copied->GetItems()->GetCount(), 1u);
+  const CFilePath kept = copied->GetItems()->GetAt(0)->GetFilePath();
+  EXPECT_TRUE(FileExists(kept));
+  EXPECT_TRUE(kept.StartsWithNoCase(ManifestFile(GetMyContentManifest()).GetFolder().ToString()));
+  EXPECT_EQ(m_log.events, std::vector<int>{1});
+}
+
+TEST_F(GalleryHistoryTest, MyContentMovesToAnotherFolder) {
+  const CFolderPath folder(m_dir.path() + "/Elsewhere/Mine");
+  ASSERT_EQ(SetMyContentLocation(folder), S_OK);
+  const CFilePath file = folder.Combine(QStringLiteral("imsmanifest.xml"));
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_EQ(ManifestFile(GetMyContentManifest()).ToString(), file.ToString());
+  EXPECT_TRUE(GetMyContentFolder()->IsMyContentRoot());
+  EXPECT_EQ(GetMyContentManifestPath().ToString(), file.ToString());
+  EXPECT_EQ(m_log.events, std::vector<int>{3});
 }
 
 }  // namespace
