@@ -3,6 +3,8 @@
 
 #include "core/files/file_system.h"
 #include "core/settings/settings_store.h"
+#include "gallery/store/gallery_content_location.h"
+#include "gallery/store/gallery_content_location_list.h"
 #include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -15,8 +17,11 @@
 #include "gallery/store/gallery_multilingual_string.h"
 #include "gallery/store/gallery_organization.h"
 #include "gallery/store/gallery_recent_searches.h"
+#include "gallery/store/gallery_repository_info.h"
 #include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_multiproc.h"
 #include "gallery/tasks/gallery_pending_deletes.h"
+#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_state.h"
 
@@ -39,34 +44,6 @@ HRESULT NameMyContentNode(CGalleryObject* node, const char16_t* identifier) {
   if (FAILED(hr)) return hr;
   if (!metadata->title && FAILED(hr = CreateGalleryMultilingualString(&metadata->title))) return hr;
   return metadata->title->SetText(u"en", kMyContentTitle);
-}
-
-CGalleryOrganization* FindOrMakeMyContentOrganization(CGalleryManifest* manifest) {
-  CGalleryOrganizationList* organizations = manifest->GetOrganizations();
-  for (uint32_t i = 0; i < organizations->GetCount(); ++i)
-    if (Same(organizations->GetAt(i), kMyContentOrganizationId)) return organizations->GetAt(i);
-  CGalleryOrganization* organization = nullptr;
-  if (FAILED(CreateGalleryOrganization(&organization))) return nullptr;
-  organization->SetManifest(manifest);
-  if (FAILED(NameMyContentNode(organization, kMyContentOrganizationId)) || FAILED(organizations->Add(organization))) {
-    ReleaseGalleryOrganization(&organization);
-    return nullptr;
-  }
-  return organization;
-}
-
-CGalleryFolder* FindOrMakeMyContentFolder(CGalleryOrganization* organization) {
-  CGalleryFolderList* folders = organization->GetFolders();
-  for (uint32_t i = 0; i < folders->GetCount(); ++i)
-    if (Same(folders->GetAt(i), kMyContentFolderId)) return folders->GetAt(i);
-  CGalleryFolder* folder = nullptr;
-  if (FAILED(CreateGalleryFolder(&folder))) return nullptr;
-  folder->SetOrganization(organization);
-  if (FAILED(NameMyContentNode(folder, kMyContentFolderId)) || FAILED(folders->Add(folder))) {
-    ReleaseGalleryFolder(&folder);
-    return nullptr;
-  }
-  return folder;
 }
 
 // An empty My Content at its place, made on first start.
@@ -110,7 +87,85 @@ bool CheckOpenedTrees() {
   return valid;
 }
 
+// The top folders every search looks through: My Content's, the installed Gallery's and each
+// installed data-file collection's (read under the lock the search holds).
+std::vector<CGalleryFolder*> SearchedTopFolders() {
+  std::vector<CGalleryManifest*> manifests;
+  GetAllGalleryManifests(manifests);
+  std::vector<CGalleryFolder*> folders;
+  for (const CGalleryManifest* manifest : manifests)
+    for (uint32_t i = 0; i < manifest->GetOrganizations()->GetCount(); ++i) {
+      const CGalleryFolderList* tops = manifest->GetOrganizations()->GetAt(i)->GetFolders();
+      for (uint32_t j = 0; j < tops->GetCount(); ++j) folders.push_back(tops->GetAt(j));
+    }
+  return folders;
+}
+
+// The collections of the repository records (personal ones shown as "Not Connected" when they
+// cannot be reached) and the locations of the registered folders.
+HRESULT OpenRegisteredCollections() {
+  CGalleryState& state = GalleryState();
+  for (const char16_t* category : {kTeamContentCategory, kPersonalTeamContentCategory}) {
+    CGalleryRepositoryArray records;
+    ReadGalleryRepositories(QString::fromUtf16(category), records);
+    for (const CGalleryRepositoryInfo& record : records) {
+      if (record.imsManifestXml.isEmpty()) continue;
+      const bool placeholder = category == kPersonalTeamContentCategory;
+      CGalleryManifest* manifest = OpenGalleryManifestFile(CFilePath(record.imsManifestXml), placeholder);
+      if (Cancelled()) {
+        ReleaseGalleryManifest(&manifest);
+        return E_FAIL;
+      }
+      if (manifest && FAILED(state.installedList->Add(manifest))) ReleaseGalleryManifest(&manifest);
+    }
+  }
+  std::vector<CFolderPath> folders;
+  ReadTeamContentFolders(folders);
+  for (const CFolderPath& folder : folders) {
+    if (Cancelled()) return E_FAIL;
+    CGalleryContentLocation* location = nullptr;
+    HRESULT hr;
+    {
+      const CGalleryLockReleaser unlocked;
+      hr = CreateGalleryContentLocation(folder, &location);
+    }
+    if (SUCCEEDED(hr) && FAILED(state.teamContent->Add(location))) {
+      location->Clear();
+      ReleaseGalleryContentLocation(&location);
+    }
+  }
+  return S_OK;
+}
+
 }  // namespace
+
+CGalleryOrganization* FindOrMakeMyContentOrganization(CGalleryManifest* manifest) {
+  CGalleryOrganizationList* organizations = manifest->GetOrganizations();
+  for (uint32_t i = 0; i < organizations->GetCount(); ++i)
+    if (Same(organizations->GetAt(i), kMyContentOrganizationId)) return organizations->GetAt(i);
+  CGalleryOrganization* organization = nullptr;
+  if (FAILED(CreateGalleryOrganization(&organization))) return nullptr;
+  organization->SetManifest(manifest);
+  if (FAILED(NameMyContentNode(organization, kMyContentOrganizationId)) || FAILED(organizations->Add(organization))) {
+    ReleaseGalleryOrganization(&organization);
+    return nullptr;
+  }
+  return organization;
+}
+
+CGalleryFolder* FindOrMakeMyContentFolder(CGalleryOrganization* organization) {
+  CGalleryFolderList* folders = organization->GetFolders();
+  for (uint32_t i = 0; i < folders->GetCount(); ++i)
+    if (Same(folders->GetAt(i), kMyContentFolderId)) return folders->GetAt(i);
+  CGalleryFolder* folder = nullptr;
+  if (FAILED(CreateGalleryFolder(&folder))) return nullptr;
+  folder->SetOrganization(organization);
+  if (FAILED(NameMyContentNode(folder, kMyContentFolderId)) || FAILED(folders->Add(folder))) {
+    ReleaseGalleryFolder(&folder);
+    return nullptr;
+  }
+  return folder;
+}
 
 HRESULT CGalleryInitializeThread::OnProgress(double) { return IsCancelled() ? E_FAIL : S_OK; }
 
@@ -123,6 +178,16 @@ HRESULT CGalleryInitializeThread::Run() {
   }
   if (FAILED(hr)) return hr;
   NotifyGalleryObservers(kGalleryEventInitialized, {});
+  // The change polling starts once the model is complete; only a start that opened the
+  // collections has anything to poll.
+  if (m_asynchronous && !IsCancelled()) {
+    const CGalleryLockHolder lock;
+    CGalleryState& state = GalleryState();
+    if (!state.pollingTask) {
+      state.pollingTask = std::make_unique<CGalleryMultiproc>();
+      state.pollingTask->Start(false);
+    }
+  }
   return hr;
 }
 
@@ -136,6 +201,8 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
   // Data files removed while in use go now, before any collection is opened.
   ProcessPendingGalleryDeletes();
   HRESULT hr = CreateGalleryManifestList(&state.installedList);
+  if (SUCCEEDED(hr)) hr = CreateGalleryContentLocationList(&state.teamContent);
+  if (SUCCEEDED(hr) && !state.searchResults) hr = CreateSearchResults({SearchedTopFolders, {}}, &state.searchResults);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = CreateGalleryRootNodes())) return hr;
 
@@ -145,6 +212,7 @@ HRESULT GalleryInitializeWorker(bool asynchronous) {
     if (Cancelled()) return E_FAIL;
     state.myContent = OpenGalleryManifestFile(GetMyContentManifestPath(), false);
     if (Cancelled()) return E_FAIL;
+    if (FAILED(hr = OpenRegisteredCollections())) return hr;
   }
   const bool firstStart = !state.myContent;
   if (firstStart && !(state.myContent = MakeMyContent(asynchronous))) return E_OUTOFMEMORY;

@@ -19,5 +19,14 @@ class CGalleryInitializeThread : public CGalleryThreadBase, public IGalleryProgr
   bool m_asynchronous;
 };
 
+struct CGalleryManifest;
+struct CGalleryOrganization;
+struct CGalleryFolder;
+
+// The My Content organization and root folder of a manifest, found by their fixed identifiers or
+// made (titled "My Content"); null when one cannot be made.
+CGalleryOrganization* FindOrMakeMyContentOrganization(CGalleryManifest* manifest);
+CGalleryFolder* FindOrMakeMyContentFolder(CGalleryOrganization* organization);
+
 // The body of the task, with the lock held.
 HRESULT GalleryInitializeWorker(bool asynchronous);

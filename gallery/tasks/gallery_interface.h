@@ -18,6 +18,8 @@
 
 struct CGalleryManifest;
 struct CGalleryManifestList;
+struct CGalleryContentLocationList;
+class CGallerySearchResults;
 
 // The user's setting of the My Content manifest's place, and the content-creator flags.
 inline constexpr char16_t kDefaultManifestValue[] = u"DefaultManifest";
@@ -44,6 +46,16 @@ CFilePath GetMyContentManifestPath();
 CGalleryManifest* GetMyContentManifest();
 CGalleryManifest* GetInstalledGalleryManifest();
 CGalleryManifestList* GetInstalledManifestList();
+// The locations of the Repositories setting; null before the start-up made the list.
+CGalleryContentLocationList* GetTeamContentRepositories();
+// The search results node; null before the start-up made it.
+CGallerySearchResults* GetSearchResults();
+// Empties the search results (a search with no text), when there is a node and no search runs.
+void ResetGallerySearchResults();
+// The first node of the last AddFilesToGalleryFolder that did not notify, or of the last
+// collection imported; the pane shows it. Not owned.
+CGalleryObject* GetLastAddedGalleryNode();
+void SetLastAddedGalleryNode(CGalleryObject* node);
 // My Content, the installed Gallery and every installed data-file manifest, each when present.
 void GetAllGalleryManifests(std::vector<CGalleryManifest*>& manifests);
 bool IsContentCreatorToolsEnabled();

@@ -1,4 +1,4 @@
-// The pane's Back history.
+// The gallery pane's Back history; see gallery_navigation_history.h.
 #include "gallery/tasks/gallery_navigation_history.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ void CGalleryNavigationHistory::HistoryItem::Set(CGalleryObject* node) {
   const int32_t type = CGalleryObject::GetType(node);
   m_title = GetNodeDisplayName(node);
   if (type == kGalleryFolderNode || type == kGalleryOrganizationNode || type == kGalleryManifestNode) {
-    const char16_t* identifier = CGalleryObject::GetIdentifier(node);
-    m_identifier = identifier ? identifier : u"";
+    m_identifier = CGalleryObject::GetIdentifier(node);
   } else {
     m_node = node;
     if (type == kGallerySearchResultsNode) m_searchText = static_cast<CGallerySearchResults*>(node)->GetSearchText();
@@ -32,64 +31,71 @@ void CGalleryNavigationHistory::HistoryItem::Set(CGalleryObject* node) {
 
 CGalleryObject* CGalleryNavigationHistory::HistoryItem::Resolve() const {
   if (!m_node) return FindGalleryNodeByIdentifier(m_identifier.c_str(), 0);
-  if (CGalleryObject::GetType(m_node) == kGallerySearchResultsNode)
+  if (CGalleryObject::GetType(m_node) == kGallerySearchResultsNode && m_node == GetSearchResults())
     static_cast<CGallerySearchResults*>(m_node)->Restart(m_searchText);
   return m_node;
 }
 
-QString CGalleryNavigationHistory::HistoryItem::GetDisplayText() const {
-  const bool search = m_node && CGalleryObject::GetType(m_node) == kGallerySearchResultsNode;
-  return QString::fromStdU16String(search ? m_searchText : m_title);
+std::u16string CGalleryNavigationHistory::HistoryItem::GetDisplayText() const {
+  return CGalleryObject::GetType(m_node) == kGallerySearchResultsNode ? m_searchText : m_title;
 }
 
-void CGalleryNavigationHistory::ResetFrom(int first, int end) {
-  for (int i = std::max(first, 0); i < std::min(end, kCapacity); ++i) m_entries[i].Reset();
+CGalleryNavigationHistory::CGalleryNavigationHistory() {
+  for (auto& entry : m_entries) entry = std::make_unique<HistoryItem>();
 }
 
 void CGalleryNavigationHistory::Clear() {
   m_position = 0;
-  ResetFrom(0, kCapacity);
+  for (auto& entry : m_entries) entry->Reset();
 }
 
 void CGalleryNavigationHistory::Push(CGalleryObject* node) {
   if (!node) return;
-  bool same = false;
-  if (CanGoForward()) {
-    const CGalleryObject* found = m_entries[m_position].Resolve();
-    const char16_t* a = CGalleryObject::GetIdentifier(found);
-    const char16_t* b = CGalleryObject::GetIdentifier(node);
-    same = found == node || (found && a && b && std::u16string_view(a) == b);
-    if (!same) ResetFrom(m_position, kCapacity);
+  HistoryItem& current = *m_entries[size_t(m_position)];
+  if (current.IsValid()) {
+    // After Back, showing the entry that follows is a step forward, not a new branch.
+    const CGalleryObject* again = current.Resolve();
+    const bool same = again == node || (!current.GetIdentifier().empty() &&
+                                        current.GetIdentifier() == CGalleryObject::GetIdentifier(node));
+    if (same) {
+      ++m_position;
+      Trim();
+      return;
+    }
+    for (int i = m_position; i < kCapacity; ++i) m_entries[size_t(i)]->Reset();
   }
-  if (!same) m_entries[m_position].Set(node);
+  m_entries[size_t(m_position)]->Set(node);
   ++m_position;
-  if (m_position >= kCapacity - 1) {
-    // The older half goes; the newer entries move to the front and the position stays on the
-    // newest of them (no empty place below it, so Back goes to the one shown before).
-    constexpr int kHalf = kCapacity / 2;
-    ResetFrom(0, kHalf);
-    std::rotate(m_entries.begin(), m_entries.begin() + kHalf, m_entries.end());
-    m_position -= kHalf;
-  }
+  Trim();
 }
 
-CGalleryObject* CGalleryNavigationHistory::Back(int steps) {
+void CGalleryNavigationHistory::Trim() {
+  constexpr int kHalf = kCapacity / 2;
+  if (m_position < kCapacity - 1) return;
+  for (int i = 0; i < kHalf; ++i) m_entries[size_t(i)]->Reset();
+  std::rotate(m_entries.begin(), m_entries.begin() + kHalf, m_entries.end());
+  m_position = kHalf;
+}
+
+CGalleryObject* CGalleryNavigationHistory::Back(int extraSteps) {
   if (m_position == 0) return nullptr;
-  int current = m_position - 1;
+  int target = std::max(0, m_position - extraSteps - 2);
+  for (int i = target + 1; i <= m_position && i < kCapacity; ++i) m_entries[size_t(i)]->Reset();
+  // The entry at the new position becomes the current one when it resolves (showing it pushes it
+  // again, which the push recognises); an entry that does not resolve is dropped and the one just
+  // before it is tried next.
   for (;;) {
-    const int index = std::max(0, current - steps - 1);
-    ResetFrom(index + 1, current + 1);
-    // The position stays on the entry returned, so that showing it again (Push) only steps on.
-    m_position = index;
-    if (CGalleryObject* node = m_entries[index].Resolve()) return node;
-    if (index == 0) return nullptr;
-    current = index;
-    steps = 0;
+    m_position = target;
+    HistoryItem& entry = *m_entries[size_t(target)];
+    if (CGalleryObject* node = entry.IsValid() ? entry.Resolve() : nullptr) return node;
+    if (target == 0) return nullptr;
+    entry.Reset();
+    --target;
   }
 }
 
-void CGalleryNavigationHistory::GetEntries(QStringList& texts, int* current) const {
-  for (const HistoryItem& entry : m_entries)
-    if (entry.IsValid()) texts.append(entry.GetDisplayText());
-  if (current) *current = m_position > 0 ? m_position - 1 : 0;
+void CGalleryNavigationHistory::GetEntries(std::vector<std::u16string>& texts, int* currentIndex) const {
+  for (const auto& entry : m_entries)
+    if (entry->IsValid()) texts.push_back(entry->GetDisplayText());
+  if (currentIndex) *currentIndex = std::max(0, m_position - 1);
 }

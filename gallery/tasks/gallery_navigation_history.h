@@ -1,15 +1,15 @@
-// The pane's Back history: the nodes it showed, kept so that Back finds them again after their
-// collections were reloaded (model nodes by identifier, the search results by their text, which
-// is searched again).
+// The gallery pane's Back history: the nodes it showed, kept so that they are found again after
+// their collection was reloaded (model nodes by identifier, search results by their search text,
+// which is searched again), at most 50 entries, the older half dropped when it fills.
 //
-// Rules: UI thread only. At most 50 entries; when 49 are reached the older half is dropped.
-// Going back drops the entries after the one returned (there is no Forward).
+// Rules: UI thread only. Back steps back one entry at a time past entries that no longer resolve,
+// so no resolvable entry is skipped, and can reach the first entry.
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 struct CGalleryObject;
 
@@ -23,29 +23,39 @@ class CGalleryNavigationHistory {
     void Reset();
     bool IsValid() const { return m_valid; }
     void Set(CGalleryObject* node);
+    // The node again: model nodes looked up by identifier (null once gone); the search results
+    // node searched again with the stored text.
     CGalleryObject* Resolve() const;
-    QString GetDisplayText() const;
+    std::u16string GetDisplayText() const;
+    const std::u16string& GetIdentifier() const { return m_identifier; }
+    CGalleryObject* GetNode() const { return m_node; }
 
    private:
     bool m_valid = false;
     std::u16string m_identifier;
     std::u16string m_title;
     std::u16string m_searchText;
-    CGalleryObject* m_node = nullptr;
+    CGalleryObject* m_node = nullptr;  // not owned
   };
 
+  CGalleryNavigationHistory();
   virtual ~CGalleryNavigationHistory() = default;
+
   bool CanGoBack() const { return m_position > 1; }
-  bool CanGoForward() const { return m_position < kCapacity && m_entries[m_position].IsValid(); }
+  bool CanGoForward() const { return m_position < kCapacity && m_entries[size_t(m_position)]->IsValid(); }
   void Clear();
   void Push(CGalleryObject* node);
-  // The entry steps + 1 before the current one that can still be found, or null.
-  CGalleryObject* Back(int steps);
-  void GetEntries(QStringList& texts, int* current) const;
+  // The entry extraSteps + 1 before the current one, or the nearest older one that resolves; null
+  // when none does.
+  CGalleryObject* Back(int extraSteps);
+  // The texts of the valid entries in order; the current index is position - 1 (0 at position 0).
+  void GetEntries(std::vector<std::u16string>& texts, int* currentIndex) const;
   int GetPosition() const { return m_position; }
+  const HistoryItem& EntryAt(int index) const { return *m_entries[size_t(index)]; }
 
  private:
-  void ResetFrom(int first, int end);
-  std::array<HistoryItem, kCapacity> m_entries;
+  void Trim();
+
+  std::array<std::unique_ptr<HistoryItem>, kCapacity> m_entries;
   int m_position = 0;
 };

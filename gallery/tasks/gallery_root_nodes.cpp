@@ -131,7 +131,6 @@ CGalleryObject* Neighbour(CGalleryObject* parent, CGalleryObject* node) {
 
 }  // namespace
 
-CGallerySearchResults* GetSearchResults() { return GalleryState().searchResults; }
 CGalleryBrowseThread* GetGalleryBrowseThread() { return GalleryState().browseTask.get(); }
 
 void CancelGalleryBrowse() {

@@ -14,11 +14,8 @@
 #include "platform/com/hresult.h"
 
 class CGalleryBrowseThread;
-class CGallerySearchResults;
 struct CGalleryFolder;
 
-// Null before the start-up task made it and after shut-down.
-CGallerySearchResults* GetSearchResults();
 // The browse task the last asynchronous BrowseGalleryNode started, or null.
 CGalleryBrowseThread* GetGalleryBrowseThread();
 

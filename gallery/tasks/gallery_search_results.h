@@ -15,7 +15,7 @@
 
 #include "gallery/store/gallery_model.h"
 #include "gallery/store/gallery_object.h"
-#include "gallery/tasks/gallery_events.h"
+#include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_thread_base.h"
 
 struct CGalleryFolder;

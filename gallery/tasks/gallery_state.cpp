@@ -3,6 +3,7 @@
 
 #include "gallery/tasks/gallery_browse_thread.h"
 #include "gallery/tasks/gallery_initialize_thread.h"
+#include "gallery/tasks/gallery_multiproc.h"
 
 CGalleryState::CGalleryState() = default;
 CGalleryState::~CGalleryState() = default;

@@ -1,107 +1,169 @@
-// The pane's Back history and the tree's root list over a gallery started in a sandboxed home:
-// Back finds folders again by identifier, forgets what lay after it, and drops the older half
-// when full; the root list starts with My Content and ends with the search while it has a text.
+// The pane's Back history: pushes, going back (past entries whose folders were deleted, one at a
+// time), the trim at 49 entries; and the tasks that add collections to the model: the earlier
+// version's content regrouped, and a collection prepared in a folder and registered.
 #include "gallery/tasks/gallery_navigation_history.h"
 
-#include <gtest/gtest.h>
+#include <QDir>
 
-#include <QTemporaryDir>
-
-#include "gallery/store/gallery_folder.h"
-#include "gallery/store/gallery_folder_list.h"
-#include "gallery/store/gallery_lock.h"
-#include "gallery/store/gallery_metadata.h"
+#include "gallery/store/gallery_identifiers.h"
+#include "gallery/store/gallery_manifest_list.h"
+#include "gallery/store/gallery_repository_info.h"
 #include "gallery/tasks/gallery_interface.h"
-#include "gallery/tasks/gallery_root_nodes.h"
-#include "gallery/tasks/gallery_search_results.h"
+#include "gallery/tasks/gallery_old_content.h"
+#include "gallery/tasks/gallery_team_content.h"
+#include "gallery_tasks_fixture.h"
 
 namespace {
 
-class GalleryRootNodesTest : public ::testing::Test {
+using namespace gallery_test;
+
+class GalleryHistoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", m_home.path().toUtf8());
-    ASSERT_EQ(GalleryInitialize(true), S_OK);
-    WaitForGalleryInitialize();
-    ASSERT_NE(GetMyContentFolder(), nullptr);
-  }
+  void SetUp() override { ASSERT_EQ(GalleryInitialize(false), S_OK); }
   void TearDown() override {
+    CGalleryRepositoryArray records;
+    ReadGalleryRepositories(QString::fromUtf16(kTeamContentCategory), records);
+    for (const CGalleryRepositoryInfo& record : records) record.DeleteSettings();
     while (GalleryUninitialize() > 0) {
     }
-    qputenv("XDG_DATA_HOME", m_saved);
     ResetGalleryModelForTests();
   }
-  CGalleryFolder* AddFolder(const char16_t* id) {
-    const CGalleryLockHolder lock;
-    CGalleryFolder* root = GetMyContentFolder();
-    CGalleryFolder* folder = nullptr;
-    EXPECT_EQ(CreateGalleryFolder(&folder), S_OK);
-    folder->metadata->SetIdentifier(id);
-    folder->SetParent(root);
-    folder->SetOrganization(root->GetOrganization());
-    root->subfolders->Add(folder);
-    return folder;
-  }
-  QTemporaryDir m_home;
-  QByteArray m_saved;
+  CGalleryFolder* Folder(const char16_t* identifier) { return AddSubfolder(GetMyContentFolder(), identifier); }
+  QTemporaryDir m_dir;
 };
 
-TEST_F(GalleryRootNodesTest, BackFindsTheFoldersAgainAndForgetsWhatCameAfter) {
-  CGalleryFolder* a = AddFolder(u"a");
-  CGalleryFolder* b = AddFolder(u"b");
-  CGalleryFolder* c = AddFolder(u"c");
+TEST_F(GalleryHistoryTest, BackReturnsThePreviousNodeAndShowingItKeepsTheHistory) {
   CGalleryNavigationHistory history;
+  CGalleryFolder *a = Folder(u"http://x/a"), *b = Folder(u"http://x/b"), *c = Folder(u"http://x/c");
+  EXPECT_FALSE(history.CanGoBack());
   EXPECT_EQ(history.Back(0), nullptr);
-  for (CGalleryFolder* folder : {a, b, c}) history.Push(folder);
+  history.Push(nullptr);
+  for (CGalleryFolder* node : {a, b, c}) history.Push(node);
   EXPECT_TRUE(history.CanGoBack());
   EXPECT_EQ(history.Back(0), b);
-  history.Push(b);  // showing it again records nothing new
+  EXPECT_TRUE(history.CanGoForward());
+  history.Push(b);  // the pane shows it, which pushes it again
   EXPECT_EQ(history.GetPosition(), 2);
-  EXPECT_EQ(history.Back(0), a);
-  history.Push(a);
-  EXPECT_FALSE(history.CanGoBack());
-  history.Push(c);
-  EXPECT_EQ(history.Back(0), a);
-}
-
-TEST_F(GalleryRootNodesTest, AFullHistoryKeepsItsNewerHalf) {
-  CGalleryFolder* a = AddFolder(u"a");
-  CGalleryFolder* b = AddFolder(u"b");
-  CGalleryNavigationHistory history;
-  // 49 entries trim the history to the newest 24, with no gap below the current one.
-  for (int i = 0; i < CGalleryNavigationHistory::kCapacity - 1; ++i) history.Push(i % 2 ? b : a);
-  EXPECT_EQ(history.GetPosition(), 24);
-  QStringList texts;
-  int current = 0;
+  EXPECT_FALSE(history.CanGoForward());
+  EXPECT_TRUE(history.CanGoBack());
+  std::vector<std::u16string> texts;
+  int current = -1;
   history.GetEntries(texts, &current);
-  EXPECT_EQ(current, 23);
-  EXPECT_EQ(texts.size(), 24);
-  // The last push was a (48 is even); Back goes to b, the one shown before it.
-  EXPECT_EQ(history.Back(0), b);
-  // Showing it steps onto its entry.
-  history.Push(b);
-  EXPECT_EQ(history.GetPosition(), 23);
+  EXPECT_EQ(texts.size(), 2u);
+  EXPECT_EQ(current, 1);
+  // The first entry can be reached.
+  EXPECT_EQ(history.Back(0), a);
 }
 
-TEST_F(GalleryRootNodesTest, TheRootListStartsWithMyContentAndEndsWithTheSearch) {
-  CGalleryNodeList roots;
-  ASSERT_TRUE(CollectGalleryChildren(nullptr, roots));
-  ASSERT_FALSE(roots.empty());
-  EXPECT_EQ(roots.front(), GetMyContentFolder());
-  EXPECT_EQ(std::count(roots.begin(), roots.end(), GetSearchResults()), 0);
-  CGallerySearchResults* search = GetSearchResults();
-  ASSERT_EQ(search->Restart(u"anything"), S_OK);
-  search->WaitWithMessageLoop();
-  roots.clear();
-  CollectGalleryChildren(nullptr, roots);
-  EXPECT_EQ(roots.back(), search);
+TEST_F(GalleryHistoryTest, BackStepsPastDeletedFoldersOneAtATime) {
+  CGalleryNavigationHistory history;
+  CGalleryFolder *a = Folder(u"http://x/a"), *b = Folder(u"http://x/b"), *c = Folder(u"http://x/c"),
+                 *d = Folder(u"http://x/d"), *e = Folder(u"http://x/e");
+  for (CGalleryFolder* node : {a, b, c, d, e}) history.Push(node);
+  // d leaves its collection: Back from e finds c, the entry just before it, not b.
+  CGalleryFolderList* list = GetMyContentFolder()->GetSubfolders();
+  list->RemoveAt(uint32_t(list->IndexOf(d)));
+  ReleaseGalleryFolder(&d);
+  EXPECT_EQ(history.Back(0), c);
+  // Nothing resolves any more: null.
+  for (CGalleryFolder* folder : {a, b, c, e}) ReleaseGalleryFolder(&folder);
+  list->RemoveAll();
+  EXPECT_EQ(history.Back(0), nullptr);
+}
 
-  CGalleryFolder* a = AddFolder(u"a");
-  CGalleryNodeList children;
-  EXPECT_TRUE(CollectGalleryChildren(GetMyContentFolder(), children));
-  EXPECT_EQ(children, CGalleryNodeList{a});
-  EXPECT_FALSE(CollectGalleryChildren(search, children = {}));
+TEST_F(GalleryHistoryTest, FortyNinePushesKeepTheTwentyFourNewestAtTheFront) {
+  CGalleryNavigationHistory history;
+  std::vector<CGalleryItem*> items;
+  for (int i = 0; i < 49; ++i) {
+    items.push_back(AddPackageItem(GetMyContentFolder(), u"x.galleryitem", u"http://x/item"));
+    history.Push(items.back());
+  }
+  EXPECT_EQ(history.GetPosition(), 25);
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(history.EntryAt(i).GetNode(), items[size_t(25 + i)]) << i;
+  EXPECT_FALSE(history.EntryAt(24).IsValid());
+  EXPECT_FALSE(history.EntryAt(25).IsValid());
+  EXPECT_EQ(history.Back(0), items[48]);
+  history.Clear();
+  EXPECT_FALSE(history.CanGoBack());
+}
+
+TEST_F(GalleryHistoryTest, EarlierContentIsRegroupedUnderOneFolderAndRegistered) {
+  const QString earlier = m_dir.path() + "/Physical Content";
+  CGalleryManifest* source = MakeCollection(earlier, "Earlier");
+  AddSubfolder(TopFolder(source), u"http://x/first/child");
+  CGalleryOrganization* second = nullptr;
+  ASSERT_EQ(CreateGalleryOrganization(&second), S_OK);
+  second->SetManifest(source);
+  second->metadata->SetIdentifier(u"http://x/second");
+  ASSERT_EQ(source->GetOrganizations()->Add(second), S_OK);
+  CGalleryFolder* secondTop = nullptr;
+  ASSERT_EQ(CreateGalleryFolder(&secondTop), S_OK);
+  secondTop->metadata->SetIdentifier(u"http://x/second/top");
+  secondTop->SetOrganization(second);
+  ASSERT_EQ(second->GetFolders()->Add(secondTop), S_OK);
+  const std::u16string firstTop = CGalleryObject::GetIdentifier(TopFolder(source));
+  ASSERT_EQ(source->WriteFile(ManifestFile(source), false), S_OK);
+  ReleaseGalleryManifest(&source);
+  {
+    CGalleryManifest* check = nullptr;
+    CreateGalleryManifest(&check);
+    EXPECT_EQ(check->Open(CFilePath(earlier + "/imsmanifest.xml"), nullptr, false), S_OK);
+    ReleaseGalleryManifest(&check);
+  }
+  MakeItemPackage(earlier + "/Thumbnails/t.png", u"", u"");
+
+  CGalleryOldPagoraContent* task = nullptr;
+  ASSERT_EQ(CreateGalleryOldPagoraContent(CFolderPath(earlier), &task), S_OK);
+  ASSERT_EQ(task->Start(true), S_OK);
+  EXPECT_EQ(task->GetResult(), S_OK);
+  EXPECT_TRUE(task->IsDone());
+  ReleaseGalleryOldPagoraContent(&task);
+
+  ASSERT_EQ(GetInstalledManifestList()->GetCount(), 1u);
+  const CGalleryManifest* result = GetInstalledManifestList()->GetAt(0);
+  ASSERT_EQ(result->GetOrganizations()->GetCount(), 1u);
+  ASSERT_EQ(result->GetOrganizations()->GetAt(0)->GetFolders()->GetCount(), 1u);
+  const CGalleryFolder* gathering = TopFolder(result);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(gathering)), kEarlierContentTitle);
+  ASSERT_EQ(gathering->GetSubfolders()->GetCount(), 2u);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(gathering->GetSubfolders()->GetAt(0))), firstTop);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetIdentifier(gathering->GetSubfolders()->GetAt(1))),
+            u"http://x/second/top");
+  EXPECT_EQ(gathering->GetSubfolders()->GetAt(1)->GetOrganization(), result->GetOrganizations()->GetAt(0));
+  CGalleryRepositoryArray records;
+  ReadGalleryRepositories(QString::fromUtf16(kTeamContentCategory), records);
+  EXPECT_EQ(FindGalleryRepository(records, ManifestFile(result)), 0);
+  EXPECT_TRUE(QDir(earlier + "/Thumbnails").isEmpty());
+
+  // Without a manifest of its own the folder gives nothing, and changes nothing.
+  const QString empty = m_dir.path() + "/empty";
+  QDir().mkpath(empty);
+  ASSERT_EQ(CreateGalleryOldPagoraContent(CFolderPath(empty), &task), S_OK);
+  task->Start(true);
+  EXPECT_EQ(task->GetResult(), S_FALSE);
+  EXPECT_FALSE(task->IsDone());
+  ReleaseGalleryOldPagoraContent(&task);
+  EXPECT_EQ(GetInstalledManifestList()->GetCount(), 1u);
+}
+
+TEST_F(GalleryHistoryTest, ACollectionPreparedInAFolderIsRegisteredOnce) {
+  const CFolderPath folder(m_dir.path() + "/Science");
+  ASSERT_EQ(ExportGalleryCollection(folder, true, nullptr, false), S_OK);
+  const CFilePath file = folder.Combine("imsmanifest.xml");
+  ASSERT_TRUE(FileExists(file));
+  ASSERT_EQ(GetInstalledManifestList()->GetCount(), 1u);
+  const CGalleryManifest* made = GetInstalledManifestList()->GetAt(0);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(made)), u"Science");
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(TopFolder(made))), u"Science");
+  CGalleryRepositoryArray records;
+  ReadGalleryRepositories(QString::fromUtf16(kTeamContentCategory), records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(FindGalleryRepository(records, file), 0);
+  EXPECT_EQ(FindManifestForIdentifier("http://" + records[0].name + "/x"), made);
+  EXPECT_EQ(FindManifestForIdentifier("http://unknown/x"), GetMyContentManifest());
+  // Adding the same folder again: already installed, nothing more.
+  EXPECT_EQ(ExportGalleryCollection(folder, false, nullptr, false), S_OK);
+  EXPECT_EQ(GetInstalledManifestList()->GetCount(), 1u);
 }
 
 }  // namespace
