@@ -185,6 +185,7 @@ int CMainWindow::ShowAtStartup(int showCommand) {
   ShowWindow(showCommand == SW_MINIMIZE ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   if (AppSettings().startInFullScreen && UIState()) UIState()->SetFullScreen(true);
   SetForegroundWindow();
+  SetTimer(kGalleryStartTimer, kGalleryStartDelayMs);
   return 1;
 }
 
@@ -289,9 +290,11 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Command(cmd::kMoveToolbar, &CMainWindow::OnMoveToolbar),
       M::Command(cmd::kPageSorter, &CMainWindow::OnShowPageSorter),
       M::Command(cmd::kAttachments, &CMainWindow::OnShowAttachments),
+      M::Command(cmd::kGallery, &CMainWindow::OnShowGallery),
       M::Command(cmd::kAutoHide, &CMainWindow::OnToggleAutoHide),
       M::Update(cmd::kPageSorter, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
+      M::Update(cmd::kGallery, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
       M::CommandRange(cmd::kSelectTool, cmd::kSelectTool, &CMainWindow::OnToolCommand),
       M::Update(cmd::kSelectTool, &CMainWindow::OnUpdateSelectTool),
@@ -306,6 +309,8 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
 }
 
 BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
+  // The gallery pane's properties window takes its dialog keys before anyone else.
+  if (m_sideBar && m_sideBar->Gallery() && m_sideBar->Gallery()->FilterMessage(msg)) return TRUE;
   // The side bar's focused pane takes its keys before the text filters and the accelerators.
   if (msg->message == WM_KEYDOWN && m_sideBar && m_sideBar->HasFocus() &&
       m_sideBar->OnKeyDown(static_cast<UINT>(msg->wParam)))
@@ -502,7 +507,24 @@ void CMainWindow::OnActivateApp(BOOL active, DWORD threadId) {
   if (m_document && m_view) m_view->OnActivateApp(active != FALSE);
 }
 
+void CMainWindow::StartGalleryPane() {
+  if (!m_sideBar) return;
+  CGallerySidePaneHost host;
+  host.isBoardConnected = [this] { return IsBoardConnected(); };
+  host.toolbarAtBottom = [] { return AppSettings().toolbarOnBottom; };
+  host.insertFiles = [this](const std::vector<QString>& paths) -> HRESULT {
+    if (!m_view || !m_document) return E_FAIL;
+    return m_view->InsertGalleryItems(paths) > 0 ? S_OK : E_FAIL;
+  };
+  m_sideBar->CreateGalleryPane(std::move(host));
+}
+
 void CMainWindow::OnTimer(UINT_PTR id) {
+  if (id == kGalleryStartTimer) {
+    KillTimer(kGalleryStartTimer);
+    StartGalleryPane();
+    return;
+  }
   if (!m_document) return;
   switch (id) {
     case kTitleTimer:
@@ -608,9 +630,16 @@ void CMainWindow::OnToggleAutoHide() {
   if (m_sideBar) m_sideBar->Bar().ToggleAutoHide();
 }
 
+void CMainWindow::OnShowGallery() {
+  if (m_sideBar) m_sideBar->Bar().ShowGallery();
+}
+
 void CMainWindow::OnUpdateSideBarTab(CCmdUI* ui) {
-  const UINT current = m_sideBar && m_sideBar->Bar().IsAttachmentsTabCurrent() ? cmd::kAttachments : cmd::kPageSorter;
-  ui->Enable(m_sideBar != nullptr);
+  UINT current = cmd::kPageSorter;
+  if (m_sideBar && m_sideBar->Bar().IsAttachmentsTabCurrent()) current = cmd::kAttachments;
+  if (m_sideBar && m_sideBar->Bar().IsGalleryTabCurrent()) current = cmd::kGallery;
+  // The gallery's tab is there once its pane has been made, a moment after the start.
+  ui->Enable(m_sideBar != nullptr && (ui->m_nID != cmd::kGallery || m_sideBar->Bar().HasGalleryTab()));
   ui->SetRadio(ui->m_nID == current);
 }
 

@@ -49,6 +49,9 @@ QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool mod
 constexpr UINT_PTR kTitleTimer = 1;
 constexpr UINT_PTR kAutoExportTimer = 7;
 constexpr UINT_PTR kLinkMarkTimer = 8;
+// The gallery pane is made this long after the frame is first shown, off its first paint.
+constexpr UINT_PTR kGalleryStartTimer = 9;
+constexpr UINT kGalleryStartDelayMs = 300;
 constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 // The program's icon, on the window's title bar and in the task bar.
@@ -84,6 +87,8 @@ class CMainWindow : public CFrameWnd,
   BOOL CreateFrame();
   // Builds the menu bar, shows the window and enters full screen when the settings say so.
   int ShowAtStartup(int showCommand);
+  // Makes the side bar's gallery pane (the start-up timer's step; tests call it at once).
+  void StartGalleryPane();
   HRESULT ProcessCommandLine(const QString& commandLine, bool* openedFile);
   bool RunStartupDialogs(bool noFile);
 
@@ -328,6 +333,7 @@ class CMainWindow : public CFrameWnd,
   // The View menu's side bar commands.
   void OnShowPageSorter();
   void OnShowAttachments();
+  void OnShowGallery();
   void OnToggleAutoHide();
   void OnUpdateSideBarTab(CCmdUI* ui);
   void OnUpdateAutoHide(CCmdUI* ui);

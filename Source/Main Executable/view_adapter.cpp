@@ -267,6 +267,12 @@ int CWhiteboardViewAdapter::InsertFilesOnCurrentPage(const std::vector<QString>&
   return static_cast<int>(ids.size());
 }
 
+int CWhiteboardViewAdapter::InsertGalleryItems(const std::vector<QString>& paths) {
+  std::vector<LONG> ids;
+  if (!m_view->InsertFilesAsStep(FilePaths(paths), &ids)) return 0;
+  return static_cast<int>(ids.size());
+}
+
 HRESULT CWhiteboardViewAdapter::ActivateContentById(LONG objectId) {
   IWhiteboardPage3* page = m_view->GetWhiteboard();
   return page && page->PauseObjectSound(objectId) ? S_OK : S_FALSE;

@@ -113,6 +113,7 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   void OnBoardNewPage(LPARAM request) override;
   int InsertDroppedFiles(const std::vector<QString>& paths) override;
   int InsertFilesOnCurrentPage(const std::vector<QString>& paths) override;
+  int InsertGalleryItems(const std::vector<QString>& paths) override;
   // The marks of the page's links: shown from the tick on, redrawn at each step, hidden at the
   // end (the last rectangle is kept, so the redraw erases them).
   void StartLinkAnimation(DWORD tick) override;
