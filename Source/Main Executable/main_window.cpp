@@ -139,8 +139,22 @@ BOOL CMainWindow::CreateFrame() {
     wc.lpszClassName = u"PagoraUniqueClass";
     return RegisterClassExW(&wc) != 0;
   }();
-  return Create(registered ? u"PagoraUniqueClass" : nullptr, u"",
-                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect);
+  // A window refused in OnCreate is destroyed at once and the frame deletes itself with it; one
+  // never made deletes its frame here, so that a frame whose window fails is always gone.
+  bool deleted = false;
+  m_deletedWhileCreating = &deleted;
+  if (Create(registered ? u"PagoraUniqueClass" : nullptr, u"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+             rect)) {
+    m_deletedWhileCreating = nullptr;
+    return TRUE;
+  }
+  if (!deleted) delete this;
+  return FALSE;
+}
+
+void CMainWindow::PostNcDestroy() {
+  if (m_deletedWhileCreating) *m_deletedWhileCreating = true;
+  CFrameWnd::PostNcDestroy();
 }
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
@@ -152,10 +166,8 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
                           exStyle)) {
     return -1;
   }
-  m_sideBar = std::make_unique<CSideBar>();
-  if (!m_sideBar->Create(this, this)) {
+  if (!CreateSideBar()) {
     // Without its side bar the program cannot run: say so rather than start without it.
-    m_sideBar.reset();
     ShowErrorMessageBox(m_hWnd, kViewerName,
                         Tr("Pagora software couldn't create the %1 object.  %2")
                             .arg(QStringLiteral("SidePageSorter"),
@@ -166,6 +178,13 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
   SetWindowIcons();
   SetTimer(kTitleTimer, 1000);
   return 0;
+}
+
+bool CMainWindow::CreateSideBar() {
+  m_sideBar = std::make_unique<CSideBar>();
+  if (m_sideBar->Create(this, this)) return true;
+  m_sideBar.reset();
+  return false;
 }
 
 void CMainWindow::SetWindowIcons() {

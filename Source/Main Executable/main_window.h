@@ -83,7 +83,8 @@ class CMainWindow : public CFrameWnd,
   CMainWindow(CExchangeTables&&, std::unique_ptr<IWhiteboardView> = nullptr) = delete;
   ~CMainWindow() override;
 
-  // The window with its class, its view and timer 1; false when it cannot be made.
+  // The window with its class, its view and timer 1; false when it cannot be made, and the frame
+  // is then gone (deleted with its window, or here).
   BOOL CreateFrame();
   // Builds the menu bar, shows the window and enters full screen when the settings say so.
   int ShowAtStartup(int showCommand);
@@ -249,9 +250,12 @@ class CMainWindow : public CFrameWnd,
 
  protected:
   int OnCreate(LPCREATESTRUCTW cs) override;
+  // Makes the side bar (a test makes it fail); false when it cannot be made.
+  virtual bool CreateSideBar();
   // The big (32 by 32) and small (16 by 16) icons of the program's icon.
   void SetWindowIcons();
   void OnClose() override;
+  void PostNcDestroy() override;
   // Another program changed the UI language: the menus, the title and the layout follow it.
   void OnLanguageChanged();
   void OnTimer(UINT_PTR id) override;
@@ -345,6 +349,8 @@ class CMainWindow : public CFrameWnd,
   const CExchangeTables& m_exchange;
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;
+  // While the window is made: set when the frame deletes itself (its window refused at creation).
+  bool* m_deletedWhileCreating = nullptr;
   IPagoraDocument* m_document = nullptr;
   bool m_mustSaveAs = false;
   bool m_modifiedCache = false;

@@ -13,6 +13,7 @@
 #include "document/page_model.h"
 #include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
+#include "page/layers/page_rects.h"
 #include "page/layers/whiteboard_page_utilities.h"
 #include "page/tools/tool_manager_interface.h"
 
@@ -607,8 +608,11 @@ void CSelectedAnnotationLayer::ResizeStep(LONG x, LONG y, bool shift) {
   m_lastDragPoint = POINT{x, y};
   // A straight line keeps its proportions only with Shift; everything else until released.
   const bool keep = m_dragTarget->GetKind() == ANNKIND_LINE ? shift : (!m_aspectReleased || shift);
+  // The controller repaints the object; its handles, outside it, are the selection's to repaint.
+  const RECT before = GetSelectionBounds();
   const float distance = m_page->GetPageController()->ResizeAnnotation(
       GetAnnotationId(m_dragTarget), static_cast<float>(x), static_cast<float>(y), keep, m_page->GetZoom());
+  m_page->AddDirtyRect(UnitePageRects(before, GetSelectionBounds()));
   if (!m_keepAspect && distance * m_page->GetZoom() > kAspectReleaseDistance) m_aspectReleased = true;
 }
 
@@ -616,14 +620,17 @@ void CSelectedAnnotationLayer::RotateStep(LONG x, LONG y) {
   if (!m_dragTarget || (x == m_lastDragPoint.x && y == m_lastDragPoint.y)) return;
   m_lastDragPoint = POINT{x, y};
   INotePageController* controller = m_page->GetPageController();
+  const RECT before = GetSelectionBounds();
   CPageRedrawGuard batch(controller);
   const float turned = controller->RotateAnnotation(GetAnnotationId(m_dragTarget), static_cast<float>(x),
                                                     static_cast<float>(y), m_page->GetZoom());
-  if (m_ids.Count() < 2 || turned == 0) return;
-  const LONG targetId = GetAnnotationId(m_dragTarget);
-  for (LONG id : m_ids.Ids()) {
-    if (id != targetId) controller->RotateAnnotationBy(id, turned);
+  if (m_ids.Count() >= 2 && turned != 0) {
+    const LONG targetId = GetAnnotationId(m_dragTarget);
+    for (LONG id : m_ids.Ids()) {
+      if (id != targetId) controller->RotateAnnotationBy(id, turned);
+    }
   }
+  m_page->AddDirtyRect(UnitePageRects(before, GetSelectionBounds()));
 }
 
 HRESULT CSelectedAnnotationLayer::SelectAndPressFlash(IAnnotation4Base* annotation, UINT flags, LONG x, LONG y) {

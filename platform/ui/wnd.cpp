@@ -201,8 +201,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
   platform::ui::detail::SetCreatingObject(this);
   HWND h = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
                            cs.cy, cs.hwndParent, cs.hMenu, nullptr, cs.lpCreateParams);
+  // A window refused in its WM_CREATE is destroyed before this returns, and an object that deletes
+  // itself then (a frame) is gone: only an object never attached to its window is touched again.
+  const bool attached = g_creating != this;
   platform::ui::detail::SetCreatingObject(nullptr);
-  if (!h) m_hWnd = nullptr;
+  if (!h && !attached) m_hWnd = nullptr;
   return h != nullptr;
 }
 
