@@ -75,6 +75,16 @@ TEST_F(PersistenceTest, TheProgramsMessagesAreExactXmlOnTheirMovieOnly) {
       {"broken resources",
        [&] { host->OnSetState(1, QStringLiteral("s"), QStringLiteral("<resource id=")); },
        {path + "<OnSetState><![CDATA[s]]></OnSetState>"}},
+      // A null cut the resources' check short, so that what followed went in unchecked.
+      {"characters XML cannot hold",
+       [&] {
+         host->OnSetState(1, QString::fromUtf8("a\0b\x01\tc", 6),
+                          QString::fromStdString(resource) + QChar(0) + QStringLiteral("<bad"));
+       },
+       {path + "<OnSetState><![CDATA[ab\tc]]></OnSetState>"}},
+      {"resources that close the element they stand in",
+       [&] { host->OnSetState(1, QStringLiteral("s"), QString::fromStdString(resource + "</r><r>")); },
+       {path + "<OnSetState><![CDATA[s]]></OnSetState>"}},
       {"write", [&] { host->OnWriteState(1); }, {path + "<OnWriteState/>"}},
       {"restore", [&] { host->OnRestoreInitial(1); }, {path + "<OnRestoreInitial/>"}},
       {"other movie", [&] { host->OnWriteState(3); }, {}},
