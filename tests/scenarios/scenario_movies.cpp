@@ -34,11 +34,13 @@ QByteArray SquareAt(bool corner) {
   return Place(1, kRed, corner ? kWidth - kSquare : 0, corner ? kHeight - kSquare : 0, true);
 }
 
-// Two frames of the jumping square that wait for the message, numbered from `first`: they play
-// again until "xy" holds the message, then the movie goes on to the next frame.
+// Three frames of the jumping square that wait for the message, numbered from `first`: they play
+// again until "xy" holds the message, then the movie goes on to the next frame. The jump back has
+// a frame of its own: a frame whose actions jump away is never drawn, so the square's move in it
+// would never show.
 QByteArray Wait(int first, const char* message) {
   const QByteArray again = GotoAndPlayAction(first);
-  return SquareAt(true) + ShowFrame() + SquareAt(false) +
+  return SquareAt(true) + ShowFrame() + SquareAt(false) + ShowFrame() +
          DoAction(UnlessVariableHolds(QStringLiteral("xy"), QLatin1String(message), again)) + ShowFrame();
 }
 
@@ -54,14 +56,14 @@ QByteArray Listener() {
                                  QStringLiteral("<OnSubscribe>%1</OnSubscribe>").arg(QLatin1String(message)));
   const QByteArray consumed =
       FsCommandAction(QStringLiteral("_level0"), QStringLiteral("<EventConsumed>true</EventConsumed>"));
-  // Frames: 0 the start; 1-2 wait for the pen down, 3 shows it; 4-5 wait for a move, 6 shows it;
-  // 7-8 wait for the pen up, 9 shows it; 10-11 play on.
+  // Frames: 0 the start; 1-3 wait for the pen down, 4 shows it; 5-7 wait for a move, 8 shows it;
+  // 9-11 wait for the pen up, 12 shows it; 13-15 play on.
   QByteArray tags = Shapes() + Place(1, kRed, 0, 0) + DoAction(hello + subscribe) + ShowFrame();
   tags += Wait(1, "OnPenDown") + Place(2, kBlue, 0, kBarTop) + DoAction(consumed) + ShowFrame();
-  tags += Wait(4, "OnPenMove") + Place(3, kMagenta, 110, kBarTop) + ShowFrame();
-  tags += Wait(7, "OnPenUp") + Place(4, kYellow, 220, kBarTop) + ShowFrame();
-  tags += SquareAt(true) + ShowFrame() + SquareAt(false) + DoAction(GotoAndPlayAction(10)) + ShowFrame();
-  return Movie(kWidth, kHeight, 12, 12, tags);
+  tags += Wait(5, "OnPenMove") + Place(3, kMagenta, 110, kBarTop) + ShowFrame();
+  tags += Wait(9, "OnPenUp") + Place(4, kYellow, 220, kBarTop) + ShowFrame();
+  tags += SquareAt(true) + ShowFrame() + SquareAt(false) + ShowFrame() + DoAction(GotoAndPlayAction(13)) + ShowFrame();
+  return Movie(kWidth, kHeight, 12, 16, tags);
 }
 
 }  // namespace
