@@ -513,6 +513,8 @@ LONG CoAnnotationFlash::ExecutePlayerCommand(LONG command) {
 
 HRESULT CoAnnotationFlash::SetActive(IRedrawAdvise* observer) {
   m_redraw = observer;
+  // A movie opens when its page first shows it: a lesson's movies on other pages cost nothing.
+  if (observer && !m_opened) OpenMovie(m_openFlags);
   if (m_container) {
     if (observer)
       m_container->Activate();
@@ -525,6 +527,7 @@ HRESULT CoAnnotationFlash::SetActive(IRedrawAdvise* observer) {
 HRESULT CoAnnotationFlash::OpenMovie(LONG flags) {
   m_openFlags = flags;
   if (!m_container) return S_OK;
+  m_opened = true;
   SIZE size{0, 0};
   m_container->OpenMovie(m_moviePath.ToString(), &size, flags, 0);
   return S_OK;

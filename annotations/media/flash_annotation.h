@@ -322,6 +322,7 @@ class CoAnnotationFlash final : public CAnnotationBase,
 
   bool m_persistenceSet = false;
   LONG m_openFlags = 0;
+  bool m_opened = false;  // the container was asked to open the movie
   CFlashParams m_params;
   float m_zoom = 1.0f;
   Gdiplus::RectF m_movieRect{0, 0, 0, 0};

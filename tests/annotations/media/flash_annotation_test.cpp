@@ -89,7 +89,8 @@ TEST_F(FlashObject, PlayerCommands) {
   EXPECT_FALSE(looping.Value());
 }
 
-TEST_F(FlashObject, ActivationAndShutdownReachTheContainer) {
+// The movie opens when the page first shows the object, once however often it is shown again.
+TEST_F(FlashObject, ActivationOpensTheMovieOnceAndShutdownReachesTheContainer) {
   Object o = Movie();
   CoAnnotationFlash* f = Flash(o);
   struct Advise : IRedrawAdvise {
@@ -98,13 +99,20 @@ TEST_F(FlashObject, ActivationAndShutdownReachTheContainer) {
   } advise;
   Container(o).calls.clear();
   f->SetActive(&advise);
+  f->SetActive(&advise);
+  const std::vector<std::string>& calls = Container(o).calls;
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].rfind("OpenMovie ", 0), 0u) << calls[0];
+  EXPECT_NE(calls[0].find("movie.swf"), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[1], "Activate");
+  EXPECT_EQ(calls[2], "Activate");
+  Container(o).calls.clear();
   f->RequestRedraw(0, 0);
   o->StopActiveContent();
   f->RequestRedraw(0, 0);
   f->Shutdown();
   EXPECT_EQ(advise.count, 1);
-  EXPECT_EQ(Container(o).calls,
-            (std::vector<std::string>{"Activate", "Deactivate", "Unregister", "Deactivate", "DetachParent"}));
+  EXPECT_EQ(Container(o).calls, (std::vector<std::string>{"Deactivate", "Unregister", "Deactivate", "DetachParent"}));
 }
 
 TEST_F(FlashObject, TitleBarAndFrame) {
