@@ -9,6 +9,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/media/flash_annotation.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
