@@ -6,7 +6,7 @@
 // them as the table of ids says (ValueClassOf). Equals and Assign between values of different
 // classes answer false and change nothing. The Reset markers stand for a mixed value (a group whose
 // children disagree). Only CTextShape owns what it points to (one reference on its shape).
-// The font value (CFontInfoProp) is declared beside the font description in annotations/text.
+// The font value (CFontInfoProp) has its own header, annotations/font_info_prop.h.
 #pragma once
 
 #include <QString>

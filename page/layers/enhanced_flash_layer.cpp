@@ -9,6 +9,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/media/flash_annotation.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
@@ -210,6 +211,9 @@ HRESULT CEnhancedFlashLayer::StartStroke(USHORT contact, ZDGraphicsContext* cont
     m_penOnMovie = true;
     m_deciding = true;
     m_strokeStart = Now();
+    m_strokeMovie = movie;
+    m_strokeMode = mode;
+    m_strokePoint = POINT{x, y};
     QString pen[5];
     PenStrings(contact, pen);
     movie->ClearPenEventsFlag();
@@ -236,6 +240,7 @@ HRESULT CEnhancedFlashLayer::ContinueStroke(USHORT contact, ZDGraphicsContext* c
   if (m_penOnMovie) {
     CComPtr<IFlashAnnotation> movie;
     if (MovieAt(x, y, m_page->GetZoom(), movie) && movie && StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
+      m_strokePoint = POINT{x, y};
       movie->SendPenMove(static_cast<float>(x), static_cast<float>(y), mode);
       return S_OK;
     }
@@ -281,12 +286,27 @@ HRESULT CEnhancedFlashLayer::EndStroke(USHORT contact, ZDGraphicsContext* contex
       movie->SendPenDown(static_cast<float>(x), static_cast<float>(y), mode);
       movie->ClearPenEventsFlag();
       m_penOnMovie = false;
+      m_strokeMovie = nullptr;
       return S_OK;
     }
     movie->ClearPenEventsFlag();
     m_penOnMovie = false;
   }
+  m_strokeMovie = nullptr;
   return CPageLayer::OnPointerUp(contact, context, flags, x, y);
+}
+
+void CEnhancedFlashLayer::OnContactCancelled(LONG contact) {
+  // A movie that took the stroke sees it end where it last was; a stroke still undecided is
+  // dropped, so none of its points turns into ink later.
+  if (m_penOnMovie && m_strokeMovie && m_strokeMovie->GetPenEventsFlag()) {
+    m_strokeMovie->SendPenDown(static_cast<float>(m_strokePoint.x), static_cast<float>(m_strokePoint.y), m_strokeMode);
+  }
+  if (m_strokeMovie) m_strokeMovie->ClearPenEventsFlag();
+  m_strokeMovie = nullptr;
+  m_penOnMovie = m_deciding = m_pointerDown = false;
+  m_queued.clear();
+  CPageLayer::OnContactCancelled(contact);
 }
 
 void CEnhancedFlashLayer::OnToolChanged(LONG toolKind, LONG contact) {

@@ -45,6 +45,7 @@ class CEnhancedFlashLayer final : public CPageLayer {
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  void OnContactCancelled(LONG contact) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override { return CPageLayer::OnContextMenu(flags, x, y); }
   void OnDragEnter(LONG dropKind, ZDImage* dragImage, BYTE copy, LONG x, LONG y) override {
     CPageLayer::OnDragEnter(dropKind, dragImage, copy, x, y);
@@ -120,6 +121,10 @@ class CEnhancedFlashLayer final : public CPageLayer {
   bool m_deciding = false;
   double m_strokeStart = 0;
   std::vector<QueuedPoint> m_queued;
+  // The movie a stroke began on, its pen mode and the stroke's last point.
+  CComPtr<IFlashAnnotation> m_strokeMovie;
+  LONG m_strokeMode = 0;
+  POINT m_strokePoint{};
   POINT m_lastPointer{};
   // Injection (content, text, capture), window control (move, geometry, resize, title,
   // transparency), drag and drop (drag out, drag-out capture, dropped items); -99 while not

@@ -484,6 +484,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContex
       case HIT_MENU_HANDLE: ShowContextMenu(static_cast<float>(x), static_cast<float>(y)); return S_OK;
       case HIT_LIVE_CONTENT:
         m_flashTarget = Query<IFlashAnnotation>(hit);
+        m_flashPoint = POINT{x, y};
         if (m_flashTarget) m_flashTarget->OnLeftButtonDown(flags, x, y, m_page->GetZoom());
         return S_OK;
       case HIT_ROTATE_HANDLE:
@@ -564,6 +565,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerMove(USHORT contact, ZDGraphicsContex
       // and still follows the pointer itself (its own resize grip tracks it).
       if (m_movieResizeActive && m_dragTarget) ResizeStep(x, y, flags & kShift);
       if (m_movieMoveRequested) StartMovieMoveDrag(x, y);
+      m_flashPoint = POINT{x, y};
       if (m_flashTarget) m_flashTarget->OnMouseMove(flags, x, y, m_page->GetZoom());
       return S_OK;
     default: return CPageLayer::OnPointerMove(contact, context, flags, x, y);
@@ -589,6 +591,10 @@ HRESULT CSelectedAnnotationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext*
 
 void CSelectedAnnotationLayer::OnContactCancelled(LONG contact) {
   m_pressedEmpty = false;
+  // A movie holding the press would wait for its release for ever (a button stays down, a
+  // slider follows the next hover): it is let go where it last saw the pointer.
+  if (m_dragMode == HIT_LIVE_CONTENT && m_flashTarget)
+    m_flashTarget->OnLeftButtonUp(0, m_flashPoint.x, m_flashPoint.y, m_page->GetZoom());
   if (m_dragMode != HIT_NONE) {
     EndDrag();
     if (!m_ids.Empty()) m_page->AddDirtyRect(GetSelectionBounds());
@@ -639,6 +645,7 @@ HRESULT CSelectedAnnotationLayer::SelectAndPressFlash(IAnnotation4Base* annotati
   m_flashTarget = Query<IFlashAnnotation>(annotation);
   if (!m_flashTarget) return S_OK;
   m_flashTarget->SetFocus(true, x, y, m_page->GetZoom());
+  m_flashPoint = POINT{x, y};
   m_flashTarget->OnLeftButtonDown(flags, x, y, m_page->GetZoom());
   m_dragMode = HIT_LIVE_CONTENT;
   return S_OK;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/xml/xml_reader.h"

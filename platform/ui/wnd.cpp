@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -423,7 +425,18 @@ class CControlCmdUI final : public CCmdUI {
 }  // namespace
 
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
-  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+  // The children are listed once: stepping with GW_HWNDNEXT lists the siblings again at every
+  // step, and the idle update of a toolbar's buttons after each input grew with their square.
+  std::vector<HWND> children;
+  auto collect = [](HWND child, LPARAM param) -> BOOL {
+    auto* list = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(param);
+    if (::GetAncestor(child, GA_PARENT) == list->first) list->second->push_back(child);
+    return TRUE;
+  };
+  std::pair<HWND, std::vector<HWND>*> list{m_hWnd, &children};
+  ::EnumChildWindows(m_hWnd, collect, reinterpret_cast<LPARAM>(&list));
+  for (HWND c : children) {
+    if (!platform::ui::detail::Find(c)) continue;  // destroyed by an earlier control's update
     int id = ::GetDlgCtrlID(c);
     if (id <= 0 || id == 0xFFFF) continue;
     CControlCmdUI state;
