@@ -345,6 +345,8 @@ class CMainWindow : public CFrameWnd,
   const CExchangeTables& m_exchange;
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;
+  // A gallery collection named at the start, for the gallery pane once it is made.
+  QString m_pendingGalleryFile;
   IPagoraDocument* m_document = nullptr;
   bool m_mustSaveAs = false;
   bool m_modifiedCache = false;
