@@ -351,6 +351,8 @@ class CMainWindow : public CFrameWnd,
   std::unique_ptr<CSideBar> m_sideBar;
   // While the window is made: set when the frame deletes itself (its window refused at creation).
   bool* m_deletedWhileCreating = nullptr;
+  // A gallery collection named at the start, for the gallery pane once it is made.
+  QString m_pendingGalleryFile;
   IPagoraDocument* m_document = nullptr;
   bool m_mustSaveAs = false;
   bool m_modifiedCache = false;

@@ -17,6 +17,7 @@
 #include "gallery/store/gallery_languages.h"
 #include "gallery/store/gallery_lock.h"
 #include "gallery/store/gallery_name_value_list.h"
+#include "gallery/tasks/gallery_add_files.h"
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_search_results.h"
@@ -667,5 +668,13 @@ void CGalleryWnd::ApplyLanguage() {
 std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost host) {
   CGalleryPaneServices services;
   services.host = std::move(host);
+  // The pending file (a gallery file opened with the viewer) goes into the folder as the
+  // gallery's own adding does it; what it could not add is only logged there.
+  services.importFiles = [](const std::vector<QString>& files, CGalleryFolder* folder) -> HRESULT {
+    if (!folder) return E_FAIL;
+    std::vector<CFilePath> paths(files.begin(), files.end());
+    std::vector<CFilePath> notAdded;
+    return AddFilesToGalleryFolder(folder, paths, &notAdded, true);
+  };
   return std::make_unique<CGalleryWnd>(std::move(services));
 }

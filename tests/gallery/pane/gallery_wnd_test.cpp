@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/settings/settings_store.h"
 #include "gallery/display/gallery_display.h"
@@ -119,6 +121,28 @@ TEST_F(GalleryPaneTest, TheLoadedGalleryEnablesTheRowAndTheTreeShowsMyContent) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(m_pane->TreeCtrl().GetItemText(root).trimmed(), QStringLiteral("My Content"));
   EXPECT_EQ(m_pane->TreeCtrl().GetCurrentNode(), GetMyContentFolder());
+}
+
+TEST_F(GalleryPaneTest, APendingFileIsAddedToMyContentOnceTheGalleryHasLoaded) {
+  std::vector<std::pair<std::vector<QString>, CGalleryFolder*>> imports;
+  CGalleryPaneServices services;
+  services.makeResources = [] { return std::make_unique<CGalleryDisplayResources>(); };
+  services.stats = [] { return static_cast<IStatCollector*>(nullptr); };
+  services.importFiles = [&imports](const std::vector<QString>& files, CGalleryFolder* folder) {
+    imports.emplace_back(files, folder);
+    return S_OK;
+  };
+  m_pane = std::make_unique<CGalleryWnd>(std::move(services));
+  EXPECT_EQ(m_pane->SetPendingFile(QStringLiteral("/tmp/animals.gallery")), 0);
+  EXPECT_TRUE(imports.empty());
+  ASSERT_TRUE(m_pane->Create(&m_frame, RECT{0, 0, 300, 600}));
+  ASSERT_TRUE(WaitFor([&] { return !imports.empty(); }));
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0].first, std::vector<QString>{QStringLiteral("/tmp/animals.gallery")});
+  EXPECT_EQ(imports[0].second, GetMyContentFolder());
+  // It is added once.
+  platform::ui::PumpWaitingMessages();
+  EXPECT_EQ(imports.size(), 1u);
 }
 
 TEST_F(GalleryPaneTest, AnEventSentOnAWorkerIsHandledOnTheUiThreadWhileTheWorkerWaits) {
