@@ -101,7 +101,8 @@ CMainWindow::CMainWindow(const CExchangeTables& exchange, std::unique_ptr<IWhite
       m_toolbarState(std::make_unique<CMainToolbarState>()),
       m_toolbar(std::make_unique<CMoveableToolbar>()),
       m_viewRequests(std::make_unique<CFrameViewRequests>(*this)),
-      m_hostHooks(std::make_unique<CFrameHostHooks>(*this, m_exchange.frame)) {
+      m_hostHooks(std::make_unique<CFrameHostHooks>(*this, m_exchange.frame)),
+      m_myContent(CreateMyContentCollections()) {
   if (!m_view) m_view = std::make_unique<CPlaceholderView>();
   g_mainWindow = this;
 }

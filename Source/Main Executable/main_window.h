@@ -27,6 +27,7 @@
 #include "Source/Main Executable/whiteboard_view_interface.h"
 #include "document/ui_state.h"
 #include "exchange/interfaces/exchange_tables.h"
+#include "exchange/interfaces/my_content_collections.h"
 #include "page/tools/tool_manager_interface.h"
 #include "platform/ui/app.h"
 
@@ -144,6 +145,8 @@ class CMainWindow : public CFrameWnd,
   void ShowFullScreenMenu(POINT screenPoint) override;
   BOOL OnToolTipText(NMHDR* header, LRESULT* result) override;
   bool IsBoardConnected() const { return m_view && m_view->IsBoardConnected(); }
+  // Where pages and content imported through the sorter send their collection files (the gallery).
+  IMyContentCollections* MyContent() const { return m_myContent.get(); }
   void UpdateTitle();
   void AddCurrentToRecentFiles();
   void BuildMenuBar();
@@ -385,6 +388,7 @@ class CMainWindow : public CFrameWnd,
   std::unique_ptr<CMoveableToolbar> m_toolbar;
   std::unique_ptr<CFrameViewRequests> m_viewRequests;
   std::unique_ptr<CFrameHostHooks> m_hostHooks;
+  std::unique_ptr<IMyContentCollections> m_myContent;
   // The tool button whose drop-down strip was clicked, until its command runs (0: none).
   UINT m_toolDropDown = 0;
   // The command the view is being offered, while it is (0: none).

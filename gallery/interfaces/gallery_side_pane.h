@@ -15,6 +15,7 @@
 #include "platform/com/hresult.h"
 #include "platform/ui/winuser.h"
 
+struct IMyContentCollections;
 struct IPagoraDocument;
 
 struct CGallerySidePaneHost {
@@ -45,3 +46,7 @@ class IGallerySidePane {
 };
 
 std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost host);
+
+// Where dropped and pasted content's collection files go: My Content, once the gallery has it
+// (before that nothing is added). Holds no state; any number may be made.
+std::unique_ptr<IMyContentCollections> CreateMyContentCollections();

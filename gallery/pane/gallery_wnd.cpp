@@ -1,6 +1,8 @@
 // The gallery pane of the side bar.
 #include "gallery/pane/gallery_wnd.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <algorithm>
 
 #include "core/files/file_system.h"
@@ -19,6 +21,7 @@
 #include "gallery/store/gallery_name_value_list.h"
 #include "gallery/tasks/gallery_add_files.h"
 #include "gallery/tasks/gallery_interface.h"
+#include "gallery/tasks/gallery_my_content_collections.h"
 #include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery/tasks/gallery_search_results.h"
 #include "platform/shell/shell_execute.h"
@@ -380,7 +383,7 @@ BOOL CGalleryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CGalleryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kGalleryEventMessage) {
-    HandleGalleryEvent(static_cast<int>(wParam), *reinterpret_cast<const CGalleryNodeList*>(lParam));
+    HandleGalleryEvent(static_cast<int>(wParam), CGalleryNodeList());
     return 0;
   }
   if (message == CSearchComboBoxEx::kSearchTextMessage) {
@@ -402,8 +405,14 @@ LRESULT CGalleryWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 HRESULT CGalleryWnd::OnGalleryEvent(int event, const CGalleryNodeList& nodes) {
   if (!m_hWnd) return S_OK;
-  ::SendMessageW(m_hWnd, kGalleryEventMessage, static_cast<WPARAM>(event),
-                 reinterpret_cast<LPARAM>(const_cast<CGalleryNodeList*>(&nodes)));
+  if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    HandleGalleryEvent(event, nodes);
+    return S_OK;
+  }
+  // From a worker the event is posted, never sent: the UI thread may be waiting for that very
+  // worker to end (a search started again, the gallery shutting down), and a send would then wait
+  // for ever. The pane reads the model again when it handles the event, so no nodes go along.
+  ::PostMessageW(m_hWnd, kGalleryEventMessage, static_cast<WPARAM>(event), 0);
   return S_OK;
 }
 
@@ -677,4 +686,8 @@ std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost hos
     return AddFilesToGalleryFolder(folder, paths, &notAdded, true);
   };
   return std::make_unique<CGalleryWnd>(std::move(services));
+}
+
+std::unique_ptr<IMyContentCollections> CreateMyContentCollections() {
+  return std::make_unique<CGalleryMyContentCollections>();
 }

@@ -24,7 +24,10 @@ bool HasRegion(const QString& language) { return language.contains(u'_') || lang
 std::vector<QString> LanguagesToUpdate(const CGalleryDataPackage& package) {
   std::vector<QString> wanted;
   for (const CGalleryDataFile& file : package.files) {
-    for (const auto& [language, version] : file.stringVersions) {
+    for (const auto& entry : file.stringVersions) {
+      // Named references, not a structured binding: clang 14 cannot capture those in the lambda.
+      const auto& language = entry.first;
+      const auto& version = entry.second;
       const bool newerInstalled =
           std::any_of(file.installedStringVersions.begin(), file.installedStringVersions.end(), [&](const auto& kept) {
             return Match(kept.first, language) >= kOneSideWithoutRegion &&

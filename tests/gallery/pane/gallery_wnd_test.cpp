@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -158,6 +160,25 @@ TEST_F(GalleryPaneTest, AnEventSentOnAWorkerIsHandledOnTheUiThreadWhileTheWorker
   // The tree was rebuilt with the new folder and selected it before the worker went on.
   EXPECT_NE(m_pane->TreeCtrl().FindItem(animals), nullptr);
   EXPECT_EQ(m_pane->TreeCtrl().GetCurrentNode(), animals);
+}
+
+TEST_F(GalleryPaneTest, AnEventFromAWorkerTheUiThreadWaitsForDoesNotHoldTheWorker) {
+  MakePane();
+  // The UI thread dispatches nothing while it waits here, as when it waits for a search it
+  // starts again: an event the worker sent (rather than posted) would wait for ever.
+  std::atomic<bool> returned{false};
+  std::thread worker([&] {
+    static_cast<IGalleryObserver&>(*m_pane).OnGalleryEvent(kGalleryEventSearchFinished, {});
+    returned = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!returned && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(returned);
+  // Let a held send through, so the worker ends either way; the posted event is handled here.
+  platform::ui::PumpWaitingMessages();
+  worker.join();
+  EXPECT_FALSE(m_pane->IsSearching());
 }
 
 TEST_F(GalleryPaneTest, SearchingShowsTheWaitPageThenTheResultsAndKeepsTheText) {
