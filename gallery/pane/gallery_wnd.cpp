@@ -68,8 +68,14 @@ void SetButtonImages(CXPToolbarButtonOD& button, UINT normal, UINT hot) {
 }  // namespace
 
 CGalleryWnd::CGalleryWnd(CGalleryPaneServices services) : m_services(std::move(services)) {
-  m_resources =
-      m_services.makeResources ? m_services.makeResources() : std::make_unique<CGalleryDisplayResources_Win32>();
+  CGalleryDisplayServices display;
+  // A thumbnail the worker decoded shows at once: the item view paints again (only while the
+  // pane's windows are there; the call comes on the UI thread).
+  display.thumbnailsReady = [this] {
+    if (m_hWnd && m_view.m_hWnd) m_view.Invalidate(FALSE);
+  };
+  m_resources = m_services.makeResources ? m_services.makeResources()
+                                         : std::make_unique<CGalleryDisplayResources_Win32>(std::move(display));
   AddGalleryObserver(this);
 }
 
