@@ -23,8 +23,8 @@
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_multiproc.h"
 #include "gallery/tasks/gallery_pending_deletes.h"
-#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_root_nodes.h"
+#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {

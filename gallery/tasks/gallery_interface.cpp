@@ -22,8 +22,8 @@
 #include "gallery/tasks/gallery_initialize_thread.h"
 #include "gallery/tasks/gallery_multiproc.h"
 #include "gallery/tasks/gallery_old_content.h"
-#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_root_nodes.h"
+#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
