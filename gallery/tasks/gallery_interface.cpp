@@ -243,7 +243,11 @@ int GetGalleryManifestKind(const CGalleryObject* node) {
 bool RefreshChangedGalleryManifest(CGalleryManifest* manifest) {
   CGalleryState& state = GalleryState();
   if (!manifest || (manifest != state.myContent && manifest != state.installedGallery)) return false;
-  if (manifest->IsUpToDate()) return false;
+  // One reader at a time: the polling task and F5 in the tree may both find the file changed.
+  if (state.refreshingManifest || manifest->IsUpToDate()) return false;
+  state.refreshingManifest = true;
+  const auto done =
+      std::unique_ptr<bool, void (*)(bool*)>(&state.refreshingManifest, [](bool* flag) { *flag = false; });
   CGalleryManifest* fresh = OpenGalleryManifestFile(CFilePath(QString::fromUtf16(manifest->GetPath())), false);
   if (!fresh || !fresh->IsValid(true)) {
     CloseAndRelease(fresh);

@@ -37,6 +37,9 @@ struct CGalleryState {
   // The first node added by the last AddFilesToGalleryFolder that did not notify; not owned.
   CGalleryObject* lastAdded = nullptr;
   std::unique_ptr<CGalleryBrowseThread> browseTask;
+  // A collection is being read again; its caller lets go of the lock while observers hear of it,
+  // and a second reader then would release the same records.
+  bool refreshingManifest = false;
 };
 
 CGalleryState& GalleryState();

@@ -56,7 +56,8 @@ TEST_F(GalleryPaneTest, AReloadedCollectionIsExpandedByItsFoldersIdentifiers) {
   bool replaced = false;
   {
     const CGalleryLockHolder lock;
-    replaced = RefreshChangedGalleryManifest(before);
+    // The change polling may have found the change first; either way the collection is new.
+    replaced = RefreshChangedGalleryManifest(before) || GetMyContentManifest() != before;
   }
   ASSERT_TRUE(replaced);
   platform::ui::PumpWaitingMessages();
