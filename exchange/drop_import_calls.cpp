@@ -1,6 +1,7 @@
 // The view's import calls over the content importer.
 #include "annotations/annotation.h"
 #include "exchange/clipboard_adapter_in.h"
+#include "exchange/data_object_formats.h"
 #include "exchange/drop_content_importer.h"
 #include "exchange/interfaces/classify_data_object.h"
 #include "exchange/interfaces/drop_import.h"
@@ -41,11 +42,20 @@ HRESULT InsertAtPoint(IDataObject* data, ITempFileManager* host, const CFolderPa
   return importer.InsertAtPoint(undoKind, x, y, destination, pageIndex, false, false, added);
 }
 
+// The page's own content: what this process copied or dragged with its private payloads, and the
+// gallery's items, whose file drop carries this process's mark. Their kind is the classification's.
+int ClassifyOwnDrop(IDataObject* data, bool* isPrivate, DWORD soundMask) {
+  bool own = false;
+  const int kind = ClassifyDataObject(data, &own, soundMask);
+  if (isPrivate) *isPrivate = own || IsFromThisProcess(data);
+  return kind;
+}
+
 }  // namespace
 
 CDropImportCalls ClipboardDropImportCalls() {
   CDropImportCalls calls;
-  calls.classify = &ClassifyDataObject;
+  calls.classify = &ClassifyOwnDrop;
   calls.createDataObject = &CreateDataObjectForAnnotations;
   calls.setClipboard = &SetClipboardDataObject;
   calls.dropAsPackages = &DropAsPackages;

@@ -16,7 +16,9 @@ DWORD DropEffectFor(LONG dropKind, DWORD keyState, DWORD allowed, bool prefersCo
   // A source that offers only a link gets it; one that also offers copy or move is copied or moved.
   if (allowed == DROPEFFECT_LINK) return DROPEFFECT_LINK;
   if (keyState & MK_CONTROL) return DROPEFFECT_COPY;
-  return prefersCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+  // A source that allows only a copy (the gallery's items) is copied: a move would be refused.
+  if (prefersCopy || (allowed & (DROPEFFECT_COPY | DROPEFFECT_MOVE)) == DROPEFFECT_COPY) return DROPEFFECT_COPY;
+  return DROPEFFECT_MOVE;
 }
 
 LONG DragOutKindFor(const std::vector<IAnnotation4Base*>& objects) {

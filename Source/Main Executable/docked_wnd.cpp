@@ -26,10 +26,11 @@ namespace {
 
 constexpr int kTabStart = 6;
 constexpr int kTabOverlap = 10;
-// The gallery's pane is as wide as the attachments pane at least; its tab shows the My Content
-// picture (one of the gallery's own, there once the pane has made its display resources).
+// The gallery's pane is as wide as the attachments pane at least; its tab shows the gallery's
+// 16-pixel My Content picture, a PNG resource the gallery registers once the pane has made its
+// display resources (13044, the folder tree's My Content icon, is an icon resource, no picture).
 constexpr int kGalleryMinPaneWidth = 258;
-constexpr UINT kGalleryTabIcon = 13044;
+constexpr UINT kGalleryTabIcon = 13005;
 constexpr int kTabExtra = 58;
 
 // A tab's length along the strip: its label in the tab font and room for the icon.

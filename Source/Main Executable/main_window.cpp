@@ -536,6 +536,8 @@ void CMainWindow::StartGalleryPane() {
     if (!m_view || !m_document) return E_FAIL;
     return m_view->InsertGalleryItems(paths) > 0 ? S_OK : E_FAIL;
   };
+  host.soundMask = GetSoundFormatMask();
+  host.videoMask = GetVideoFormatMask();
   if (m_sideBar->CreateGalleryPane(std::move(host)) && !m_pendingGalleryFile.isEmpty())
     m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
 }

@@ -34,7 +34,8 @@ struct CDropImportSetup {
 };
 
 struct CDropImportCalls {
-  // The DROPKIND_ code of the data (0 nothing importable) and whether it is this process's own.
+  // The DROPKIND_ code of the data (0 nothing importable) and whether it is this process's own
+  // (its private payloads, or data marked with its process id, as the gallery's items are).
   int (*classify)(IDataObject* data, bool* isPrivate, DWORD soundMask) = nullptr;
   // A new data object over the objects (the caller's reference), or an error with null.
   HRESULT (*createDataObject)(const std::vector<IAnnotation4Base*>& objects, IDataObject** data) = nullptr;

@@ -25,6 +25,9 @@ struct CGallerySidePaneHost {
   std::function<bool()> toolbarAtBottom;
   // Inserts gallery item files into the open document; the main window's result.
   std::function<HRESULT(const std::vector<QString>&)> insertFiles;
+  // The converters' sound and video format masks, for content dropped on a gallery folder.
+  DWORD soundMask = 0;
+  DWORD videoMask = 0;
 };
 
 class IGallerySidePane {

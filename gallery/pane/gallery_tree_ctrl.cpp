@@ -306,10 +306,12 @@ void CGalleryTreeCtrl::DragOwnNode() {
   }
   auto* source = new CTreeDropSource();
   m_draggingOwnNode = true;
+  m_draggedOwnNode = node;
   LogGalleryUsage(m_pane, "Drag", "sii", 3, 1);
   DWORD effect = DROPEFFECT_NONE;
   DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
   m_draggingOwnNode = false;
+  m_draggedOwnNode = nullptr;
   source->Release();
   data->Release();
 }

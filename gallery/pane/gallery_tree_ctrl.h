@@ -39,6 +39,8 @@ class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public
   void SelectNode(CGalleryObject* node, bool dropHighlight);
   CGalleryObject* GetCurrentNode() const { return m_currentNode; }
   bool IsDraggingOwnNode() const { return m_draggingOwnNode; }
+  // The folder of the tree's own drag while it runs, else null.
+  CGalleryObject* DraggedOwnNode() const { return m_draggedOwnNode; }
   bool HasFocus() const;
   bool KeyDown(UINT key);
   bool Refresh();
@@ -86,6 +88,7 @@ class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public
   bool m_notifySelection = true;
   bool m_dragOver = false;
   bool m_draggingOwnNode = false;
+  CGalleryObject* m_draggedOwnNode = nullptr;
   HTREEITEM m_hoveredItem = nullptr;
   unsigned m_hoverCount = 0;
   QString m_labelSuffix = QStringLiteral("    ");

@@ -8,9 +8,11 @@
 #include "core/files/file_system.h"
 #include "core/settings/settings_store.h"
 #include "core/zd/zd_image.h"
-#include "exchange/co_fake_file_hdrop_data_object.h"
 #include "exchange/co_generic_drop_source.h"
+#include "exchange/gallery_item_drag_data.h"
 #include "gallery/display/gallery_display_resources_win32.h"
+#include "gallery/pane/dialogs/gallery_pane_prompts.h"
+#include "gallery/pane/gallery_content_import.h"
 #include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -20,6 +22,7 @@
 #include "gallery/store/gallery_lock.h"
 #include "gallery/store/gallery_name_value_list.h"
 #include "gallery/tasks/gallery_add_files.h"
+#include "gallery/tasks/gallery_editing.h"
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_my_content_collections.h"
 #include "gallery/tasks/gallery_root_nodes.h"
@@ -529,18 +532,41 @@ HRESULT CGalleryWnd::EvaluateDrop(CGalleryObject* node, IDataObject*, DWORD, DWO
 }
 
 HRESULT CGalleryWnd::DropInto(CGalleryObject* node, IDataObject* data, DWORD, DWORD* effect) {
-  if (CGalleryObject::GetType(node) != kGalleryFolderNode) return E_FAIL;
-  auto* folder = static_cast<CGalleryFolder*>(node);
-  HRESULT hr = E_FAIL;
-  if (m_dragSource || CGalleryTreeCtrl::OwnDraggedNode(data)) {
-    // Copies between the gallery's own folders come with its editing operations.
-    MessageBeep(MB_ICONHAND);
-  } else if (m_services.importData) {
-    hr = m_services.importData(data, folder);
-    if (FAILED(hr)) MessageBeep(MB_ICONHAND);
+  if (CGalleryObject::GetType(node) != kGalleryFolderNode) {
+    if (effect) *effect = DROPEFFECT_NONE;
+    return E_FAIL;
   }
-  if (effect && FAILED(hr)) *effect = DROPEFFECT_NONE;
+  auto* folder = static_cast<CGalleryFolder*>(node);
+  // The item view's own drag brings its items; anything else is imported.
+  const HRESULT hr = m_dragSource ? CopyNodesInto(m_draggedNodes, folder) : ImportDataObject(data, folder);
+  if (effect && hr != S_OK) *effect = DROPEFFECT_NONE;
+  const HWND active = ::GetActiveWindow();
+  if (active && ::GetAncestor(active, GA_ROOT) == ::GetAncestor(m_hWnd, GA_ROOT)) m_view.Activate();
   return hr;
+}
+
+HRESULT CGalleryWnd::CopyNodesInto(const CGalleryNodeList& nodes, CGalleryFolder* folder) {
+  if (!ConfirmGalleryCopy(static_cast<int>(nodes.size()), m_hWnd)) return S_FALSE;
+  const HRESULT hr = CopyGalleryObjectsAndNotify(nodes, folder);
+  if (FAILED(hr)) MessageBeep(MB_ICONHAND);
+  return hr;
+}
+
+HRESULT CGalleryWnd::ImportDataObject(IDataObject* data, CGalleryFolder* folder) {
+  if (CGalleryObject* own = CGalleryTreeCtrl::OwnDraggedNode(data)) {
+    // The address is taken only from the tree's own running drag, never from data that merely
+    // offers the format (another program's drop could name any address).
+    if (own != m_tree.DraggedOwnNode() || !CanMoveGalleryNode(own, folder)) {
+      MessageBeep(MB_ICONHAND);
+      return E_FAIL;
+    }
+    return CopyNodesInto({own}, folder);
+  }
+  if (m_services.importData) return m_services.importData(data, folder);
+  const CGallerySidePaneHost& host = m_services.host;
+  const CDropImportSetup setup{host.isBoardConnected && host.isBoardConnected(), host.soundMask, host.videoMask,
+                               nullptr};
+  return ImportDataIntoGalleryFolder(data, folder, setup, m_hWnd);
 }
 
 HRESULT CGalleryWnd::DragItems(CGalleryObject* source, const CGalleryNodeList& selection) {
@@ -555,10 +581,10 @@ HRESULT CGalleryWnd::DragItems(CGalleryObject* source, const CGalleryNodeList& s
     m_draggedNodes.push_back(node);
   }
   if (files.empty()) return S_FALSE;
-  // The item files offered as a file drop.
+  // The item files as a file drop, marked as this program's own so that its page takes them.
   IDataObject* data = nullptr;
   IDropSource* dropSource = nullptr;
-  HRESULT hr = CreateFakeFileHDropDataObject(&data, files);
+  HRESULT hr = CreateGalleryItemDragData(&data, files);
   if (SUCCEEDED(hr)) hr = CreateGenericDropSource(&dropSource);
   if (FAILED(hr)) {
     if (data) data->Release();

@@ -32,7 +32,7 @@ struct CGalleryFolder;
 struct CGalleryPaneServices {
   CGallerySidePaneHost host;
   // The content the user drops or pastes on a folder (files, pages, page objects) added to it;
-  // empty: such drops are refused.
+  // empty: the gallery's own import (gallery_content_import.h).
   std::function<HRESULT(IDataObject* data, CGalleryFolder* folder)> importData;
   // A file (the pending one) added to a folder.
   std::function<HRESULT(const std::vector<QString>& files, CGalleryFolder* folder)> importFiles;
@@ -121,6 +121,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   HRESULT EvaluateDrop(CGalleryObject* node, IDataObject* data, DWORD keys, DWORD* effect) override;
   HRESULT DropInto(CGalleryObject* node, IDataObject* data, DWORD keys, DWORD* effect) override;
   HRESULT DragItems(CGalleryObject* source, const CGalleryNodeList& selection) override;
+  // Dropped or pasted data added to the folder (the tree's own folder copied there).
+  HRESULT ImportDataObject(IDataObject* data, CGalleryFolder* folder);
   void OpenLink(const QString& target, const QString& arguments) override;
   CGalleryDisplayResources* Resources() override { return m_resources.get(); }
   CGalleryTreeCtrl* Tree() override { return &m_tree; }
@@ -157,6 +159,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   void EnableRow(bool loaded);
   void SetSearchFace(bool searching);
   void AddPendingFile();
+  // The nodes copied into the folder after the question for many; a failure beeps.
+  HRESULT CopyNodesInto(const CGalleryNodeList& nodes, CGalleryFolder* folder);
   QString MyContentDepthText() const;
   // The band between the tree and the item view, client coordinates.
   bool InSplitter(int y) const;

@@ -20,6 +20,8 @@
 #include "exchange/co_fake_file_hdrop_data_object.h"
 #include "exchange/co_generic_drop_source.h"
 #include "exchange/data_object_formats.h"
+#include "exchange/gallery_item_drag_data.h"
+#include "exchange/interfaces/drop_import.h"
 #include "exchange/pagora_data_object.h"
 #include "platform/com/stream.h"
 #include "platform/ui/ole.h"
@@ -303,6 +305,32 @@ TEST(ClipboardHolderTest, RenderingOnExitKeepsTextAndDropsPrivateContent) {
     EXPECT_EQ(GetRichTextFromDataObject(CF_UNICODETEXT, read), c.text) << c.why;
     OleSetClipboard(nullptr);
   }
+}
+
+// The gallery's items leave as their files, marked as this process's own: the page's
+// classification takes them as its own content (of the single file's kind), and a plain drop of
+// the same files from elsewhere stays foreign.
+TEST(GalleryItemDragDataTest, FilesMarkedAsOurOwnForThePage) {
+  const std::vector<QString> paths{QStringLiteral("/tmp/items/sky.png")};
+  IDataObject* made = nullptr;
+  ASSERT_EQ(CreateGalleryItemDragData(&made, paths), S_OK);
+  ComRef data(made);
+  std::vector<QString> offered;
+  ASSERT_EQ(GetDroppedFiles(data.object, &offered), S_OK);
+  EXPECT_EQ(offered, paths);
+  EXPECT_TRUE(IsFromThisProcess(data.object));
+  const auto classify = ClipboardDropImportCalls().classify;
+  bool own = false;
+  EXPECT_EQ(classify(data.object, &own, 0), DROPKIND_IMAGE);
+  EXPECT_TRUE(own);
+
+  ComRef plain(new CoDataObject);
+  ASSERT_EQ(plain->AddFormat(CF_HDROP, TYMED_HGLOBAL, CreateDropFilesBlock(paths)), S_OK);
+  EXPECT_EQ(classify(plain.object, &own, 0), DROPKIND_IMAGE);
+  EXPECT_FALSE(own);
+
+  EXPECT_EQ(CreateGalleryItemDragData(&made, {}), E_INVALIDARG);
+  EXPECT_EQ(made, nullptr);
 }
 
 }  // namespace

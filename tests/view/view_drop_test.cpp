@@ -24,6 +24,8 @@ TEST(ViewDrop, TheEffectFollowsKindKeysSourceAndThePagesPreference) {
       {"the page prefers a copy", 5, 0, kAll, true, DROPEFFECT_COPY},
       {"a link-only source gets a link", 2, MK_CONTROL, DROPEFFECT_LINK, false, DROPEFFECT_LINK},
       {"ink moves", 3, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE, false, DROPEFFECT_MOVE},
+      {"a copy-only source is copied", 7, 0, DROPEFFECT_COPY, false, DROPEFFECT_COPY},
+      {"a move-only source moves", 4, 0, DROPEFFECT_MOVE, false, DROPEFFECT_MOVE},
   };
   for (const Case& c : cases) EXPECT_EQ(DropEffectFor(c.kind, c.keys, c.allowed, c.prefersCopy), c.effect) << c.name;
   EXPECT_EQ(DragOutKindFor({}), 7);

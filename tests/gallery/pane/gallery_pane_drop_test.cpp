@@ -1,12 +1,20 @@
 // Drops on the gallery: which node accepts which drag (constructed data objects), what a drop
-// on a folder does, and the tree's own drag format.
+// on a folder does (files imported as items, the item view's own items copied), and the tree's
+// own drag format.
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
 
 #include "gallery/pane/gallery_tree_ctrl.h"
 #include "gallery/pane/gallery_wnd.h"
+#include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_object.h"
+#include "gallery/tasks/gallery_root_nodes.h"
 #include "gallery_pane_fixture.h"
 #include "platform/com/data_object.h"
+#include "platform/ui/ole.h"
 
 namespace {
 
@@ -111,6 +119,77 @@ TEST_F(GalleryPaneTest, ADropOnTheTreeGoesToTheFolderUnderThePointer) {
   EXPECT_EQ(tree.OnDrop(data, 0, POINTL{screen.x, screen.y}, &effect), S_OK);
   EXPECT_EQ(target, GetMyContentFolder());
   EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  data->Release();
+}
+
+// The first item of the folder whose title is the text, or null.
+CGalleryItem* ItemTitled(CGalleryFolder* folder, const QString& title) {
+  const CGalleryLockHolder lock;
+  for (uint32_t i = 0; i < folder->items->GetCount(); ++i) {
+    CGalleryItem* item = folder->items->GetAt(i);
+    const char16_t* text = item->metadata->GetTitle() ? item->metadata->GetTitle()->GetText() : nullptr;
+    if (text && QString::fromUtf16(text) == title) return item;
+  }
+  return nullptr;
+}
+
+QString ManifestOf(CGalleryFolder* folder) {
+  const CGalleryLockHolder lock;
+  return QString::fromUtf16(folder->GetManifest()->GetPath());
+}
+
+// A picture dropped on My Content becomes an item there: its package lies beside the
+// collection, the collection on disk lists it, and the import's working folder is gone. The
+// item dragged out of the item view onto another folder of its collection moves there.
+TEST_F(GalleryPaneTest, DroppedFilesBecomeItemsAndTheViewsItemsMoveToAFolder) {
+  MakePane();
+  CGalleryFolder* myContent = GetMyContentFolder();
+  const QString picture = m_home.filePath(QStringLiteral("sky.png"));
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(QColor(0, 160, 255));
+  ASSERT_TRUE(image.save(picture));
+  IDataObject* data = FileDrop(picture);
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_EQ(m_pane->DropInto(myContent, data, 0, &effect), S_OK);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  data->Release();
+  CGalleryItem* sky = ItemTitled(myContent, QStringLiteral("sky"));
+  ASSERT_NE(sky, nullptr);
+  ASSERT_TRUE(sky->HasUsableFilePath());
+  EXPECT_TRUE(QFile::exists(sky->GetFilePath().ToString()));
+  const QDir collection = QFileInfo(ManifestOf(myContent)).dir();
+  EXPECT_TRUE(collection.entryList({QStringLiteral("Temporary Gallery Files*")}, QDir::Dirs).isEmpty());
+  QFile manifest(ManifestOf(myContent));
+  ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(manifest.readAll().contains(QFileInfo(sky->GetFilePath().ToString()).fileName().toUtf8()));
+  EXPECT_TRUE(QFile::exists(picture));  // the dropped file itself stays
+
+  // The item view's drag of the item, dropped on a folder of the tree.
+  CGalleryFolder* animals = AddFolder(myContent, u"animals", u"Animals");
+  CGalleryTreeCtrl& tree = m_pane->TreeCtrl();
+  tree.Rebuild();
+  tree.Expand(tree.FindItem(myContent), TVE_EXPAND);
+  RECT label{};
+  ASSERT_TRUE(tree.GetItemRect(tree.FindItem(animals), &label, TRUE));
+  POINT screen{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+  tree.ClientToScreen(&screen);
+  {
+    CDragScript script({{tree.GetSafeHwnd(), screen, 0}});
+    EXPECT_EQ(m_pane->DragItems(myContent, {sky}), DRAGDROP_S_DROP);
+  }
+  CGalleryItem* copy = ItemTitled(animals, QStringLiteral("sky"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(QFile::exists(copy->GetFilePath().ToString()));
+  EXPECT_EQ(ItemTitled(myContent, QStringLiteral("sky")), nullptr);  // within its collection it moves
+}
+
+// A drop that brings nothing the gallery can add fails, and reports it as failed.
+TEST_F(GalleryPaneTest, ADropOfNothingAddableFails) {
+  MakePane();
+  auto* data = new CGlobalDataObject();
+  DWORD effect = DROPEFFECT_COPY;
+  EXPECT_TRUE(FAILED(m_pane->DropInto(GetMyContentFolder(), data, 0, &effect)));
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   data->Release();
 }
 
