@@ -8,6 +8,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "core/xml/xml_writer.h"
 #include "core/zd/zd_graphics.h"
 

@@ -66,8 +66,9 @@ constexpr std::array<AnnPropInfo, kAnnPropLimit> kTable{{
     {38, "ANNPROP_FLASH_HELP_PATH", C::String, kFlash, 0},
     {39, "ANNPROP_FLASH_STATE_39", C::Bool, kFlash, 0},
     {40, "ANNPROP_FLASH_STATE_40", C::Bool, kFlash, 0},
-    {41, "", C::None, 0, 0},
-    {42, "", C::None, 0, 0},
+    // The Flash object's title and transparency (annotations/media/flash_annotation.h).
+    {41, "ANNPROP_FLASH_TITLE", C::String, kFlash, kFlash},
+    {42, "ANNPROP_FLASH_TRANSPARENCY", C::Long, kFlash, kFlash},
     {43, "ANNPROP_FLASH_REGISTERED", C::Bool, kFlash, kFlash},
     {44, "ANNPROP_BOARDMERE_DATA", C::String, kAll, kAll},
     {45, "ANNPROP_SHAPE_TYPE", C::Long, K(ANNKIND_SHAPE), 0},

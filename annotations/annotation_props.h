@@ -6,7 +6,7 @@
 // them as the table of ids says (ValueClassOf). Equals and Assign between values of different
 // classes answer false and change nothing. The Reset markers stand for a mixed value (a group whose
 // children disagree). Only CTextShape owns what it points to (one reference on its shape).
-// The font value (CFontInfoProp) is declared beside the font description in annotations/text.
+// The font value (CFontInfoProp) has its own header, annotations/font_info_prop.h.
 #pragma once
 
 #include <QString>
@@ -275,8 +275,8 @@ struct AnnPropInfo {
 
 constexpr DWORD KindBit(LONG kind) { return (kind > 0 && kind < 12) ? (1u << kind) : 1u; }
 
-// The row of an id, or null for an id outside the table (41, 42 and those past 62 have rows with
-// no kinds).
+// The row of an id, or null for an id outside the table (those past 62); rows 41 and 42 are the
+// Flash object's own (annotations/media/flash_annotation.h).
 const AnnPropInfo* FindAnnPropInfo(LONG id);
 // True when the table lets a kind answer (get) or change (set) the id. The group is judged by its
 // own rule (it asks its children) and is listed only for the ids it answers itself.

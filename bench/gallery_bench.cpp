@@ -90,7 +90,9 @@ void BM_PaintSixtyCachedTiles(benchmark::State& state) {
   ZDGraphicsContext graphics(&surface);
   Gdiplus::SizeF size;
   display.Layout(&graphics, {0, 0, 650, 1200}, &size);
-  display.Paint(&graphics, {0, 0, 650, size.Height});  // makes and caches the thumbnails
+  display.Paint(&graphics, {0, 0, 650, size.Height});  // hands the thumbnails to the worker
+  resources.WaitForPendingThumbnails();
+  display.Paint(&graphics, {0, 0, 650, size.Height});  // caches them
   for (auto _ : state) display.Paint(&graphics, {0, 0, 650, size.Height});
   state.counters["height"] = size.Height;
   display.ClearTiles();

@@ -13,6 +13,8 @@
  *                         releases: "move" (the median of move to repaint), "move_max", and
  *                         "up_idle" (release to the last repaint)
  *   rub X Y W N           the same in N moves to and fro across W pixels from the point
+ * With PROBE_AREA=X,Y,W,H in the environment only repaints that touch that rectangle of the window
+ * count (a movie playing elsewhere on the page repaints all the time).
  * Rules: the window's repaints before the action are drained first; a repaint that never comes
  * counts as the wait's whole length. Nothing is written to the program but the input. */
 #include <X11/Xlib.h>
@@ -28,6 +30,15 @@ static Display* display;
 static Window window;
 static int damageEvent;
 static long quietUs;
+static int areaSet;
+static XRectangle area;
+
+/* Whether the repaint counts: it touches the area, or no area was given. */
+static int Counts(const XDamageNotifyEvent* e) {
+  if (!areaSet) return 1;
+  return e->area.x < area.x + area.width && area.x < e->area.x + e->area.width && e->area.y < area.y + area.height &&
+         area.y < e->area.y + e->area.height;
+}
 
 static long long Now(void) {
   struct timespec t;
@@ -42,7 +53,7 @@ static long long NextDamage(long long timeoutUs) {
     while (XPending(display)) {
       XEvent e;
       XNextEvent(display, &e);
-      if (e.type == damageEvent + XDamageNotify) return Now();
+      if (e.type == damageEvent + XDamageNotify && Counts((const XDamageNotifyEvent*)&e)) return Now();
     }
     const long long left = end - Now();
     if (left <= 0) return -1;
@@ -150,6 +161,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   window = (Window)strtoul(argv[1], NULL, 0);
+  const char* given = getenv("PROBE_AREA");
+  int ax, ay, aw, ah;
+  if (given && sscanf(given, "%d,%d,%d,%d", &ax, &ay, &aw, &ah) == 4) {
+    areaSet = 1;
+    area.x = (short)ax;
+    area.y = (short)ay;
+    area.width = (unsigned short)aw;
+    area.height = (unsigned short)ah;
+  }
   quietUs = atol(argv[2]) * 1000;
   XDamageCreate(display, window, XDamageReportRawRectangles);
   const char* action = argv[3];

@@ -5,6 +5,7 @@
 
 #include "annotations/annotation_collection.h"
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_annotation.h"
 #include "core/lang/gui_lang.h"
 #include "core/ui/dialog_layout.h"

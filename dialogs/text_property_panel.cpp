@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "annotations/font_info_prop.h"
 #include "core/ui/window_helpers.h"
 #include "core/win/gdi_helpers.h"
 

@@ -6,6 +6,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
+#include "annotations/media/flash_annotation.h"
 #include "document/page_controller.h"
 #include "document/undo_kinds.h"
 
@@ -107,6 +108,8 @@ int ItemPropertyUndoKind(const std::vector<const CAnnProp*>& values) {
     case ANNPROP_END_CAP: return UNDO_LINE_ENDS;
     case ANNPROP_DASH_STYLE: return UNDO_DASH_STYLE;
     case ANNPROP_FONT_INFO: return UNDO_TEXT_FONT_CHANGE;
+    case ANNPROP_FLASH_TITLE: return UNDO_PROPERTY_CHANGES;
+    case ANNPROP_FLASH_TRANSPARENCY: return UNDO_TRANSPARENCY;
     default: return UNDO_NONE;
   }
 }

@@ -1,19 +1,24 @@
 // The working folder's writer: page files, manifest, metadata and preview of the open document.
 #include "document/recovery_folder.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/files/file_system.h"
 #include "core/xml/xml_writer.h"
 #include "document/attachment_files.h"
 #include "document/attachments.h"
+#include "document/interfaces/temp_file_manager_ex.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
 #include "document/recovery.h"
-#include "document/temp_file_manager.h"
 #include "platform/com/com_ptr.h"
 
 namespace {
 
 constexpr int kMaxPageFileNumber = 99999;
+// What ::WritePackageFiles writes besides the pages.
+constexpr const char* kPackageFileNames[] = {"imsmanifest.xml", "metadata.xml", "preview.png"};
 
 // What the manifest lists for each attachment, and the files of the copies, which a package
 // carries; links are only listed. A copy whose file is gone is left out.
@@ -62,43 +67,123 @@ void CRecoveryFolder::GetNextPageFileName(QString* name) {
   name->clear();
 }
 
+std::string CRecoveryFolder::PageText(const QString& pageName, HRESULT* hr) {
+  CComPtr<IKAVRAXMLWriter> writer;
+  *hr = CreateXmlStringWriter(&writer);
+  if (FAILED(*hr)) return {};
+  *hr = m_document->GetNotePageListModel()->WritePages(writer, pageName, 0, nullptr);
+  return FAILED(*hr) ? std::string() : writer->GetString();
+}
+
 HRESULT CRecoveryFolder::WritePage(const QString& pageName) {
   CPageListModel* pages = m_document ? m_document->GetNotePageListModel() : nullptr;
   // Written for a name the list does not hold, the file would be empty.
   if (!pages || !pages->ContainsPage(pageName)) return E_INVALIDARG;
+  HRESULT hr = S_OK;
+  const std::string text = PageText(pageName, &hr);
+  if (FAILED(hr)) return hr;
+  if (IsWrittenFrom(pageName, text)) return S_FALSE;
   ClearSavedMarkOfChanges();
-  CComPtr<IKAVRAXMLWriter> writer;
-  HRESULT hr = CreateXmlStringWriter(&writer);
-  if (FAILED(hr)) return hr;
-  hr = pages->WritePages(writer, pageName, 0, nullptr);
-  if (FAILED(hr)) return hr;
   // The text reaches the file only as a whole: a temporary file beside it is flushed and renamed
   // over it, so a write that fails or is cut off leaves the page's last whole file.
-  const std::string text = writer->GetString();
   hr = WriteBufferToFile(m_folder.Combine(pageName), text.data(), static_cast<DWORD>(text.size()));
-  return FAILED(hr) ? hr : S_FALSE;
+  if (FAILED(hr)) return hr;
+  NoteWritten(pageName, text);
+  return S_FALSE;
+}
+
+bool CRecoveryFolder::IsWrittenFrom(const QString& name, std::string_view source) const {
+  const auto found = m_written.constFind(name);
+  if (found == m_written.constEnd() || found->size != source.size()) return false;
+  CFileStamp stamp;
+  if (!GetFileStamp(m_folder.Combine(name), &stamp) || !(stamp == found->stamp)) return false;
+  return found->hash == std::hash<std::string_view>()(source);
+}
+
+void CRecoveryFolder::NoteWritten(const QString& name, std::string_view source) {
+  CWrittenFile written;
+  written.hash = std::hash<std::string_view>()(source);
+  written.size = source.size();
+  // Without a stamp the next write cannot be spared.
+  if (GetFileStamp(m_folder.Combine(name), &written.stamp)) {
+    m_written.insert(name, written);
+  } else {
+    m_written.remove(name);
+  }
+}
+
+HRESULT CRecoveryFolder::GatherPackageContents(CWorkingFolderFiles* files, CPackageContents* contents) {
+  CPageListModel* pages = m_document->GetNotePageListModel();
+  for (const QString& name : pages->GetOrder()) contents->pages.push_back(m_folder.Combine(name).ToString());
+  // A manifest without pages would replace the one that lists the document's last pages.
+  if (contents->pages.empty()) return E_UNEXPECTED;
+  // Pages that did not read stay listed, after the others, so no later save or crash copy loses them.
+  for (const QString& name : m_document->GetUnreadablePages()) {
+    if (FileExists(m_folder.Combine(name))) contents->pages.push_back(m_folder.Combine(name).ToString());
+  }
+  ListAttachments(m_document->GetAttachmentsModel(), contents, &files->attachmentCopies);
+  if (auto* manager = dynamic_cast<ITempFileManagerEx*>(m_document->GetTempFileManager())) {
+    manager->CollectReferencedFiles(pages, &files->referencedFiles, &files->flashFolders);
+  }
+  contents->referencedFiles = files->referencedFiles;
+  return S_OK;
 }
 
 HRESULT CRecoveryFolder::WritePackageFiles(CWorkingFolderFiles* files) {
   if (!m_document) return E_INVALIDARG;
   CWorkingFolderFiles own;
   if (!files) files = &own;
-  CPageListModel* pages = m_document->GetNotePageListModel();
   CPackageContents contents;
-  for (const QString& name : pages->GetOrder()) contents.pages.push_back(m_folder.Combine(name).ToString());
-  // A manifest without pages would replace the one that lists the document's last pages.
-  if (contents.pages.empty()) return E_UNEXPECTED;
-  // Pages that did not read stay listed, after the others, so no later save or crash copy loses them.
-  for (const QString& name : m_document->GetUnreadablePages()) {
-    if (FileExists(m_folder.Combine(name))) contents.pages.push_back(m_folder.Combine(name).ToString());
-  }
+  const HRESULT hr = GatherPackageContents(files, &contents);
+  if (FAILED(hr)) return hr;
+  return WriteGatheredPackageFiles(contents, PackageSource(contents));
+}
+
+HRESULT CRecoveryFolder::WriteGatheredPackageFiles(const CPackageContents& contents, const std::string& source) {
   ClearSavedMarkOfChanges();
-  ListAttachments(m_document->GetAttachmentsModel(), &contents, &files->attachmentCopies);
-  if (auto* manager = dynamic_cast<ITempFileManagerEx*>(m_document->GetTempFileManager())) {
-    manager->CollectReferencedFiles(pages, &files->referencedFiles, &files->flashFolders);
+  CPageListModel* pages = m_document->GetNotePageListModel();
+  const HRESULT hr = ::WritePackageFiles(m_folder, contents, pages->GetPageModel(pages->GetOrder().front()));
+  for (const char* name : kPackageFileNames) {
+    if (SUCCEEDED(hr) && !source.empty()) {
+      NoteWritten(QString::fromLatin1(name), source);
+    } else {
+      m_written.remove(QString::fromLatin1(name));
+    }
   }
-  contents.referencedFiles = files->referencedFiles;
-  return ::WritePackageFiles(m_folder, contents, pages->GetPageModel(pages->GetOrder().front()));
+  return hr;
+}
+
+HRESULT CRecoveryFolder::WritePackageFilesIfChanged() {
+  CWorkingFolderFiles files;
+  CPackageContents contents;
+  HRESULT hr = GatherPackageContents(&files, &contents);
+  if (FAILED(hr)) return hr;
+  const std::string source = PackageSource(contents);
+  const bool unchanged =
+      !source.empty() && std::all_of(std::begin(kPackageFileNames), std::end(kPackageFileNames), [&](const char* name) {
+        return IsWrittenFrom(QString::fromLatin1(name), source);
+      });
+  return unchanged ? S_OK : WriteGatheredPackageFiles(contents, source);
+}
+
+std::string CRecoveryFolder::PackageSource(const CPackageContents& contents) const {
+  // The preview is drawn from the first page: from the file this folder wrote for it, which is
+  // what a save packs. A first page this folder never wrote gives no source, so no write is spared.
+  CPageListModel* pages = m_document->GetNotePageListModel();
+  const auto first = m_written.constFind(pages->GetOrder().front());
+  if (first == m_written.constEnd()) return {};
+  QString text = pages->GetOrder().front() + u'\n' + QString::number(first->hash) + u' ' +
+                 QString::number(first->size) + u' ' + QString::number(first->stamp.inode) + u' ' +
+                 QString::number(first->stamp.changedNs) + u'\n';
+  auto add = [&text](const QString& line) { text += line + u'\n'; };
+  for (const QString& page : contents.pages) add(page);
+  add(QString());
+  for (const QString& reference : contents.attachmentReferences) add(reference);
+  add(QString());
+  for (const QString& description : contents.attachmentDescriptions) add(description);
+  add(QString());
+  for (const CFilePath& file : contents.referencedFiles) add(file.ToString());
+  return text.toStdString();
 }
 
 void CRecoveryFolder::ClearSavedMarkOfChanges() {
@@ -118,6 +203,6 @@ HRESULT CRecoveryFolder::WritePageAndPackageFiles(const QString& pageName) {
   // pages that are whole on disk.
   HRESULT hr = WritePage(pageName);
   if (FAILED(hr)) return hr;
-  hr = WritePackageFiles();
+  hr = WritePackageFilesIfChanged();
   return FAILED(hr) ? hr : S_OK;
 }

@@ -4,18 +4,26 @@
 // Rules: a page file and each package file is replaced whole or not at all: its text is made in
 // memory and a temporary file beside it is renamed over it once it is on disk, so a failed or
 // killed write leaves the file before it. A page is written before the manifest that lists it, so
-// the manifest never names a page whose file is not there yet. The document owns the object and
+// the manifest never names a page whose file is not there yet. A file is not written again when
+// what it would hold is what this folder last wrote there and the file is still that one (the
+// same stamp): leaving an unchanged page costs its text, not a write, and the package files and
+// preview are made again only when what they are made from changed. The document owns the object and
 // outlives it; the destructor empties the folder (the document removes the folder itself, and
 // holds the folder's lock until then). UI thread only.
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/files/file_system.h"
 #include "core/files/path.h"
 #include "platform/com/hresult.h"
 
 class CPagoraDocument;
+struct CPackageContents;
 
 // What a package of the working folder carries besides its pages and package files.
 struct CWorkingFolderFiles {
@@ -49,9 +57,30 @@ class CRecoveryFolder {
   const CFolderPath& GetFolder() const { return m_folder; }
 
  private:
+  // What one of the folder's files was made from when this folder last wrote it, and the file's
+  // stamp just after.
+  struct CWrittenFile {
+    size_t hash = 0;
+    size_t size = 0;
+    CFileStamp stamp;
+  };
+
   // A write of changes the lesson's file lacks takes the folder's saved mark away.
   void ClearSavedMarkOfChanges();
+  // Whether the file holds what this folder wrote from the same source, untouched since.
+  bool IsWrittenFrom(const QString& name, std::string_view source) const;
+  void NoteWritten(const QString& name, std::string_view source);
+  // The page's text as a page file holds it; empty on failure (the error in hr).
+  std::string PageText(const QString& pageName, HRESULT* hr);
+  // What the manifest lists; E_UNEXPECTED for a document without pages.
+  HRESULT GatherPackageContents(CWorkingFolderFiles* files, CPackageContents* contents);
+  // Everything the package files are made from, as text; empty when that cannot be told.
+  std::string PackageSource(const CPackageContents& contents) const;
+  HRESULT WriteGatheredPackageFiles(const CPackageContents& contents, const std::string& source);
+  // The package files, unless each still holds what it was last made from.
+  HRESULT WritePackageFilesIfChanged();
 
   CFolderPath m_folder;
   CPagoraDocument* m_document;
+  QHash<QString, CWrittenFile> m_written;  // by file name
 };

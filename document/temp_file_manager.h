@@ -18,17 +18,15 @@
 #include <vector>
 
 #include "core/files/path.h"
-#include "document/interfaces/temp_file_manager.h"
+#include "document/interfaces/temp_file_manager_ex.h"
 #include "platform/com/guid.h"
 #include "platform/win/types.h"
 
-class ZDBitmap;
 class CPageSvgContent;
 class TiXmlDocument;
 class TiXmlElement;
 struct IAnnotation4Base;
 struct IAttachmentsController;
-struct IPageListModel;
 
 // References of an imported package to the references the same content has in this document.
 using CRenameMap = QHash<QString, QString>;
@@ -55,22 +53,6 @@ CFilePath ConfinedFileInFolder(const CFolderPath& folder, const QString& name, b
 
 // Same size, same quick checksum and then the same bytes.
 bool FilesHaveSameContent(const CFilePath& a, const CFilePath& b);
-
-struct ITempFileManagerEx : ITempFileManager {
-  virtual ~ITempFileManagerEx() = default;
-  virtual HRESULT AddFileByMove(const CFilePath& path, const QString& title, QString* token) = 0;
-  // Not owned by the caller; null for an unknown token or a file that is no picture.
-  virtual ZDBitmap* GetImageThumbnail(const QString& token) = 0;
-  // The number of frame delays (1 when there are none), 0 for an unknown token (dimension untouched).
-  virtual int GetImageFrameInfo(const QString& token, GUID* dimension) = 0;
-  virtual LONG GetFrameDelay(const QString& token, int frame) = 0;
-  virtual void GetScratchFolder(CFolderPath* folder) = 0;
-  // Unloads pictures idle for longer than the limit.
-  virtual void TrimImageCache() = 0;
-  // The files the pages refer to (each once, compared without case) and the Flash movie folders.
-  virtual void CollectReferencedFiles(IPageListModel* pages, std::vector<CFilePath>* files,
-                                      std::vector<CFolderPath>* flashFolders) = 0;
-};
 
 class CTempFileManager final : public ITempFileManagerEx {
  public:

@@ -70,7 +70,7 @@ HRESULT ImportAsPages(IPagoraDocument* document, IDataObject* data, DWORD flags,
   if (scratch.IsEmpty()) return E_FAIL;
   const HRESULT hr = importer.ImportFromClipboard(target->GetTempFileManager(), scratch, &reader, &converter);
   if (FAILED(hr)) return hr;
-  CViewImportDestination destination(target);
+  CViewImportDestination destination(target, setup.myContent);
   return importer.InsertAsPages(static_cast<int>(flags), static_cast<float>(pagePoint.x),
                                 static_cast<float>(pagePoint.y), &destination, index);
 }

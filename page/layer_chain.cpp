@@ -60,7 +60,6 @@ void ConnectLayers(const CLayerChain& chain) {
   chain.flash->ConnectInjection();
   chain.flash->ConnectWindowControl();
   chain.flash->ConnectDragAndDrop();
-  chain.flash->ConnectRecognition();
   chain.selectionLayer->ConnectMovieWindowControl();
 }
 

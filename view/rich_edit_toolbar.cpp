@@ -5,6 +5,7 @@
 
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "core/lang/gui_lang.h"
 #include "core/lang/resource_manager.h"
 #include "core/stats/stat_collector.h"

@@ -9,6 +9,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/text/text_properties.h"
 #include "core/lang/resource_manager.h"

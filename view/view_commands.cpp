@@ -7,6 +7,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "document/pagora_document.h"
 #include "page/interfaces/whiteboard_page3.h"
 #include "page/tools/drawing_tool.h"

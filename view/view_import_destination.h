@@ -3,16 +3,19 @@
 //
 // Rules: lives for one drop, on the stack; the document outlives it. Objects are added at the end
 // of their page under a new id; pages come in at the index given. A page-background item
-// replaces the page's background colour and pattern. UI thread only.
+// replaces the page's background colour and pattern. A collection the importer made goes to the
+// gallery's My Content when the program handed one in, else nowhere. UI thread only.
 #pragma once
 
 #include "exchange/interfaces/import_destination.h"
+#include "exchange/interfaces/my_content_collections.h"
 
 class CPagoraDocument;
 
 class CViewImportDestination final : public IImportDestination {
  public:
-  explicit CViewImportDestination(CPagoraDocument* document) : m_document(document) {}
+  explicit CViewImportDestination(CPagoraDocument* document, IMyContentCollections* myContent = nullptr)
+      : m_document(document), m_myContent(myContent) {}
 
   QString GetPageNameAt(int index) override;
   void BeginRedrawBatch(const QString&) override {}
@@ -26,9 +29,11 @@ class CViewImportDestination final : public IImportDestination {
   void ShowPage(const QString& page) override;
   void SetBackgroundPatternGroups(const QString& page, CPageSvgContent& record) override;
   void SavePageForRecovery(const QString& page) override;
-  // The gallery's own folder is not part of the viewer: collections stay where they were made.
-  void AddToMyContent(const CFilePath&) override {}
+  void AddToMyContent(const CFilePath& collection) override {
+    if (m_myContent) m_myContent->AddCollectionFile(collection);
+  }
 
  private:
   CPagoraDocument* m_document;
+  IMyContentCollections* m_myContent;  // not owned; may be null
 };

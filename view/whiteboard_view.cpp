@@ -1087,7 +1087,7 @@ std::vector<LONG> CWhiteboardView::InsertData(IDataObject* data, POINT pagePoint
   if (!insert || !m_document || !m_document->GetUIState()) return ids;
   const CFolderPath scratch = MakePrivateTempFolder(QStringLiteral("PGRScratch"));
   if (scratch.IsEmpty()) return ids;
-  CViewImportDestination destination(m_document);
+  CViewImportDestination destination(m_document, m_services.myContent);
   std::vector<IAnnotation4Base*> added;
   insert(data, m_document->GetTempFileManager(), scratch, ImportSetup(), undoKind, static_cast<float>(pagePoint.x),
          static_cast<float>(pagePoint.y), &destination, m_document->GetUIState()->GetCurrentPageIndex(), &added);

@@ -37,6 +37,7 @@ class ZDBitmap;
 class IKAVRAInkRecognizer;
 struct IAnnotation4Base;
 struct IFileConverter;
+struct IMyContentCollections;
 struct ISoundPlayer;
 struct ILastUsedFolders;
 struct IDataObject;
@@ -102,6 +103,8 @@ struct CViewServices {
   IFileConverter* converter = nullptr;
   DWORD soundMask = 0;
   DWORD videoMask = 0;
+  // The gallery's My Content, which takes the collections a drop made (null: they are dropped).
+  IMyContentCollections* myContent = nullptr;
   // The picture transparency dialog over an image: the new image's path on OK, else nothing.
   std::function<std::optional<CFilePath>(const CFilePath&)> chooseTransparency;
   // The folder text of the product-update program ("ExePath" of its settings key).

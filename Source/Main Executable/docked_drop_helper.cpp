@@ -38,6 +38,7 @@ HRESULT CDockedDropHelper::DragOver(DWORD, POINTL point, DWORD* effect) {
   switch (m_tabs->TabAt(client)) {
     case IDockedTabs::kPageSorterTab: m_tabs->ShowPageSorter(); break;
     case IDockedTabs::kAttachmentsTab: m_tabs->ShowAttachments(); break;
+    case IDockedTabs::kGalleryTab: m_tabs->ShowGallery(); break;
     default: break;
   }
   return S_OK;

@@ -14,13 +14,14 @@
 
 // What the helper asks of the side bar.
 struct IDockedTabs {
-  enum Tab : int { kNoTab = 0, kPageSorterTab = 1, kAttachmentsTab = 2 };
+  enum Tab : int { kNoTab = 0, kPageSorterTab = 1, kAttachmentsTab = 2, kGalleryTab = 3 };
   virtual ~IDockedTabs() = default;
   virtual HWND GetBarWindow() = 0;
   // The tab at a point in the bar's client coordinates.
   virtual int TabAt(POINT client) = 0;
   virtual void ShowPageSorter() = 0;
   virtual void ShowAttachments() = 0;
+  virtual void ShowGallery() {}
 };
 
 class CDockedDropHelper final : public IDropTarget {

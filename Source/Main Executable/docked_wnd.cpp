@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/docked_wnd_geometry.h"
@@ -25,6 +26,10 @@ namespace {
 
 constexpr int kTabStart = 6;
 constexpr int kTabOverlap = 10;
+// The gallery's pane is as wide as the attachments pane at least; its tab shows the My Content
+// picture (one of the gallery's own, there once the pane has made its display resources).
+constexpr int kGalleryMinPaneWidth = 258;
+constexpr UINT kGalleryTabIcon = 13044;
 constexpr int kTabExtra = 58;
 
 // A tab's length along the strip: its label in the tab font and room for the icon.
@@ -101,7 +106,8 @@ UINT AttachmentsTabIcon(int count) {
 
 CDockedWnd::CDockedWnd()
     : m_sorterPaneWidth(SnapPageSorterWidth(AppSettings().pageSorterWidth)),
-      m_attachmentsPaneWidth(AppSettings().attachmentsWidth) {}
+      m_attachmentsPaneWidth(AppSettings().attachmentsWidth),
+      m_galleryPaneWidth(std::max(AppSettings().attachmentsWidth, kGalleryMinPaneWidth)) {}
 
 CDockedWnd::~CDockedWnd() {
   if (::IsWindow(m_hWnd)) DestroyWindow();
@@ -125,7 +131,7 @@ int CDockedWnd::Create(CWnd* parent, IResizeNotify* notify, ISideBarPanes* panes
   static const int kNone[] = {0};
   MirrorDialogLayout(m_hWnd, IsGUILangRightToLeft(), false, kMirrored, kNone);
   panes->CreatePanes(this);
-  ActivateTab(false);
+  ActivateTab(kPageSorterTab);
   return 1;
 }
 
@@ -133,7 +139,19 @@ int CDockedWnd::Width() const { return SideBarWidth(CurrentPaneWidth(), m_expand
 
 HWND CDockedWnd::CurrentPane() const {
   if (!m_panes) return nullptr;
-  return m_attachmentsCurrent ? m_panes->GetAttachmentsWindow() : m_panes->GetPageSorterWindow();
+  switch (m_tab) {
+    case kAttachmentsTab: return m_panes->GetAttachmentsWindow();
+    case kGalleryTab: return m_panes->GetGalleryWindow();
+    default: return m_panes->GetPageSorterWindow();
+  }
+}
+
+int CDockedWnd::CurrentPaneWidth() const {
+  switch (m_tab) {
+    case kAttachmentsTab: return m_attachmentsPaneWidth;
+    case kGalleryTab: return m_galleryPaneWidth;
+    default: return m_sorterPaneWidth;
+  }
 }
 
 void CDockedWnd::PlaceInFrame(RECT& rect, bool hidden) {
@@ -187,11 +205,11 @@ void CDockedWnd::OnSize(UINT type, int cx, int cy) {
   LayoutChildren();
 }
 
-void CDockedWnd::ActivateTab(bool attachments) {
+void CDockedWnd::ActivateTab(int tab) {
   if (m_panes) {
     if (HWND old = CurrentPane()) ::ShowWindow(old, SW_HIDE);
   }
-  m_attachmentsCurrent = attachments;
+  m_tab = tab;
   if (HWND pane = CurrentPane()) {
     ::ShowWindow(pane, m_expanded ? SW_SHOW : SW_HIDE);
     ::RedrawWindow(pane, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -199,25 +217,34 @@ void CDockedWnd::ActivateTab(bool attachments) {
   Invalidate(FALSE);
 }
 
-void CDockedWnd::ShowTab(bool attachments) {
-  if (m_attachmentsCurrent == attachments && m_expanded) return;
-  ActivateTab(attachments);
+void CDockedWnd::ShowTab(int tab) {
+  if (m_tab == tab && m_expanded) return;
+  ActivateTab(tab);
   m_expanded = 1;
   if (m_notify) m_notify->OnResize(0);
-  if (attachments && m_panes) m_panes->SortAttachmentsByName();
+  if (tab == kAttachmentsTab && m_panes) m_panes->SortAttachmentsByName();
   FocusCurrentPane();
 }
 
 void CDockedWnd::FocusCurrentPane() {
-  if (m_attachmentsCurrent && m_panes) {
+  if (m_tab == kAttachmentsTab && m_panes) {
     m_panes->FocusAttachments();
     return;
   }
   if (HWND pane = CurrentPane(); pane && ::IsWindow(pane)) ::SetFocus(pane);
 }
 
-void CDockedWnd::ShowPageSorter() { ShowTab(false); }
-void CDockedWnd::ShowAttachments() { ShowTab(true); }
+void CDockedWnd::ShowPageSorter() { ShowTab(kPageSorterTab); }
+void CDockedWnd::ShowAttachments() { ShowTab(kAttachmentsTab); }
+void CDockedWnd::ShowGallery() {
+  if (HasGalleryTab()) ShowTab(kGalleryTab);
+}
+
+void CDockedWnd::OnGalleryPaneCreated() {
+  if (HWND pane = m_panes ? m_panes->GetGalleryWindow() : nullptr) ::ShowWindow(pane, SW_HIDE);
+  UpdateIconHit();
+  Invalidate(TRUE);
+}
 
 bool CDockedWnd::IsAutoHide() const { return AppSettings().autoHideSideBar; }
 
@@ -228,7 +255,7 @@ void CDockedWnd::ToggleAutoHide() {
   if (m_notify) m_notify->OnResize(0);
   if (!autoHide && !m_expanded) {
     m_expanded = 1;
-    ActivateTab(m_attachmentsCurrent);
+    ActivateTab(m_tab);
     if (m_notify) m_notify->OnResize(0);
   }
 }
@@ -247,10 +274,12 @@ void CDockedWnd::SetWidthFromScreenX(int x) {
   GetWindowRect(&window);
   ScreenToClient(&window);
   const int proposed = OnRight() ? window.right - at.x : at.x - window.left;
-  const int width = std::min(ClampWidth(!m_attachmentsCurrent, proposed), kSideBarMaxWidth);
+  const int width = std::min(ClampWidth(m_tab == kPageSorterTab, proposed), kSideBarMaxWidth);
   if (width == Width()) return;
   const int paneWidth = width - kSideBarPaneExtra;
-  if (m_attachmentsCurrent) {
+  if (m_tab == kGalleryTab) {
+    m_galleryPaneWidth = paneWidth;
+  } else if (m_tab == kAttachmentsTab) {
     m_attachmentsPaneWidth = paneWidth;
     AppSettings().attachmentsWidth = paneWidth;
   } else {
@@ -274,9 +303,14 @@ int CDockedWnd::TabAt(POINT client) {
   const int sorterLength = TabLength(TranslatedText("Page Sorter"));
   const int attachmentsLength = TabLength(TranslatedText("Attachments"));
   const int t1 = t0 + sorterLength - kTabOverlap;
+  const int t2 = t1 + attachmentsLength - kTabOverlap;
   // Where the tabs overlap the current one lies on top.
+  if (HasGalleryTab() && client.y >= t2 && client.y < t2 + TabLength(TranslatedText("Gallery")) - 2 &&
+      (m_tab == kGalleryTab || client.y >= t1 + attachmentsLength - 2))
+    return kGalleryTab;
   if (client.y >= t1 && client.y < t1 + attachmentsLength - 2 &&
-      (m_attachmentsCurrent || client.y >= t0 + sorterLength + 2))
+      (m_tab == kAttachmentsTab || client.y >= t0 + sorterLength + 2) &&
+      !(m_tab == kGalleryTab && HasGalleryTab() && client.y >= t2))
     return kAttachmentsTab;
   if (client.y >= t0 && client.y < t0 + sorterLength + 2) return kPageSorterTab;
   return kNoTab;
@@ -314,6 +348,12 @@ RECT CDockedWnd::AttachmentsTabRect() {
   return RECT{strip.left, t1, strip.right, t1 + TabLength(TranslatedText("Attachments")) - 2};
 }
 
+RECT CDockedWnd::GalleryTabRect() {
+  const RECT attachments = AttachmentsTabRect();
+  const int t2 = attachments.bottom + 2 - kTabOverlap;
+  return RECT{attachments.left, t2, attachments.right, t2 + TabLength(TranslatedText("Gallery")) - 2};
+}
+
 void CDockedWnd::OnPaint() {
   CPaintDC dc(this);
   RECT client;
@@ -340,17 +380,22 @@ void CDockedWnd::PaintStrip(HDC dc, const RECT& client) {
   ::FillRect(dc, &inside, blend);
   DeleteObject(blend);
   // The active tab lies on top of the other.
-  const RECT sorter = PageSorterTabRect();
-  const RECT attachments = AttachmentsTabRect();
-  const bool sorterActive = !m_attachmentsCurrent && m_expanded;
-  const bool attachmentsActive = m_attachmentsCurrent && m_expanded;
-  if (!attachmentsActive) PaintTab(dc, attachments, false, true);
-  if (!sorterActive) PaintTab(dc, sorter, false, false);
-  if (sorterActive) PaintTab(dc, sorter, true, false);
-  if (attachmentsActive) PaintTab(dc, attachments, true, true);
+  struct CTabPlace {
+    int tab;
+    RECT rect;
+  };
+  std::vector<CTabPlace> tabs;
+  if (HasGalleryTab()) tabs.push_back({kGalleryTab, GalleryTabRect()});
+  tabs.push_back({kAttachmentsTab, AttachmentsTabRect()});
+  tabs.push_back({kPageSorterTab, PageSorterTabRect()});
+  const int active = m_expanded ? m_tab : kNoTab;
+  for (const CTabPlace& place : tabs)
+    if (place.tab != active) PaintTab(dc, place.rect, false, place.tab);
+  for (const CTabPlace& place : tabs)
+    if (place.tab == active) PaintTab(dc, place.rect, true, place.tab);
 }
 
-void CDockedWnd::PaintTab(HDC dc, const RECT& t, bool active, bool attachments) {
+void CDockedWnd::PaintTab(HDC dc, const RECT& t, bool active, int which) {
   const bool right = OnRight();
   // Drawn for a bar docked right; docked left mirrors x about the tab's vertical axis.
   auto X = [&](int offset) { return right ? t.left + offset : t.right - 1 - offset; };
@@ -376,12 +421,14 @@ void CDockedWnd::PaintTab(HDC dc, const RECT& t, bool active, bool attachments) 
     Line(dc, GetSysColor(COLOR_BTNSHADOW), {{X(2), t.top + 3}, {X(2), t.bottom - 3}});
   }
   Line(dc, GetSysColor(COLOR_BTNSHADOW), {{X(1), t.bottom - 2}, {X(24), t.bottom - 2}, {X(25), t.bottom - 3}});
-  std::unique_ptr<ZDBitmap> icon(LoadPngResource(attachments ? m_attachmentsIcon : 1130));
+  const UINT iconId = which == kAttachmentsTab ? m_attachmentsIcon : which == kGalleryTab ? kGalleryTabIcon : 1130;
+  std::unique_ptr<ZDBitmap> icon(LoadPngResource(iconId));
   if (icon) {
     std::unique_ptr<ZDGraphicsContext> context(CreateGraphicsFromHDC(dc));
     if (context) context->DrawImageAtI(icon.get(), right ? t.left + 7 : t.left + 10, t.top + 27);
   }
-  const QString label = TranslatedText(attachments ? "Attachments" : "Page Sorter");
+  const QString label =
+      TranslatedText(which == kAttachmentsTab ? "Attachments" : which == kGalleryTab ? "Gallery" : "Page Sorter");
   HFONT font = CreateTabFont(active, right ? -900 : 900);
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
@@ -410,7 +457,7 @@ void CDockedWnd::PaintGrip(HDC dc, const RECT& c) {
 }
 
 std::unique_ptr<ZDBitmap> CDockedWnd::UpdateIconHit() {
-  const RECT tab = AttachmentsTabRect();
+  const RECT tab = HasGalleryTab() ? GalleryTabRect() : AttachmentsTabRect();
   std::unique_ptr<ZDBitmap> icon(LoadPngResource(OnRight() ? 1114 : 1113));
   const int width = icon ? static_cast<int>(icon->GetWidth()) : 16;
   const int height = icon ? static_cast<int>(icon->GetHeight()) : 16;
@@ -495,6 +542,7 @@ void CDockedWnd::OnLButtonDown(UINT flags, CPoint point) {
   switch (TabAt(point)) {
     case kPageSorterTab: ShowPageSorter(); break;
     case kAttachmentsTab: ShowAttachments(); break;
+    case kGalleryTab: ShowGallery(); break;
     default: break;
   }
 }
@@ -544,7 +592,7 @@ void CDockedWnd::OnLButtonUp(UINT flags, CPoint point) {
     EndMouseMode();
     m_expanded = 1;
     SetWidthFromScreenX(screen.x);
-    ActivateTab(m_attachmentsCurrent);
+    ActivateTab(m_tab);
     return;
   }
   if (m_moving) {

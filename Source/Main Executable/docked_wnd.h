@@ -1,9 +1,9 @@
 // CDockedWnd: the side bar of the main window, docked against its left or right edge below or
-// above the toolbar. It holds the page sorter and the attachments pane, one shown at a time and
-// chosen with the tabs of a 30-pixel strip along its outer edge; it can be collapsed to the
-// strip in auto-hide mode (the expanded bar then lies over the view), and it switches tabs while
-// something is dragged over it. The gallery pane's tab is kept for the gallery: until the gallery
-// exists the bar shows no third tab and hands no gallery file on.
+// above the toolbar. It holds the page sorter, the attachments pane and the gallery pane, one
+// shown at a time and chosen with the tabs of a 30-pixel strip along its outer edge; it can be
+// collapsed to the strip in auto-hide mode (the expanded bar then lies over the view), and it
+// switches tabs while something is dragged over it. The gallery's tab, the third, shows once
+// its pane exists (the panes make it after the frame's first paint).
 //
 // Rules:
 // - The panes are the caller's windows (ISideBarPanes); the bar shows, hides and places them.
@@ -37,6 +37,10 @@ struct ISideBarPanes {
   virtual void CreatePanes(CWnd* /*bar*/) {}
   // The Attachments tab was shown: its list takes the focus when its window exists.
   virtual void FocusAttachments() {}
+  // The gallery pane's window, null while there is none (the bar then shows no gallery tab).
+  virtual HWND GetGalleryWindow() { return nullptr; }
+  // A gallery file handed to the gallery pane; 0 when not handled.
+  virtual int OpenGalleryFile(const QString&) { return 0; }
 };
 
 // The Attachments tab's icon for a number of attachments: 1131 none, 1134 up to 4, 1133 more.
@@ -60,7 +64,12 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   void PlaceInFrame(RECT& rect, bool hidden);
   void ShowPageSorter() override;
   void ShowAttachments() override;
-  bool IsAttachmentsTabCurrent() const { return m_attachmentsCurrent; }
+  void ShowGallery() override;
+  bool IsAttachmentsTabCurrent() const { return m_tab == kAttachmentsTab; }
+  bool IsGalleryTabCurrent() const { return m_tab == kGalleryTab; }
+  bool HasGalleryTab() const { return m_panes && m_panes->GetGalleryWindow(); }
+  // The gallery pane now exists: its tab appears.
+  void OnGalleryPaneCreated();
   void ToggleAutoHide();
   bool IsAutoHide() const;
   void CollapseIfAutoHide();
@@ -69,11 +78,11 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   void SetWidthFromScreenX(int x);
   void OnAttachmentCountChanged(int count);
   UINT AttachmentsIcon() const { return m_attachmentsIcon; }
-  // The gallery's files: no gallery pane yet, so not handled (0).
-  int OpenGalleryFile(const QString&) { return 0; }
+  // A gallery file goes to the gallery pane; 0 without one (not handled).
+  int OpenGalleryFile(const QString& path) { return m_panes ? m_panes->OpenGalleryFile(path) : 0; }
   // The bar's width now.
   int Width() const;
-  int CurrentPaneWidth() const { return m_attachmentsCurrent ? m_attachmentsPaneWidth : m_sorterPaneWidth; }
+  int CurrentPaneWidth() const;
 
   // The tabs' labels and the check box's text in the UI language now.
   void OnLanguageChanged();
@@ -82,6 +91,7 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   // Where the two tabs lie on the strip now (client coordinates).
   RECT PageSorterTabRect();
   RECT AttachmentsTabRect();
+  RECT GalleryTabRect();
   // The dock-side icon's hit rectangle of the last paint.
   RECT DockIconHitRect() const { return m_iconHit; }
 
@@ -100,7 +110,7 @@ class CDockedWnd : public CWnd, public IDockedTabs {
 
  private:
   void PaintStrip(HDC dc, const RECT& client);
-  void PaintTab(HDC dc, const RECT& tab, bool active, bool attachments);
+  void PaintTab(HDC dc, const RECT& tab, bool active, int which);
   void PaintGrip(HDC dc, const RECT& client);
   void PaintDockIcon(HDC dc);
   // Where the dock-side icon goes under the Attachments tab; its picture (null without one).
@@ -112,8 +122,8 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   void EndMouseMode();
   void FlipSide();
   void FocusCurrentPane();
-  void ActivateTab(bool attachments);
-  void ShowTab(bool attachments);
+  void ActivateTab(int tab);
+  void ShowTab(int tab);
   void LayoutChildren();
   HWND CurrentPane() const;
 
@@ -121,9 +131,10 @@ class CDockedWnd : public CWnd, public IDockedTabs {
   ISideBarPanes* m_panes = nullptr;
   CButton m_autoHide;
   int m_expanded = 1;
-  bool m_attachmentsCurrent = false;
+  int m_tab = kPageSorterTab;
   int m_sorterPaneWidth;
   int m_attachmentsPaneWidth;
+  int m_galleryPaneWidth;
   UINT m_attachmentsIcon = 1131;
   CDockedDropHelper* m_dropHelper = nullptr;
   int m_lastX = 0;  // screen x of the resize line or the drag, while one runs

@@ -284,8 +284,7 @@ bool CMainApp::CreateMainWindow() {
                                                                                  m_exchange.drops, m_exchange.frame));
   m_frame->SetToolManager(m_toolManager.get());
   if (!m_frame->CreateFrame()) {
-    delete m_frame;
-    m_frame = nullptr;
+    m_frame = nullptr;  // a frame whose window fails is gone
     return false;
   }
   m_pMainWnd = m_frame;

@@ -101,7 +101,8 @@ CMainWindow::CMainWindow(const CExchangeTables& exchange, std::unique_ptr<IWhite
       m_toolbarState(std::make_unique<CMainToolbarState>()),
       m_toolbar(std::make_unique<CMoveableToolbar>()),
       m_viewRequests(std::make_unique<CFrameViewRequests>(*this)),
-      m_hostHooks(std::make_unique<CFrameHostHooks>(*this, m_exchange.frame)) {
+      m_hostHooks(std::make_unique<CFrameHostHooks>(*this, m_exchange.frame)),
+      m_myContent(CreateMyContentCollections()) {
   if (!m_view) m_view = std::make_unique<CPlaceholderView>();
   g_mainWindow = this;
 }
@@ -139,8 +140,22 @@ BOOL CMainWindow::CreateFrame() {
     wc.lpszClassName = u"PagoraUniqueClass";
     return RegisterClassExW(&wc) != 0;
   }();
-  return Create(registered ? u"PagoraUniqueClass" : nullptr, u"",
-                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect);
+  // A window refused in OnCreate is destroyed at once and the frame deletes itself with it; one
+  // never made deletes its frame here, so that a frame whose window fails is always gone.
+  bool deleted = false;
+  m_deletedWhileCreating = &deleted;
+  if (Create(registered ? u"PagoraUniqueClass" : nullptr, u"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+             rect)) {
+    m_deletedWhileCreating = nullptr;
+    return TRUE;
+  }
+  if (!deleted) delete this;
+  return FALSE;
+}
+
+void CMainWindow::PostNcDestroy() {
+  if (m_deletedWhileCreating) *m_deletedWhileCreating = true;
+  CFrameWnd::PostNcDestroy();
 }
 
 int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
@@ -152,10 +167,8 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
                           exStyle)) {
     return -1;
   }
-  m_sideBar = std::make_unique<CSideBar>();
-  if (!m_sideBar->Create(this, this)) {
+  if (!CreateSideBar()) {
     // Without its side bar the program cannot run: say so rather than start without it.
-    m_sideBar.reset();
     ShowErrorMessageBox(m_hWnd, kViewerName,
                         Tr("Pagora software couldn't create the %1 object.  %2")
                             .arg(QStringLiteral("SidePageSorter"),
@@ -166,6 +179,13 @@ int CMainWindow::OnCreate(LPCREATESTRUCTW cs) {
   SetWindowIcons();
   SetTimer(kTitleTimer, 1000);
   return 0;
+}
+
+bool CMainWindow::CreateSideBar() {
+  m_sideBar = std::make_unique<CSideBar>();
+  if (m_sideBar->Create(this, this)) return true;
+  m_sideBar.reset();
+  return false;
 }
 
 void CMainWindow::SetWindowIcons() {
@@ -185,6 +205,7 @@ int CMainWindow::ShowAtStartup(int showCommand) {
   ShowWindow(showCommand == SW_MINIMIZE ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   if (AppSettings().startInFullScreen && UIState()) UIState()->SetFullScreen(true);
   SetForegroundWindow();
+  SetTimer(kGalleryStartTimer, kGalleryStartDelayMs);
   return 1;
 }
 
@@ -289,9 +310,11 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Command(cmd::kMoveToolbar, &CMainWindow::OnMoveToolbar),
       M::Command(cmd::kPageSorter, &CMainWindow::OnShowPageSorter),
       M::Command(cmd::kAttachments, &CMainWindow::OnShowAttachments),
+      M::Command(cmd::kGallery, &CMainWindow::OnShowGallery),
       M::Command(cmd::kAutoHide, &CMainWindow::OnToggleAutoHide),
       M::Update(cmd::kPageSorter, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAttachments, &CMainWindow::OnUpdateSideBarTab),
+      M::Update(cmd::kGallery, &CMainWindow::OnUpdateSideBarTab),
       M::Update(cmd::kAutoHide, &CMainWindow::OnUpdateAutoHide),
       M::CommandRange(cmd::kSelectTool, cmd::kSelectTool, &CMainWindow::OnToolCommand),
       M::Update(cmd::kSelectTool, &CMainWindow::OnUpdateSelectTool),
@@ -306,6 +329,8 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
 }
 
 BOOL CMainWindow::PreTranslateMessage(MSG* msg) {
+  // The gallery pane's properties window takes its dialog keys before anyone else.
+  if (m_sideBar && m_sideBar->Gallery() && m_sideBar->Gallery()->FilterMessage(msg)) return TRUE;
   // The side bar's focused pane takes its keys before the text filters and the accelerators.
   if (msg->message == WM_KEYDOWN && m_sideBar && m_sideBar->HasFocus() &&
       m_sideBar->OnKeyDown(static_cast<UINT>(msg->wParam)))
@@ -502,7 +527,25 @@ void CMainWindow::OnActivateApp(BOOL active, DWORD threadId) {
   if (m_document && m_view) m_view->OnActivateApp(active != FALSE);
 }
 
+void CMainWindow::StartGalleryPane() {
+  if (!m_sideBar) return;
+  CGallerySidePaneHost host;
+  host.isBoardConnected = [this] { return IsBoardConnected(); };
+  host.toolbarAtBottom = [] { return AppSettings().toolbarOnBottom; };
+  host.insertFiles = [this](const std::vector<QString>& paths) -> HRESULT {
+    if (!m_view || !m_document) return E_FAIL;
+    return m_view->InsertGalleryItems(paths) > 0 ? S_OK : E_FAIL;
+  };
+  if (m_sideBar->CreateGalleryPane(std::move(host)) && !m_pendingGalleryFile.isEmpty())
+    m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
+}
+
 void CMainWindow::OnTimer(UINT_PTR id) {
+  if (id == kGalleryStartTimer) {
+    KillTimer(kGalleryStartTimer);
+    StartGalleryPane();
+    return;
+  }
   if (!m_document) return;
   switch (id) {
     case kTitleTimer:
@@ -608,9 +651,16 @@ void CMainWindow::OnToggleAutoHide() {
   if (m_sideBar) m_sideBar->Bar().ToggleAutoHide();
 }
 
+void CMainWindow::OnShowGallery() {
+  if (m_sideBar) m_sideBar->Bar().ShowGallery();
+}
+
 void CMainWindow::OnUpdateSideBarTab(CCmdUI* ui) {
-  const UINT current = m_sideBar && m_sideBar->Bar().IsAttachmentsTabCurrent() ? cmd::kAttachments : cmd::kPageSorter;
-  ui->Enable(m_sideBar != nullptr);
+  UINT current = cmd::kPageSorter;
+  if (m_sideBar && m_sideBar->Bar().IsAttachmentsTabCurrent()) current = cmd::kAttachments;
+  if (m_sideBar && m_sideBar->Bar().IsGalleryTabCurrent()) current = cmd::kGallery;
+  // The gallery's tab is there once its pane has been made, a moment after the start.
+  ui->Enable(m_sideBar != nullptr && (ui->m_nID != cmd::kGallery || m_sideBar->Bar().HasGalleryTab()));
   ui->SetRadio(ui->m_nID == current);
 }
 

@@ -27,6 +27,7 @@
 #include "Source/Main Executable/whiteboard_view_interface.h"
 #include "document/ui_state.h"
 #include "exchange/interfaces/exchange_tables.h"
+#include "exchange/interfaces/my_content_collections.h"
 #include "page/tools/tool_manager_interface.h"
 #include "platform/ui/app.h"
 
@@ -49,6 +50,9 @@ QString ComposeFrameTitle(bool hasDocument, const QString& displayName, bool mod
 constexpr UINT_PTR kTitleTimer = 1;
 constexpr UINT_PTR kAutoExportTimer = 7;
 constexpr UINT_PTR kLinkMarkTimer = 8;
+// The gallery pane is made this long after the frame is first shown, off its first paint.
+constexpr UINT_PTR kGalleryStartTimer = 9;
+constexpr UINT kGalleryStartDelayMs = 300;
 constexpr DWORD kLinkMarkStepMs = 60;
 constexpr DWORD kLinkMarkDurationMs = 2500;
 // The program's icon, on the window's title bar and in the task bar.
@@ -80,10 +84,13 @@ class CMainWindow : public CFrameWnd,
   CMainWindow(CExchangeTables&&, std::unique_ptr<IWhiteboardView> = nullptr) = delete;
   ~CMainWindow() override;
 
-  // The window with its class, its view and timer 1; false when it cannot be made.
+  // The window with its class, its view and timer 1; false when it cannot be made, and the frame
+  // is then gone (deleted with its window, or here).
   BOOL CreateFrame();
   // Builds the menu bar, shows the window and enters full screen when the settings say so.
   int ShowAtStartup(int showCommand);
+  // Makes the side bar's gallery pane (the start-up timer's step; tests call it at once).
+  void StartGalleryPane();
   HRESULT ProcessCommandLine(const QString& commandLine, bool* openedFile);
   bool RunStartupDialogs(bool noFile);
 
@@ -138,6 +145,8 @@ class CMainWindow : public CFrameWnd,
   void ShowFullScreenMenu(POINT screenPoint) override;
   BOOL OnToolTipText(NMHDR* header, LRESULT* result) override;
   bool IsBoardConnected() const { return m_view && m_view->IsBoardConnected(); }
+  // Where pages and content imported through the sorter send their collection files (the gallery).
+  IMyContentCollections* MyContent() const { return m_myContent.get(); }
   void UpdateTitle();
   void AddCurrentToRecentFiles();
   void BuildMenuBar();
@@ -244,9 +253,12 @@ class CMainWindow : public CFrameWnd,
 
  protected:
   int OnCreate(LPCREATESTRUCTW cs) override;
+  // Makes the side bar (a test makes it fail); false when it cannot be made.
+  virtual bool CreateSideBar();
   // The big (32 by 32) and small (16 by 16) icons of the program's icon.
   void SetWindowIcons();
   void OnClose() override;
+  void PostNcDestroy() override;
   // Another program changed the UI language: the menus, the title and the layout follow it.
   void OnLanguageChanged();
   void OnTimer(UINT_PTR id) override;
@@ -328,6 +340,7 @@ class CMainWindow : public CFrameWnd,
   // The View menu's side bar commands.
   void OnShowPageSorter();
   void OnShowAttachments();
+  void OnShowGallery();
   void OnToggleAutoHide();
   void OnUpdateSideBarTab(CCmdUI* ui);
   void OnUpdateAutoHide(CCmdUI* ui);
@@ -339,6 +352,10 @@ class CMainWindow : public CFrameWnd,
   const CExchangeTables& m_exchange;
   std::unique_ptr<IWhiteboardView> m_view;
   std::unique_ptr<CSideBar> m_sideBar;
+  // While the window is made: set when the frame deletes itself (its window refused at creation).
+  bool* m_deletedWhileCreating = nullptr;
+  // A gallery collection named at the start, for the gallery pane once it is made.
+  QString m_pendingGalleryFile;
   IPagoraDocument* m_document = nullptr;
   bool m_mustSaveAs = false;
   bool m_modifiedCache = false;
@@ -371,6 +388,7 @@ class CMainWindow : public CFrameWnd,
   std::unique_ptr<CMoveableToolbar> m_toolbar;
   std::unique_ptr<CFrameViewRequests> m_viewRequests;
   std::unique_ptr<CFrameHostHooks> m_hostHooks;
+  std::unique_ptr<IMyContentCollections> m_myContent;
   // The tool button whose drop-down strip was clicked, until its command runs (0: none).
   UINT m_toolDropDown = 0;
   // The command the view is being offered, while it is (0: none).

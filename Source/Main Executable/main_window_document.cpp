@@ -1,6 +1,7 @@
 // The main window's current document: making one current, the title, opening, saving, closing,
 // the command line, and the document's host (IDocumentParent) and view-state notifiers.
 #include <QFileInfo>
+#include <utility>
 
 #include "Source/Main Executable/app_settings.h"
 #include "Source/Main Executable/captured_pages.h"
@@ -249,6 +250,11 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
   if (request.printMode == kPrintNone) *openedFile = true;
   if (request.kind == CStartFileKind::GalleryItem) {
     m_view->InsertDroppedFiles({request.path});
+  } else if (request.kind == CStartFileKind::GalleryCollection) {
+    // The gallery's pane adds the collection to My Content once the gallery has loaded; the pane
+    // is made a moment after the start.
+    m_pendingGalleryFile = request.path;
+    if (m_sideBar && m_sideBar->Gallery()) m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
   } else if (request.kind == CStartFileKind::Document &&
              (request.printMode == kPrintDefault || request.printMode == kPrintTo)) {
     // The document prints, then the program ends.

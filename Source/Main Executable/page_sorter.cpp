@@ -90,6 +90,7 @@ CPageImportSetup ImportSetup() {
   CPageImportSetup setup;
   auto* main = dynamic_cast<CMainWindow*>(AfxGetMainWnd());
   setup.boardConnected = main && main->IsBoardConnected();
+  setup.myContent = main ? main->MyContent() : nullptr;
   setup.soundMask = GetSoundFormatMask();
   setup.videoMask = GetVideoFormatMask();
   setup.boardmereConverter = settings.otherVendorConverter;

@@ -35,6 +35,7 @@ class CPlaceholderView : public CWnd, public IWhiteboardView {
   void OnBoardNewPage(LPARAM) override {}
   int InsertDroppedFiles(const std::vector<QString>&) override { return 0; }
   int InsertFilesOnCurrentPage(const std::vector<QString>&) override { return 0; }
+  int InsertGalleryItems(const std::vector<QString>&) override { return 0; }
   void StartLinkAnimation(DWORD) override {}
   void StepLinkAnimation() override {}
   void StopLinkAnimation() override {}

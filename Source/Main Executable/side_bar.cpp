@@ -21,8 +21,19 @@ IDocumentUIState* CSideBar::UIState() const {
   return document ? document->GetUIState() : nullptr;
 }
 
+bool CSideBar::CreateGalleryPane(CGallerySidePaneHost host) {
+  if (m_gallery) return true;
+  std::unique_ptr<IGallerySidePane> pane = CreateGallerySidePane(std::move(host));
+  if (!pane || !pane->Create(m_bar.GetSafeHwnd(), RECT{0, 0, 10, 10})) return false;
+  pane->SetDocument(m_document);
+  m_gallery = std::move(pane);
+  m_bar.OnGalleryPaneCreated();
+  return true;
+}
+
 void CSideBar::SetDocument(IPagoraDocument* document) {
   m_document = document;
+  if (m_gallery) m_gallery->SetDocument(document);
   m_sorter.SetDocument(document);
   m_attachments.SetDocument(document);
   m_sorter.OnPageListChanged();
@@ -51,11 +62,13 @@ CSideBarFocus CSideBar::Focus() const {
 }
 
 bool CSideBar::HasFocus() const {
+  if (m_bar.IsGalleryTabCurrent()) return m_gallery && m_gallery->HasFocus();
   const CSideBarFocus focus = Focus();
   return focus.attachmentsCurrent ? focus.listFocused : (focus.renaming || focus.sorterFocused);
 }
 
 bool CSideBar::OnKeyDown(UINT key) {
+  if (m_bar.IsGalleryTabCurrent()) return m_gallery && m_gallery->KeyDown(key);
   const bool control = GetKeyState(VK_CONTROL) < 0;
   CEditSlideName& box = m_sorter.RenameBox();
   IDocumentUIState* state = UIState();
@@ -89,6 +102,8 @@ bool CSideBar::IsEditCommand(UINT id) {
 }
 
 bool CSideBar::RouteCommand(UINT id) {
+  // The gallery's own edit commands come with its menus; the view keeps them meanwhile.
+  if (m_bar.IsGalleryTabCurrent()) return false;
   const CSideBarFocus focus = Focus();
   const bool list = focus.attachmentsCurrent && focus.listFocused;
   const bool sorter = !focus.attachmentsCurrent;
@@ -148,6 +163,7 @@ bool CSideBar::RouteCommand(UINT id) {
 }
 
 bool CSideBar::CommandState(UINT id, bool* enabled) {
+  if (m_bar.IsGalleryTabCurrent()) return false;
   const CSideBarFocus focus = Focus();
   const bool list = focus.attachmentsCurrent && focus.listFocused;
   const bool sorter = !focus.attachmentsCurrent;

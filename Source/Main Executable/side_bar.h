@@ -1,6 +1,8 @@
-// CSideBar: the main window's side bar with its two panes: the bar window (CDockedWnd), the
-// page sorter and the attachments pane. It hands the document and the document's notifications
-// on to the panes and routes the Edit commands and the keys to the pane that holds the focus.
+// CSideBar: the main window's side bar with its panes: the bar window (CDockedWnd), the page
+// sorter, the attachments pane and the gallery pane. It hands the document and the document's
+// notifications on to the panes and routes the Edit commands and the keys to the pane that holds
+// the focus. The gallery pane is made later than the others (CreateGalleryPane), off the path of
+// the frame's first paint, since making it starts the gallery.
 //
 // Rules:
 // - The Edit commands (Delete, Clone Page, Cut, Copy, Paste, Select All) and their states come
@@ -12,11 +14,13 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 #include "Source/Main Executable/docked_wnd.h"
 #include "Source/Main Executable/file_page_view.h"
 #include "Source/Main Executable/page_sorter.h"
 #include "Source/Main Executable/side_bar_keys.h"
+#include "gallery/interfaces/gallery_side_pane.h"
 
 struct IPagoraDocument;
 
@@ -29,6 +33,9 @@ class CSideBar final : public ISideBarPanes {
   CFilePageView& Attachments() { return m_attachments; }
 
   void SetDocument(IPagoraDocument* document);
+  // Makes the gallery pane in the bar (once); false when it cannot be made.
+  bool CreateGalleryPane(CGallerySidePaneHost host);
+  IGallerySidePane* Gallery() const { return m_gallery.get(); }
   void OnPageListChanged() { m_sorter.OnPageListChanged(); }
   void OnCurrentPageChanged(const QString& newPage, const QString& previousPage);
   void OnAttachmentsChanged();
@@ -50,6 +57,8 @@ class CSideBar final : public ISideBarPanes {
   HWND GetAttachmentsWindow() override { return m_attachments.GetSafeHwnd(); }
   void SortAttachmentsByName() override { m_attachments.List().SortByName(); }
   void FocusAttachments() override { m_attachments.FocusList(); }
+  HWND GetGalleryWindow() override { return m_gallery ? m_gallery->GetWindow() : nullptr; }
+  int OpenGalleryFile(const QString& path) override { return m_gallery ? m_gallery->SetPendingFile(path) : 0; }
 
  private:
   IDocumentUIState* UIState() const;
@@ -57,5 +66,7 @@ class CSideBar final : public ISideBarPanes {
   IPagoraDocument* m_document = nullptr;
   CPagoraSidePageSorter m_sorter;
   CFilePageView m_attachments;
+  // Declared after the bar's panes, before the bar: it goes first, while its parent still lives.
+  std::unique_ptr<IGallerySidePane> m_gallery;
   CDockedWnd m_bar;
 };

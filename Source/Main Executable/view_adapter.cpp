@@ -14,6 +14,7 @@
 #include "document/pagora_document.h"
 #include "exchange/interfaces/frame_exchange.h"
 #include "flash/interfaces/flash_communication.h"
+#include "gallery/interfaces/gallery_side_pane.h"
 #include "flash/interfaces/script_host.h"
 #include "page/commands/whiteboard_command_helper.h"
 #include "page/interfaces/whiteboard_page3.h"
@@ -137,13 +138,15 @@ CWhiteboardViewAdapter::CWhiteboardViewAdapter(IPlatformServices* platform, IToo
     : m_tools(tools),
       m_classifyClipboard(exchange.classifyClipboard),
       m_host(std::make_unique<CFrameViewHost>()),
-      m_folders(std::make_unique<CWorkingDirFolders>(&AppSettings().lastUsedFolders)) {
+      m_folders(std::make_unique<CWorkingDirFolders>(&AppSettings().lastUsedFolders)),
+      m_myContent(CreateMyContentCollections()) {
   CViewServices services;
   services.platform = platform;
   services.tools = tools;
   services.host = m_host.get();
   services.dropImport = drops;
   services.lastUsedFolders = m_folders.get();
+  services.myContent = m_myContent.get();
   services.captureToolInstalled = CBoardToolsLauncher().IsCaptureToolInstalled();
   services.obtainFlashHub = &GetFlashCommunicationHub;
   services.registerScriptServices = &RegisterScriptServices;
@@ -264,6 +267,12 @@ int CWhiteboardViewAdapter::InsertDroppedFiles(const std::vector<QString>& paths
 int CWhiteboardViewAdapter::InsertFilesOnCurrentPage(const std::vector<QString>& paths) {
   std::vector<LONG> ids;
   if (!m_view->InsertFiles(FilePaths(paths), &ids)) return 0;
+  return static_cast<int>(ids.size());
+}
+
+int CWhiteboardViewAdapter::InsertGalleryItems(const std::vector<QString>& paths) {
+  std::vector<LONG> ids;
+  if (!m_view->InsertFilesAsStep(FilePaths(paths), &ids)) return 0;
   return static_cast<int>(ids.size());
 }
 

@@ -17,6 +17,7 @@
 #include "Source/Main Executable/whiteboard_view_interface.h"
 #include "exchange/interfaces/drop_import.h"
 #include "exchange/interfaces/frame_exchange.h"
+#include "exchange/interfaces/my_content_collections.h"
 #include "view/interfaces/whiteboard_view_host.h"
 
 class CWhiteboardCommandHelper;
@@ -113,6 +114,7 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   void OnBoardNewPage(LPARAM request) override;
   int InsertDroppedFiles(const std::vector<QString>& paths) override;
   int InsertFilesOnCurrentPage(const std::vector<QString>& paths) override;
+  int InsertGalleryItems(const std::vector<QString>& paths) override;
   // The marks of the page's links: shown from the tick on, redrawn at each step, hidden at the
   // end (the last rectangle is kept, so the redraw erases them).
   void StartLinkAnimation(DWORD tick) override;
@@ -125,6 +127,8 @@ class CWhiteboardViewAdapter final : public IWhiteboardView {
   std::unique_ptr<CFrameViewHost> m_host;
   // The Insert Link dialog's last-used folders, over the application settings' helper.
   std::unique_ptr<CWorkingDirFolders> m_folders;
+  // Where content dropped or pasted on the page sends its collection files (the gallery).
+  std::unique_ptr<IMyContentCollections> m_myContent;
   // The command states of the current document, bound by the view to the page it shows.
   std::unique_ptr<CWhiteboardCommandHelper> m_commands;
   std::unique_ptr<CWhiteboardView> m_view;

@@ -53,6 +53,8 @@ struct IWhiteboardView {
   virtual int InsertDroppedFiles(const std::vector<QString>& paths) = 0;
   // The files on the current page, for a caller that records its own undo step.
   virtual int InsertFilesOnCurrentPage(const std::vector<QString>& paths) = 0;
+  // Gallery items put on the current page as one undo step; the count of objects made.
+  virtual int InsertGalleryItems(const std::vector<QString>& paths) = 0;
 
   // The link marks' animation (timer 8 of the frame).
   virtual void StartLinkAnimation(DWORD tick) = 0;

@@ -64,19 +64,18 @@ void ReleaseMovieListeners(int movieId) {
 }
 }  // namespace
 
-// The component references and the nine connection indexes, in connection order.
+// The component references and the six connection indexes, in connection order. A movie's
+// state and recognition are its container's; its requests to resize, retitle or turn transparent
+// its object are the page's Flash layer's, which records their undo steps.
 struct CoAnnotationFlash::Connections {
   CComponentRef<IDragAndDropHostComponent> dragDrop;
   CComponentRef<IPenHostComponent> pen;
   CComponentRef<IWindowControlHostComponent> window;
   CComponentRef<IMessageHostComponent> message;
-  CComponentRef<IPersistenceHostComponent> persistence;
-  CComponentRef<IFlashCommunicationComponent> communication;
   int registerDrop = -1, unregisterDrop = -1;
   int penEvents = -1, penSmoothing = -1;
-  int title = -1, transparency = -1, zoom = -1, resize = -1;
+  int zoom = -1;
   int flashMessage = -1;
-  int movieState = -1, commands = -1;
 };
 
 // --- Parameters -----------------------------------------------------------------------------
@@ -199,52 +198,14 @@ void CoAnnotationFlash::ConnectComponentSignals() {
   }
   if (c.window.Bind(flash::kWindowControlHostGuid)) {
     if (IWindowControlHostComponent* host = c.window.Get()) {
-      c.title = host->ConnectSetTitle([this](int id, QString title) {
-        if (id == m_movieId) m_title = title;
-      });
-      c.transparency = host->ConnectOnTransparent(
-          [this](int id, bool forced, bool liveHit) { SetTransparency(id, forced, liveHit); });
       c.zoom = host->ConnectGetZoomRatio([this](int id) {
         if (id == m_movieId && m_container) m_container->SendZoomRatio(m_movieId, m_zoom);
-      });
-      c.resize = host->ConnectOnSetSize([this](int id, int width, int height) {
-        if (id == m_movieId) OnResizeRequest(width, height);
       });
     }
   }
   if (c.message.Bind(flash::kMessageHostGuid)) {
     if (IMessageHostComponent* host = c.message.Get()) c.flashMessage = host->ConnectFlashMessage([](int, QString) {});
   }
-  ConnectPersistence();
-}
-
-void CoAnnotationFlash::ConnectPersistence() {
-  Connections& c = *m_connections;
-  if (!c.persistence.Bind(flash::kPersistenceHostGuid) || !c.persistence.Get()) return;
-  // The state the movie hands over is kept, and saved with the page.
-  c.movieState =
-      c.persistence.Get()->ConnectMovieSetState([this](int id, const QString& state, const QString& resources) {
-        if (id != m_movieId) return;
-        SetPersistenceData(state);
-        SetResourcesXml(resources);
-      });
-  // A movie that registers for its state gets the kept one back; the hub has made its listener
-  // by then, as it hears every command first.
-  if (!c.communication.Bind(flash::kFlashCommunicationGuid) || !c.communication.Get()) return;
-  c.commands = c.communication.Get()->ConnectFlashCommand([this](int id, const QString& command, const QString& args) {
-    if (id != m_movieId || command.compare(QLatin1String("register"), Qt::CaseInsensitive) != 0 ||
-        !args.contains(QLatin1String("PersistenceDispatch")))
-      return;
-    HandBackState();
-  });
-}
-
-void CoAnnotationFlash::HandBackState() {
-  IPersistenceHostComponent* host = m_connections ? m_connections->persistence.Get() : nullptr;
-  QString state, resources;
-  if (!host || !GetPersistenceData(&state)) return;
-  GetResourcesXml(&resources);
-  host->OnSetState(m_movieId, state, resources);
 }
 
 void CoAnnotationFlash::DisconnectComponents() {
@@ -259,15 +220,9 @@ void CoAnnotationFlash::DisconnectComponents() {
       host->DisconnectSmoothInk(c.penSmoothing);
     }
     if (IWindowControlHostComponent* host = c.window.Get()) {
-      host->DisconnectSetTitle(c.title);
-      host->DisconnectOnTransparent(c.transparency);
       host->DisconnectGetZoomRatio(c.zoom);
-      host->DisconnectOnSetSize(c.resize);
     }
     if (IMessageHostComponent* host = c.message.Get()) host->DisconnectFlashMessage(c.flashMessage);
-    if (IPersistenceHostComponent* host = c.persistence.Get()) host->DisconnectMovieSetState(c.movieState);
-    if (IFlashCommunicationComponent* communication = c.communication.Get())
-      communication->DisconnectFlashCommand(c.commands);
     // Indexes are not used twice: a second disconnect must not reach another listener.
     c = Connections();
   }
@@ -332,6 +287,16 @@ HRESULT CoAnnotationFlash::GetKindProperty(CAnnProp& value) {
       if (!flag) return E_INVALIDARG;
       flag->SetValue(m_changed);
       return S_OK;
+    case ANNPROP_FLASH_TITLE:
+      if (!text) return E_INVALIDARG;
+      text->SetValue(m_title);
+      return S_OK;
+    case ANNPROP_FLASH_TRANSPARENCY: {
+      auto* bits = dynamic_cast<CLongProp*>(&value);
+      if (!bits) return E_INVALIDARG;
+      bits->SetValue((m_transparencyForced ? kFlashTransparent : 0) | (m_liveHit ? kFlashClickThrough : 0));
+      return S_OK;
+    }
     default: return E_NOTIMPL;
   }
 }
@@ -348,6 +313,18 @@ HRESULT CoAnnotationFlash::SetKindProperty(const CAnnProp& value) {
     case ANNPROP_FLASH_REGISTERED:
       if (const auto* flag = dynamic_cast<const CBoolProp*>(&value)) {
         m_changed = flag->Value();
+        return S_OK;
+      }
+      return E_INVALIDARG;
+    case ANNPROP_FLASH_TITLE:
+      if (const auto* text = dynamic_cast<const CStringProp*>(&value)) {
+        m_title = text->Value();
+        return S_OK;
+      }
+      return E_INVALIDARG;
+    case ANNPROP_FLASH_TRANSPARENCY:
+      if (const auto* bits = dynamic_cast<const CLongProp*>(&value)) {
+        SetTransparency(m_movieId, (bits->Value() & kFlashTransparent) != 0, (bits->Value() & kFlashClickThrough) != 0);
         return S_OK;
       }
       return E_INVALIDARG;
@@ -536,6 +513,8 @@ LONG CoAnnotationFlash::ExecutePlayerCommand(LONG command) {
 
 HRESULT CoAnnotationFlash::SetActive(IRedrawAdvise* observer) {
   m_redraw = observer;
+  // A movie opens when its page first shows it: a lesson's movies on other pages cost nothing.
+  if (observer && !m_opened) OpenMovie(m_openFlags);
   if (m_container) {
     if (observer)
       m_container->Activate();
@@ -548,6 +527,7 @@ HRESULT CoAnnotationFlash::SetActive(IRedrawAdvise* observer) {
 HRESULT CoAnnotationFlash::OpenMovie(LONG flags) {
   m_openFlags = flags;
   if (!m_container) return S_OK;
+  m_opened = true;
   SIZE size{0, 0};
   m_container->OpenMovie(m_moviePath.ToString(), &size, flags, 0);
   return S_OK;

@@ -2,7 +2,10 @@
 // a video file played by a player movie). It owns a Flash container, draws the movie into the
 // page with a title bar when selected, forwards input to the player in movie coordinates, keeps
 // the movie's parameters, persistence text and resource files, listens to the host components
-// of the service broker, and accepts drops for movies that registered as drop targets.
+// of the service broker for its drop, pen and zoom requests, and accepts drops for movies that
+// registered as drop targets. Its title and transparency (properties 41 and 42) and its size are
+// changed by the page's Flash layer, which records their undo steps; its state comes from and
+// goes back to its movie through its container.
 //
 // Rules: the container comes from CreateFlashContainer when the element is read; an object never
 // read has none and every container step is skipped. Operations of IFlashAnnotation that take a
@@ -24,6 +27,13 @@
 class IFlashInterface;
 class ZDGraphicsContext;
 struct IRedrawAdvise;
+
+// The Flash object's own two properties (their rows in the property table are the Flash kinds'):
+// its title and its transparency, as its movie sets them, so that undo steps can give them back.
+inline constexpr LONG ANNPROP_FLASH_TITLE = 41;         // a string
+inline constexpr LONG ANNPROP_FLASH_TRANSPARENCY = 42;  // kFlashTransparent and kFlashClickThrough
+inline constexpr LONG kFlashTransparent = 1;
+inline constexpr LONG kFlashClickThrough = 2;
 
 struct IFlashAnnotation : IUnknown {
   static constexpr IID kIID = platform::MakeGuid("{75FF9A19-5DC8-4BEE-A539-F9CC3107DD43}");
@@ -282,6 +292,8 @@ class CoAnnotationFlash final : public CAnnotationBase,
   // Hands the object its container (the reader does this through CreateFlashContainer).
   void SetContainer(IFlashInterface* container);
   IFlashInterface* Container() const { return m_container; }
+  // The movie's request for a new size in its own units: the object keeps its centre.
+  void OnResizeRequest(int width, int height);
 
  protected:
   HRESULT GetKindProperty(CAnnProp& value) override;
@@ -291,10 +303,6 @@ class CoAnnotationFlash final : public CAnnotationBase,
  private:
   struct Connections;
   void ConnectComponentSignals();
-  // The state a movie hands over is kept; a movie registering for it gets it back.
-  void ConnectPersistence();
-  void HandBackState();
-  void OnResizeRequest(int width, int height);
   void UpdateMovieRect();
   Gdiplus::PointF MovieScale();
   Gdiplus::PointF PointerToMovie(float x, float y, float zoom);
@@ -314,6 +322,7 @@ class CoAnnotationFlash final : public CAnnotationBase,
 
   bool m_persistenceSet = false;
   LONG m_openFlags = 0;
+  bool m_opened = false;  // the container was asked to open the movie
   CFlashParams m_params;
   float m_zoom = 1.0f;
   Gdiplus::RectF m_movieRect{0, 0, 0, 0};

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_layout.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"

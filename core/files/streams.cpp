@@ -147,7 +147,8 @@ HRESULT CWriteableBufferStream::Write(const void* bytes, ULONG count, ULONG* wri
       // Grows by at least the 4000 bytes beyond what is needed, and doubles for large texts, so
       // many small writes do not copy the buffer over and over.
       DWORD capacity = std::max<DWORD>(needed + 4000, std::min<DWORD>(m_capacity, 0x40000000) * 2);
-      auto grown = std::make_unique<BYTE[]>(capacity);
+      // Not zeroed first: every byte up to the size is written before it is read.
+      auto grown = std::make_unique_for_overwrite<BYTE[]>(capacity);
       if (m_size) std::memcpy(grown.get(), m_buffer.get(), m_size);
       m_buffer = std::move(grown);
       m_capacity = capacity;

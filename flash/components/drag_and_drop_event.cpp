@@ -13,13 +13,6 @@ int LeadingNumberAttribute(const TiXmlElement& element, const char* name) {
   return text ? flash::ReadFlashLeadingNumber(text) : 0;
 }
 
-// Whether the text is one well-formed element (so that it can stand inside the message as XML).
-bool IsWellFormedElement(const std::string& text) {
-  TiXmlDocument document;
-  // A declaration cannot stand inside an element.
-  return text.find("<?") == std::string::npos && SUCCEEDED(ParseXmlString(document, text)) &&
-         GetXmlRootElement(&document);
-}
 }  // namespace
 
 void CDragAndDropEvent::ReadMessage(flash::FlashMessageTag<flash::drag_and_drop::kDoDragScreenCapture>,
@@ -40,7 +33,7 @@ void CDragAndDropEvent::WriteMessage(flash::FlashMessageTag<flash::drag_and_drop
   const std::string text = flash::FlashValueText(data);
   writer.StartElement(kName);
   writer.WriteElementText("id", "27");
-  if (IsWellFormedElement(text))
+  if (flash::IsFlashXmlContent(text, true))
     writer.WriteElementRaw("data", text);
   else
     writer.WriteElementText("data", text);

@@ -4,10 +4,10 @@
 // recognise). Each entry is a call or a connect and disconnect pair.
 //
 // Rules: an entry that is empty stands for a component the broker does not have: the container
-// skips that relay or connection, as it skips every missing component. The defaults look the
-// components up at each call; a family that is not built yet leaves its entries empty, so until
-// then those relays answer without effect. Handlers get the movie id first and act for their own
-// movie only. UI thread only.
+// skips that relay or connection, as it skips every missing component. The defaults link to the
+// three families' host components, looking each up in the installed broker at every call (a
+// connect without the component answers -1, which is never disconnected). Handlers get the movie
+// id first and act for their own movie only. UI thread only.
 #pragma once
 
 #include <QString>
@@ -33,8 +33,9 @@ struct CEnhancedHostLinks {
   using StrokeSlot = std::function<void(int movieId, int timestamp, int numberOfPoints, const QString& points)>;
   using ResultsCall = std::function<void(int movieId, int id, int timestamp, const std::vector<QString>& results)>;
 
-  // Window control: the desktop and movie rectangles (x, y, width, height each), the zoom, the
-  // notices, and the movie's request for a transparent colour.
+  // Window control: the desktop rectangle (x, y, width, height) and the movie's object (its left,
+  // top, right and bottom edges), the zoom, the notices, and the movie's request for a
+  // transparent colour.
   std::function<void(int movieId, const std::array<float, 8>& bounds)> desktopBounds;
   std::function<void(int movieId, float zoom)> zoomRatio;
   std::function<void(int movieId, WindowNotice notice)> notice;
@@ -53,7 +54,7 @@ struct CEnhancedHostLinks {
   ResultsCall recognizedTextOptions;
 };
 
-// The links over the components the broker has at each call.
+// The links to the window control, persistence and text recognition host components.
 CEnhancedHostLinks DefaultEnhancedHostLinks();
 
 }  // namespace flash

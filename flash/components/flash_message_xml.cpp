@@ -63,7 +63,40 @@ void WriteFlashCData(IKAVRAXMLWriter* writer, std::string_view text) {
   writer->WriteCData(text);
 }
 
-std::string FlashValueText(const QString& value) { return value.toStdString(); }
+bool IsFlashXmlContent(const std::string& text, bool oneElement) {
+  if (text.find("<?") != std::string::npos || text.find('\0') != std::string::npos) return false;
+  TiXmlDocument document;
+  if (FAILED(ParseXmlString(document, "<content>" + text + "</content>"))) return false;
+  const TiXmlElement* wrapper = GetXmlRootElement(&document);
+  // A text that closes the wrapper early leaves more behind it.
+  if (!wrapper || wrapper->NextSibling() || wrapper->PreviousSibling()) return false;
+  int elements = 0;
+  for (const TiXmlNode* node = wrapper->FirstChild(); node; node = node->NextSibling()) {
+    if (node->ToElement()) {
+      ++elements;
+      continue;
+    }
+    const TiXmlText* piece = node->ToText();
+    if (!piece || piece->CDATA() || QString::fromUtf8(piece->Value()).trimmed().size() != 0) return false;
+  }
+  return oneElement ? elements == 1 : elements > 0;
+}
+
+namespace {
+bool IsXmlCharacter(char16_t c) {
+  return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c != 0xFFFE && c != 0xFFFF);
+}
+}  // namespace
+
+std::string FlashValueText(const QString& value) {
+  if (std::all_of(value.begin(), value.end(), [](QChar c) { return IsXmlCharacter(c.unicode()); }))
+    return value.toStdString();
+  QString kept;
+  kept.reserve(value.size());
+  for (QChar c : value)
+    if (IsXmlCharacter(c.unicode())) kept.append(c);
+  return kept.toStdString();
+}
 
 std::string FlashValueText(bool value) { return value ? "true" : "false"; }
 

@@ -32,7 +32,15 @@ bool ReadFlashTextChild(const TiXmlElement* element, QString& text);
 // The text inside CDATA: one section, or one per piece when it holds "]]>".
 void WriteFlashCData(IKAVRAXMLWriter* writer, std::string_view text);
 
-// The text of a value as a message carries it.
+// Whether the text can stand inside a message's element as XML: well-formed content without a
+// declaration that ends where the text ends (nothing closes the element it stands in), its
+// elements beside blank text only; with oneElement exactly one element.
+bool IsFlashXmlContent(const std::string& text, bool oneElement);
+
+// The text of a value as a message carries it (UTF-8). A text leaves out the characters XML
+// cannot hold (the control characters but tab, line feed and carriage return, U+FFFE and
+// U+FFFF): a message with them is no XML to the movie, and the checks of texts written as XML
+// would judge only the part before a null.
 std::string FlashValueText(const QString& value);
 std::string FlashValueText(bool value);
 std::string FlashValueText(std::integral auto value) { return std::to_string(value); }

@@ -23,12 +23,6 @@ bool IsInsideHref(const QString& href) {
   return true;
 }
 
-// Whether the text is a sequence of well-formed elements (the resources, which have no root).
-bool IsElementSequence(const std::string& text) {
-  if (text.find("<?") != std::string::npos) return false;
-  TiXmlDocument document;
-  return SUCCEEDED(ParseXmlString(document, "<r>" + text + "</r>"));
-}
 }  // namespace
 
 QString CPersistenceEvent::ExtractResources(const TiXmlElement& root) {
@@ -65,6 +59,6 @@ void CPersistenceEvent::WriteMessage(flash::FlashMessageTag<flash::persistence::
   writer.StartElement(kName);
   flash::WriteFlashCData(&writer, flash::FlashValueText(state));
   const std::string elements = flash::FlashValueText(resources);
-  if (!elements.empty() && IsElementSequence(elements)) writer.WriteRawText(elements);
+  if (!elements.empty() && flash::IsFlashXmlContent(elements, false)) writer.WriteRawText(elements);
   writer.EndElement(kName);
 }

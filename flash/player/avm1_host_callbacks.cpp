@@ -15,14 +15,17 @@ constexpr char kActionNextFrame = 0x04;
 constexpr char kActionPrevFrame = 0x05;
 constexpr char kActionPlay = 0x06;
 constexpr char kActionStop = 0x07;
+constexpr char kActionNot = 0x12;
 constexpr char kActionPop = 0x17;
 constexpr char kActionGetVariable = 0x1C;
 constexpr char kActionSetVariable = 0x1D;
 constexpr char kActionGetMember = 0x4E;
+constexpr char kActionEquals2 = 0x49;
 constexpr char kActionCallMethod = 0x52;
 constexpr unsigned char kActionGotoFrame = 0x81;
 constexpr unsigned char kActionPush = 0x96;
 constexpr unsigned char kActionDefineFunction = 0x9B;
+constexpr unsigned char kActionIf = 0x9D;
 
 // Push value types.
 constexpr char kPushString = 0;
@@ -81,7 +84,19 @@ QByteArray HostActions() {
   actions += Register(kRewindCallback, Function({}, rewindBody));
   actions += Register(kForwardCallback, Function({}, QByteArray(1, kActionNextFrame)));
   actions += Register(kBackCallback, Function({}, QByteArray(1, kActionPrevFrame)));
+  // loop(on): the loop test's variable takes the argument.
+  const QByteArray loopBody = PushString(kLoopVariable) + PushString(QStringLiteral("on")) +
+                              QByteArray(1, kActionGetVariable) + QByteArray(1, kActionSetVariable);
+  actions += Register(kLoopCallback, Function({"on"}, loopBody));
   return actions + '\0';  // ActionEndFlag
+}
+
+// At the last frame: if (pagora_loop == "false") stop();
+QByteArray LoopTestActions() {
+  const QByteArray stop(1, kActionStop);
+  return PushString(kLoopVariable) + QByteArray(1, kActionGetVariable) + PushString(QStringLiteral("false")) +
+         QByteArray(1, kActionEquals2) + QByteArray(1, kActionNot) +
+         Action(kActionIf, U16(static_cast<int>(stop.size()))) + stop + '\0';
 }
 
 QByteArray DoActionTag(const QByteArray& actions) {
@@ -115,7 +130,10 @@ bool TakesHostCallbacks(const SwfMovie& movie) {
 QByteArray AddHostCallbacks(const SwfMovie& movie) {
   if (!TakesHostCallbacks(movie)) return movie.bytes;
   QByteArray bytes = movie.bytes;
-  bytes.insert(InsertionPoint(movie), DoActionTag(HostActions()));
+  const qsizetype first = InsertionPoint(movie);
+  // The later insertion first, so the earlier place stays where it was read.
+  if (movie.lastShowFrame >= first) bytes.insert(movie.lastShowFrame, DoActionTag(LoopTestActions()));
+  bytes.insert(first, DoActionTag(HostActions()));
   const auto length = static_cast<quint32>(bytes.size());
   bytes.replace(4, 4, U16(static_cast<int>(length & 0xFFFF)) + U16(static_cast<int>(length >> 16)));
   return bytes;

@@ -41,8 +41,8 @@ inline constexpr char kEnhancedHostVersionVariable[] = "EnhancedFlashAwareHostLi
 
 // What a container is handed: the player host; a listener of the movie's commands beside the
 // communication component (none: the component alone); the usage collector; the recognizer
-// factory (its flag asks for the fallback recognizer); the links to the host components that
-// the hub does not hold yet.
+// factory (its flag asks for the fallback recognizer); the links to the window control,
+// persistence and text recognition host components (the families' own by default).
 struct FlashContainerServices {
   flashplayer::IPlayerHost* player = nullptr;
   std::function<void(int movieId, const std::string& command, const std::string& arguments)> commands;

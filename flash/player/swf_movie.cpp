@@ -10,6 +10,7 @@ namespace flash {
 namespace {
 constexpr int kFileHeaderBytes = 8;
 constexpr int kTagEnd = 0;
+constexpr int kTagShowFrame = 1;
 constexpr int kTagSetBackgroundColor = 9;
 constexpr int kTagFileAttributes = 69;
 constexpr int kTagDoAbc = 72;
@@ -84,6 +85,7 @@ bool WalkTags(const QByteArray& bytes, SwfMovie* movie) {
   qsizetype at = movie->headerLength;
   bool sawBackground = false;
   while (at + 2 <= size) {
+    const qsizetype tagStart = at;
     const int codeAndLength = Little16(data + at);
     const int code = codeAndLength >> 6;
     qsizetype length = codeAndLength & 0x3F;
@@ -95,6 +97,7 @@ bool WalkTags(const QByteArray& bytes, SwfMovie* movie) {
     }
     if (length > size - at) return false;
     if (code == kTagEnd) return true;
+    if (code == kTagShowFrame) movie->lastShowFrame = static_cast<int>(tagStart);
     if (code == kTagFileAttributes && length >= 1 && (data[at] & kFileAttributeActionScript3))
       movie->actionScript3 = true;
     if (code == kTagDoAbc || code == kTagDoAbc2) movie->actionScript3 = true;

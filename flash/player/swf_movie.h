@@ -32,6 +32,7 @@ struct SwfMovie {
   bool actionScript3 = false;
   DWORD background = 0xFFFFFF;  // 0x00RRGGBB of the first SetBackgroundColor
   int headerLength = 0;         // bytes before the first tag
+  int lastShowFrame = 0;        // where the root timeline's last ShowFrame tag starts; 0: none
 };
 
 SwfMovie ReadSwfMovie(const QByteArray& file);

@@ -46,6 +46,16 @@ QByteArray ReadMovieFile(const QString& path) {
   return file.readAll();
 }
 
+bool IsBlank(const QImage& frame) {
+  const QImage pixels = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < pixels.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    for (int x = 0; x < pixels.width(); ++x)
+      if (qAlpha(line[x]) != 0) return false;
+  }
+  return true;
+}
+
 ZDBitmap* BitmapOf(const QImage& image) {
   auto native = std::make_shared<ZDNativeImage>();
   native->image = image;
@@ -99,6 +109,8 @@ bool CWindowlessFlashContainer::OpenMovie(const QString& path, SIZE* size, LONG,
   m_player.reset(Services().player->Open(spec, &m_sink));
   if (!m_player) return true;
   m_player->SetFrameInterval(m_fullSpeed ? m_frameInterval : std::max(m_frameInterval, kThrottledFrameInterval));
+  // Every movie starts looping: the owner's loop property is this container's own answer, so
+  // there is nothing to take from it.
   AnnounceHost();
   return true;
 }
@@ -138,6 +150,8 @@ HRESULT CWindowlessFlashContainer::Deactivate() {
 
 HRESULT CWindowlessFlashContainer::ToggleLoop() {
   if (!m_player) return E_FAIL;
+  // Only the host's rewrite can stop a movie at its last frame: the others loop, and say so.
+  if (!m_takesVariables) return E_NOTIMPL;
   m_looping = !m_looping;
   m_player->SetLoop(m_looping);
   SetOwnerFlag(ANNPROP_FLASH_STATE_40, m_looping);
@@ -180,6 +194,9 @@ void CWindowlessFlashContainer::ForwardWindowMessage(UINT message, WPARAM wParam
 // --- Frames and drawing ------------------------------------------------------------------------
 
 void CWindowlessFlashContainer::OnFrame(const QImage& frame) {
+  // Until the player has drawn anything the page keeps the still picture: the first grabs of a
+  // movie still loading are wholly transparent.
+  if (m_preview.isNull() && IsBlank(frame)) return;
   m_preview = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   if (Owner()) Owner()->RequestRedraw(0, 0);
 }

@@ -9,7 +9,8 @@
 // from the last state the player reported). Before a movie is open every player operation answers
 // E_FAIL or false. The owner is a plain pointer until DetachParent; afterwards nothing of it is
 // touched. Flash 6 and later AVM1 movies are given the host's callbacks (avm1_host_callbacks.h),
-// through which variables are set; the others take none (SetVariable answers E_NOTIMPL).
+// through which variables are set and looping is switched; the others take none (SetVariable
+// and ToggleLoop answer E_NOTIMPL, and such a movie loops as it was made to).
 #pragma once
 
 #include <QImage>

@@ -26,7 +26,8 @@ void CGalleryConvertDisplay::Layout(ZDGraphicsContext* graphics, const Gdiplus::
   CGalleryDisplay::Layout(graphics, rect, size);
   float y = rect.Y + m_headerHeight + kMessageMargins.top;
   const float maxWidth = rect.Width - kMessageMargins.left - kMessageMargins.right;
-  m_bodyRect = MeasureGalleryText(graphics, m_body, Font(EGalleryFont::kRegular), {0, y}, maxWidth);
+  // All the lines the body takes: a body held to two lines would lose its end in a narrow pane.
+  m_bodyRect = MeasureWrappedGalleryText(graphics, m_body, Font(EGalleryFont::kRegular), {0, y}, maxWidth);
   m_bodyRect.X =
       m_rightToLeft ? rect.X + rect.Width - kMessageMargins.left - m_bodyRect.Width : rect.X + kMessageMargins.left;
   y += kBodyLinkGap + m_bodyRect.Height;

@@ -88,14 +88,47 @@ QString HelpPathIn(const CFolderPath& folder) {
   return CFilePath(folder.ToString() + QStringLiteral("/Help/Pagora/PGUsing_the_Gallery.htm")).ToString();
 }
 
+// The thumbnail of a package file: its preview scaled into the 68 × 68 square, keeping its
+// aspect, centred on white; null when it has no preview. Runs on the thumbnail worker.
+std::unique_ptr<ZDBitmap> MakeThumbnail(const std::function<ZDImage*(const CFilePath&)>& loadPreview,
+                                        const CFilePath& file) {
+  std::unique_ptr<ZDImage> preview(loadPreview ? loadPreview(file) : LoadPackagePreviewImage(file, false, 1.0f));
+  if (!preview || !preview->GetNativeImage()) return nullptr;
+  auto bitmap = std::make_unique<ZDBitmap>(kGalleryThumbnailSize, kGalleryThumbnailSize, Gdiplus::PixelFormat32bppARGB);
+  ZDGraphicsContext graphics(bitmap.get());
+  ZDSolidBrush white(Opaque(255, 255, 255));
+  graphics.FillRectangle(&white, 0, 0, kGalleryThumbnailSize + 1, kGalleryThumbnailSize + 1);
+  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  const UINT pw = preview->GetWidth();
+  const UINT ph = preview->GetHeight();
+  if (pw != 0 && ph != 0) {
+    const UINT w = std::min<UINT>(pw * kGalleryThumbnailSize / ph, kGalleryThumbnailSize);
+    const UINT h = std::min<UINT>(ph * kGalleryThumbnailSize / pw, kGalleryThumbnailSize);
+    graphics.DrawImageRectI(preview.get(), static_cast<INT>((kGalleryThumbnailSize - w) / 2),
+                            static_cast<INT>((kGalleryThumbnailSize - h) / 2), static_cast<INT>(w),
+                            static_cast<INT>(h));
+  }
+  return bitmap;
+}
+
 }  // namespace
 
 CGalleryThumbnailCacheEntry::~CGalleryThumbnailCacheEntry() { ReleaseGalleryFileTime(&madeAt); }
 
 CGalleryDisplayResources::CGalleryDisplayResources(CGalleryDisplayServices services)
-    : m_services(std::move(services)), m_colours(kColours) {}
+    : m_services(std::move(services)), m_colours(kColours) {
+  // The worker sees only its own copy of the preview reader, never this object.
+  m_loader = std::make_unique<CGalleryThumbnailLoader>(
+      [loadPreview = m_services.loadPreview](const CFilePath& file) { return MakeThumbnail(loadPreview, file); },
+      [this] {
+        if (m_services.thumbnailsReady) m_services.thumbnailsReady();
+      },
+      m_services.runThumbnailJob);
+}
 
 CGalleryDisplayResources::~CGalleryDisplayResources() {
+  // The worker first: it may be decoding with the services this object holds.
+  m_loader.reset();
   // The cache holds only bitmaps it made, never the fallback thumbnail.
   m_cache.clear();
 }
@@ -139,28 +172,6 @@ bool CGalleryDisplayResources::EntryCounts(const CGalleryThumbnailCacheEntry& en
   return fresh;
 }
 
-std::unique_ptr<ZDBitmap> CGalleryDisplayResources::MakeThumbnail(const CGalleryItem* item) const {
-  const CFilePath file = item->GetFilePath();
-  std::unique_ptr<ZDImage> preview(m_services.loadPreview ? m_services.loadPreview(file)
-                                                          : LoadPackagePreviewImage(file, false, 1.0f));
-  if (!preview || !preview->GetNativeImage()) return nullptr;
-  auto bitmap = std::make_unique<ZDBitmap>(kGalleryThumbnailSize, kGalleryThumbnailSize, Gdiplus::PixelFormat32bppARGB);
-  ZDGraphicsContext graphics(bitmap.get());
-  ZDSolidBrush white(Opaque(255, 255, 255));
-  graphics.FillRectangle(&white, 0, 0, kGalleryThumbnailSize + 1, kGalleryThumbnailSize + 1);
-  graphics.SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
-  const UINT pw = preview->GetWidth();
-  const UINT ph = preview->GetHeight();
-  if (pw != 0 && ph != 0) {
-    const UINT w = std::min<UINT>(pw * kGalleryThumbnailSize / ph, kGalleryThumbnailSize);
-    const UINT h = std::min<UINT>(ph * kGalleryThumbnailSize / pw, kGalleryThumbnailSize);
-    graphics.DrawImageRectI(preview.get(), static_cast<INT>((kGalleryThumbnailSize - w) / 2),
-                            static_cast<INT>((kGalleryThumbnailSize - h) / 2), static_cast<INT>(w),
-                            static_cast<INT>(h));
-  }
-  return bitmap;
-}
-
 ZDBitmap* CGalleryDisplayResources::GetThumbnail(const CGalleryItem* item) {
   if (!item) return nullptr;
   const std::u16string identifier(CGalleryObject::GetIdentifier(item));
@@ -175,8 +186,25 @@ ZDBitmap* CGalleryDisplayResources::GetThumbnail(const CGalleryItem* item) {
     }
     return m_cache.back()->bitmap.get();
   }
-  std::unique_ptr<ZDBitmap> bitmap = MakeThumbnail(item);
-  if (!bitmap) return nullptr;
+  if (m_withoutPreview.count(identifier)) return nullptr;
+  std::unique_ptr<ZDBitmap> bitmap;
+  if (!m_loader->Take(identifier, bitmap)) {
+    m_loader->Request(identifier, item->GetFilePath());
+    // A loader that ran the job at once has the answer already.
+    if (!m_loader->Take(identifier, bitmap)) return nullptr;
+  }
+  if (!bitmap) {
+    // Not decoded again on every paint: forgetting the image (the item changed) tries again.
+    m_withoutPreview.insert(identifier);
+    return nullptr;
+  }
+  return Remember(identifier, hash, std::move(bitmap));
+}
+
+ZDBitmap* CGalleryDisplayResources::Remember(const std::u16string& identifier, uint32_t hash,
+                                             std::unique_ptr<ZDBitmap> bitmap) {
+  // An entry the file has outdated gives way to the new one.
+  std::erase_if(m_cache, [&](const auto& entry) { return entry->hash == hash && entry->identifier == identifier; });
   auto entry = std::make_unique<CGalleryThumbnailCacheEntry>();
   entry->hash = hash;
   entry->identifier = identifier;
@@ -187,11 +215,15 @@ ZDBitmap* CGalleryDisplayResources::GetThumbnail(const CGalleryItem* item) {
   return m_cache.back()->bitmap.get();
 }
 
+void CGalleryDisplayResources::WaitForPendingThumbnails() { m_loader->WaitUntilIdle(); }
+
 void CGalleryDisplayResources::ForgetImage(const CGalleryObject* node) {
   if (!node) return;
   const std::u16string identifier(CGalleryObject::GetIdentifier(node));
   const uint32_t hash = HashGalleryPath(identifier);
   std::erase_if(m_cache, [&](const auto& entry) { return entry->hash == hash && entry->identifier == identifier; });
+  m_withoutPreview.erase(identifier);
+  m_loader->Forget(identifier);
 }
 
 void CGalleryDisplayResources::ForgetFolderImages(const CGalleryFolder* folder) {

@@ -6,9 +6,11 @@
 // Rules: the plain class loads no picture and makes no font, so every image, font and brush stays
 // null and the displays skip what is missing; CGalleryDisplayResources_Win32 fills them from the
 // program's resources. Everything it hands out stays owned by it. UI thread only: the thumbnail
-// cache is not locked. What it needs from outside (the translator, the preview reader, the clock,
-// the content-creator setting, which manifests are the standard ones) comes in one services
-// record, so tests drive each of them.
+// cache is not locked. Thumbnails are decoded by a worker (gallery_thumbnail_loader.h): a miss
+// answers null at once (the displays draw the fallback picture), and the host is told through
+// the services once decoded thumbnails are ready to be drawn. What it needs from outside (the
+// translator, the preview reader, the clock, the content-creator setting, which manifests are
+// the standard ones) comes in one services record, so tests drive each of them.
 #pragma once
 
 #include <QString>
@@ -16,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "core/files/path.h"
@@ -23,6 +27,7 @@
 #include "core/zd/zd_pen.h"
 #include "core/zd/zd_text.h"
 #include "gallery/display/gallery_display_tile.h"
+#include "gallery/display/gallery_thumbnail_loader.h"
 #include "platform/win/types.h"
 
 class IKavraResourceManager;
@@ -36,8 +41,13 @@ struct CGalleryObject;
 struct CGalleryDisplayServices {
   IKavraResourceManager* translator = nullptr;  // null: the English texts
   // The preview picture of a package file, a new image or null; empty: the document model's
-  // package preview reader.
+  // package preview reader. Called on the thumbnail worker, so it must be safe there.
   std::function<ZDImage*(const CFilePath&)> loadPreview;
+  // Called on the UI thread when thumbnails asked for are ready: the host repaints its items.
+  std::function<void()> thumbnailsReady;
+  // Where thumbnails are decoded; empty: a worker thread of the resources' own. Tests may run
+  // each job at once (then GetThumbnail answers a new thumbnail on its first call).
+  std::function<void(std::function<void()>)> runThumbnailJob;
   std::function<DWORD()> tickCount;           // empty: the system tick count
   std::function<bool()> contentCreatorTools;  // the setting "EnableContentCreatorTools"; empty: off
   // My Content, the installed Gallery and the installed data-file manifests; empty: none is.
@@ -162,9 +172,14 @@ class CGalleryDisplayResources {
   // translated; any other number gives "".
   virtual QString GetText(int id);
 
-  // The item's cached thumbnail, made from its file's preview on a miss; null when the item has
-  // no preview (the failure is not cached). The bitmap stays owned by the cache.
+  // The item's cached thumbnail, or one the worker has finished for it since; otherwise null,
+  // and on a miss the item's file is handed to the worker. An item without a preview answers
+  // null and is not decoded again until its image is forgotten. The bitmap stays owned by the
+  // cache.
   ZDBitmap* GetThumbnail(const CGalleryItem* item);
+  // Blocks until the worker has finished every thumbnail asked for (benchmarks, tests).
+  void WaitForPendingThumbnails();
+  // Drops the node's thumbnail, its pending decode and its remembered failure.
   void ForgetImage(const CGalleryObject* node);
   // Every item of the folder, then each subfolder, depth first.
   void ForgetFolderImages(const CGalleryFolder* folder);
@@ -189,7 +204,7 @@ class CGalleryDisplayResources {
 
  private:
   bool EntryCounts(const CGalleryThumbnailCacheEntry& entry, const CGalleryItem* item) const;
-  std::unique_ptr<ZDBitmap> MakeThumbnail(const CGalleryItem* item) const;
+  ZDBitmap* Remember(const std::u16string& identifier, uint32_t hash, std::unique_ptr<ZDBitmap> bitmap);
   EGalleryImage SmallIconRole(const CGalleryObject* node, bool inherit) const;
   bool ContentCreatorTools() const;
 
@@ -199,6 +214,8 @@ class CGalleryDisplayResources {
   std::array<std::unique_ptr<ZDFont>, static_cast<size_t>(EGalleryFont::kCount)> m_fonts;
   std::unique_ptr<ZDTextureBrush> m_headingBrush;
   std::vector<std::unique_ptr<CGalleryThumbnailCacheEntry>> m_cache;  // most recently used last
+  std::set<std::u16string> m_withoutPreview;                          // identifiers
+  std::unique_ptr<CGalleryThumbnailLoader> m_loader;
 };
 
 // The thumbnail over the backdrop where the mask is bright; the backdrop alone when a part is

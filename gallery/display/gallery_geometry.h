@@ -20,3 +20,7 @@ inline Gdiplus::RectF GalleryInflated(const Gdiplus::RectF& r, float by) {
 // The text measured at the origin; a text wider than maxWidth gets maxWidth and two lines.
 Gdiplus::RectF MeasureGalleryText(ZDGraphicsContext* graphics, const QString& text, ZDFont* font,
                                   const Gdiplus::PointF& origin, float maxWidth);
+// The same for a text that may take any number of lines: wrapped at spaces within maxWidth, it
+// gets the height of all its lines (a word wider than maxWidth takes a line of its own).
+Gdiplus::RectF MeasureWrappedGalleryText(ZDGraphicsContext* graphics, const QString& text, ZDFont* font,
+                                         const Gdiplus::PointF& origin, float maxWidth);

@@ -18,6 +18,31 @@ Gdiplus::RectF MeasureGalleryText(ZDGraphicsContext* graphics, const QString& te
   return box;
 }
 
+Gdiplus::RectF MeasureWrappedGalleryText(ZDGraphicsContext* graphics, const QString& text, ZDFont* font,
+                                         const Gdiplus::PointF& origin, float maxWidth) {
+  Gdiplus::RectF box = MeasureGalleryText(graphics, text, font, origin, maxWidth);
+  if (box.Width < maxWidth || !graphics || !font) return box;
+  const auto width = [&](const QString& line) {
+    Gdiplus::RectF measured(0, 0, 0, 0);
+    graphics->MeasureString(reinterpret_cast<LPCWSTR>(line.utf16()), static_cast<INT>(line.size()), font, origin,
+                            &measured);
+    return measured;
+  };
+  int lines = 1;
+  QString line;
+  for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+    const QString longer = line.isEmpty() ? word : line + u' ' + word;
+    if (!line.isEmpty() && width(longer).Width > maxWidth) {
+      ++lines;
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  box.Height = width(text.left(1)).Height * static_cast<float>(lines);
+  return box;
+}
+
 CGalleryTextBlock::CGalleryTextBlock(QString text, QString link, ZDImage* icon, ZDFont* font, Gdiplus::ARGB colour)
     : m_text(std::move(text)), m_link(std::move(link)), m_icon(icon), m_font(font), m_colour(colour) {}
 

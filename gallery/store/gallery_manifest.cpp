@@ -205,6 +205,8 @@ HRESULT CGalleryManifest::WriteFile(const CFilePath& target, bool alsoWriteCache
 
 HRESULT CGalleryManifest::Save() {
   CGalleryLockScope lock;
+  // Another program's newer save is never overwritten: the change polling reads it first.
+  if (!IsUpToDate()) return E_ABORT;
   const HRESULT hr = WriteFile(GalleryTextToPath(path), true);
   if (SUCCEEDED(hr)) {
     modified = 0;

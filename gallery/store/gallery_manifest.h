@@ -60,7 +60,8 @@ struct CGalleryManifest : CGalleryObject {
   // gallery_manifest_package.h writes them.
   HRESULT WriteFile(const CFilePath& target, bool alsoWriteCache);
   // Under the gallery lock: writes the manifest to its own path with the cache, clears the
-  // modified flag and records the file's new time.
+  // modified flag and records the file's new time. E_ABORT, writing nothing, when the file changed
+  // on disk since it was read.
   HRESULT Save();
   // False only when the file exists and was written after the recorded time.
   bool IsUpToDate() const;

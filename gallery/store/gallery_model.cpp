@@ -5,10 +5,12 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "gallery/store/gallery_buffer.h"
 #include "gallery/store/gallery_environment.h"
+#include "gallery/store/gallery_languages.h"
 #include "gallery/store/gallery_name_value_list.h"
 #include "gallery/store/gallery_string_list.h"
 
@@ -18,7 +20,9 @@ constexpr char16_t kDefaultLanguage[] = u"en";
 
 struct CGalleryModel {
   std::u16string language = kDefaultLanguage;
-  unsigned languageGeneration = 0;  // tells the threads' collators that the language changed
+  uint16_t comparisonLcid = kGalleryDefaultLcid;
+  // Tells the threads' collators that the comparison locale changed.
+  std::atomic<unsigned> collationGeneration = 0;
   CGalleryOrganization* myContentOrganization = nullptr;
   CGalleryFolder* myContentFolder = nullptr;
   CGalleryNameValueList* installedPrograms = nullptr;
@@ -34,17 +38,16 @@ CGalleryModel& Model() {
   return model;
 }
 
-// QCollator is not safe to share between threads; each thread keeps one for the current language.
-QCollator& CollatorForLanguage() {
+// QCollator is not safe to share between threads; each thread keeps one for the comparison locale.
+QCollator& CollatorForComparisonLocale() {
   thread_local QCollator collator;
   thread_local unsigned generation = ~0u;
-  if (generation != Model().languageGeneration) {
-    QString name = QString::fromStdU16String(Model().language);
-    name.replace(u'-', u'_');
-    collator = QCollator(QLocale(name));
+  const unsigned current = Model().collationGeneration.load();
+  if (generation != current) {
+    collator = QCollator(QLocale(LocaleNameForGalleryLcid(Model().comparisonLcid)));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setIgnorePunctuation(true);
-    generation = Model().languageGeneration;
+    generation = current;
   }
   return collator;
 }
@@ -55,7 +58,13 @@ const char16_t* GetGalleryLanguage() { return Model().language.c_str(); }
 
 void SetGalleryLanguage(std::u16string_view language) {
   Model().language = language.empty() ? std::u16string(kDefaultLanguage) : std::u16string(language);
-  ++Model().languageGeneration;
+}
+
+uint16_t GetGalleryComparisonLcid() { return Model().comparisonLcid; }
+
+void SetGalleryComparisonLcid(uint16_t lcid) {
+  Model().comparisonLcid = lcid;
+  ++Model().collationGeneration;
 }
 
 namespace {
@@ -67,8 +76,8 @@ int CompareByLocale(const char16_t* a, const char16_t* b, int* emptyOrder) {
     return -2;
   }
   const std::u16string_view va = GalleryTextView(a), vb = GalleryTextView(b);
-  const int order = CollatorForLanguage().compare(QStringView(va.data(), static_cast<qsizetype>(va.size())),
-                                                  QStringView(vb.data(), static_cast<qsizetype>(vb.size())));
+  const int order = CollatorForComparisonLocale().compare(QStringView(va.data(), static_cast<qsizetype>(va.size())),
+                                                          QStringView(vb.data(), static_cast<qsizetype>(vb.size())));
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 }  // namespace
@@ -130,7 +139,8 @@ void ResetGalleryModelForTests() {
   ReleaseGalleryNameValueList(&model.installedPrograms);
   ReleaseGalleryStringList(&model.recentSearches);
   model.language = kDefaultLanguage;
-  ++model.languageGeneration;
+  model.comparisonLcid = kGalleryDefaultLcid;
+  ++model.collationGeneration;
   model.myContentOrganization = nullptr;
   model.myContentFolder = nullptr;
   model.observers.clear();

@@ -8,6 +8,7 @@
 // gallery model, changes happen under the gallery lock.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,17 @@ class IGalleryObserver {
 
 // The language of the content shown; "en" when none is set.
 const char16_t* GetGalleryLanguage();
-// Sets the language (an empty one means "en") and with it the locale of CompareGalleryText.
+// Sets the language text alone (an empty one means "en"); the order of texts stays as it was.
 void SetGalleryLanguage(std::u16string_view language);
+// The locale (an LCID of the gallery's language table) whose order CompareGalleryText follows:
+// the gallery interface sets it together with the language, the start-up task leaves it alone.
+// An LCID outside the table orders as British English.
+uint16_t GetGalleryComparisonLcid();
+void SetGalleryComparisonLcid(uint16_t lcid);
 
 // -1, 0 or 1. An empty text (null, "" or U+FEFF alone) sorts after every other one. Otherwise the
-// locale's comparison of the gallery language, ignoring case and punctuation; where it calls two
-// texts equal the code units decide, so only identical texts compare 0.
+// comparison locale's order, ignoring case and punctuation; where it calls two texts equal the
+// code units decide, so only identical texts compare 0.
 int CompareGalleryText(const char16_t* a, const char16_t* b);
 // The locale's comparison alone: 0 also for texts that differ only in case or punctuation ("Dog"
 // and "dog"); empty texts as above.
@@ -94,6 +100,6 @@ class CGalleryLockScope {
 std::u16string GetGalleryCacheFolder();
 void SetGalleryCacheFolder(std::u16string_view folder);
 
-// Back to the state before the first initialisation: language "en", no My Content nodes, no
+// Back to the state before the first initialisation: language "en" ordered as en-GB, no My Content nodes, no
 // program list, no recent searches, no observers, no lock, the default cache folder.
 void ResetGalleryModelForTests();

@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "gallery/store/gallery_model.h"
+#include "gallery/tasks/gallery_events.h"
 #include "gallery/tasks/gallery_thread_base.h"
 
 struct CGalleryFolder;
 struct CGalleryManifest;
-
-inline constexpr int kGalleryEventBrowseFinished = 9;
 
 struct CGalleryBrowseServices {
   // My Content, the installed Gallery and every installed data-file manifest, in that order.

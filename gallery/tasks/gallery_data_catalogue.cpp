@@ -45,6 +45,12 @@ bool IsSha256(const QString& text) {
   return true;
 }
 
+// The "sha256" attribute in lower case; empty when it is missing or no hash.
+QString Sha256Attribute(const TiXmlElement* element) {
+  const QString hash = Utf8(element->Attribute("sha256")).trimmed().toLower();
+  return IsSha256(hash) ? hash : QString();
+}
+
 // "en:1.2;fr:1.0" into language → version.
 std::map<QString, QString> StringVersions(const char* text) {
   std::map<QString, QString> versions;
@@ -62,8 +68,7 @@ HRESULT ReadFiles(const TiXmlElement* files, CGalleryDataPackage& package) {
     if (const HRESULT hr = RequiredAttribute(child, "id", file.identifier); FAILED(hr)) return hr;
     if (const HRESULT hr = RequiredAttribute(child, "version", file.version); FAILED(hr)) return hr;
     if (!IsPlainGalleryCatalogueName(file.name)) return E_ACCESSDENIED;
-    const QString hash = Utf8(child->Attribute("sha256")).trimmed().toLower();
-    if (IsSha256(hash)) file.sha256 = hash;
+    file.sha256 = Sha256Attribute(child);
     file.stringVersions = StringVersions(child->Attribute("strings"));
     package.files.push_back(std::move(file));
   }
@@ -92,6 +97,7 @@ HRESULT ReadPackage(const TiXmlElement* element, CGalleryDataPackage& package) {
       const QString name = TextOf(child);
       if (!IsPlainGalleryCatalogueName(name)) return E_ACCESSDENIED;
       package.translationFiles[language] = name;
+      if (const QString hash = Sha256Attribute(child); !hash.isEmpty()) package.translationSha256[language] = hash;
     }
   }
   return S_OK;

@@ -8,8 +8,8 @@
 // - The names of package and translation files come from outside: each must be a plain relative
 //   name (no "..", ".", empty part, root, drive prefix, backslash or control character), or the
 //   whole catalogue is refused with E_ACCESSDENIED and nothing of it is used.
-// - Each data file carries the SHA-256 of its bytes ("sha256", 64 hexadecimal digits); a file
-//   without one is read with an empty hash and is never installed.
+// - Each data file and each translation file carries the SHA-256 of its bytes ("sha256", 64
+//   hexadecimal digits); a file without one is read with an empty hash and is never fetched.
 #pragma once
 
 #include <QString>
@@ -38,7 +38,8 @@ enum class EGalleryPackageAction { kNone = 0, kInstallWithTranslations = 1, kIns
 
 struct CGalleryDataPackage {
   std::vector<CGalleryDataFile> files;
-  std::map<QString, QString> translationFiles;  // language → file name
+  std::map<QString, QString> translationFiles;   // language → file name
+  std::map<QString, QString> translationSha256;  // language → the file's hash, when the catalogue gives one
   QString identifier;
   std::map<QString, QString> titles;  // language → title, in catalogue order of languages
   QString version, installedVersion;

@@ -1,5 +1,6 @@
 // The start-up task: it reads the settings, opens every collection (on a worker, the installed
-// Gallery and My Content) and makes My Content on first start, then sends event 4.
+// Gallery and My Content) and makes My Content on first start, importing the earlier version's
+// content folders into it, then sends event 4.
 //
 // Rules: the body holds the gallery lock around its work on the model (the worker waits for it
 // until GalleryInitialize has returned) and releases it while a manifest file is parsed. As the
@@ -18,6 +19,15 @@ class CGalleryInitializeThread : public CGalleryThreadBase, public IGalleryProgr
  private:
   bool m_asynchronous;
 };
+
+struct CGalleryManifest;
+struct CGalleryOrganization;
+struct CGalleryFolder;
+
+// The My Content organization and root folder of a manifest, found by their fixed identifiers or
+// made (titled "My Content"); null when one cannot be made.
+CGalleryOrganization* FindOrMakeMyContentOrganization(CGalleryManifest* manifest);
+CGalleryFolder* FindOrMakeMyContentFolder(CGalleryOrganization* organization);
 
 // The body of the task, with the lock held.
 HRESULT GalleryInitializeWorker(bool asynchronous);

@@ -9,11 +9,13 @@
 #include "core/files/temp_files.h"
 #include "core/settings/settings_store.h"
 #include "gallery/store/gallery_environment.h"
+#include "gallery/store/gallery_i18n.h"
 #include "gallery/store/gallery_installed_manifest.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_manifest_merge.h"
 #include "gallery/store/gallery_model.h"
 #include "gallery/store/gallery_text.h"
+#include "gallery/tasks/gallery_translation_choice.h"
 #include "gallery/tasks/gallery_web_sources.h"
 
 namespace {
@@ -60,6 +62,11 @@ QString Sha256Of(const CFilePath& path) {
 bool IsTransferAction(EGalleryPackageAction action) {
   return action == EGalleryPackageAction::kInstallWithTranslations || action == EGalleryPackageAction::kInstall ||
          action == EGalleryPackageAction::kUpdate;
+}
+
+QString TranslationHash(const CGalleryDataPackage& package, const QString& language) {
+  const auto found = package.translationSha256.find(language);
+  return found != package.translationSha256.end() ? found->second : QString();
 }
 
 std::vector<const CGalleryDataFile*> ChosenFiles(const CGalleryDataPackage& package) {
@@ -246,13 +253,73 @@ void CGalleryInstallation::MatchInstalled() {
   }
 }
 
+HRESULT CGalleryInstallation::FetchCheckedFile(const QString& name, const QString& sha256,
+                                               const CGalleryDataPackage* package, int percent, CFilePath& local,
+                                               bool& downloaded) {
+  // Data files hold movies that will run, and translations rewrite their texts: nothing is
+  // fetched without its hash, and nothing is used that does not match it.
+  downloaded = false;
+  if (sha256.isEmpty()) return E_ACCESSDENIED;
+  const HRESULT hr = FetchFile(name, package, percent, local, downloaded);
+  if (FAILED(hr)) return hr;
+  if (Sha256Of(local) == sha256) return S_OK;
+  if (downloaded) DeleteFileForced(local);
+  downloaded = false;
+  return E_FAIL;
+}
+
+HRESULT CGalleryInstallation::ObtainFile(const QString& name, const QString& sha256, const CGalleryDataPackage* package,
+                                         int percent, CFilePath& local, bool& downloaded) {
+  if (!m_prefetching) return FetchCheckedFile(name, sha256, package, percent, local, downloaded);
+  // The prefetch keeps what it fetched until the end of the run.
+  downloaded = false;
+  const auto found = m_prefetched.find(name);
+  if (found == m_prefetched.end()) return E_FAIL;
+  local = found->second.local;
+  return found->second.hr;
+}
+
+void CGalleryInstallation::PrefetchFile(const QString& name, const QString& sha256,
+                                        const CGalleryDataPackage* package) {
+  if (m_prefetched.count(name)) return;
+  CPrefetchedFile& fetched = m_prefetched[name];
+  fetched.hr = FetchCheckedFile(name, sha256, package, Percent(), fetched.local, fetched.downloaded);
+  ++m_unitsDone;
+}
+
+void CGalleryInstallation::Prefetch() {
+  for (const CGalleryDataPackage& package : m_catalogue.packages) {
+    if (!IsTransferAction(package.action)) continue;
+    for (const CGalleryDataFile* file : ChosenFiles(package)) {
+      if (m_cancel) return;
+      PrefetchFile(file->name, file->sha256, &package);
+    }
+    for (const QString& language : TranslationLanguages(package)) {
+      if (m_cancel) return;
+      PrefetchFile(package.translationFiles.at(language), TranslationHash(package, language), &package);
+    }
+  }
+}
+
+void CGalleryInstallation::DeletePrefetched() {
+  for (const auto& [name, fetched] : m_prefetched)
+    if (fetched.downloaded && !m_keepDownloads) DeleteFileForced(fetched.local);
+  m_prefetched.clear();
+}
+
+std::vector<QString> CGalleryInstallation::TranslationLanguages(const CGalleryDataPackage& package) const {
+  if (package.action != EGalleryPackageAction::kInstallWithTranslations &&
+      package.action != EGalleryPackageAction::kUpdate)
+    return {};
+  return ChooseGalleryTranslationLanguages(package, m_languageFilter);
+}
+
+int CGalleryInstallation::Percent() const { return m_unitsAll > 0 ? std::min(100, m_unitsDone * 100 / m_unitsAll) : 0; }
+
 HRESULT CGalleryInstallation::InstallFile(CGalleryDataPackage& package, const CGalleryDataFile& file, int percent) {
-  // Data files hold movies that will run: nothing is fetched or installed without its hash.
-  HRESULT hr = file.sha256.isEmpty() ? E_ACCESSDENIED : S_OK;
   CFilePath local;
   bool downloaded = false;
-  if (SUCCEEDED(hr)) hr = FetchFile(file.name, &package, percent, local, downloaded);
-  if (SUCCEEDED(hr) && Sha256Of(local) != file.sha256) hr = E_FAIL;
+  HRESULT hr = ObtainFile(file.name, file.sha256, &package, percent, local, downloaded);
   if (SUCCEEDED(hr) && !m_keepDownloads) {
     m_progress.Report(kGalleryInstallInstalling, &package, file.name, 0, percent);
     CGalleryManifest* data = nullptr;
@@ -273,6 +340,57 @@ HRESULT CGalleryInstallation::InstallFile(CGalleryDataPackage& package, const CG
   return FAILED(hr) ? hr : S_OK;
 }
 
+bool CGalleryInstallation::LoadTranslations(std::vector<std::unique_ptr<CGalleryI18N>>& translations) {
+  bool failure = false;
+  for (CGalleryDataPackage& package : m_catalogue.packages) {
+    const std::vector<QString> languages = TranslationLanguages(package);
+    if (!languages.empty()) m_rebuildNeeded = true;
+    for (const QString& language : languages) {
+      if (m_cancel) return failure;
+      const QString& name = package.translationFiles.at(language);
+      CFilePath local;
+      bool downloaded = false;
+      HRESULT hr = ObtainFile(name, TranslationHash(package, language), &package, Percent(), local, downloaded);
+      if (!m_prefetching) ++m_unitsDone;
+      // Only kept when downloads are all the caller asked for.
+      if (SUCCEEDED(hr) && !m_keepDownloads) {
+        auto translation = std::make_unique<CGalleryI18N>();
+        hr = translation->Load(local);
+        if (hr == S_OK)
+          translations.push_back(std::move(translation));
+        else if (SUCCEEDED(hr))
+          hr = E_FAIL;
+      }
+      if (downloaded && (FAILED(hr) || !m_keepDownloads)) DeleteFileForced(local);
+      if (FAILED(hr)) {
+        failure = true;
+        m_progress.Report(kGalleryInstallFailed, &package, name, 100, Percent());
+      }
+    }
+  }
+  return failure;
+}
+
+void CGalleryInstallation::ApplyTranslations(const std::vector<std::unique_ptr<CGalleryI18N>>& translations) {
+  std::vector<CFilePath> copies;
+  GetUninstallFolder(*m_target).ListFiles(QStringLiteral("imsmanifest*.xml"), copies);
+  for (const CFilePath& copy : copies) {
+    if (m_cancel) return;
+    CGalleryManifest* kept = nullptr;
+    if (FAILED(CreateGalleryManifest(&kept))) return;
+    if (kept->Open(copy, nullptr, false) == S_OK) {
+      // The first translation that has an entry for the copy is written into it.
+      for (const std::unique_ptr<CGalleryI18N>& translation : translations) {
+        const HRESULT hr = translation->Apply(kept);
+        if (hr == S_OK) kept->WriteFile(copy, false);
+        if (hr != S_FALSE) break;
+      }
+    }
+    kept->Close();
+    ReleaseGalleryManifest(&kept);
+  }
+}
+
 HRESULT CGalleryInstallation::RemoveFile(CGalleryDataPackage& package, const CGalleryDataFile& file, int percent) {
   m_progress.Report(kGalleryInstallRemoving, &package, file.name, 0, percent);
   CGalleryManifest* data = nullptr;
@@ -289,8 +407,7 @@ HRESULT CGalleryInstallation::RemoveFile(CGalleryDataPackage& package, const CGa
   return hr;
 }
 
-HRESULT CGalleryInstallation::Run() {
-  if (!m_target) return E_FAIL;
+void CGalleryInstallation::CountUnits() {
   const int unitsPerFile = IsWebSource() ? 2 : 1;
   m_unitsAll = m_unitsDone = 0;
   for (const CGalleryDataPackage& package : m_catalogue.packages) {
@@ -298,14 +415,13 @@ HRESULT CGalleryInstallation::Run() {
       m_unitsAll += static_cast<int>(package.files.size());
     else if (package.action != EGalleryPackageAction::kNone)
       m_unitsAll += static_cast<int>(package.files.size()) * unitsPerFile;
+    // One each for the translation files, so that the percent never passes 100.
+    m_unitsAll += static_cast<int>(TranslationLanguages(package).size());
   }
-  const auto percent = [&] { return m_unitsAll > 0 ? m_unitsDone * 100 / m_unitsAll : 0; };
-  for (const QString& identifier : m_catalogue.removals) {
-    const CFilePath kept = GetUninstallCopyPath(U16(identifier).c_str(), m_target->GetFolder());
-    if (FileExists(kept)) DeleteFileForced(kept);
-    m_rebuildNeeded = true;
-  }
-  bool failure = false, success = false;
+}
+
+void CGalleryInstallation::RunPackages(bool& failure, bool& success) {
+  const int unitsPerInstall = IsWebSource() && !m_prefetching ? 2 : 1;
   for (CGalleryDataPackage& package : m_catalogue.packages) {
     if (m_cancel) break;
     if (package.action == EGalleryPackageAction::kNone) {
@@ -318,7 +434,7 @@ HRESULT CGalleryInstallation::Run() {
       success = true;
       for (const CGalleryDataFile& file : package.files) {
         if (!file.installed) continue;
-        const HRESULT hr = RemoveFile(package, file, percent());
+        const HRESULT hr = RemoveFile(package, file, Percent());
         ++m_unitsDone;
         if (FAILED(hr)) {
           result = hr;
@@ -328,8 +444,8 @@ HRESULT CGalleryInstallation::Run() {
     } else if (IsTransferAction(package.action)) {
       for (const CGalleryDataFile* file : ChosenFiles(package)) {
         if (m_cancel) break;
-        const HRESULT hr = InstallFile(package, *file, percent());
-        m_unitsDone += unitsPerFile;
+        const HRESULT hr = InstallFile(package, *file, Percent());
+        m_unitsDone += unitsPerInstall;
         if (FAILED(hr)) {
           result = hr;
           failure = true;
@@ -341,6 +457,24 @@ HRESULT CGalleryInstallation::Run() {
     package.result = result;
     package.done = !m_cancel;
   }
+}
+
+HRESULT CGalleryInstallation::Run() {
+  if (!m_target) return E_FAIL;
+  m_prefetching = IsWebSource() && m_prefetch == 1;
+  CountUnits();
+  for (const QString& identifier : m_catalogue.removals) {
+    const CFilePath kept = GetUninstallCopyPath(U16(identifier).c_str(), m_target->GetFolder());
+    if (FileExists(kept)) DeleteFileForced(kept);
+    m_rebuildNeeded = true;
+  }
+  if (m_prefetching) Prefetch();
+  bool failure = false, success = false;
+  RunPackages(failure, success);
+  std::vector<std::unique_ptr<CGalleryI18N>> translations;
+  if (!m_cancel && LoadTranslations(translations)) failure = true;
+  if (!m_cancel && !translations.empty()) ApplyTranslations(translations);
+  DeletePrefetched();
   if (m_cancel) {
     if (m_target->IsModified()) m_target->Save();
     for (CGalleryDataPackage& package : m_catalogue.packages) {

@@ -12,12 +12,18 @@
 //   stays inside the work folder or the source folder.
 // - Downloaded files are deleted once installed; files of a local source are used in place and
 //   never deleted. Cancel is honoured between files.
+// - Translation files are fetched and checked the same way (a SHA-256 each) for packages
+//   installed with translations or updated, and written into the kept copies before the target
+//   is rebuilt from them; a translation that fails is reported (state 7) and leaves the texts.
+// - With prefetch on a web source every needed file is fetched (and checked) first and deleted
+//   at the end of the run; a file missing from the prefetch fails.
 // - Observer states: 1 downloading, 2 installing, 3 removing, 4 reading the catalogue, 7 a file
-//   failed. Translations of the packages are not fetched here yet.
+//   failed.
 #pragma once
 
 #include <QString>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +33,7 @@
 #include "gallery/tasks/gallery_thread_base.h"
 
 struct CGalleryManifest;
+class CGalleryI18N;
 class CGalleryProxyCredentials;
 
 enum EGalleryInstallationState {
@@ -83,6 +90,8 @@ class CGalleryInstallation {
   void SetDownloadFolder(const CFolderPath& folder);
   void SetObserver(IGalleryInstallationObserver* observer) { m_progress.SetObserver(observer); }
   void SetPrefetch(int prefetch) { m_prefetch = prefetch; }
+  // Only translations whose language matches one of these (above level 1); empty: all.
+  void SetLanguageFilter(std::vector<QString> languages) { m_languageFilter = std::move(languages); }
   void Cancel() { m_cancel = true; }
 
   size_t GetPackageCount() const { return m_catalogue.packages.size(); }
@@ -98,9 +107,33 @@ class CGalleryInstallation {
   // folder's own otherwise. downloaded tells which.
   HRESULT FetchFile(const QString& name, const CGalleryDataPackage* package, int percent, CFilePath& local,
                     bool& downloaded);
+  // FetchFile, refused without a hash and failing (the download deleted) when the bytes differ.
+  HRESULT FetchCheckedFile(const QString& name, const QString& sha256, const CGalleryDataPackage* package, int percent,
+                           CFilePath& local, bool& downloaded);
+  // From the prefetch while it is on (downloaded is then false: the prefetch deletes it), else
+  // fetched and checked now.
+  HRESULT ObtainFile(const QString& name, const QString& sha256, const CGalleryDataPackage* package, int percent,
+                     CFilePath& local, bool& downloaded);
+  void PrefetchFile(const QString& name, const QString& sha256, const CGalleryDataPackage* package);
+  void Prefetch();
+  void DeletePrefetched();
+  // The translation languages the package's action asks for (none but for actions 1 and 3).
+  std::vector<QString> TranslationLanguages(const CGalleryDataPackage& package) const;
+  int Percent() const;
+  void CountUnits();
   void MatchInstalled();
+  void RunPackages(bool& failure, bool& success);
   HRESULT InstallFile(CGalleryDataPackage& package, const CGalleryDataFile& file, int percent);
   HRESULT RemoveFile(CGalleryDataPackage& package, const CGalleryDataFile& file, int percent);
+  // true when any translation failed.
+  bool LoadTranslations(std::vector<std::unique_ptr<CGalleryI18N>>& translations);
+  void ApplyTranslations(const std::vector<std::unique_ptr<CGalleryI18N>>& translations);
+
+  struct CPrefetchedFile {
+    CFilePath local;
+    bool downloaded = false;
+    HRESULT hr = E_FAIL;
+  };
 
   CGalleryProxyCredentials* m_credentials;
   QString m_source;
@@ -113,6 +146,9 @@ class CGalleryInstallation {
   CFilePath m_cataloguePath;
   CGalleryInstallationMetaObserver m_progress;
   int m_prefetch = 0;
+  bool m_prefetching = false;
+  std::map<QString, CPrefetchedFile> m_prefetched;  // by catalogue name
+  std::vector<QString> m_languageFilter;
   bool m_rebuildNeeded = false;
   int m_unitsDone = 0, m_unitsAll = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "core/files/file_system.h"
 #include "core/settings/settings_store.h"
+#include "gallery/store/gallery_content_location.h"
+#include "gallery/store/gallery_content_location_list.h"
 #include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -18,6 +20,10 @@
 #include "gallery/store/gallery_recent_searches.h"
 #include "gallery/store/gallery_unreachable_location.h"
 #include "gallery/tasks/gallery_initialize_thread.h"
+#include "gallery/tasks/gallery_multiproc.h"
+#include "gallery/tasks/gallery_old_content.h"
+#include "gallery/tasks/gallery_root_nodes.h"
+#include "gallery/tasks/gallery_search_results.h"
 #include "gallery/tasks/gallery_state.h"
 
 namespace {
@@ -66,12 +72,28 @@ int GalleryUninitialize() {
   CGalleryState& state = GalleryState();
   if (state.initializeCount == 0) return 0;
   if (--state.initializeCount != 0) return state.initializeCount;
+  // The start-up task starts the polling as it ends, and the polling's reads look at the start-up
+  // task: it ends first, then the polling goes, then the start-up task's object.
   if (state.initializeTask) {
     state.initializeTask->Cancel();
     state.initializeTask->WaitWithMessageLoop();
-    state.initializeTask.reset();
   }
+  if (state.pollingTask) {
+    state.pollingTask->Cancel();
+    state.pollingTask->WaitWithMessageLoop();
+    state.pollingTask.reset();
+  }
+  state.initializeTask.reset();
+  ReleaseGalleryOldPagoraContent(&state.earlierContent);
+  if (state.searchResults) {
+    state.searchResults->Cancel();
+    state.searchResults->WaitWithMessageLoop();
+    ReleaseSearchResults(&state.searchResults);
+  }
+  // The tasks wait with events running, so they end before the lock is taken.
+  ReleaseGalleryRootNodes();
   const CGalleryLockHolder lock;
+  state.lastAdded = nullptr;
   ReleaseRecentSearches();
   if (state.installedList) {
     for (uint32_t i = 0; i < state.installedList->GetCount(); ++i) {
@@ -79,6 +101,14 @@ int GalleryUninitialize() {
       ReleaseGalleryManifest(&manifest);
     }
     ReleaseGalleryManifestList(&state.installedList);
+  }
+  if (state.teamContent) {
+    for (uint32_t i = 0; i < state.teamContent->GetCount(); ++i) {
+      CGalleryContentLocation* location = state.teamContent->GetAt(i);
+      location->Clear();
+      ReleaseGalleryContentLocation(&location);
+    }
+    ReleaseGalleryContentLocationList(&state.teamContent);
   }
   CloseAndRelease(state.installedGallery);
   CloseAndRelease(state.myContent);
@@ -130,6 +160,16 @@ CFilePath GetMyContentManifestPath() {
 CGalleryManifest* GetMyContentManifest() { return GalleryState().myContent; }
 CGalleryManifest* GetInstalledGalleryManifest() { return GalleryState().installedGallery; }
 CGalleryManifestList* GetInstalledManifestList() { return GalleryState().installedList; }
+CGalleryContentLocationList* GetTeamContentRepositories() { return GalleryState().teamContent; }
+CGallerySearchResults* GetSearchResults() { return GalleryState().searchResults; }
+CGalleryObject* GetLastAddedGalleryNode() { return GalleryState().lastAdded; }
+void SetLastAddedGalleryNode(CGalleryObject* node) { GalleryState().lastAdded = node; }
+
+void ResetGallerySearchResults() {
+  if (CGallerySearchResults* results = GalleryState().searchResults; results && results->IsComplete())
+    results->Restart(std::u16string());
+}
+
 bool IsContentCreatorToolsEnabled() { return GalleryState().contentCreatorTools; }
 bool IsBrowseChunkingEnabled() { return GalleryState().browseChunking; }
 
@@ -145,7 +185,7 @@ HRESULT SetGalleryLanguage(const QString& language, bool notify) {
   {
     const CGalleryLockHolder lock;
     SetGalleryLanguage(language.toStdU16String());
-    GalleryState().comparisonLcid = LcidForGalleryLanguage(language);
+    SetGalleryComparisonLcid(LcidForGalleryLanguage(language));
   }
   if (notify) NotifyGalleryObservers(kGalleryEventLanguageChanged, {});
   return S_OK;
@@ -203,7 +243,11 @@ int GetGalleryManifestKind(const CGalleryObject* node) {
 bool RefreshChangedGalleryManifest(CGalleryManifest* manifest) {
   CGalleryState& state = GalleryState();
   if (!manifest || (manifest != state.myContent && manifest != state.installedGallery)) return false;
-  if (manifest->IsUpToDate()) return false;
+  // One reader at a time: the polling task and F5 in the tree may both find the file changed.
+  if (state.refreshingManifest || manifest->IsUpToDate()) return false;
+  state.refreshingManifest = true;
+  const auto done =
+      std::unique_ptr<bool, void (*)(bool*)>(&state.refreshingManifest, [](bool* flag) { *flag = false; });
   CGalleryManifest* fresh = OpenGalleryManifestFile(CFilePath(QString::fromUtf16(manifest->GetPath())), false);
   if (!fresh || !fresh->IsValid(true)) {
     CloseAndRelease(fresh);
@@ -224,10 +268,13 @@ bool RefreshChangedGalleryManifest(CGalleryManifest* manifest) {
   } else {
     state.installedGallery = fresh;
   }
+  ResetGallerySearchResults();
+  CGalleryNodeList nodes;
+  if (state.searchResults) nodes.push_back(state.searchResults);
   {
     const CGalleryLockReleaser unlocked;
-    NotifyGalleryObservers(kGalleryEventNodesRemoved, {});
-    CloseAndRelease(manifest);
+    NotifyGalleryObservers(kGalleryEventNodesRemoved, nodes);
   }
+  CloseAndRelease(manifest);
   return true;
 }

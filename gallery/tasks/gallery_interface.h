@@ -14,20 +14,12 @@
 
 #include "core/files/path.h"
 #include "gallery/store/gallery_model.h"
+#include "gallery/tasks/gallery_events.h"
 
 struct CGalleryManifest;
 struct CGalleryManifestList;
-
-// Event codes of OnGalleryEvent (6, the recent searches, is the store's).
-constexpr int kGalleryEventNodesAdded = 1;
-constexpr int kGalleryEventNodesRemoved = 2;
-constexpr int kGalleryEventNodeChanged = 3;
-constexpr int kGalleryEventInitialized = 4;
-constexpr int kGalleryEventLanguageChanged = 5;
-constexpr int kGalleryEventSearchFinished = 7;
-constexpr int kGalleryEventBrowseFinished = 9;
-constexpr int kGalleryEventOnlineResourcesFetched = 10;
-constexpr int kGalleryEventManifestsReloaded = 11;
+struct CGalleryContentLocationList;
+class CGallerySearchResults;
 
 // The user's setting of the My Content manifest's place, and the content-creator flags.
 inline constexpr char16_t kDefaultManifestValue[] = u"DefaultManifest";
@@ -54,6 +46,16 @@ CFilePath GetMyContentManifestPath();
 CGalleryManifest* GetMyContentManifest();
 CGalleryManifest* GetInstalledGalleryManifest();
 CGalleryManifestList* GetInstalledManifestList();
+// The locations of the Repositories setting; null before the start-up made the list.
+CGalleryContentLocationList* GetTeamContentRepositories();
+// The search results node; null before the start-up made it.
+CGallerySearchResults* GetSearchResults();
+// Empties the search results (a search with no text), when there is a node and no search runs.
+void ResetGallerySearchResults();
+// The first node of the last AddFilesToGalleryFolder that did not notify, or of the last
+// collection imported; the pane shows it. Not owned.
+CGalleryObject* GetLastAddedGalleryNode();
+void SetLastAddedGalleryNode(CGalleryObject* node);
 // My Content, the installed Gallery and every installed data-file manifest, each when present.
 void GetAllGalleryManifests(std::vector<CGalleryManifest*>& manifests);
 bool IsContentCreatorToolsEnabled();

@@ -15,11 +15,10 @@
 
 #include "gallery/store/gallery_model.h"
 #include "gallery/store/gallery_object.h"
+#include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_thread_base.h"
 
 struct CGalleryFolder;
-
-inline constexpr int kGalleryEventSearchFinished = 7;
 
 struct CGallerySearchServices {
   // The top-level folders of every organization of My Content, the installed Gallery and each

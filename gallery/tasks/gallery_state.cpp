@@ -1,7 +1,9 @@
 // The gallery interface's process-wide record.
 #include "gallery/tasks/gallery_state.h"
 
+#include "gallery/tasks/gallery_browse_thread.h"
 #include "gallery/tasks/gallery_initialize_thread.h"
+#include "gallery/tasks/gallery_multiproc.h"
 
 CGalleryState::CGalleryState() = default;
 CGalleryState::~CGalleryState() = default;

@@ -1,6 +1,9 @@
 // The gallery's background-task base.
 #include "gallery/tasks/gallery_thread_base.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <chrono>
 #include <system_error>
 
@@ -17,6 +20,14 @@ thread_local bool tGalleryWorker = false;
 
 // Longer sleeps than this are cut to it (INFINITE would never return).
 constexpr double kLongestSleepMs = 0xFFFFFFFE;
+
+// A thread started outside Qt has no event dispatcher, and a wait with its events running (the
+// Internet calls', a converter's) would find nothing to wait on and spin until its time is up.
+// Making an event loop gives the thread the dispatcher, which stays until the thread ends.
+void GiveThreadAnEventDispatcher() {
+  if (!QCoreApplication::instance() || QAbstractEventDispatcher::instance()) return;
+  const QEventLoop makesTheDispatcher;
+}
 
 }  // namespace
 
@@ -37,6 +48,7 @@ void CGalleryThreadBase::GalleryThreadProc(CGalleryThreadBase* task, bool onWork
     tGalleryWorker = true;
     OleInitialize(nullptr);
     SetIdlePriority();
+    GiveThreadAnEventDispatcher();
   }
   ULONG_PTR gdiplus = 0;
   const bool drawing = onWorker && SUCCEEDED(InitGdiplus(&gdiplus));

@@ -7,9 +7,10 @@
 // WaitWithMessageLoop; the worker writes the running flag and the result and reads the cancel
 // request, all three atomic. Bodies check IsCancelled at their own checkpoints and stop early.
 // The owner deletes the task, after Cancel and WaitWithMessageLoop when its thread may still run.
-// Worker threads run at idle priority; a synchronous start runs the body on the caller's thread
-// and leaves that thread's priority as it was. Work on the gallery model takes the gallery lock
-// itself; the base takes none.
+// Worker threads run at idle priority and have an event dispatcher of their own, so that a wait
+// with the thread's events running (network reads, the converter) sleeps until something comes;
+// a synchronous start runs the body on the caller's thread and leaves that thread's priority as
+// it was. Work on the gallery model takes the gallery lock itself; the base takes none.
 #pragma once
 
 #include <atomic>

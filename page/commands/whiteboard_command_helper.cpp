@@ -6,6 +6,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "core/stats/stat_collector.h"
 #include "document/page_list.h"
 #include "document/page_model.h"

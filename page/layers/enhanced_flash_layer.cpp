@@ -9,6 +9,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/media/flash_annotation.h"
 #include "annotations/text/text_annotation.h"
 #include "core/files/file_system.h"
@@ -31,10 +32,25 @@ constexpr LONG kMovieHitCode = HIT_LIVE_CONTENT;
 // A stroke on a movie that has not claimed it by then becomes page input.
 constexpr double kDecideSeconds = 1.0;
 constexpr int kUndoMove = 30;
+constexpr int kUndoResize = 28;
 // The layout of text objects made for movies.
 constexpr int kTextWidth = 800, kTextHeight = 400;
 constexpr bool kTextWraps = true;
-enum Connection { kContent, kText, kCapture, kMove, kGeometry, kRedraw, kDragOut, kDragOutCapture, kDroppedItems };
+enum Connection {
+  kContent,
+  kText,
+  kCapture,
+  kMove,
+  kGeometry,
+  kResize,
+  kTitle,
+  kTransparency,
+  kDragOut,
+  kDragOutCapture,
+  kDroppedItems,
+  kConnectionCount
+};
+static_assert(kConnectionCount == CEnhancedFlashLayer::kConnections);
 
 template <class Interface>
 CComPtr<Interface> Query(IAnnotation4Base* annotation) {
@@ -79,7 +95,9 @@ CEnhancedFlashLayer::~CEnhancedFlashLayer() {
   if (IWindowControlHostComponent* host = WindowControlHost().Get()) {
     if (m_connections[kMove] != -99) host->DisconnectOnMove(m_connections[kMove]);
     if (m_connections[kGeometry] != -99) host->DisconnectGetDesktopBounds(m_connections[kGeometry]);
-    if (m_connections[kRedraw] != -99) host->DisconnectOnSetSize(m_connections[kRedraw]);
+    if (m_connections[kResize] != -99) host->DisconnectOnSetSize(m_connections[kResize]);
+    if (m_connections[kTitle] != -99) host->DisconnectSetTitle(m_connections[kTitle]);
+    if (m_connections[kTransparency] != -99) host->DisconnectOnTransparent(m_connections[kTransparency]);
   }
   if (IDragAndDropHostComponent* host = DragAndDropHost().Get()) {
     if (m_connections[kDragOut] != -99) host->DisconnectDoDragDrop(m_connections[kDragOut]);
@@ -108,7 +126,11 @@ void CEnhancedFlashLayer::ConnectWindowControl() {
   if (!host) return;
   m_connections[kMove] = host->ConnectOnMove([this](int id, int dx, int dy) { OnMove(id, dx, dy); });
   m_connections[kGeometry] = host->ConnectGetDesktopBounds([this](int id) { OnGeometryRequest(id); });
-  m_connections[kRedraw] = host->ConnectOnSetSize([this](int, int, int) { OnRedrawRequest(); });
+  m_connections[kResize] =
+      host->ConnectOnSetSize([this](int id, int width, int height) { OnResizeRequest(id, width, height); });
+  m_connections[kTitle] = host->ConnectSetTitle([this](int id, const QString& title) { OnTitle(id, title); });
+  m_connections[kTransparency] = host->ConnectOnTransparent(
+      [this](int id, bool transparent, bool clickThrough) { OnTransparency(id, transparent, clickThrough); });
 }
 
 void CEnhancedFlashLayer::ConnectDragAndDrop() {
@@ -119,16 +141,6 @@ void CEnhancedFlashLayer::ConnectDragAndDrop() {
   m_connections[kDragOutCapture] = host->ConnectDoDragScreenCapture(
       [this](int id, const RECT& area) { OnDragOutCapture(id, area.left, area.top, area.right, area.bottom); });
   m_connections[kDroppedItems] = host->ConnectSupportedType([this](int id, QString text) { OnDroppedItems(id, text); });
-}
-
-void CEnhancedFlashLayer::ConnectRecognition(CMovieRecognition::RecognizerMaker maker) {
-  m_recognition.reset();
-  m_recognition = std::make_unique<CMovieRecognition>(
-      [this](int movieId, float x, float y, Gdiplus::PointF* page) {
-        CComPtr<IFlashAnnotation> movie = FindMovie(movieId);
-        return movie && SUCCEEDED(movie->MovieToPage(page, x, y));
-      },
-      std::move(maker));
 }
 
 // --- pen strokes ---
@@ -199,6 +211,9 @@ HRESULT CEnhancedFlashLayer::StartStroke(USHORT contact, ZDGraphicsContext* cont
     m_penOnMovie = true;
     m_deciding = true;
     m_strokeStart = Now();
+    m_strokeMovie = movie;
+    m_strokeMode = mode;
+    m_strokePoint = POINT{x, y};
     QString pen[5];
     PenStrings(contact, pen);
     movie->ClearPenEventsFlag();
@@ -225,6 +240,7 @@ HRESULT CEnhancedFlashLayer::ContinueStroke(USHORT contact, ZDGraphicsContext* c
   if (m_penOnMovie) {
     CComPtr<IFlashAnnotation> movie;
     if (MovieAt(x, y, m_page->GetZoom(), movie) && movie && StrokeGoesToMovie(movie, contact, context, flags, x, y)) {
+      m_strokePoint = POINT{x, y};
       movie->SendPenMove(static_cast<float>(x), static_cast<float>(y), mode);
       return S_OK;
     }
@@ -270,12 +286,27 @@ HRESULT CEnhancedFlashLayer::EndStroke(USHORT contact, ZDGraphicsContext* contex
       movie->SendPenDown(static_cast<float>(x), static_cast<float>(y), mode);
       movie->ClearPenEventsFlag();
       m_penOnMovie = false;
+      m_strokeMovie = nullptr;
       return S_OK;
     }
     movie->ClearPenEventsFlag();
     m_penOnMovie = false;
   }
+  m_strokeMovie = nullptr;
   return CPageLayer::OnPointerUp(contact, context, flags, x, y);
+}
+
+void CEnhancedFlashLayer::OnContactCancelled(LONG contact) {
+  // A movie that took the stroke sees it end where it last was; a stroke still undecided is
+  // dropped, so none of its points turns into ink later.
+  if (m_penOnMovie && m_strokeMovie && m_strokeMovie->GetPenEventsFlag()) {
+    m_strokeMovie->SendPenDown(static_cast<float>(m_strokePoint.x), static_cast<float>(m_strokePoint.y), m_strokeMode);
+  }
+  if (m_strokeMovie) m_strokeMovie->ClearPenEventsFlag();
+  m_strokeMovie = nullptr;
+  m_penOnMovie = m_deciding = m_pointerDown = false;
+  m_queued.clear();
+  CPageLayer::OnContactCancelled(contact);
 }
 
 void CEnhancedFlashLayer::OnToolChanged(LONG toolKind, LONG contact) {
@@ -574,6 +605,44 @@ void CEnhancedFlashLayer::OnGeometryRequest(int movieId) {
   float l = 0, t = 0, r = 0, b = 0;
   object->GetRect(&l, &t, &r, &b);
   movie->ForwardWindowControlEvent(movieId, 0, 0, static_cast<float>(kPageWidth), height, l, t, r, b);
+}
+
+void CEnhancedFlashLayer::OnResizeRequest(int movieId, int width, int height) {
+  CComPtr<IAnnotation4Base> object;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
+  INotePageController* controller = m_page->GetPageController();
+  auto* flash = dynamic_cast<CoAnnotationFlash*>(movie.Get());
+  if (flash && controller) {
+    // Undone as a resize with the handles would be.
+    controller->RecordPageState(kUndoResize, false);
+    flash->OnResizeRequest(width, height);
+    controller->NoteGeometryChanged();
+  }
+  // A size request of any movie repaints the page.
+  OnRedrawRequest();
+}
+
+void CEnhancedFlashLayer::OnTitle(int movieId, const QString& title) {
+  SetMovieProperty(movieId, CStringProp(ANNPROP_FLASH_TITLE, title));
+}
+
+void CEnhancedFlashLayer::OnTransparency(int movieId, bool transparent, bool clickThrough) {
+  SetMovieProperty(movieId, CLongProp(ANNPROP_FLASH_TRANSPARENCY,
+                                      (transparent ? kFlashTransparent : 0) | (clickThrough ? kFlashClickThrough : 0)));
+}
+
+void CEnhancedFlashLayer::SetMovieProperty(int movieId, const CAnnProp& value) {
+  CComPtr<IAnnotation4Base> object;
+  CComPtr<IFlashAnnotation> movie = FindMovie(movieId, object);
+  INotePageController* controller = m_page->GetPageController();
+  if (!movie || !controller) return;
+  std::unique_ptr<CAnnProp> present(value.Clone());
+  // A request that changes nothing leaves no step.
+  if (object->GetProperty(*present) == S_OK && present->Equals(value)) return;
+  const LONG id = GetAnnotationId(object);
+  controller->RecordSingleItemProperty({id}, value);
+  LONG newId = -1;
+  controller->SetAnnotationProperty(id, value, &newId);
 }
 
 void CEnhancedFlashLayer::OnRedrawRequest() {

@@ -6,13 +6,14 @@
 // and page changes.
 //
 // Rules: the host components are reached through the broker each time; one that is not
-// registered is skipped and its messages never come. The nine connections are cut when the layer
+// registered is skipped and its messages never come. The eleven connections are cut when the layer
 // is destroyed. Messages naming a movie that no object on the page plays, or data that make no
 // object, change nothing. Files a movie names are taken only from below its own folder, the
 // document's working folder or the gallery's content folders (links resolved first), dropped
 // items only from what was dropped on it (the movie's own copies). The stopwatch reads an
 // injectable clock (seconds). The drag-and-drop layer, page, tool manager and UI state outlive
-// the layer. The recognition the page's movies ask for is its CMovieRecognition's. UI thread only.
+// the layer. A movie's resize, title and transparency requests are each one undo step (none when
+// nothing changes). UI thread only.
 #pragma once
 
 #include <QString>
@@ -21,10 +22,10 @@
 #include <vector>
 
 #include "page/layers/layer_hosts.h"
-#include "page/layers/movie_recognition.h"
 #include "page/layers/page_layer.h"
 #include "platform/com/com_ptr.h"
 
+class CAnnProp;
 class CDragAndDropLayer;
 struct IAnnotation4Base;
 struct IDropTargetAnnotation;
@@ -35,6 +36,7 @@ struct IWhiteboardPageUtilities;
 class CEnhancedFlashLayer final : public CPageLayer {
  public:
   using Clock = std::function<double()>;
+  static constexpr int kConnections = 11;
 
   CEnhancedFlashLayer(const CLayerHosts& hosts, CPageLayer* next);
   ~CEnhancedFlashLayer() override;
@@ -43,6 +45,7 @@ class CEnhancedFlashLayer final : public CPageLayer {
   HRESULT OnPointerUp(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
   void OnToolChanged(LONG toolKind, LONG contact) override;
   HRESULT OnPointerMove(USHORT contact, ZDGraphicsContext* context, UINT flags, LONG x, LONG y) override;
+  void OnContactCancelled(LONG contact) override;
   HRESULT OnContextMenu(UINT flags, LONG x, LONG y) override { return CPageLayer::OnContextMenu(flags, x, y); }
   void OnDragEnter(LONG dropKind, ZDImage* dragImage, BYTE copy, LONG x, LONG y) override {
     CPageLayer::OnDragEnter(dropKind, dragImage, copy, x, y);
@@ -60,8 +63,6 @@ class CEnhancedFlashLayer final : public CPageLayer {
   void ConnectInjection();
   void ConnectWindowControl();
   void ConnectDragAndDrop();
-  // The handwriting recognition the page's movies ask for (the recognizer maker for tests).
-  void ConnectRecognition(CMovieRecognition::RecognizerMaker maker = {});
   // The process clock by default; tests give their own.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
 
@@ -74,6 +75,9 @@ class CEnhancedFlashLayer final : public CPageLayer {
   void OnDroppedItems(int movieId, const QString& text);
   void OnMove(int movieId, int dx, int dy);
   void OnGeometryRequest(int movieId);
+  void OnResizeRequest(int movieId, int width, int height);
+  void OnTitle(int movieId, const QString& title);
+  void OnTransparency(int movieId, bool transparent, bool clickThrough);
   void OnRedrawRequest();
 
   // The three makers of objects from movie data (a new reference in *made).
@@ -102,6 +106,8 @@ class CEnhancedFlashLayer final : public CPageLayer {
   HRESULT MakeFromCapture(int movieId, int left, int top, int right, int bottom, IAnnotation4Base** made);
   void PlaceForMovie(int movieId, float x, float y, IAnnotation4Base* made);
   void PlaceOnTop(IAnnotation4Base* made, float left, float top);
+  // Sets a property of the movie's object with its undo step.
+  void SetMovieProperty(int movieId, const CAnnProp& value);
   void StartDragOut(IAnnotation4Base* made);
   LONG PenMode(USHORT contact);
   void PenStrings(LONG contact, QString strings[5]);
@@ -115,13 +121,17 @@ class CEnhancedFlashLayer final : public CPageLayer {
   bool m_deciding = false;
   double m_strokeStart = 0;
   std::vector<QueuedPoint> m_queued;
+  // The movie a stroke began on, its pen mode and the stroke's last point.
+  CComPtr<IFlashAnnotation> m_strokeMovie;
+  LONG m_strokeMode = 0;
+  POINT m_strokePoint{};
   POINT m_lastPointer{};
-  // Injection (content, text, capture), window control (move, geometry, redraw), drag and drop
-  // (drag out, drag-out capture, dropped items); -99 while not connected.
-  int m_connections[9] = {-99, -99, -99, -99, -99, -99, -99, -99, -99};
+  // Injection (content, text, capture), window control (move, geometry, resize, title,
+  // transparency), drag and drop (drag out, drag-out capture, dropped items); -99 while not
+  // connected.
+  int m_connections[kConnections] = {-99, -99, -99, -99, -99, -99, -99, -99, -99, -99, -99};
   POINT m_lastDrop{};
   bool m_flashDragOut = false;
   CComPtr<IDropTargetAnnotation> m_dropTarget;
-  std::unique_ptr<CMovieRecognition> m_recognition;
   Clock m_clock;
 };

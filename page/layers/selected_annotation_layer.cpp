@@ -13,6 +13,7 @@
 #include "document/page_model.h"
 #include "page/layers/drag_and_drop_layer.h"
 #include "page/layers/foreground_layer.h"
+#include "page/layers/page_rects.h"
 #include "page/layers/whiteboard_page_utilities.h"
 #include "page/tools/tool_manager_interface.h"
 
@@ -483,6 +484,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerDown(USHORT contact, ZDGraphicsContex
       case HIT_MENU_HANDLE: ShowContextMenu(static_cast<float>(x), static_cast<float>(y)); return S_OK;
       case HIT_LIVE_CONTENT:
         m_flashTarget = Query<IFlashAnnotation>(hit);
+        m_flashPoint = POINT{x, y};
         if (m_flashTarget) m_flashTarget->OnLeftButtonDown(flags, x, y, m_page->GetZoom());
         return S_OK;
       case HIT_ROTATE_HANDLE:
@@ -563,6 +565,7 @@ HRESULT CSelectedAnnotationLayer::OnPointerMove(USHORT contact, ZDGraphicsContex
       // and still follows the pointer itself (its own resize grip tracks it).
       if (m_movieResizeActive && m_dragTarget) ResizeStep(x, y, flags & kShift);
       if (m_movieMoveRequested) StartMovieMoveDrag(x, y);
+      m_flashPoint = POINT{x, y};
       if (m_flashTarget) m_flashTarget->OnMouseMove(flags, x, y, m_page->GetZoom());
       return S_OK;
     default: return CPageLayer::OnPointerMove(contact, context, flags, x, y);
@@ -588,6 +591,10 @@ HRESULT CSelectedAnnotationLayer::OnPointerUp(USHORT contact, ZDGraphicsContext*
 
 void CSelectedAnnotationLayer::OnContactCancelled(LONG contact) {
   m_pressedEmpty = false;
+  // A movie holding the press would wait for its release for ever (a button stays down, a
+  // slider follows the next hover): it is let go where it last saw the pointer.
+  if (m_dragMode == HIT_LIVE_CONTENT && m_flashTarget)
+    m_flashTarget->OnLeftButtonUp(0, m_flashPoint.x, m_flashPoint.y, m_page->GetZoom());
   if (m_dragMode != HIT_NONE) {
     EndDrag();
     if (!m_ids.Empty()) m_page->AddDirtyRect(GetSelectionBounds());
@@ -607,8 +614,11 @@ void CSelectedAnnotationLayer::ResizeStep(LONG x, LONG y, bool shift) {
   m_lastDragPoint = POINT{x, y};
   // A straight line keeps its proportions only with Shift; everything else until released.
   const bool keep = m_dragTarget->GetKind() == ANNKIND_LINE ? shift : (!m_aspectReleased || shift);
+  // The controller repaints the object; its handles, outside it, are the selection's to repaint.
+  const RECT before = GetSelectionBounds();
   const float distance = m_page->GetPageController()->ResizeAnnotation(
       GetAnnotationId(m_dragTarget), static_cast<float>(x), static_cast<float>(y), keep, m_page->GetZoom());
+  m_page->AddDirtyRect(UnitePageRects(before, GetSelectionBounds()));
   if (!m_keepAspect && distance * m_page->GetZoom() > kAspectReleaseDistance) m_aspectReleased = true;
 }
 
@@ -616,14 +626,17 @@ void CSelectedAnnotationLayer::RotateStep(LONG x, LONG y) {
   if (!m_dragTarget || (x == m_lastDragPoint.x && y == m_lastDragPoint.y)) return;
   m_lastDragPoint = POINT{x, y};
   INotePageController* controller = m_page->GetPageController();
+  const RECT before = GetSelectionBounds();
   CPageRedrawGuard batch(controller);
   const float turned = controller->RotateAnnotation(GetAnnotationId(m_dragTarget), static_cast<float>(x),
                                                     static_cast<float>(y), m_page->GetZoom());
-  if (m_ids.Count() < 2 || turned == 0) return;
-  const LONG targetId = GetAnnotationId(m_dragTarget);
-  for (LONG id : m_ids.Ids()) {
-    if (id != targetId) controller->RotateAnnotationBy(id, turned);
+  if (m_ids.Count() >= 2 && turned != 0) {
+    const LONG targetId = GetAnnotationId(m_dragTarget);
+    for (LONG id : m_ids.Ids()) {
+      if (id != targetId) controller->RotateAnnotationBy(id, turned);
+    }
   }
+  m_page->AddDirtyRect(UnitePageRects(before, GetSelectionBounds()));
 }
 
 HRESULT CSelectedAnnotationLayer::SelectAndPressFlash(IAnnotation4Base* annotation, UINT flags, LONG x, LONG y) {
@@ -632,6 +645,7 @@ HRESULT CSelectedAnnotationLayer::SelectAndPressFlash(IAnnotation4Base* annotati
   m_flashTarget = Query<IFlashAnnotation>(annotation);
   if (!m_flashTarget) return S_OK;
   m_flashTarget->SetFocus(true, x, y, m_page->GetZoom());
+  m_flashPoint = POINT{x, y};
   m_flashTarget->OnLeftButtonDown(flags, x, y, m_page->GetZoom());
   m_dragMode = HIT_LIVE_CONTENT;
   return S_OK;

@@ -198,7 +198,8 @@ class CSelectedAnnotationLayer final : public CPageLayer, public ISelectedAnnota
   CForegroundLayer* m_foreground = nullptr;
   CDragAndDropLayer* m_dragDropLayer = nullptr;
   std::unique_ptr<CPageChangeHold> m_changeHold;
-  CComPtr<IFlashAnnotation> m_flashTarget;
+  CComPtr<IFlashAnnotation> m_flashTarget;  // the movie a press went to, until its release
+  POINT m_flashPoint{};                     // where that movie last saw the pointer
   CComPtr<IAnnotation4Base> m_dragTarget;
   LONG m_dragMode;
   POINT m_lastDragPoint{};

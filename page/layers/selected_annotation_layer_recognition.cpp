@@ -10,6 +10,7 @@
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/recognition/recognizer_factory.h"
 #include "annotations/text/text_annotation.h"
 #include "document/page_model.h"

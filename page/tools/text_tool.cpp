@@ -1,5 +1,6 @@
 #include "page/tools/text_tool.h"
 
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_annotation.h"
 #include "page/tools/tool_previews.h"
 

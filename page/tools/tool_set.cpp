@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/xml/xml_reader.h"
@@ -109,9 +110,12 @@ bool ReadBounded(const CFilePath& path, size_t limit, std::string& bytes, bool& 
   return true;
 }
 
-// A text object without runs names no font: as a tool it would write another font than it read.
-bool IsWholeTool(LONG toolKind, const TiXmlElement* item) {
-  return toolKind != TOOLKIND_TEXT || item->FirstChildElement() != nullptr;
+// A text object that names no font (no runs, or none its reader took) would make a tool
+// that writes another font than it read: it is no tool.
+bool IsWholeTool(LONG toolKind, IAnnotation4Base* object) {
+  if (toolKind != TOOLKIND_TEXT) return true;
+  CFontInfoProp font;
+  return SUCCEEDED(object->GetProperty(font)) && !font.Value().faceName.isEmpty();
 }
 
 // Every value of a tool as text, to tell whether customising changed it.
@@ -228,7 +232,7 @@ HRESULT CToolSet::ReadMenu(const TiXmlElement* menu, ToolLists& read) {
     if (FAILED(GetAnnotationKindOfElement(item, &kind)) || kind != group->objectKind) continue;
     IAnnotation4Base* object = nullptr;
     if (FAILED(CreateAnnotationFromSvgElement(item, nullptr, &object)) || !object) continue;
-    if (object->GetKind() == group->objectKind && IsWholeTool(group->toolKind, item)) {
+    if (object->GetKind() == group->objectKind && IsWholeTool(group->toolKind, object)) {
       CDrawingTool* tool = MakeToolFromObject(group->toolKind, object);
       ClampToolValues(tool);
       list.push_back(tool);

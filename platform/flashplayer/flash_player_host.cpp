@@ -131,8 +131,7 @@ IPlayerConnection* CFlashPlayerHost::Open(const MovieSpec& movie, IPlayerEvents*
   connection->SetMenu(true);
   m_connections.emplace(id, connection);
   Relayout();
-  RunScript(connection->OpenScript(movie.transparent, movie.scale, movie.flashVars));
-  if (!movie.loop) connection->SetLoop(false);
+  RunScript(connection->OpenScript(movie));
   m_clock.start();
   return connection;
 }

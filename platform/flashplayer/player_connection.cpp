@@ -35,13 +35,14 @@ CPlayerConnection::~CPlayerConnection() {
   m_host->Forget(this);
 }
 
-QString CPlayerConnection::OpenScript(bool transparent, ScaleMode scale,
-                                      const QList<QPair<QString, QString>>& vars) const {
+QString CPlayerConnection::OpenScript(const MovieSpec& movie) const {
   QJsonObject parameters;
-  for (const auto& [name, value] : vars) parameters.insert(name, value);
+  for (const auto& [name, value] : movie.flashVars) parameters.insert(name, value);
+  // A movie that is not to loop knows it from its first frame: its callbacks are not there yet.
+  if (!movie.loop) parameters.insert(ControlName("loop"), QStringLiteral("false"));
   QJsonObject options;
-  options.insert(QStringLiteral("transparent"), transparent);
-  options.insert(QStringLiteral("scale"), QLatin1String(NameOf(scale)));
+  options.insert(QStringLiteral("transparent"), movie.transparent);
+  options.insert(QStringLiteral("scale"), QLatin1String(NameOf(movie.scale)));
   options.insert(QStringLiteral("menu"), m_menu);
   options.insert(QStringLiteral("vars"), parameters);
   return QStringLiteral("pagora.open(%1, %2, %3, %4, %5, %6)")
@@ -68,17 +69,17 @@ void CPlayerConnection::Place(QPoint origin) {
 void CPlayerConnection::Play() {
   m_playing = true;
   m_host->RunScript(QStringLiteral("pagora.play(%1)").arg(m_id));
-  CallControl(QStringLiteral("play"));
+  CallControl("play");
 }
 
 void CPlayerConnection::Stop() {
   m_playing = false;
-  CallControl(QStringLiteral("stop"));
+  CallControl("stop");
   m_host->RunScript(QStringLiteral("pagora.pause(%1)").arg(m_id));
 }
 
 void CPlayerConnection::SetLoop(bool loop) {
-  CallMovieFunction(QStringLiteral("pagora_loop"), {loop ? QStringLiteral("true") : QStringLiteral("false")});
+  CallMovieFunction(ControlName("loop"), {loop ? QStringLiteral("true") : QStringLiteral("false")});
 }
 
 void CPlayerConnection::SetSize(QSize size) {

@@ -23,9 +23,9 @@ class CPlayerConnection final : public IPlayerConnection {
 
   void Play() override;
   void Stop() override;
-  void Rewind() override { CallControl(QStringLiteral("rewind")); }
-  void Forward() override { CallControl(QStringLiteral("forward")); }
-  void Back() override { CallControl(QStringLiteral("back")); }
+  void Rewind() override { CallControl("rewind"); }
+  void Forward() override { CallControl("forward"); }
+  void Back() override { CallControl("back"); }
   void SetLoop(bool loop) override;
   void SetMenu(bool shown) override { m_menu = shown; }
   bool IsPlaying() const override { return m_playing; }
@@ -39,15 +39,17 @@ class CPlayerConnection final : public IPlayerConnection {
   int Id() const { return m_id; }
   QSize Size() const { return m_size; }
   void Place(QPoint origin);
-  QString OpenScript(bool transparent, ScaleMode scale, const QList<QPair<QString, QString>>& vars) const;
+  QString OpenScript(const MovieSpec& movie) const;
   void TakeGrab(const QImage& page);
   void TakeCommand(const QString& command, const QString& arguments) { m_events->OnFlashCommand(command, arguments); }
   void TakeFailure(const QString& reason) { m_events->OnPlayerFailed(reason); }
   void TakeState(bool playing, int dropped);
 
  private:
-  // The host's own timeline callbacks, which the rewrite of a movie registers.
-  void CallControl(const QString& name) { CallMovieFunction(QStringLiteral("pagora_") + name, {}); }
+  // The host's own timeline callbacks, which the rewrite of a movie registers under these names
+  // (flash/player/avm1_host_callbacks.h); the loop's variable has its callback's name.
+  static QString ControlName(const char* control) { return QStringLiteral("pagora_") + QLatin1String(control); }
+  void CallControl(const char* control) { CallMovieFunction(ControlName(control), {}); }
 
   CFlashPlayerHost* m_host;
   int m_id;

@@ -233,6 +233,7 @@ void WatchApplicationState() {
   auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (watching || !app) return;
   watching = true;
+  WatchTabletProximity(app);
   QObject::connect(app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
     bool active = state == Qt::ApplicationActive;
     CInputState& s = State();

@@ -1,6 +1,7 @@
 // Tablet and touch events as pointer contacts and pointer messages.
 #include "platform/ui/pointer_input.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -135,6 +136,36 @@ void Point(CWindow* w, QWidget* source, const QPointingDevice* device, const QEv
   if (it != State().contacts.end() && (phase == Phase::Up || phase == Phase::Cancel)) it->second.active = false;
 }
 
+// Ends every contact of the device as cancelled (a touch sequence the system took back, a pen
+// that left the tablet's range while it was down). A pen hovering in range only ends: it pressed
+// nothing that a release would have to finish.
+void CancelContactsOf(const QPointingDevice* device, bool pensOnly) {
+  std::vector<UINT32> ids;
+  for (const auto& [id, c] : State().contacts)
+    if (c.active && c.device == device && (!pensOnly || c.contact.type == PT_PEN)) ids.push_back(id);
+  for (UINT32 id : ids) {
+    CContactState& c = State().contacts[id];
+    if (!c.active) continue;
+    const bool pressed = c.contact.inContact || c.contact.type == PT_TOUCH;
+    c.contact.inContact = false;
+    CWindow* window = Find(c.contact.window);
+    if (pressed && window && c.source)
+      Deliver(window, c.source, c, Phase::Cancel, c.source->mapFromGlobal(c.global), c.global);
+    State().contacts[id].active = false;
+  }
+}
+
+// Qt sends a pen's leaving the tablet's range to the application object, not to a window.
+class CProximityWatcher final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::TabletLeaveProximity && watched == QCoreApplication::instance())
+      CancelContactsOf(static_cast<QTabletEvent*>(e)->pointingDevice(), true);
+    return false;
+  }
+};
+
 bool TabletEvent(CWindow* w, QWidget* source, QTabletEvent* e) {
   if (e->points().isEmpty()) return false;
   const bool eraser = e->pointerType() == QPointingDevice::PointerType::Eraser;
@@ -153,17 +184,7 @@ bool TabletEvent(CWindow* w, QWidget* source, QTabletEvent* e) {
 bool TouchEvent(CWindow* w, QWidget* source, QTouchEvent* e) {
   const QPointingDevice* device = e->pointingDevice();
   if (e->type() == QEvent::TouchCancel) {
-    std::vector<UINT32> ids;
-    for (const auto& [id, c] : State().contacts)
-      if (c.active && c.device == device) ids.push_back(id);
-    for (UINT32 id : ids) {
-      CContactState& c = State().contacts[id];
-      if (!c.active) continue;
-      c.contact.inContact = false;
-      CWindow* window = Find(c.contact.window);
-      if (window && c.source) Deliver(window, c.source, c, Phase::Cancel, c.source->mapFromGlobal(c.global), c.global);
-      State().contacts[id].active = false;
-    }
+    CancelContactsOf(device, false);
     e->accept();
     return true;
   }
@@ -203,6 +224,8 @@ void FillInfo(const CContactState& c, POINTER_INFO* info) {
 }
 
 }  // namespace
+
+void WatchTabletProximity(QCoreApplication* app) { app->installEventFilter(new CProximityWatcher(app)); }
 
 bool PointerEvent(CWindow* w, QWidget* source, QEvent* e) {
   switch (e->type()) {

@@ -10,7 +10,8 @@
 // 0 to 1024, and a device that senses no pressure gives 1024 while it touches. A window that leaves a pointer message
 // to DefWindowProcW gets mouse messages for the primary contact (the pen, or the first finger down) instead, as
 // left-button presses, moves and releases, so windows that know only the mouse draw with a pen or a finger too. A
-// cancelled touch sequence ends each of its contacts with WM_POINTERUP flagged as cancelled.
+// cancelled touch sequence, and a pen that leaves the tablet's range while down, end each of their contacts
+// with WM_POINTERUP flagged as cancelled.
 #pragma once
 
 #include <cstdint>
@@ -136,6 +137,7 @@ std::vector<CPointerContact> ActiveContacts();
 
 }  // namespace platform::ui
 
+class QCoreApplication;
 class QEvent;
 class QPointF;
 class QWidget;
@@ -143,6 +145,8 @@ namespace platform::ui::detail {
 struct CWindow;
 // The tablet and touch events of a window's widget; true when consumed.
 bool PointerEvent(CWindow* window, QWidget* source, QEvent* event);
+// From then on a pen leaving the tablet's range ends its contacts (cancelled while down).
+void WatchTabletProximity(QCoreApplication* app);
 // DefWindowProcW of the pointer messages: mouse messages for the primary contact.
 LRESULT PointerDefault(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // A mouse event made from a contact, delivered as Qt's would be (input.cpp).

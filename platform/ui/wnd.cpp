@@ -4,6 +4,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/controls.h"
@@ -201,8 +203,11 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style
   platform::ui::detail::SetCreatingObject(this);
   HWND h = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y, cs.cx,
                            cs.cy, cs.hwndParent, cs.hMenu, nullptr, cs.lpCreateParams);
+  // A window refused in its WM_CREATE is destroyed before this returns, and an object that deletes
+  // itself then (a frame) is gone: only an object never attached to its window is touched again.
+  const bool attached = g_creating != this;
   platform::ui::detail::SetCreatingObject(nullptr);
-  if (!h) m_hWnd = nullptr;
+  if (!h && !attached) m_hWnd = nullptr;
   return h != nullptr;
 }
 
@@ -420,7 +425,18 @@ class CControlCmdUI final : public CCmdUI {
 }  // namespace
 
 void CWnd::UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler) {
-  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+  // The children are listed once: stepping with GW_HWNDNEXT lists the siblings again at every
+  // step, and the idle update of a toolbar's buttons after each input grew with their square.
+  std::vector<HWND> children;
+  auto collect = [](HWND child, LPARAM param) -> BOOL {
+    auto* list = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(param);
+    if (::GetAncestor(child, GA_PARENT) == list->first) list->second->push_back(child);
+    return TRUE;
+  };
+  std::pair<HWND, std::vector<HWND>*> list{m_hWnd, &children};
+  ::EnumChildWindows(m_hWnd, collect, reinterpret_cast<LPARAM>(&list));
+  for (HWND c : children) {
+    if (!platform::ui::detail::Find(c)) continue;  // destroyed by an earlier control's update
     int id = ::GetDlgCtrlID(c);
     if (id <= 0 || id == 0xFFFF) continue;
     CControlCmdUI state;

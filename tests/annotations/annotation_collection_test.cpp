@@ -7,6 +7,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/test_kind.h"
 #include "fakes/platform_services_fake.h"
 #include "fakes/recording_graphics_context.h"

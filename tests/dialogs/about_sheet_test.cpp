@@ -94,4 +94,40 @@ TEST_F(AboutSheetTest, ALicenceFileAddsItsPageAndTheSupportLinkMails) {
   EXPECT_EQ(shell.Requests()[0].target, u"mailto:support@example.com"_qs);
 }
 
+constexpr int kEdgePixels = 4;
+
+// The dark pixels of a picture within the area.
+int Ink(const QImage& picture, const QRect& area) {
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128) ++dark;
+  return dark;
+}
+
+// Nothing of the sheet draws over its pages: each page's title has all its ink in the sheet's
+// picture (the current tab, drawn as tall as the whole tab control, covered the top of the
+// first letter).
+TEST_F(AboutSheetTest, TheTitleShowsWholeInTheSheet) {
+  m_texts.title = u"KAVRA Pagora Interactive Viewer"_qs;
+  m_texts.description1 = u"Notes for whiteboards."_qs;
+  CAboutSheet sheet(u"About"_qs, &m_owner, 0, m_texts, QString(), 1033, QString());
+  platform::ui::CUiScript script;
+  script.Dialog([&](HWND box) {
+    for (const int page : {0, sheet.GetPageCount() - 1}) {
+      sheet.SetActivePage(page);
+      QWidget* whole = WidgetOf(box);
+      QWidget* title = WidgetOf(sheet.GetPage(page)->GetDlgItem(CAboutPage::kTitleId)->GetSafeHwnd());
+      const QImage own = title->grab().toImage();
+      const int ink = Ink(own, own.rect());
+      EXPECT_GT(ink, 200) << page;
+      const QImage sheetPicture = whole->grab().toImage();
+      // An edge pixel or two blend over another background in the sheet's picture.
+      EXPECT_NEAR(Ink(sheetPicture, QRect(title->mapTo(whole, QPoint()), title->size())), ink, kEdgePixels) << page;
+    }
+    return static_cast<INT_PTR>(IDOK);
+  });
+  sheet.DoModal();
+}
+
 }  // namespace

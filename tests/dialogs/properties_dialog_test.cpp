@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_annotation.h"
 #include "core/win/standard_colors.h"
 #include "dialogs/colour_panel.h"

@@ -5,6 +5,7 @@
 
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "core/win/standard_colors.h"
 #include "dialogs/colour_panel.h"
 #include "dialogs/line_property_panel.h"

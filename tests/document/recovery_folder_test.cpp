@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "annotations/annotation_factory.h"
+#include "core/files/file_system.h"
 #include "core/files/zip_package.h"
 #include "document/manifest.h"
 #include "document/pagora_document.h"
@@ -187,8 +188,65 @@ TEST_F(RecoveryFolderTest, TheShownPageIsWrittenWhenIdleAndASaveMarksTheFolder) 
   document.WritePageToWorkingFolder(parent.currentPage);  // written again unchanged: still saved
   EXPECT_TRUE(FileExists(mark));
   controller->RecordPageState(UNDO_COLOR, false);
+  AddStroke(document, parent.currentPage, 3, 5);
   document.WritePageToWorkingFolder(parent.currentPage);
   EXPECT_FALSE(FileExists(mark));
+}
+
+// Leaving a page that did not change writes nothing (a dense page costs its text, not a write
+// of it, of the package files and of the preview); every change reaches the folder, one without
+// an undo step too, and so does a page whose file someone else replaced.
+TEST_F(RecoveryFolderTest, OnlyWhatChangedIsWrittenAgain) {
+  const QString first = u"page0.svg"_qs;
+  const QString second = document.GetPageListController()->AddPage(-1);
+  auto stamp = [this](const char* name) {
+    CFileStamp s;
+    EXPECT_TRUE(GetFileStamp(Folder().Combine(QString::fromLatin1(name)), &s)) << name;
+    return s;
+  };
+  auto stamps = [&](const QString& page) {
+    return std::vector<CFileStamp>{stamp(page.toLatin1().constData()), stamp("imsmanifest.xml"), stamp("metadata.xml"),
+                                   stamp("preview.png")};
+  };
+  document.WritePageToWorkingFolder(first);
+  document.WritePageToWorkingFolder(second);
+  const auto before = stamps(first);
+  const auto secondBefore = stamp(second.toLatin1().constData());
+  for (int i = 0; i < 3; ++i) {
+    document.WritePageToWorkingFolder(first);
+    document.WritePageToWorkingFolder(second);
+  }
+  EXPECT_EQ(stamps(first), before) << "nothing was written again";
+  EXPECT_EQ(stamp(second.toLatin1().constData()), secondBefore);
+
+  // A change on the second page writes that page alone: the package files do not list its content.
+  AddStroke(document, second, 5, 6);
+  document.WritePageToWorkingFolder(second);
+  EXPECT_NE(stamp(second.toLatin1().constData()), secondBefore);
+  EXPECT_NE(ReadFile(FileOf(second).FsPath()).find("<polyline"), std::string::npos);
+  EXPECT_EQ(stamps(first), before);
+
+  // The first page is what the preview shows: its change brings a new preview with it.
+  const std::string unchanged = ReadFile(FileOf(first).FsPath());
+  CNotePageController* controller = document.GetNotePageListModel()->GetPageController(first);
+  controller->SetBackgroundColor(0x00FF00);  // no undo step
+  document.WritePageToWorkingFolder(first);
+  const auto changed = stamps(first);
+  for (size_t i = 0; i < changed.size(); ++i) EXPECT_NE(changed[i], before[i]) << i;
+  const std::string green = ReadFile(FileOf(first).FsPath());
+  EXPECT_NE(green, unchanged);
+
+  // A file replaced behind the folder's back is written again, though the page did not change.
+  WriteFile(FileOf(first).FsPath(), "x");
+  document.WritePageToWorkingFolder(first);
+  EXPECT_EQ(ReadFile(FileOf(first).FsPath()), green);
+  // A change of what the manifest lists writes the package files again.
+  const auto listed = stamp("imsmanifest.xml");
+  QString link;
+  document.GetAttachmentsController()->AddWebLink(&link, u"School"_qs, u"https://school.example/"_qs);
+  document.WritePageToWorkingFolder(second);
+  EXPECT_NE(stamp("imsmanifest.xml"), listed);
+  EXPECT_EQ(ManifestPages(Folder(), true), std::vector<QString>{u"School"_qs});
 }
 
 TEST(RecoveryFolder, TheDestructorEmptiesTheFolder) {

@@ -76,18 +76,17 @@ class CFlashHostComponentsFake final : public IDragAndDropHostComponent,
 
   size_t ConnectionCount() const {
     return registerDrop.ConnectionCount() + unregisterDrop.ConnectionCount() + penEvents.ConnectionCount() +
-           smoothInk.ConnectionCount() + title.ConnectionCount() + transparency.ConnectionCount() +
-           zoom.ConnectionCount() + resize.ConnectionCount() +
+           smoothInk.ConnectionCount() + zoom.ConnectionCount() +
            messages.At<flash::messages::kFlashMessage>().ConnectionCount() + MovieConnectionCount();
   }
-  // The connections of the page's layers: the movie content, drag-out and window-control signals
-  // (the size request aside: the page object and the Flash layer share it).
+  // The connections of the page's layers: the movie content, drag-out and window-control signals.
   size_t MovieConnectionCount() const {
     return dragOut.ConnectionCount() + dragOutCapture.ConnectionCount() + droppedItems.ConnectionCount() +
            injection.At<flash::injection::kInjectXml>().ConnectionCount() +
            injection.At<flash::injection::kInjectText>().ConnectionCount() +
            injection.At<flash::injection::kInjectScreenCapture>().ConnectionCount() + move.ConnectionCount() +
-           geometry.ConnectionCount() + resizeStart.ConnectionCount() + resizeStop.ConnectionCount() +
+           geometry.ConnectionCount() + resize.ConnectionCount() + title.ConnectionCount() +
+           transparency.ConnectionCount() + resizeStart.ConnectionCount() + resizeStop.ConnectionCount() +
            close.ConnectionCount() + dragStart.ConnectionCount() + dragStop.ConnectionCount() +
            protect.ConnectionCount() + showBorder.ConnectionCount() + showTitleBar.ConnectionCount();
   }

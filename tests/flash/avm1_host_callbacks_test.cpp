@@ -9,14 +9,28 @@
 namespace {
 using namespace swf_test;
 
-TEST(HostCallbacks, AddedAsTheFirstActionsOfTheMovieWhichStaysWellFormed) {
+// The code of the tag at the offset.
+int TagCodeAt(const QByteArray& bytes, qsizetype at) {
+  return (static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8)) >> 6;
+}
+// The length of the whole DoAction tag (long form) at the offset.
+qsizetype DoActionLength(const QByteArray& bytes, qsizetype at) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + at + 2);
+  return 6 + (b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<qsizetype>(b[3]) << 24));
+}
+
+// The callbacks go first (after file attributes), the loop test just before the last ShowFrame;
+// with both taken out again the movie is byte for byte its own.
+TEST(HostCallbacks, AddedAsTheFirstActionsAndTheLoopTestBeforeTheLastFrame) {
   struct Case {
     const char* name;
     QByteArray file;
     int leading;  // bytes of tags that must stay before the actions
+    bool loopTest;
   } cases[] = {
-      {"plain", MovingSquare(), 0},
-      {"after its file attributes", Movie(30, 30, 12, 1, Attributes(false) + ShowFrame()), 6},
+      {"plain", MovingSquare(), 0, true},
+      {"after its file attributes", Movie(30, 30, 12, 1, Attributes(false) + ShowFrame()), 6, true},
+      {"no frame at all", Movie(30, 30, 12, 0, Background(1, 2, 3)), 0, false},
   };
   for (const Case& c : cases) {
     const flash::SwfMovie movie = flash::ReadSwfMovie(c.file);
@@ -26,14 +40,21 @@ TEST(HostCallbacks, AddedAsTheFirstActionsOfTheMovieWhichStaysWellFormed) {
     ASSERT_TRUE(again.accepted) << c.name << ": " << again.refusal.toStdString();
     EXPECT_EQ(again.frameCount, movie.frameCount) << c.name;
     EXPECT_EQ(again.background, movie.background) << c.name;
-    // The movie's own tags follow the added DoAction unchanged.
-    const int at = movie.headerLength + c.leading;
-    EXPECT_EQ(rewritten.left(at).mid(8), movie.bytes.left(at).mid(8)) << c.name;
-    EXPECT_EQ((static_cast<unsigned char>(rewritten[at]) | (static_cast<unsigned char>(rewritten[at + 1]) << 8)) >> 6,
-              kDoAction)
-        << c.name;
-    EXPECT_TRUE(rewritten.endsWith(movie.bytes.mid(at))) << c.name;
-    for (const QString& name : {flash::kSetVariableCallback, flash::kRewindCallback, QStringLiteral("addCallback")})
+    const qsizetype at = movie.headerLength + c.leading;
+    ASSERT_EQ(TagCodeAt(rewritten, at), kDoAction) << c.name;
+    QByteArray restored = rewritten;
+    restored.remove(at, DoActionLength(rewritten, at));
+    if (c.loopTest) {
+      // Now where the movie's last ShowFrame was: the loop test, then that ShowFrame.
+      const qsizetype test = movie.lastShowFrame;
+      ASSERT_EQ(TagCodeAt(restored, test), kDoAction) << c.name;
+      EXPECT_TRUE(restored.mid(test).contains(flash::kLoopVariable.toUtf8())) << c.name;
+      restored.remove(test, DoActionLength(restored, test));
+      EXPECT_EQ(TagCodeAt(restored, test), kShowFrame) << c.name;
+    }
+    EXPECT_EQ(restored.mid(8), movie.bytes.mid(8)) << c.name;
+    for (const QString& name :
+         {flash::kSetVariableCallback, flash::kRewindCallback, flash::kLoopCallback, QStringLiteral("addCallback")})
       EXPECT_TRUE(rewritten.contains(name.toUtf8())) << c.name;
   }
 }

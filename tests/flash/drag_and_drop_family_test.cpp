@@ -98,6 +98,12 @@ TEST_F(DragAndDropTest, DropNotificationsReachSubscribedMoviesAsExactXml) {
        [&] { host->DragDropDrop(1, QStringLiteral("<?xml version=\"1.0\"?><a/>"), QStringLiteral("other")); },
        {path + "<dragDropDrop><id>27</id><data>&lt;?xml version=&quot;1.0&quot;?&gt;&lt;a/&gt;</data>"
                "<dataType>other</dataType></dragDropDrop>"}},
+      {"null inside",
+       [&] { host->DragDropDrop(1, QStringLiteral("<a/>") + QChar(0) + QStringLiteral("<b"), QStringLiteral("x")); },
+       {path + "<dragDropDrop><id>27</id><data>&lt;a/&gt;&lt;b</data><dataType>x</dataType></dragDropDrop>"}},
+      {"an element with more after it",
+       [&] { host->DragDropDrop(1, QStringLiteral("<a/>late</b>"), QStringLiteral("x")); },
+       {path + "<dragDropDrop><id>27</id><data>&lt;a/&gt;late&lt;/b&gt;</data><dataType>x</dataType></dragDropDrop>"}},
       {"unsubscribed movie", [&] { host->DragDropLeave(2); }, {}},
   };
   for (const Case& c : cases) {

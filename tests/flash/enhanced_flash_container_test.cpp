@@ -1,22 +1,35 @@
 // The enhanced host of the windowless container over a recording player, with the test's hub:
 // the announcement and the handshake, the movie's commands reaching the families, the page's
 // pen and tool relays arriving on the movie as XML, the stroke reading and the recognizer, the
-// persistence restore, the colour key, and the links going with the container.
+// persistence restore, the colour key, and the links going with the container; then the same
+// container over the families' own links: the window-control and persistence relays reaching the
+// movie as XML, a movie's state kept through a save of its page and handed back once, and a
+// movie's handwriting recognised by the annotation model's engines in English and Japanese.
 #include "flash/player/enhanced_flash_container.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <cmath>
 #include <deque>
 #include <memory>
 
+#include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/media/flash_annotation.h"
 #include "annotations/recognition/ink_recognizer.h"
+#include "annotations/recognition/vista_recognizer.h"
+#include "core/lang/language_settings.h"
 #include "fakes/flash_recording_player.h"
 #include "fakes/temp_file_manager_fake.h"
 #include "flash/player/windowless_flash_container.h"
 #include "support/swf_writer.h"
+#include "tests/annotations/recognition/board_key.h"
+#include "tests/annotations/recognition/hershey_ink.h"
 #include "tests/flash/flash_hub_fixture.h"
 
 namespace {
@@ -132,18 +145,24 @@ class EnhancedContainer : public FlashHubTest {
       movie.owner->Release();
     }
   }
-  Opened& Open() {
+  // A movie of a new page object (or of the one given, whose reference the test hands over),
+  // linked to the test's recording hosts or, with the families' links, to the hub's families
+  // and the annotation model's recognizers.
+  enum class Links { kRecording, kFamilies };
+  Opened& Open(Links kind = Links::kRecording, CoAnnotationFlash* owner = nullptr) {
     Opened& movie = m_movies.emplace_back();
-    movie.owner = new CoAnnotationFlash(m_files.get(), 8);
+    movie.owner = owner ? owner : new CoAnnotationFlash(m_files.get(), 8);
     FlashContainerServices services;
     services.player = &movie.player;
     services.stats = [this] { return &stats; };
-    services.recognizers = [this](bool fallback) -> std::unique_ptr<IKAVRAInkRecognizer> {
-      recognition.push_back(fallback ? "made fallback" : "first kind refused");
-      if (!fallback) return nullptr;
-      return std::make_unique<FakeRecognizer>(&recognition);
-    };
-    services.links = hosts.Links();
+    if (kind == Links::kRecording) {
+      services.recognizers = [this](bool fallback) -> std::unique_ptr<IKAVRAInkRecognizer> {
+        recognition.push_back(fallback ? "made fallback" : "first kind refused");
+        if (!fallback) return nullptr;
+        return std::make_unique<FakeRecognizer>(&recognition);
+      };
+      services.links = hosts.Links();
+    }
     movie.container = new CWindowlessFlashContainer(static_cast<IFlashAnnotation*>(movie.owner), std::move(services));
     movie.owner->SetContainer(movie.container);
     SIZE size{};
@@ -385,6 +404,169 @@ TEST_F(EnhancedContainer, AContainerThatGoesTakesItsConnectionsAndSubscriptionsA
   EXPECT_EQ(hosts.ConnectionCount(), 0u);
   EXPECT_EQ(penDown.ConnectionCount(), 0u);
   EXPECT_TRUE(hub->Registry<CPenFamily>().Events().empty());
+}
+
+// --- over the families' own links ---
+
+using Texts = std::vector<std::string>;
+
+TEST_F(EnhancedContainer, WindowAndPersistenceRelaysReachTheirMovieAsXml) {
+  Opened& movie = Open(Links::kFamilies);
+  Opened& other = Open(Links::kFamilies);
+  const int id = movie.Id();
+  for (Opened* each : {&movie, &other}) {
+    Register(*each, "WindowListener", "win");
+    Register(*each, "PersistenceListener", "state");
+  }
+  Command(movie, QStringLiteral("win"), QStringLiteral("<OnSubscribe>onEnter</OnSubscribe>"));
+  movie.TakeVariables();
+  other.TakeVariables();
+  // The page's Flash layer gives the page's size and the object's edges.
+  movie.owner->ForwardWindowControlEvent(id, 0, 0, 675, 900.5f, 100, 120, 300, 200.25f);
+  // The page object answers the movie's zoom request with the zoom its pointer events came with.
+  movie.owner->OnMouseMove(0, 110, 110, 1.5f);
+  Command(movie, QStringLiteral("win"), QStringLiteral("<getZoomRatio/>"));
+  movie.container->SendEnter();
+  movie.container->SendLeave();  // not subscribed
+  movie.owner->RequestPersistence();
+  EXPECT_EQ(movie.TakeVariables(),
+            (Texts{"win:v|<sendDesktopBounds><id>22</id><desktop><x>0.0000</x><y>0.0000</y><width>675.0000</width>"
+                   "<height>900.5000</height></desktop><movie><left>100.0000</left><right>300.0000</right>"
+                   "<bottom>200.2500</bottom><top>120.0000</top></movie></sendDesktopBounds>",
+                   "win:v|<sendZoomRatio><id>32</id><zoomratio>1.500000</zoomratio></sendZoomRatio>",
+                   "win:v|<onEnter><id>23</id></onEnter>", "state:v|<OnWriteState/>"}));
+  EXPECT_TRUE(other.TakeVariables().empty());
+
+  // A colour key the movie asks for keys its own container only.
+  const DWORD otherKey = other.container->ColourKey();
+  Command(movie, QStringLiteral("win"),
+          QStringLiteral("<onTransparentColor><r>0</r><g>0</g><b>255</b><clickthrough>true</clickthrough>"
+                         "</onTransparentColor>"));
+  EXPECT_EQ(movie.container->ColourKey(), 0x0000FFu);
+  EXPECT_TRUE(movie.owner->CheckWmodeParam());
+  EXPECT_EQ(other.container->ColourKey(), otherKey);
+  EXPECT_FALSE(other.owner->CheckWmodeParam());
+}
+
+TEST_F(EnhancedContainer, AMoviesStateIsKeptThroughASaveAndHandedBackOnceWhenItRegistersAgain) {
+  const QString folder = m_dir.path();
+  QDir(folder).mkdir(QStringLiteral("resources"));
+  ASSERT_TRUE(WriteFile(folder + QStringLiteral("/resources/a.png"), QByteArray("png")));
+  QTemporaryDir outside;
+  ASSERT_TRUE(WriteFile(outside.filePath(QStringLiteral("secret.txt")), QByteArray("s")));
+  ASSERT_TRUE(
+      QFile::link(outside.filePath(QStringLiteral("secret.txt")), folder + QStringLiteral("/resources/link.txt")));
+  const std::string element =
+      "<flash x=\"10\" y=\"10\" width=\"100\" height=\"80\" xlink:href=\"" + folder.toStdString() + "/movie.swf\"/>";
+  const auto read = [&](const std::string& text) {
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(ParseAnnotationFromSvgText(text, nullptr, &made), S_OK);
+    return dynamic_cast<CoAnnotationFlash*>(made);
+  };
+
+  Opened& first = Open(Links::kFamilies, read(element));
+  ASSERT_TRUE(first.owner);
+  Register(first, "PersistenceListener", "PersistenceDispatch");
+  Command(first, QStringLiteral("PersistenceDispatch"),
+          QStringLiteral("<OnSetState>level=2 ü<resource id=\"pic\" type=\"image\" xlink:href=\"resources\\a.png\"/>"
+                         "<resource id=\"out\" type=\"text\" xlink:href=\"resources\\link.txt\"/></OnSetState>"));
+  std::string saved;
+  ASSERT_EQ(WriteAnnotationToSvgString(first.owner, &saved, SVGMODE_DOCUMENT), S_OK);
+  EXPECT_NE(saved.find("level=2 ü"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("link.txt"), std::string::npos) << "a link out of the resources folder is no resource";
+
+  // The page opened again: a new object and movie, which registers once more.
+  Opened& second = Open(Links::kFamilies, read(saved));
+  ASSERT_TRUE(second.owner);
+  ASSERT_NE(second.Id(), first.Id());
+  second.TakeVariables();
+  first.TakeVariables();
+  Register(second, "PersistenceListener", "PersistenceDispatch");
+  EXPECT_EQ(second.TakeVariables(),
+            (Texts{"PersistenceDispatch:v|<OnSetState><![CDATA[level=2 ü]]><resource id=\"pic\" type=\"image\" "
+                   "xlink:href=\"resources\\a.png\"/></OnSetState>"}));
+  EXPECT_TRUE(second.container->HasPersistenceState());
+  EXPECT_TRUE(first.TakeVariables().empty()) << "another movie's registration hands nothing to this one";
+}
+
+// The recognition language of the process for one test.
+class RecognitionLanguages {
+ public:
+  RecognitionLanguages(LANGID ui, LANGID recognition) {
+    GetLanguageSettings().SetLanguageId(ui, false);
+    GetLanguageSettings().SetRecognitionLanguageId(recognition, false);
+  }
+  ~RecognitionLanguages() {
+    GetLanguageSettings().SetLanguageId(m_ui, false);
+    GetLanguageSettings().SetRecognitionLanguageId(m_recognition, false);
+  }
+
+ private:
+  LANGID m_ui = GetLanguageSettings().GetLanguageId();
+  LANGID m_recognition = GetLanguageSettings().GetRecognitionLanguageId();
+};
+
+// The strokes as a movie sends them: whole x in its squeezed units, y as it is.
+QString MoviePoints(const recognition_test::Stroke& stroke) {
+  QStringList pairs;
+  for (const Gdiplus::PointF& p : stroke)
+    pairs << QString::number(static_cast<int>(std::lround(p.X / 1.3f))) + u',' + QString::number(p.Y, 'f', 1);
+  return pairs.join(u',');
+}
+
+TEST_F(EnhancedContainer, AMoviesHandwritingIsReadByTheAnnotationModelsEnginesInEnglishAndJapanese) {
+  using recognition_test::Stroke;
+  const QString board = QStringLiteral(PAGORA_BOARD_FOLDER);
+  const QString font = QStringLiteral("/usr/share/hershey-fonts/rowmans.jhf");
+  if (!QFileInfo::exists(board + QStringLiteral("/Callig.so")) || !QFileInfo::exists(font))
+    GTEST_SKIP() << "the English engine or the vector fonts are not there";
+  if (!CVistaRecognizer().Init(1041)) GTEST_SKIP() << "the Japanese zinnia model is not installed";
+  recognition_test::SetFolderValue(recognition_test::kBoardKey, board);
+
+  // 日 as a pen draws it: each stroke through points between its corners on a 10 x 10 grid.
+  std::vector<Stroke> kanji;
+  for (const auto& corners : std::vector<std::vector<std::pair<int, int>>>{
+           {{2, 1}, {2, 9}}, {{2, 1}, {8, 1}, {8, 9}}, {{2, 5}, {8, 5}}, {{2, 9}, {8, 9}}}) {
+    Stroke& stroke = kanji.emplace_back();
+    for (size_t i = 0; i + 1 < corners.size(); ++i)
+      for (int step = 0; step < 8; ++step) {
+        const float t = step / 8.0f;
+        stroke.emplace_back(100 + 20 * (corners[i].first + t * (corners[i + 1].first - corners[i].first)),
+                            100 + 20 * (corners[i].second + t * (corners[i + 1].second - corners[i].second)));
+      }
+    stroke.emplace_back(100 + 20 * corners.back().first, 100 + 20 * corners.back().second);
+  }
+  struct Case {
+    const char* language;
+    LANGID ui, recognition;
+    std::vector<Stroke> strokes;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"English", 1033, 4105,
+       recognition_test::HersheyWord(recognition_test::LoadHersheyFont(font), QStringLiteral("hello"), 4.0f), "hello"},
+      {"Japanese", 1041, 1041, kanji, "日"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    RecognitionLanguages languages(c.ui, c.recognition);
+    Opened& movie = Open(Links::kFamilies);
+    Register(movie, "RecognitionListener", "ink");
+    movie.TakeVariables();
+    Command(movie, QStringLiteral("ink"), QStringLiteral("<OpenSession><timestamp>1</timestamp></OpenSession>"));
+    for (const Stroke& stroke : c.strokes) {
+      Command(movie, QStringLiteral("ink"),
+              QStringLiteral("<AddStroke><timestamp>2</timestamp><stroke><numberofpoints>%1</numberofpoints>"
+                             "<points>%2</points></stroke></AddStroke>")
+                  .arg(stroke.size())
+                  .arg(MoviePoints(stroke)));
+    }
+    Command(movie, QStringLiteral("ink"), QStringLiteral("<GetText><timestamp>7</timestamp></GetText>"));
+    EXPECT_EQ(movie.TakeVariables(),
+              (Texts{"ink:v|<OnRecognizedText><id>19</id><timestamp>7</timestamp><results><length>1</length><result>" +
+                     std::string(c.text) + "</result></results></OnRecognizedText>"}));
+  }
+  recognition_test::RemoveKey(recognition_test::kBoardKey);
 }
 
 }  // namespace

@@ -189,6 +189,36 @@ TEST_F(RealPlayer, AnEnhancedMovieRegistersAndReceivesThePensDown) {
   flash::InstallServiceBroker(previous);
 }
 
+// Each of three frames says its number: looping, 3 is followed by 1; with the loop switched off
+// the movie stays at its last frame, and Play after the loop is on again starts it over.
+TEST_F(RealPlayer, TheLoopSwitchStopsTheMovieAtItsLastFrame) {
+  QByteArray tags = FilledRect(1, 10, 10, 0, 0, 0) + Place(1, 1, 0, 0);
+  for (const char* frame : {"1", "2", "3"})
+    tags += DoAction(FsCommandAction(QStringLiteral("frame"), QLatin1String(frame))) + ShowFrame();
+  CWindowlessFlashContainer& c = Open(Movie(40, 40, 12, 3, tags), false);
+  const auto seen = [this](const char* frame) {
+    return static_cast<int>(std::count(m_commands.begin(), m_commands.end(), std::string("frame ") + frame));
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen("1") >= 2; }, kFirstFrameMilliseconds)) << "it does not loop";
+  ASSERT_EQ(c.ToggleLoop(), S_OK);
+  EXPECT_FALSE(c.IsLooping());
+  // The switch arrives on its own time: the movie comes to rest within a few rounds, and at 3.
+  bool resting = false;
+  for (int round = 0; round < 10 && !resting; ++round) {
+    const size_t before = m_commands.size();
+    QTest::qWait(1000);
+    resting = m_commands.size() == before;
+  }
+  ASSERT_TRUE(resting) << "it keeps playing";
+  EXPECT_EQ(m_commands.back(), "frame 3");
+
+  ASSERT_EQ(c.ToggleLoop(), S_OK);
+  EXPECT_TRUE(c.IsLooping());
+  const int firstFrames = seen("1");
+  EXPECT_EQ(c.Play(), S_OK);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return seen("1") > firstFrames + 1; }, 20000)) << "it does not loop again";
+}
+
 TEST_F(RealPlayer, AClickForwardedFromThePageReachesItsButton) {
   // A blue button over the movie's left half whose release sends "clicked".
   const QByteArray tags = Background(255, 255, 255) + FilledRect(1, 40, 60, 0, 0, 255) +

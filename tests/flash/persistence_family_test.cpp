@@ -1,29 +1,17 @@
 // The persistence family through the hub: a movie's state with its resources rebuilt and
-// confined, the state handed back as exact XML, and a movie's page object keeping the state
-// through a save of its page and handing it back when the movie registers again.
+// confined, and the state handed back as exact XML (a page object keeping the state through a
+// save is the container's test).
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "annotations/annotation_factory.h"
-#include "annotations/media/flash_annotation.h"
 #include "tests/flash/flash_hub_fixture.h"
-#include "tests/support/environment.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
-struct Released {
-  void operator()(IAnnotation4Base* a) const {
-    if (a) a->Release();
-  }
-};
-using Object = std::unique_ptr<IAnnotation4Base, Released>;
-
 const std::string kXlink = " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
 
 class PersistenceTest : public FlashHubTest {
@@ -87,6 +75,16 @@ TEST_F(PersistenceTest, TheProgramsMessagesAreExactXmlOnTheirMovieOnly) {
       {"broken resources",
        [&] { host->OnSetState(1, QStringLiteral("s"), QStringLiteral("<resource id=")); },
        {path + "<OnSetState><![CDATA[s]]></OnSetState>"}},
+      // A null cut the resources' check short, so that what followed went in unchecked.
+      {"characters XML cannot hold",
+       [&] {
+         host->OnSetState(1, QString::fromUtf8("a\0b\x01\tc", 6),
+                          QString::fromStdString(resource) + QChar(0) + QStringLiteral("<bad"));
+       },
+       {path + "<OnSetState><![CDATA[ab\tc]]></OnSetState>"}},
+      {"resources that close the element they stand in",
+       [&] { host->OnSetState(1, QStringLiteral("s"), QString::fromStdString(resource + "</r><r>")); },
+       {path + "<OnSetState><![CDATA[s]]></OnSetState>"}},
       {"write", [&] { host->OnWriteState(1); }, {path + "<OnWriteState/>"}},
       {"restore", [&] { host->OnRestoreInitial(1); }, {path + "<OnRestoreInitial/>"}},
       {"other movie", [&] { host->OnWriteState(3); }, {}},
@@ -98,54 +96,6 @@ TEST_F(PersistenceTest, TheProgramsMessagesAreExactXmlOnTheirMovieOnly) {
     EXPECT_EQ(Movie(1).variables, c.set);
     EXPECT_TRUE(Movie(2).variables.empty());
   }
-}
-
-TEST_F(PersistenceTest, APageObjectKeepsTheStateThroughASaveAndHandsItBack) {
-  const std::string folder = testing_support::MakeTempFolder("persist");
-  QDir(QString::fromStdString(folder)).mkdir(QStringLiteral("resources"));
-  QFile picture(QString::fromStdString(folder + "/resources/a.png"));
-  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
-  picture.write("png");
-  picture.close();
-  const std::string outside = testing_support::MakeTempFolder("outside") + "/secret.txt";
-  QFile secret(QString::fromStdString(outside));
-  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
-  secret.close();
-  ASSERT_TRUE(QFile::link(QString::fromStdString(outside), QString::fromStdString(folder + "/resources/link.txt")));
-  const std::string element =
-      "<flash x=\"10\" y=\"10\" width=\"100\" height=\"80\" xlink:href=\"" + folder + "/movie.swf\"/>";
-
-  IAnnotation4Base* made = nullptr;
-  ASSERT_EQ(ParseAnnotationFromSvgText(element, nullptr, &made), S_OK);
-  Object first(made);
-  const int firstId = dynamic_cast<CoAnnotationFlash*>(first.get())->GetMovieId();
-  CFlashRecordingMovie& movie = Movie(firstId);
-  movie.Register(QStringLiteral("PersistenceListener"), QStringLiteral("PersistenceDispatch"), QStringLiteral("v"));
-  movie.Command(
-      QStringLiteral("PersistenceDispatch"),
-      QStringLiteral("<OnSetState>level=2 ü<resource id=\"pic\" type=\"image\" xlink:href=\"resources\\a.png\"/>"
-                     "<resource id=\"out\" type=\"text\" xlink:href=\"resources\\link.txt\"/></OnSetState>"));
-  std::string saved;
-  ASSERT_EQ(WriteAnnotationToSvgString(first.get(), &saved, SVGMODE_DOCUMENT), S_OK);
-  EXPECT_NE(saved.find("level=2 ü"), std::string::npos) << saved;
-  EXPECT_EQ(saved.find("link.txt"), std::string::npos) << "a link out of the resources folder is no resource";
-  first.reset();
-
-  // The page opened again: a new object, a new movie id, and the movie registering once more.
-  ASSERT_EQ(ParseAnnotationFromSvgText(saved, nullptr, &made), S_OK);
-  Object second(made);
-  const int secondId = dynamic_cast<CoAnnotationFlash*>(second.get())->GetMovieId();
-  ASSERT_NE(secondId, firstId);
-  CFlashRecordingMovie& reopened = Movie(secondId);
-  reopened.Register(QStringLiteral("PersistenceListener"), QStringLiteral("PersistenceDispatch"), QStringLiteral("v"));
-  EXPECT_EQ(reopened.variables,
-            (Texts{"PersistenceDispatch:v=<OnSetState><![CDATA[level=2 ü]]><resource id=\"pic\" type=\"image\" "
-                   "xlink:href=\"resources\\a.png\"/></OnSetState>"}));
-  // Another movie's registration hands nothing to this one.
-  reopened.variables.clear();
-  Movie(secondId + 100)
-      .Register(QStringLiteral("PersistenceListener"), QStringLiteral("PersistenceDispatch"), QStringLiteral("v"));
-  EXPECT_TRUE(reopened.variables.empty());
 }
 
 }  // namespace

@@ -173,10 +173,16 @@ TEST_F(WindowlessContainer, CallsIntoTheMovieAndCommandsOutOfIt) {
   EXPECT_EQ(c.CallMovie(id, QStringLiteral("a"), QStringLiteral("b")), E_FAIL);
 }
 
-TEST_F(WindowlessContainer, ActionScript3MoviesTakeNoVariables) {
+// Without the host's rewrite neither a variable nor the loop reaches the movie: such a movie
+// keeps looping, and says so.
+TEST_F(WindowlessContainer, ActionScript3MoviesTakeNoVariablesAndKeepLooping) {
   CWindowlessFlashContainer& c = Open(Movie(40, 40, 24, 1, Attributes(true) + ShowFrame(), 10));
   EXPECT_TRUE(c.IsActionScript3());
+  m_host.log.clear();
   EXPECT_EQ(c.CallMovie(m_owner->GetMovieId(), QStringLiteral("v"), QStringLiteral("1")), E_NOTIMPL);
+  EXPECT_EQ(c.ToggleLoop(), E_NOTIMPL);
+  EXPECT_TRUE(c.IsLooping());
+  EXPECT_TRUE(m_host.log.empty());
 }
 
 // Draws the container on a white 40 x 40 bitmap and answers it.
@@ -199,6 +205,11 @@ TEST_F(WindowlessContainer, FramesRedrawTheOwnerAndDrawWithKeyOrOpacity) {
   for (int y = 0; y < 40; ++y)
     for (int x = 20; x < 40; ++x) frame.setPixel(x, y, qRgba(255, 0, 0, 128));
   const int before = m_redraws.count;
+  // A grab of a movie still loading is wholly transparent: the still picture stays.
+  QImage blank(40, 40, QImage::Format_ARGB32_Premultiplied);
+  blank.fill(Qt::transparent);
+  m_host.events->OnFrame(blank);
+  EXPECT_EQ(m_redraws.count, before);
   m_host.events->OnFrame(frame.convertToFormat(QImage::Format_ARGB32_Premultiplied));
   EXPECT_EQ(m_redraws.count, before + 1);
   EXPECT_TRUE(c.IsTransparentAt(5, 5));

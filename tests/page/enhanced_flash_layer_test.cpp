@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "annotations/annotation.h"
 #include "document/interfaces/content_folder_roots.h"
@@ -217,6 +218,52 @@ TEST_F(FlashLayerTest, MoveRequestsMoveTheMovieUnlessProtectedAndRedrawRepaints)
   EXPECT_EQ(documentParent.redraws[0].bottom, model->GetPageHeight());
 }
 
+TEST_F(FlashLayerTest, ResizeTitleAndTransparencyRequestsAreEachOneUndoStep) {
+  const LONG id = PlaceMovie(100, 100, 300, 250);
+  CoAnnotationFlash* movie = Movie(id);
+  const int own = MovieId(id);
+  struct Case {
+    const char* what;
+    std::function<void()> request;
+    const char* step;  // none: no step, nothing changed
+    std::function<bool()> changed;
+  };
+  const Case cases[] = {
+      // Without a native size the movie's units are page units: the centre stays.
+      {"resize", [&] { hosts->resize(own, 100, 50); }, "Resize",
+       [&] { return Rect(id).left == 150 && Rect(id).right == 250 && Rect(id).top == 150; }},
+      {"title", [&] { hosts->title(own, QStringLiteral("Quiz 日本")); }, "Property Changes",
+       [&] { return movie->Title() == QStringLiteral("Quiz 日本"); }},
+      {"the same title again", [&] { hosts->title(own, QStringLiteral("Quiz 日本")); }, nullptr, {}},
+      {"transparency", [&] { hosts->transparency(own, true, true); }, "Transparency",
+       [&] { return movie->CheckWmodeParam(); }},
+      {"another movie's", [&] { hosts->transparency(own + 1000, false, false); }, nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int undo = UndoCount();
+    const RECT before = Rect(id);
+    const QString title = movie->Title();
+    const bool transparent = movie->CheckWmodeParam();
+    c.request();
+    if (!c.step) {
+      EXPECT_EQ(UndoCount(), undo);
+      continue;
+    }
+    EXPECT_TRUE(c.changed());
+    ASSERT_EQ(UndoCount(), undo + 1);
+    EXPECT_EQ(UndoName(), c.step);
+    // Undo gives the movie its rectangle, title and transparency back; redo the change.
+    document->UndoManager().Undo();
+    EXPECT_EQ(Rect(id).left, before.left);
+    EXPECT_EQ(Rect(id).right, before.right);
+    EXPECT_EQ(movie->Title(), title);
+    EXPECT_EQ(movie->CheckWmodeParam(), transparent);
+    document->UndoManager().Redo();
+    EXPECT_TRUE(c.changed());
+  }
+}
+
 TEST_F(FlashLayerTest, TextAndFilesFromAMovieLandOnTopAtTheMoviePoint) {
   const LONG id = PlaceMovie(100, 100, 300, 250);
   hosts->text(MovieId(id), 20, 30, QStringLiteral("from the movie"));
@@ -322,8 +369,7 @@ TEST_F(FlashLayerTest, DestroyingThePageCutsEveryConnection) {
   EXPECT_EQ(hosts->MovieConnectionCount(), before) << "the old page gave its connections back";
   page->Destroy();
   page = nullptr;
-  // Sixteen counted, and the size request the page objects share.
-  EXPECT_EQ(hosts->MovieConnectionCount(), before - 16);
+  EXPECT_EQ(hosts->MovieConnectionCount(), before - 19);
   hosts->resize(0, 10, 10);
   hosts->close(0);
 }
@@ -422,82 +468,3 @@ TEST(MovieSvg, ThePackageHoldsTheMovieFilesInPrivateScratchAndNothingElse) {
 }
 
 }  // namespace
-
-// --- handwriting recognition for movies ---
-
-namespace {
-// A recognizer that answers by the number of strokes it was given, as a language's engine would
-// for what was written; it records the points it received.
-class CScriptedRecognizer final : public IKAVRAInkRecognizer {
- public:
-  CScriptedRecognizer(std::vector<std::vector<QString>> answers, std::vector<Gdiplus::PointF>* seen)
-      : m_answers(std::move(answers)), m_seen(seen) {}
-  bool BeginRecognition(bool, bool) override {
-    m_strokes = 0;
-    return true;
-  }
-  bool AddStroke(const std::vector<Gdiplus::PointF>& points) override {
-    ++m_strokes;
-    m_seen->insert(m_seen->end(), points.begin(), points.end());
-    return true;
-  }
-  HRESULT Recognize(std::vector<QString>& results) override {
-    results = m_strokes < m_answers.size() ? m_answers[m_strokes] : std::vector<QString>{};
-    return S_OK;
-  }
-  bool EndRecognition() override { return true; }
-  bool SupportsOption5() override { return true; }
-  bool SupportsOption6() override { return true; }
-
- private:
-  std::vector<std::vector<QString>> m_answers;
-  std::vector<Gdiplus::PointF>* m_seen;
-  size_t m_strokes = 0;
-};
-}  // namespace
-
-TEST_F(FlashLayerTest, AMoviesStrokesAreRecognisedInEnglishAndInJapanese) {
-  namespace tr = flash::text_recognition;
-  const LONG id = PlaceMovie(100, 100, 300, 250);
-  const int movie = MovieId(id);
-  struct Case {
-    const char* language;
-    std::vector<std::vector<QString>> answers;  // by the number of strokes
-    // Both answers hand every alternative on; the family writes the first alone for "GetText".
-    std::vector<std::string> sent;
-  };
-  const std::string m = std::to_string(movie);
-  const Case cases[] = {
-      {"English",
-       {{}, {QStringLiteral("l")}, {QStringLiteral("hi"), QStringLiteral("hl"), QStringLiteral("ki")}},
-       {"text " + m + " 3 hi hl ki", "options " + m + " 4 hi hl ki"}},
-      {"Japanese",
-       {{}, {QStringLiteral("一")}, {QStringLiteral("二"), QStringLiteral("ニ")}},
-       {"text " + m + " 3 二 ニ", "options " + m + " 4 二 ニ"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
-    std::vector<Gdiplus::PointF> seen;
-    FlashLayer()->ConnectRecognition([&] { return std::make_unique<CScriptedRecognizer>(c.answers, &seen); });
-    hosts->sent.clear();
-    // A stroke before the session is not kept; the count limits the pairs read.
-    hosts->recognition.At<tr::kAddStroke>()(movie, 0, 1, QStringLiteral("0,0"));
-    hosts->recognition.At<tr::kGetText>()(movie, 2);
-    hosts->recognition.At<tr::kOpenSession>()(movie, 1);
-    hosts->recognition.At<tr::kAddStroke>()(movie, 2, 2, QStringLiteral("20,40, 60,80,99,99"));
-    hosts->recognition.At<tr::kAddStroke>()(movie, 2, 2, QStringLiteral("0,10,30,10"));
-    hosts->recognition.At<tr::kGetText>()(movie, 3);
-    hosts->recognition.At<tr::kGetTextOptions>()(movie, 4);
-    // A movie the page does not play is not this page's.
-    hosts->recognition.At<tr::kOpenSession>()(movie + 1000, 1);
-    hosts->recognition.At<tr::kGetText>()(movie + 1000, 9);
-    std::vector<std::string> expected{"text " + m + " 2"};
-    expected.insert(expected.end(), c.sent.begin(), c.sent.end());
-    EXPECT_EQ(hosts->sent, expected);
-    // In page units, both requests over the same two strokes.
-    ASSERT_EQ(seen.size(), 8u);
-    Gdiplus::PointF first;
-    Movie(id)->MovieToPage(&first, 20, 40);
-    EXPECT_EQ(seen[0], first);
-  }
-}

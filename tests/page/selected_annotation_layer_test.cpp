@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegion>
+
 #include "annotations/annotation_collection.h"
 #include "annotations/annotation_props.h"
 #include "annotations/annotation_utils.h"
@@ -206,6 +208,37 @@ TEST_F(SelectionTest, AspectRelease) {
     const float ratio = float(r.right - r.left) / float(r.bottom - r.top);
     EXPECT_EQ(std::abs(ratio - 2.0f) < 0.05f, c.keptAtEnd) << ratio;
     EXPECT_EQ(UndoName(), "Resize");
+    controller->RemoveAnnotation(id);
+  }
+}
+
+// Every step of a handle drag repaints where the object and its handles were and where they are:
+// a picture made smaller (or turned) left its old handles on the screen until the page was drawn
+// again.
+TEST_F(SelectionTest, AHandleDragRepaintsTheHandlesOldPlace) {
+  for (const LONG code : {HIT_RESIZE_HANDLE, HIT_ROTATE_HANDLE}) {
+    SCOPED_TRACE(code);
+    const LONG id = Place(100, 100, 400, 300, ANNKIND_PICTURE);
+    Selection()->Clear();
+    Selection()->Add(Object(id));
+    const POINT handle = PointOf(id, code);
+    LONG capture = 0;
+    ASSERT_EQ(page->OnPointerDown(0, nullptr, 1, handle.x, handle.y, &capture), S_OK);
+    const auto region = [](const RECT& r) { return QRegion(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+    for (const POINT step : {POINT{handle.x - 60, handle.y - 40}, POINT{handle.x - 150, handle.y - 90}}) {
+      RECT was{};
+      Object(id)->GetBounds(&was, true, 1.0f);
+      parent.invalidated.clear();
+      documentParent.redraws.clear();
+      page->OnPointerMove(0, nullptr, 1, step.x, step.y, 0);
+      QRegion repainted;
+      for (const RECT& r : parent.invalidated) repainted += region(r);
+      for (const RECT& r : documentParent.redraws) repainted += region(r);
+      const QRect left = (region(was) - repainted).boundingRect();
+      EXPECT_TRUE(left.isEmpty()) << "left unpainted at " << left.x() << "," << left.y() << " " << left.width() << "x"
+                                  << left.height();
+    }
+    page->OnPointerUp(0, nullptr, 1, handle.x - 150, handle.y - 90);
     controller->RemoveAnnotation(id);
   }
 }

@@ -7,6 +7,7 @@
 #include "annotations/annotation_collection.h"
 #include "annotations/annotation_utils.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/recognition/vista_recognizer.h"
 #include "annotations/text/text_annotation.h"
 #include "selection_support.h"

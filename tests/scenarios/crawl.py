@@ -128,8 +128,9 @@ IDLE = {
 CURRENT_CHOICES = set(range(629, 636)) | {638, 640, 644, 645, 563, 30110, 30111, 30042}
 SELECTION = ("stroke", "line", "shape", "text", "picture")
 # Found by the crawl, not yet looked into: reported as open faults, so they stay in sight.
-KNOWN[(SELECTION, "ctrl+z", "nothing")] = \
-    "Ctrl+Z pressed after the File keys' dialogs (New, Open, Save, Print answered with Escape) takes nothing back"
+# Saving empties the undo history (the document asks for it on every save of the shell): Undo is
+# chosen on a state set up again once a choice saved the lesson.
+UNDO_SUBJECTS = (ID_UNDO, "ctrl+z")
 IDLE[(SELECTION, 20023)] = "the object is unlocked already"
 IDLE[(SELECTION, 30031)] = "the page's one object is selected already"
 IDLE[(SELECTION, "ctrl+a")] = "the page's one object is selected already"
@@ -319,6 +320,8 @@ class Session:
         self.ready = False
         self.paths = {}
         self.restarts = 0
+        # Whether a choice saved the lesson since it was set up (its undo history is empty).
+        self.saved = False
         self.page_origin = (0, 0)
         self.baseline_image = None
 
@@ -331,6 +334,7 @@ class Session:
         if self.viewer:
             self.viewer.end()
         self.ready = False
+        self.saved = False
         self.restarts += 1
         self.viewer = Viewer(self.spec["arguments"]())
         poll(lambda: not self.viewer.alive() or self.viewer.bar(), START_TIMEOUT)
@@ -720,6 +724,8 @@ class Crawl:
         the state is set up again when the choice left it or a fault ended the viewer."""
         self.counts["chosen"] += 1
         try:
+            if subject in UNDO_SUBJECTS and session.saved:
+                session.ready = False
             session.ensure()
             for attempt in range(2):
                 session.close_menus()
@@ -736,6 +742,7 @@ class Crawl:
                 log("  %-56s again: a late window held it" % name)
             session.check_crash("after %s" % name)
             log("  %-56s %s" % (name, what))
+            session.saved = session.saved or lesson_stamp(session) != before.lesson
             if what != "ended" and session.viewer.alive() and not session.viewer.menus() and lost_menu_bar(session):
                 raise Fault("no menu bar", "the menu bar is gone (the window is not full screen)")
             if what != "ended" and not session.take_back(back):

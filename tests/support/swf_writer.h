@@ -1,7 +1,8 @@
 // A tiny writer of Flash movies for tests: the file header, a frame rectangle, and the few tags
 // the tests need (background colour, file attributes, a filled rectangle shape, a button, placing
-// and moving them, frames, and the AVM1 actions fscommand, fscommand of a variable, and stop). Movies are built in
-// memory and written by the tests themselves; no compiler exists here.
+// and moving them, frames, and the AVM1 actions fscommand, fscommand of a variable, stop, going to
+// a frame, and actions run unless a variable holds a text). Movies are built in memory and
+// written by the tests themselves; no compiler exists here.
 #pragma once
 
 #include <zlib.h>
@@ -153,6 +154,16 @@ inline QByteArray FsCommandOfVariable(const QString& command, const QString& var
 inline QByteArray StopAction() { return QByteArray(1, static_cast<char>(0x07)); }
 // gotoAndPlay of the frame (counted from 0).
 inline QByteArray GotoAndPlayAction(int frame) { return Bytes({0x81, 2, 0}) + U16(frame) + Bytes({0x06}); }
+// An AVM1 push of one 32-bit integer.
+inline QByteArray PushInteger(int32_t value) { return Bytes({0x96, 5, 0, 7}) + U32(static_cast<uint32_t>(value)); }
+// The actions, run unless the variable is a text holding the given text:
+// if (!(variable.indexOf(text) > -1)) { actions }.
+inline QByteArray UnlessVariableHolds(const QString& variable, const QString& text, const QByteArray& actions) {
+  const QByteArray found = PushString(text.toUtf8()) + PushInteger(1) + PushString(variable.toUtf8()) +
+                           QByteArray(1, 0x1C) + PushString("indexOf") + QByteArray(1, 0x52) + PushInteger(-1) +
+                           QByteArray(1, 0x67);  // Greater
+  return found + Bytes({0x9D, 2, 0}) + U16(static_cast<int>(actions.size())) + actions;
+}
 inline QByteArray DoAction(const QByteArray& actions) { return Tag(kDoAction, actions + QByteArray(1, '\0')); }
 
 // The whole movie: header, frame of width x height pixels at the rate, the tags, End.

@@ -14,6 +14,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "page/interfaces/whiteboard_page3.h"
 
 class CRecordingPage final : public IWhiteboardPage3 {

@@ -15,6 +15,7 @@
 #include "annotations/annotation_factory.h"
 #include "annotations/annotation_props.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/text/text_annotation.h"
 #include "annotations/text/text_properties.h"
 #include "platform/ui/artwork.h"

@@ -846,6 +846,26 @@ TEST_F(ViewTest, ACancelledContactReachesThePageAsACancel) {
   const std::string contact = calls[0].substr(5, calls[0].find(' ', 5) - 5);
   EXPECT_EQ(log.back(), "cancel " + contact);
 
+  // A pen that leaves the tablet's range while it is down (Qt tells the application) is a cancel too.
+  QPointingDevice pen("view pen", 603, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+  auto tablet = [&](QEvent::Type type, QPoint at, QObject* to) {
+    const Qt::MouseButtons held =
+        type == QEvent::TabletPress || type == QEvent::TabletMove ? Qt::LeftButton : Qt::NoButton;
+    QTabletEvent e(type, &pen, QPointF(at), QPointF(w->mapToGlobal(at)), held ? 0.5 : 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+                   type == QEvent::TabletPress ? Qt::LeftButton : Qt::NoButton, held);
+    QApplication::sendEvent(to, &e);
+  };
+  log.clear();
+  tablet(QEvent::TabletPress, {50, 60}, w);
+  tablet(QEvent::TabletMove, {90, 60}, w);
+  tablet(QEvent::TabletLeaveProximity, {}, QApplication::instance());
+  platform::ui::PumpWaitingMessages();
+  calls = PointerCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  const std::string penContact = calls[0].substr(5, calls[0].find(' ', 5) - 5);
+  EXPECT_EQ(log.back(), "cancel " + penContact);
+
   page->captureAnswer = 2;
   log.clear();
   QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(40, 50));

@@ -12,6 +12,7 @@
 #include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
+#include "gallery/store/gallery_collection_builder.h"
 
 namespace {
 
@@ -105,8 +106,9 @@ static HRESULT BuildPackageIntoFolder(const CFilePath& legacyXml, const CFolderP
 }
 
 // A collection's items are built into packages of the split's folder, whose parent goes when the
-// conversion returns, whatever its result.
-static HRESULT ConvertLegacyCollection(const CFilePath& source) {
+// conversion returns, whatever its result; the packages are then gathered into the destination
+// collection package, written whole or not at all.
+static HRESULT ConvertLegacyCollection(const CFilePath& source, const CFilePath& destination) {
   const CWorkFolder folder(CFilePath(LegacyCollectionFolder(source)).GetFolder());
   std::vector<CFilePath> documents, items;
   std::vector<int> kinds;
@@ -114,11 +116,9 @@ static HRESULT ConvertLegacyCollection(const CFilePath& source) {
   if (documents.empty()) return E_INVALIDARG;
   for (size_t i = 0; i < documents.size(); ++i)
     if (const HRESULT hr = BuildPackageFile(documents[i], items[i], kinds[i]); hr != S_OK) return hr;
-  // Gathering the items into one collection package belongs to the gallery, which this program
-  // does not have yet: the run says so and fails, leaving no destination.
-  WriteConsole(
-      QStringLiteral("'%1': gallery collections are not converted yet; nothing was written.\n").arg(source.ToString()));
-  return E_NOTIMPL;
+  // A collection that could not be written is a failed run, not a converted file.
+  const HRESULT hr = BuildGalleryCollection(items.front().GetFolder(), items, destination);
+  return SUCCEEDED(hr) ? S_OK : hr;
 }
 
 HRESULT ConvertLegacyFile(const CFilePath& givenSource, const QString& destination) {
@@ -136,7 +136,7 @@ HRESULT ConvertLegacyFile(const CFilePath& givenSource, const QString& destinati
     source = work.path;
   }
   int kind = kDocumentPackage;
-  if (ExtensionIs(source, ".vqc")) return ConvertLegacyCollection(source);
+  if (ExtensionIs(source, ".vqc")) return ConvertLegacyCollection(source, CFilePath(target));
   const bool isTemplate = ExtensionIs(source, ".vqt");
   if (isTemplate || ExtensionIs(source, ".vqi")) {
     work.path = MakeUniqueTempPath(QStringLiteral(".vqk"), QStringLiteral("temporaryvqk"));

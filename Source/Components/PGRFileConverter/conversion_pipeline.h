@@ -5,8 +5,8 @@
 // conversion returns, whatever its result; a package file is written only when the whole
 // conversion succeeded (it replaces the destination in one step), so a failed run leaves no
 // partial destination; an unpacked folder that fails is emptied again. Legacy gallery items and
-// templates become gallery item packages; a collection's items are built, but gathering them into
-// a collection package is not done yet, so a collection run fails and writes no destination.
+// templates become gallery item packages; a collection's items are built into item packages and
+// gathered into one collection package (".gallery") at the destination.
 #pragma once
 
 #include <QString>

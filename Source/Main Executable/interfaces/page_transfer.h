@@ -14,11 +14,13 @@
 #include "platform/win/types.h"
 
 struct IDropSource;
+struct IMyContentCollections;
 struct INotePageModel;
 struct IPagoraDocument;
 
 // The application's side of an import: whether a board is connected, the convertible sound and
-// video masks and the converter programs by their install values (empty: not installed).
+// video masks, the converter programs by their install values (empty: not installed) and the
+// gallery's My Content, which takes the collections an import made (null: they are dropped).
 struct CPageImportSetup {
   bool boardConnected = false;
   DWORD soundMask = 0;
@@ -28,6 +30,7 @@ struct CPageImportSetup {
   QString soundConverter;
   QString videoConverter;
   QString powerPointConverter;
+  IMyContentCollections* myContent = nullptr;
 };
 
 struct CPageTransferServices {

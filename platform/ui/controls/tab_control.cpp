@@ -1,5 +1,7 @@
 // The "SysTabControl32" control over a QTabBar, and the CTabCtrl wrapper.
+#include <QRegion>
 #include <QTabBar>
+#include <algorithm>
 #include <vector>
 
 #include "platform/ui/controls/control_base.h"
@@ -10,10 +12,31 @@ namespace {
 
 constexpr int kDisplayMargin = 4;  // between the display area and the control's edges
 
+// The row of tabs. The control spans its display area too, where the dialog puts its pages as
+// siblings: a tab bar that tall would draw its current tab down over them (the top of a page's
+// first letters) and take their clicks, so it paints and takes the mouse only in its row.
+class CTabRow final : public QTabBar {
+ public:
+  using QTabBar::QTabBar;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QTabBar::resizeEvent(event);
+    KeepToRow();
+  }
+  void tabLayoutChange() override {
+    QTabBar::tabLayoutChange();
+    KeepToRow();
+  }
+
+ private:
+  void KeepToRow() { setMask(QRegion(0, 0, width(), std::min(height(), sizeHint().height()))); }
+};
+
 class CTabControl final : public CControlBase {
  public:
   CTabControl(CWindow* w, QWidget* parent) : CControlBase(w) {
-    m_bar = new QTabBar(parent);
+    m_bar = new CTabRow(parent);
     m_bar->setDrawBase(true);
     m_bar->setExpanding(false);
     m_bar->setUsesScrollButtons(!(Style() & TCS_MULTILINE));

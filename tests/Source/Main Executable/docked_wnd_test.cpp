@@ -18,11 +18,18 @@ struct CRecordingNotify : IResizeNotify {
 };
 
 struct CFakePanes : ISideBarPanes {
-  testing_support::CRecordingWnd sorter, attachments;
+  testing_support::CRecordingWnd sorter, attachments, gallery;
   int sorts = 0;
+  std::vector<QString> galleryFiles;
   HWND GetPageSorterWindow() override { return sorter.GetSafeHwnd(); }
   HWND GetAttachmentsWindow() override { return attachments.GetSafeHwnd(); }
   void SortAttachmentsByName() override { ++sorts; }
+  HWND GetGalleryWindow() override { return gallery.GetSafeHwnd(); }
+  int OpenGalleryFile(const QString& path) override {
+    if (!gallery.GetSafeHwnd()) return 0;
+    galleryFiles.push_back(path);
+    return 1;
+  }
 };
 
 class DockedWndTest : public testing_support::UiTest {
@@ -167,6 +174,38 @@ TEST_F(DockedWndTest, DragHoverTabsAreOnTheStrip) {
   int y = 10;
   while (y < client.bottom && bar->TabAt(POINT{client.right - 15, y}) == IDockedTabs::kPageSorterTab) ++y;
   EXPECT_EQ(bar->TabAt(POINT{client.right - 15, y}), IDockedTabs::kAttachmentsTab);
+}
+
+TEST_F(DockedWndTest, TheGalleryTabComesOnceItsPaneExists) {
+  Place();
+  RECT client;
+  bar->GetClientRect(&client);
+  const auto lastTabBelow = [&](int y) {
+    int last = IDockedTabs::kNoTab;
+    for (; y < client.bottom; ++y)
+      if (const int tab = bar->TabAt(POINT{client.right - 15, y}); tab != IDockedTabs::kNoTab) last = tab;
+    return last;
+  };
+  // No pane yet: no third tab, and gallery files are not taken.
+  EXPECT_FALSE(bar->HasGalleryTab());
+  EXPECT_EQ(lastTabBelow(10), IDockedTabs::kAttachmentsTab);
+  EXPECT_EQ(bar->OpenGalleryFile(QStringLiteral("/tmp/a.gallery")), 0);
+  bar->ShowGallery();
+  EXPECT_FALSE(bar->IsGalleryTabCurrent());
+
+  ASSERT_TRUE(panes.gallery.CreateChild(bar.get(), RECT{0, 0, 10, 10}, 0, WS_CHILD));
+  bar->OnGalleryPaneCreated();
+  EXPECT_TRUE(bar->HasGalleryTab());
+  EXPECT_EQ(lastTabBelow(10), IDockedTabs::kGalleryTab);
+  bar->ShowGallery();
+  EXPECT_TRUE(bar->IsGalleryTabCurrent());
+  EXPECT_TRUE(Shown(panes.gallery));
+  EXPECT_FALSE(Shown(panes.sorter));
+  EXPECT_FALSE(Shown(panes.attachments));
+  // The gallery's pane is never narrower than the attachments pane's least width.
+  EXPECT_GE(bar->Width(), 258);
+  EXPECT_EQ(bar->OpenGalleryFile(QStringLiteral("/tmp/a.gallery")), 1);
+  EXPECT_EQ(panes.galleryFiles.size(), 1u);
 }
 
 }  // namespace

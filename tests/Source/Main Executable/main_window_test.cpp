@@ -114,6 +114,41 @@ TEST(MainWindowIcons, TheWindowHasTheProgramsIcons) {
   frame->DestroyWindow();
 }
 
+// A frame whose side bar cannot be made (as when the system refuses it a window).
+class CFrameWithoutSideBar final : public CMainWindow {
+ public:
+  using CMainWindow::CMainWindow;
+
+ protected:
+  bool CreateSideBar() override { return false; }
+};
+
+// Without its side bar the window is not made, and the program says so in a box of its own
+// rather than starting without it.
+TEST(MainWindowSideBar, AWindowWithoutItsSideBarSaysSoAndIsNotMade) {
+  CWinApp app{QStringLiteral("side bar test")};
+  const CExchangeTables exchange;
+  platform::ui::CUiScript script;
+  QString said;
+  script.Dialog([&said](HWND box) -> INT_PTR {
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      WCHAR text[512] = {};
+      GetWindowTextW(child, text, 512);
+      said += QString::fromUtf16(text) + u'\n';
+    }
+    return IDOK;
+  });
+  auto* frame = new CFrameWithoutSideBar(exchange, std::make_unique<CPlaceholderView>());
+  EXPECT_FALSE(frame->CreateFrame());
+  ASSERT_EQ(script.Requests().size(), 1u);
+  EXPECT_EQ(script.Requests()[0].caption, QStringLiteral("KAVRA Pagora Interactive Viewer"));
+  EXPECT_TRUE(said.contains(QStringLiteral("Pagora software couldn't create the SidePageSorter object.  If this "
+                                           "problem persists, try reinstalling Pagora software.")))
+      << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("OK\n"))) << said.toStdString();
+  EXPECT_EQ(FindWindowW(u"PagoraUniqueClass", nullptr), nullptr) << "no window is left behind";
+}
+
 TEST_F(MainWindowTest, CommandsGoToTheViewThenTheFrameThenTheApplication) {
   CWinApp* app = AfxGetApp();
   ASSERT_NE(app, nullptr);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "annotations/annotation_props.h"
 #include "annotations/media/flash_test_support.h"
 #include "core/zd/zd_graphics.h"
 #include "fakes/platform_services_fake.h"
@@ -88,7 +89,8 @@ TEST_F(FlashObject, PlayerCommands) {
   EXPECT_FALSE(looping.Value());
 }
 
-TEST_F(FlashObject, ActivationAndShutdownReachTheContainer) {
+// The movie opens when the page first shows the object, once however often it is shown again.
+TEST_F(FlashObject, ActivationOpensTheMovieOnceAndShutdownReachesTheContainer) {
   Object o = Movie();
   CoAnnotationFlash* f = Flash(o);
   struct Advise : IRedrawAdvise {
@@ -97,13 +99,20 @@ TEST_F(FlashObject, ActivationAndShutdownReachTheContainer) {
   } advise;
   Container(o).calls.clear();
   f->SetActive(&advise);
+  f->SetActive(&advise);
+  const std::vector<std::string>& calls = Container(o).calls;
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].rfind("OpenMovie ", 0), 0u) << calls[0];
+  EXPECT_NE(calls[0].find("movie.swf"), std::string::npos) << calls[0];
+  EXPECT_EQ(calls[1], "Activate");
+  EXPECT_EQ(calls[2], "Activate");
+  Container(o).calls.clear();
   f->RequestRedraw(0, 0);
   o->StopActiveContent();
   f->RequestRedraw(0, 0);
   f->Shutdown();
   EXPECT_EQ(advise.count, 1);
-  EXPECT_EQ(Container(o).calls,
-            (std::vector<std::string>{"Activate", "Deactivate", "Unregister", "Deactivate", "DetachParent"}));
+  EXPECT_EQ(Container(o).calls, (std::vector<std::string>{"Deactivate", "Unregister", "Deactivate", "DetachParent"}));
 }
 
 TEST_F(FlashObject, TitleBarAndFrame) {
@@ -271,7 +280,7 @@ TEST_F(FlashObject, HostSignalsReachOnlyTheirMovie) {
   Object o = Movie(100, 100, 200, 150);
   CoAnnotationFlash* f = Flash(o);
   f->SetPersistenceData(QString());
-  EXPECT_EQ(hosts.ConnectionCount(), before + 9);
+  EXPECT_EQ(hosts.ConnectionCount(), before + 6);
   const int id = f->GetMovieId(), other = id + 1000;
 
   hosts.registerDrop(other, QStringLiteral("x"));
@@ -287,11 +296,19 @@ TEST_F(FlashObject, HostSignalsReachOnlyTheirMovie) {
   hosts.smoothInk(id, true);
   EXPECT_TRUE(f->GetPenEventsFlag());
   EXPECT_TRUE(f->IsPenSmoothing());
-  hosts.title(id, QStringLiteral("Quiz"));
-  hosts.title(other, QStringLiteral("Other"));
-  EXPECT_EQ(f->Title(), QStringLiteral("Quiz"));
+  // The title and transparency requests are the page's (with their undo steps): the object
+  // offers both as properties.
+  hosts.title(id, QStringLiteral("Other"));
   hosts.transparency(id, true, true);
+  EXPECT_TRUE(f->Title().isEmpty());
+  EXPECT_FALSE(f->CheckWmodeParam());
+  EXPECT_EQ(o->SetProperty(CStringProp(ANNPROP_FLASH_TITLE, QStringLiteral("Quiz 日本"))), S_OK);
+  EXPECT_EQ(f->Title(), QStringLiteral("Quiz 日本"));
+  EXPECT_EQ(o->SetProperty(CLongProp(ANNPROP_FLASH_TRANSPARENCY, kFlashTransparent | kFlashClickThrough)), S_OK);
   EXPECT_TRUE(f->CheckWmodeParam());
+  CLongProp bits(ANNPROP_FLASH_TRANSPARENCY);
+  EXPECT_EQ(o->GetProperty(bits), S_OK);
+  EXPECT_EQ(bits.Value(), kFlashTransparent | kFlashClickThrough);
 
   f->OnMouseMove(0, 110, 110, 1.5f);  // pointer events keep the zoom they come with
   Container(o).calls.clear();
@@ -301,7 +318,7 @@ TEST_F(FlashObject, HostSignalsReachOnlyTheirMovie) {
   // A 320 by 240 request for a 160 by 120 movie shown 200 by 150: scale 1.25, same centre.
   Object sized = Read("<flash x=\"100\" y=\"100\" width=\"200\" height=\"150\" xlink:href=\"movie.swf\"/>");
   // The native size comes from the file; without one it is 0 and the scale is 1.
-  hosts.resize(Flash(sized)->GetMovieId(), 320, 240);
+  Flash(sized)->OnResizeRequest(320, 240);
   float l, t, r, b;
   sized->GetRect(&l, &t, &r, &b);
   EXPECT_FLOAT_EQ(r - l, 320);
@@ -345,7 +362,7 @@ TEST_F(FlashObject, ResizeRequestScalesByTheNativeSize) {
   Object o =
       Read("<flash x=\"100\" y=\"100\" width=\"200\" height=\"150\" xlink:href=\"" + path.toStdString() + "\"/>");
   ASSERT_EQ(Flash(o)->NativeSize().cx, 160);
-  Hosts().resize(Flash(o)->GetMovieId(), 320, 240);
+  Flash(o)->OnResizeRequest(320, 240);
   float l, t, r, b;
   o->GetRect(&l, &t, &r, &b);
   EXPECT_FLOAT_EQ(l, 0);

@@ -9,28 +9,10 @@
 #include <QStringList>
 #include <cstdlib>
 
-#include "core/win/registry_values.h"
-#include "platform/win/registry.h"
-#include "platform/win/text.h"
 #include "support/environment.h"
+#include "tests/annotations/recognition/board_key.h"
 
 namespace recognition_test {
-
-inline const QString kBoardKey =
-    QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Software\\Install Information");
-inline const QString kService7Key =
-    QStringLiteral("Software\\KAVRA Technologies Inc.\\KAVRA Board Service\\7.0\\Install Information");
-
-inline void SetFolderValue(const QString& key, const QString& folder) {
-  HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, platform::WStr(key), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                            nullptr),
-            0);
-  RegCloseKey(handle);
-  ASSERT_EQ(RegSetStringValue(HKEY_LOCAL_MACHINE, key, QStringLiteral("Board Directory"), folder), 0);
-}
-
-inline void RemoveKey(const QString& key) { RegDeleteTreeW(HKEY_LOCAL_MACHINE, platform::WStr(key)); }
 
 // A folder with engine libraries (copies of one library) and vocabularies at the given relative
 // paths; each vocabulary's text is its own relative path.

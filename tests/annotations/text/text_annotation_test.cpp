@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "annotations/annotation_factory.h"
+#include "annotations/font_info_prop.h"
 #include "annotations/test_kind.h"
 #include "annotations/text/text_layout.h"
 #include "core/xml/xml_reader.h"

@@ -1,6 +1,6 @@
 // The display tests' fixture: the store's small tree, the display resources with the program's
-// own pictures and fonts, a preview reader that answers a picture of a chosen size, a recording
-// host and a recording graphics context.
+// own pictures and fonts, a preview reader that answers a picture of a chosen size (thumbnails
+// made at once on the test's thread), a recording host and a recording graphics context.
 #pragma once
 
 #include <QFontDatabase>
@@ -24,6 +24,8 @@ class GalleryDisplayTest : public GalleryStoreTest {
       graphics.FillRectangle(&red, 0, 0, static_cast<float>(m_previewWidth), static_cast<float>(m_previewHeight));
       return preview;
     };
+    // Thumbnails are made at once, so that a display draws them on its first paint.
+    services.runThumbnailJob = [](std::function<void()> job) { job(); };
     services.tickCount = [this] { return m_ticks; };
     services.formatAttributes = [](const char16_t* format) {
       CGalleryDisplayAttributes attributes;

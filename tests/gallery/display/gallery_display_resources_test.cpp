@@ -1,8 +1,13 @@
-// The display resources: texts, the thumbnail and its cache, the masked blend, the spinner, the
-// grey bitmap, node icons and the pictures of the program's own resources.
+// The display resources: texts, the thumbnail, its cache and its worker, the masked blend, the
+// spinner, the grey bitmap, node icons and the pictures of the program's own resources.
 #include "gallery/display/gallery_display_resources.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <atomic>
 
 #include "core/lang/resource_manager.h"
 #include "core/zd/zd_graphics.h"
@@ -69,11 +74,48 @@ TEST_F(GalleryDisplayTest, ThumbnailKeepsTheAspectCentredOnWhite) {
   EXPECT_EQ(m_resources->GetThumbnail(item), thumbnail);  // cached
   EXPECT_EQ(m_previewLoads, 1);
 
-  m_previewWidth = 0;  // no preview: null, and the failure is not cached
+  m_previewWidth = 0;  // no preview: null, not read again on every paint
   CGalleryItem* bare = TitledItem(m_top, u"i2", u"bare");
   EXPECT_EQ(m_resources->GetThumbnail(bare), nullptr);
   EXPECT_EQ(m_resources->GetThumbnail(bare), nullptr);
+  EXPECT_EQ(m_previewLoads, 2);
+  m_previewWidth = 10;  // until the item's image is forgotten
+  m_resources->ForgetImage(bare);
+  EXPECT_NE(m_resources->GetThumbnail(bare), nullptr);
   EXPECT_EQ(m_previewLoads, 3);
+}
+
+TEST_F(GalleryDisplayTest, AWorkerDecodesThumbnailsAndTheUiThreadDrawsThemWhenReady) {
+  BuildTree();
+  CGalleryItem* item = TitledItem(m_top, u"i1", u"wide");
+  std::atomic<Qt::HANDLE> decodedOn = nullptr;
+  std::vector<Qt::HANDLE> toldOn;
+  CGalleryDisplayServices services;
+  services.loadPreview = [&](const CFilePath&) -> ZDImage* {
+    decodedOn = QThread::currentThreadId();
+    return Filled(20, 10, 0xFF0000FFu);
+  };
+  services.thumbnailsReady = [&] { toldOn.push_back(QThread::currentThreadId()); };
+  {
+    CGalleryDisplayResources resources(services);
+    EXPECT_EQ(resources.GetThumbnail(item), nullptr);  // the fallback is drawn meanwhile
+    EXPECT_EQ(resources.GetThumbnail(item), nullptr);  // asked for once
+    QDeadlineTimer deadline(10000);
+    while (toldOn.empty() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(toldOn, std::vector<Qt::HANDLE>{QThread::currentThreadId()});
+    EXPECT_NE(decodedOn.load(), QThread::currentThreadId());
+    ZDBitmap* thumbnail = resources.GetThumbnail(item);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(PixelAt(thumbnail, 34, 34), 0xFF0000FFu);
+    EXPECT_EQ(resources.GetThumbnail(item), thumbnail);
+    EXPECT_EQ(resources.GetCachedThumbnailCount(), 1u);
+
+    // Going away with decodes still queued waits only for the one in hand.
+    for (int i = 0; i < 50; ++i)
+      resources.GetThumbnail(TitledItem(m_top, (u"q" + QString::number(i).toStdU16String()).c_str(), u"t"));
+  }
+  QCoreApplication::processEvents();  // a ready call queued for the resources is dropped
+  EXPECT_EQ(toldOn.size(), 1u);
 }
 
 TEST_F(GalleryDisplayTest, CacheEvictsTheLeastRecentlyUsedAtItsLimit) {

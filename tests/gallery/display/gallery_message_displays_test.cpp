@@ -1,17 +1,20 @@
 // The text block and the message pages: the convert link below a full-width body, the
 // unsuccessful search's suggestions and See Also links, the online search address, the
-// not-connected page, and the wait page's pixels against the stored picture.
+// not-connected page, and every page's pixels against its stored picture.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QUrlQuery>
+#include <functional>
 
+#include "gallery/display/gallery_browse_display.h"
 #include "gallery/display/gallery_convert_display.h"
 #include "gallery/display/gallery_text_block.h"
 #include "gallery/display/gallery_unsuccessful_online_display.h"
 #include "gallery/display/gallery_unsuccessful_search_display.h"
 #include "gallery/display/gallery_wait_display.h"
 #include "gallery_display_fixture.h"
+#include "gallery_reference_picture.h"
 
 namespace {
 
@@ -139,18 +142,73 @@ TEST_F(MessageDisplaysTest, WaitPageMatchesItsStoredPicture) {
   ASSERT_EQ(m_host.invalidated.size(), 1u);
   EXPECT_EQ(m_host.invalidated[0].X, 120 - 3 - 48);
 
-  QImage drawn(120, 60, QImage::Format_ARGB32);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 120; ++x) {
-      Gdiplus::ARGB colour = 0;
-      surface.GetPixel(x, y, &colour);
-      drawn.setPixel(x, y, colour);
+  ExpectMatchesStoredPicture(GalleryPictureOf(surface), QStringLiteral("wait_page.png"));  // no text: exact
+}
+
+// Pages with texts: a few pixels of the letters may be drawn differently by another version of
+// the fonts; a part that moves or goes missing changes hundreds.
+constexpr CGalleryPictureTolerance kPageWithText{48, 0.004};
+
+struct CStoredPage {
+  const char* picture;
+  int width, height;
+  std::function<std::unique_ptr<CGalleryDisplay>()> make;
+};
+
+TEST_F(MessageDisplaysTest, PagesMatchTheirStoredPictures) {
+  const auto convert = [this] {
+    return std::make_unique<CGalleryConvertDisplay>(QStringLiteral("Earlier Pagora Content"),
+                                                    m_resources->GetImage(EGalleryImage::kLargeConvert),
+                                                    m_resources.get());
+  };
+  const CStoredPage pages[] = {
+      {"convert_page_narrow.png", 220, 200, convert},
+      {"convert_page.png", 330, 140, convert},
+      {"unsuccessful_search_page.png", 300, 260,
+       [this] {
+         auto display = std::make_unique<CGalleryUnsuccessfulSearchDisplay>(
+             QString(), m_resources->GetImage(EGalleryImage::kLargeUnsuccessfulSearch), m_resources.get(),
+             QStringLiteral("https://portal.test/p"));
+         display->SetSearch(QStringLiteral("cats"), {QStringLiteral("cat"), QStringLiteral("hat")});
+         return display;
+       }},
+      {"not_connected_page.png", 300, 160,
+       [this] {
+         return std::make_unique<CGalleryUnsuccessfulOnlineDisplay>(
+             QStringLiteral("Not Connected"), m_resources->GetImage(EGalleryImage::kLargeOfflineResources),
+             m_resources.get());
+       }},
+      {"browse_page.png", 340, 440,
+       [this] {
+         // Two items, one selected, the second with a page backdrop and badges, and a subfolder.
+         BuildTree();
+         TitledItem(m_top, u"i0", u"Red square");
+         TitledItem(m_top, u"i1", u"Lesson page", u"page");
+         auto display = std::make_unique<CGalleryBrowseDisplay>(
+             QStringLiteral("Top"), m_resources->GetImage(EGalleryImage::kLargeFolder), m_resources.get());
+         display->SetContent(m_top->subfolders, m_top->items);
+         return display;
+       }},
+  };
+  for (const CStoredPage& page : pages) {
+    SCOPED_TRACE(page.picture);
+    std::unique_ptr<CGalleryDisplay> display = page.make();
+    display->SetHostWnd(&m_host);
+    const float width = static_cast<float>(page.width), height = static_cast<float>(page.height);
+    ZDBitmap surface(page.width, page.height, Gdiplus::PixelFormat32bppARGB);
+    {
+      ZDGraphicsContext graphics(&surface);
+      Gdiplus::SizeF size;
+      display->Layout(&graphics, {0, 0, width, height}, &size);
+      if (!display->GetTiles().empty()) {  // the last tile clicked: selected
+        const Gdiplus::RectF& tile = display->GetTiles().back()->bounds;
+        display->OnLButtonDown({tile.X + tile.Width / 2, tile.Y + 30}, true, false);
+      }
+      display->Paint(&graphics, {0, 0, width, height});
     }
-  const QString stored = QStringLiteral(PAGORA_GALLERY_TEST_DATA "/wait_page.png");
-  if (qEnvironmentVariableIsSet("PAGORA_UPDATE_PICTURES")) drawn.save(stored);
-  const QImage expected = QImage(stored).convertToFormat(QImage::Format_ARGB32);
-  ASSERT_FALSE(expected.isNull()) << stored.toStdString();
-  EXPECT_EQ(drawn, expected);
+    ExpectMatchesStoredPicture(GalleryPictureOf(surface), QString::fromLatin1(page.picture), kPageWithText);
+    display->ClearTiles();
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // through a stand-in converter.
 #include <QDir>
 #include <QTemporaryDir>
-#include <filesystem>
 
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
@@ -11,13 +10,11 @@
 #include "gallery/store/gallery_manifest_package.h"
 #include "gallery/store/gallery_text.h"
 #include "gallery_store_fixture.h"
+#include "gallery_stub_converter.h"
 
 namespace {
 
-void Write(const QString& path, const std::string& bytes) {
-  ASSERT_TRUE(CreateFolderTree(CFilePath(path).GetFolder()));
-  ASSERT_EQ(WriteBufferToFile(CFilePath(path), bytes.data(), DWORD(bytes.size()), false), S_OK);
-}
+void Write(const QString& path, const std::string& bytes) { WriteGalleryTestFile(path, bytes); }
 
 std::string Read(const QString& path) {
   std::string text;
@@ -105,26 +102,9 @@ TEST_F(GalleryPackageTest, AFolderWriteCopiesEveryItemFileFlat) {
   EXPECT_EQ(OpenCopy(target), S_OK) << Read(target + "/imsmanifest.xml");
 }
 
-// A package with a readable metadata.xml, as the converter would write it.
-QString MakeItemPackage(const QString& folder) {
-  Write(folder + "/content/page.svg", "<svg/>");
-  const QString package = folder + "/template.galleryitem";
-  EXPECT_TRUE(ZipFolder(CFolderPath(folder + "/content"), CFilePath(package)));
-  CGalleryMetadata* metadata = nullptr;
-  EXPECT_EQ(CreateGalleryMetadataRecord(&metadata), S_OK);
-  metadata->SetFormat(u"image/svg+xml");
-  EXPECT_EQ(metadata->WriteMetadataFile(CFilePath(package), true), S_OK);
-  ReleaseGalleryMetadataRecord(&metadata);
-  return package;
-}
-
 TEST_F(GalleryPackageTest, AnIndexImportConvertsListedFilesAndWalksSubfolders) {
   BuildCollection();
-  const QString program = m_dir.path() + "/program";
-  const QString package = MakeItemPackage(m_dir.path() + "/fixture");
-  Write(program + "/PGRFileConverter", "#!/bin/sh\ncp '" + package.toStdString() + "' \"$2\"\n");
-  std::filesystem::permissions((program + "/PGRFileConverter").toStdString(), std::filesystem::perms::owner_all);
-  SetModuleFilePath(program + "/Pagora");
+  InstallStubGalleryConverter(m_dir.path());
 
   const QString old = m_dir.path() + "/old";
   Write(old + "/cat.vqt", "c");

@@ -25,8 +25,8 @@ std::string Catalogue(const std::string& fileName, const std::string& extra = ""
          "<files><f id=\"math.a\" version=\"2.0\" sha256=\"" +
          std::string(kHash) + "\" strings=\"en:1.1;fr:1.0\">" + fileName +
          "</f><f id=\"math.b\" version=\"1.0\">b.zip</f></files>"
-         "<strings><s language=\"fr\">i18n/fr.xml</s></strings>" +
-         extra +
+         "<strings><s language=\"fr\">i18n/fr.xml</s><s language=\"de\" sha256=\"" +
+         std::string(kHash) + "\">i18n/de.xml</s></strings>" + extra +
          "</package></categories>"
          "<mandatory><removals><r id=\"old.collection\"/></removals></mandatory></catalogue>";
 }
@@ -48,6 +48,8 @@ TEST(GalleryDataCatalogueTest, PackagesAreReadWithTheirFilesAndHashes) {
   EXPECT_EQ(package.files[0].stringVersions.at(QStringLiteral("fr")), QStringLiteral("1.0"));
   EXPECT_TRUE(package.files[1].sha256.isEmpty());  // never installed
   EXPECT_EQ(package.translationFiles.at(QStringLiteral("fr")), QStringLiteral("i18n/fr.xml"));
+  EXPECT_EQ(package.translationSha256.at(QStringLiteral("de")), QString::fromLatin1(kHash));
+  EXPECT_EQ(package.translationSha256.count(QStringLiteral("fr")), 0u);  // never fetched
   EXPECT_EQ(catalogue.removals, std::vector<QString>{QStringLiteral("old.collection")});
 
   // Without "mandatory" it is valid; without "categories", or a package without its title or

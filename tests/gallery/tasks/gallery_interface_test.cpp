@@ -1,5 +1,6 @@
 // The gallery's start-up in a sandboxed home, its events, the references that survive a reload,
-// the placeholder of an unreachable collection and the import of earlier-version content.
+// a damaged cache passed over, the first start's import of earlier-version content, the order of
+// texts, and the placeholder of an unreachable collection.
 #include "gallery/tasks/gallery_interface.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "../store/gallery_stub_converter.h"
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
 #include "core/lang/program_file.h"
+#include "core/settings/settings_store.h"
 #include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -18,6 +21,7 @@
 #include "gallery/store/gallery_index_import.h"
 #include "gallery/store/gallery_item.h"
 #include "gallery/store/gallery_item_list.h"
+#include "gallery/store/gallery_languages.h"
 #include "gallery/store/gallery_lock.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_metadata.h"
@@ -141,13 +145,10 @@ TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {
   EXPECT_EQ(none.Resolve(), nullptr);
 }
 
-TEST_F(GalleryStartTest, ADamagedTreeFromTheCacheFailsTheStartAndRemovesTheCacheFolder) {
-  // The manifest's cache is now trusted only when it matches the file's own time and passes every
-  // record check, else the XML is read: a tree marked damaged no longer comes from the cache here,
-  // and how the start-up's damaged-tree rule meets that fallback is still to be settled.
-  GTEST_SKIP() << "the start-up's damaged-tree rule and the cache's fallback to the XML disagree";
+TEST_F(GalleryStartTest, ADamagedCacheIsPassedOverForTheXmlAndWrittenAgain) {
   ASSERT_EQ(Start(), S_OK);
-  // A tree whose record carries the damaged-time mark, saved with its cache.
+  // A tree whose record carries the damaged-time mark, saved with its cache (the XML keeps no
+  // such time: it reads back as unknown).
   const CFilePath manifestPath(QString::fromUtf16(GetMyContentManifest()->GetPath()));
   {
     const CGalleryLockHolder lock;
@@ -156,16 +157,85 @@ TEST_F(GalleryStartTest, ADamagedTreeFromTheCacheFailsTheStartAndRemovesTheCache
     ASSERT_EQ(GetMyContentManifest()->Save(), S_OK);
   }
   const CFilePath cacheFile = GetGalleryCachePath(manifestPath);
-  ASSERT_TRUE(FileExists(cacheFile));
+  QByteArray damaged;
+  ASSERT_GT(ReadWholeFile(cacheFile, damaged), 0u);
   ASSERT_EQ(GalleryUninitialize(), 0);
   m_observer.events.clear();
 
-  Start();
-  EXPECT_EQ(GetGalleryInitializeResult(), E_FAIL);
-  EXPECT_EQ(GetMyContentManifest(), nullptr);
-  EXPECT_EQ(GetMyContentFolder(), nullptr);
-  EXPECT_TRUE(m_observer.events.empty());
-  EXPECT_FALSE(QFileInfo::exists(cacheFile.GetFolder().ToString()));
+  // The next start reads My Content from its XML and goes on as usual.
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(GetGalleryInitializeResult(), S_OK);
+  EXPECT_EQ(m_observer.events, std::vector<int>{kGalleryEventInitialized});
+  ASSERT_NE(GetMyContentFolder(), nullptr);
+  EXPECT_EQ(GetMyContentFolder()->metadata->creationTime, 0);
+  EXPECT_TRUE(GetMyContentManifest()->IsValid(true));
+
+  // The damaged cache was replaced by one made from the XML, which a later open takes.
+  QByteArray written;
+  ASSERT_GT(ReadWholeFile(cacheFile, written), 0u);
+  EXPECT_NE(written, damaged);
+  CGalleryManifest* reread = nullptr;
+  ASSERT_EQ(CreateGalleryManifest(&reread), S_OK);
+  const std::vector<BYTE> image(written.begin(), written.end());
+  EXPECT_EQ(reread->LoadCacheImage(image, cacheFile), S_OK);
+  ReleaseGalleryManifest(&reread);
+}
+
+TEST_F(GalleryStartTest, TheFirstStartImportsTheEarlierVersionsFolders) {
+  InstallStubGalleryConverter(m_home.path() + "/scratch");
+  // The earlier version's index lists files of its content cache; subfolders become folders.
+  const QString folders = GetMyContentFoldersFolder().ToString(), cache = GetMyContentCacheFolder().ToString();
+  WriteGalleryTestFile(cache + "/cat.vqt", "c");
+  WriteGalleryTestFile(folders + "/galleryindex.xml",
+                       "<content><items><record name=\"Cat\" file=\"cat.vqt\"/></items></content>");
+  WriteGalleryTestFile(folders + "/Maps/galleryindex.xml", "<content><items/></content>");
+  ASSERT_EQ(Start(), S_OK);
+  SetModuleFilePath({});
+  EXPECT_EQ(GetGalleryInitializeResult(), S_OK);
+  EXPECT_EQ(m_observer.events, std::vector<int>{kGalleryEventInitialized});
+
+  // Imported into the root folder and saved: the collection on disk holds them.
+  CGalleryManifest* reread = nullptr;
+  ASSERT_EQ(CreateGalleryManifest(&reread), S_OK);
+  ASSERT_EQ(reread->Open(GetDefaultMyContentManifestPath(), nullptr, false), S_OK);
+  const CGalleryFolder* root = reread->GetOrganizations()->GetAt(0)->GetFolders()->GetAt(0);
+  ASSERT_EQ(root->GetItems()->GetCount(), 1u);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(root->GetItems()->GetAt(0))), u"Cat");
+  ASSERT_EQ(root->GetSubfolders()->GetCount(), 1u);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(root->GetSubfolders()->GetAt(0))), u"Maps");
+  EXPECT_TRUE(FileExists(GetDefaultMyContentManifestPath().GetFolder().Combine(u"cat.galleryitem"_qs)));
+  ReleaseGalleryManifest(&reread);
+
+  // Only the first start imports: a later one leaves the collection as it is.
+  ASSERT_EQ(GalleryUninitialize(), 0);
+  WriteGalleryTestFile(cache + "/dog.vqt", "d");
+  WriteGalleryTestFile(folders + "/galleryindex.xml",
+                       "<content><items><record name=\"Dog\" file=\"dog.vqt\"/></items></content>");
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(GetMyContentFolder()->GetItems()->GetCount(), 1u);
+}
+
+TEST_F(GalleryStartTest, TextsFollowTheComparisonLocaleNotTheLanguageText) {
+  // Swedish orders "ä" after "z"; British English orders it with "a".
+  const char16_t *apple = u"\u00e4pple", *zebra = u"zebra";
+  ASSERT_EQ(SetGalleryLanguage(u"sv"_qs, false), S_OK);
+  EXPECT_EQ(CompareGalleryText(apple, zebra), 1);
+  ASSERT_EQ(SetGalleryLanguage(u"en-GB"_qs, false), S_OK);
+  EXPECT_EQ(CompareGalleryText(apple, zebra), -1);
+
+  // The start-up takes the board's language as the content's language and keeps the order the
+  // initialisation set; the interface's language change brings the order with it.
+  const QString key = QString::fromUtf16(kBoardLanguageKey), value = QString::fromUtf16(kBoardLanguageValue);
+  SetSettingInt(0, key, value, 1053);
+  ASSERT_EQ(Start(), S_OK);
+  DeleteSetting(0, key, value);
+  EXPECT_TRUE(std::u16string_view(GetGalleryLanguage()).starts_with(u"sv"));
+  EXPECT_EQ(GetGalleryComparisonLcid(), kGalleryDefaultLcid);
+  EXPECT_EQ(CompareGalleryText(apple, zebra), -1);
+  ASSERT_EQ(SetGalleryLanguage(QString::fromUtf16(GetGalleryLanguage()), true), S_OK);
+  EXPECT_EQ(GetGalleryComparisonLcid(), 1053);
+  EXPECT_EQ(CompareGalleryText(apple, zebra), 1);
+  EXPECT_EQ(m_observer.events, (std::vector<int>{kGalleryEventInitialized, kGalleryEventLanguageChanged}));
 }
 
 TEST(GalleryPlaceholderTest, AnUnreachableLocationIsNotConnected) {

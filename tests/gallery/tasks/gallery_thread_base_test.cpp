@@ -1,5 +1,5 @@
 // The background-task base: synchronous and worker runs, cancelling, the event-running wait,
-// priorities, and gallery events carried to the UI thread.
+// priorities, a worker's own event wait, and gallery events carried to the UI thread.
 #include "gallery/tasks/gallery_thread_base.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "gallery/store/gallery_lock.h"
 #include "gallery/tasks/gallery_ui_thread_observer.h"
+#include "platform/ui/pump.h"
 #include "platform/win/clock.h"
 #include "platform/win/threads.h"
 
@@ -91,6 +92,32 @@ TEST(GalleryThreadBaseTest, AWorkerRunsAtIdlePriorityAndTheWaitKeepsEventsRunnin
   ASSERT_EQ(task.Start(false), S_OK);
   task.WaitWithMessageLoop();
   EXPECT_EQ(task.GetResult(), E_FAIL);
+}
+
+TEST(GalleryThreadBaseTest, AWorkersEventWaitSleepsUntilAQueuedCallWakesIt) {
+  // The Internet calls wait like this on a task's thread for what their transfer hands over.
+  std::atomic<QObject*> receiver = nullptr;
+  std::atomic<bool> woken = false;
+  std::atomic<long> looks = 0;
+  CTestTask task([&](CTestTask&) {
+    QObject onTheWorker;
+    receiver = &onTheWorker;
+    const bool done = platform::ui::WaitWithEventsRunning(
+        [&] {
+          ++looks;
+          return woken.load();
+        },
+        3000);
+    return done ? S_OK : E_FAIL;
+  });
+  ASSERT_EQ(task.Start(false), S_OK);
+  while (!receiver) QThread::msleep(1);
+  QThread::msleep(100);
+  QMetaObject::invokeMethod(
+      receiver.load(), [&] { woken = true; }, Qt::QueuedConnection);
+  task.WaitWithMessageLoop();
+  EXPECT_EQ(task.GetResult(), S_OK);  // the call was delivered on the worker
+  EXPECT_LT(looks, 100);              // a wait that spins looks thousands of times meanwhile
 }
 
 // A body that walks many items and stops at the first checkpoint after a cancel.

@@ -6,6 +6,7 @@
 
 #include "annotations/annotation_factory.h"
 #include "annotations/font_info.h"
+#include "annotations/font_info_prop.h"
 #include "core/zd/zd_graphics.h"
 #include "page/tools/connector_tool.h"
 #include "page/tools/eraser_tool.h"

@@ -270,7 +270,7 @@ TEST_F(ToolSetTest, ValuesFromOutsideAreClampedAndForeignElementsSkipped) {
   const std::string shapes = R"(<image x="0" y="0" width="10" height="10" xlink:href="data:image/png;base64,AAAA"/>)" +
                              Repeat(kEllipse, 15) + "<unknown/><g/>";
   const std::string fonts = Repeat(
-      R"(<text><tspan><tspan><tspan x="0" y="10" font-family="An extremely long face name that goes on and on" font-size="90000" fill="#000000">a</tspan></tspan></tspan></text>)",
+      R"(<text editwidth="20" editheight="22"><tspan><tspan><tspan x="0" y="10" font-family="An extremely long face name that goes on and on" font-size="90000" fill="#000000">a</tspan></tspan></tspan></text>)",
       5);
   auto set = OpenFile(Menu("pens", pens) + Menu("shapes", shapes) + Menu("fonts2", fonts));
   EXPECT_TRUE(set->IsLoaded());
@@ -290,13 +290,17 @@ TEST_F(ToolSetTest, ValuesFromOutsideAreClampedAndForeignElementsSkipped) {
 }
 
 // What a file gives comes back from the set's own file the same: a pen or a connector without a
-// width keeps its colour, and a text object without runs (which names no font) is no tool. The
+// width keeps its colour, and a text object that names no font is no tool. The
 // second write is the first, byte for byte.
 TEST_F(ToolSetTest, AFileReadAndWrittenReadsBackToTheSameToolsAndBytes) {
   const std::string pens = R"(<polyline fill="none" points="" stroke="#123456"/>)" + Repeat(Pen("#030303"), 5);
   const std::string lines = Repeat(R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#00ff00"/>)", 8);
+  // The second names its font, but its edit width's name is spoilt (a byte that is no UTF-8), and
+  // the reader of a text without one takes none of its runs.
   const std::string fonts =
-      "<text/>" +
+      "<text/>"
+      "<text editw\xe9dth=\"20.00\"><tspan justification=\"left\" bullet=\"0\"><tspan><tspan x=\"0\" y=\"14\" "
+      "font-family=\"Arial\" font-size=\"16.00\" fill=\"#0000ff\"> </tspan></tspan></tspan></text>" +
       Repeat(R"(<text editwidth="20.00" editheight="22.27"><tspan justification="left" bullet="0"><tspan>)"
              R"(<tspan x="0.00" y="14.27" font-family="Liberation Sans" font-size="20.00" fill="#0000ff"> </tspan>)"
              R"(</tspan></tspan></text>)",

@@ -171,6 +171,45 @@ TEST_F(PointerInput, SeveralFingersAreSeveralContacts) {
   window.DestroyWindow();
 }
 
+// Qt tells the application, not a window, that a pen left the tablet's range.
+TEST_F(PointerInput, APenLeavingRangeWhileDownEndsItsContactAsCancelled) {
+  CPointerWnd window;
+  ASSERT_TRUE(window.CreateTopLevel());
+  QWidget* w = WidgetOf(window.m_hWnd);
+  auto leave = [this](const QPointingDevice* device) {
+    QTabletEvent e(QEvent::TabletLeaveProximity, device, QPointF(), QPointF(), 0, 0, 0, 0, 0, 0, Qt::NoModifier,
+                   Qt::NoButton, Qt::NoButton);
+    QApplication::sendEvent(QApplication::instance(), &e);
+  };
+  Tablet(w, QEvent::TabletPress, {40, 40}, 0.5);
+  Tablet(w, QEvent::TabletMove, {60, 50}, 0.5);
+  Touch(w, QEvent::TouchBegin, {{1, QEventPoint::State::Pressed, {200, 200}}});
+  leave(&pen);
+  ASSERT_EQ(window.pointers.size(), 4u);
+  const CPointerRecord& last = window.pointers.back();
+  EXPECT_EQ(last.message, WM_POINTERUP);
+  EXPECT_EQ(last.id, window.pointers[0].id);
+  EXPECT_NE(last.flags & POINTER_MESSAGE_FLAG_CANCELED, 0);
+  EXPECT_EQ(last.contact.client.x, 60) << "where the pen last was";
+  ASSERT_EQ(platform::ui::ActiveContacts().size(), 1u) << "the finger stays down";
+  EXPECT_EQ(platform::ui::ActiveContacts()[0].type, PT_TOUCH);
+  Touch(w, QEvent::TouchEnd, {{1, QEventPoint::State::Released, {200, 200}}});
+
+  // A pen hovering in range leaves quietly; the next press is a fresh contact.
+  window.pointers.clear();
+  Tablet(w, QEvent::TabletMove, {70, 70}, 0);
+  leave(&pen);
+  ASSERT_EQ(window.pointers.size(), 1u);
+  EXPECT_EQ(window.pointers[0].message, WM_POINTERUPDATE);
+  EXPECT_TRUE(platform::ui::ActiveContacts().empty());
+  Tablet(w, QEvent::TabletPress, {80, 80}, 0.5);
+  ASSERT_EQ(window.pointers.size(), 2u);
+  EXPECT_EQ(window.pointers[1].message, WM_POINTERDOWN);
+  EXPECT_NE(window.pointers[1].flags & POINTER_MESSAGE_FLAG_NEW, 0);
+  Tablet(w, QEvent::TabletRelease, {80, 80}, 0);
+  window.DestroyWindow();
+}
+
 TEST_F(PointerInput, DefaultProcessingDrawsWithTheMouseForThePrimaryContact) {
   testing_support::CRecordingWnd window;
   ASSERT_TRUE(window.CreateTopLevel());

@@ -16,10 +16,19 @@
 #include "Source/Components/PGRFileConverter/vqk_package_converter.h"
 #include "annotations/annotation.h"
 #include "annotations/annotation_factory.h"
+#include "core/files/file_system.h"
 #include "core/files/temp_files.h"
 #include "core/files/zip_package.h"
 #include "core/xml/xml_reader.h"
 #include "document/manifest.h"
+#include "gallery/store/gallery_folder.h"
+#include "gallery/store/gallery_folder_list.h"
+#include "gallery/store/gallery_format_info.h"
+#include "gallery/store/gallery_item.h"
+#include "gallery/store/gallery_item_list.h"
+#include "gallery/store/gallery_manifest.h"
+#include "gallery/store/gallery_metadata.h"
+#include "gallery/store/gallery_organization.h"
 #include "tests/Source/Components/PGRFileConverter/converter_fixtures.h"
 
 namespace {
@@ -402,8 +411,6 @@ TEST_F(GalleryProgram, UnreadableFilesAndCollectionsWriteNoDestination) {
       {"nopage.vqt", "<template/>", 1, ""},
       {"notemplates.vqc", std::string("<c>") + kObjects + "</c>", 1, ""},
       {"noannotations.vqc", std::string("<c>") + kTemplates + "</c>", 1, ""},
-      {"Clips.vqc", std::string("<c>") + kObjects + kTemplates + "</c>", 1,
-       "gallery collections are not converted yet; nothing was written."},
   };
   for (const auto& c : cases) {
     const std::string source = WriteFile(folder + "/" + c.name, c.file);
@@ -413,6 +420,38 @@ TEST_F(GalleryProgram, UnreadableFilesAndCollectionsWriteNoDestination) {
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
     EXPECT_FALSE(fs::exists(destination)) << c.name;
   }
+}
+
+// Three objects and two template pages become one collection package, which the gallery opens
+// with its five items in order, each a package of its own kind beside the manifest.
+TEST_F(GalleryProgram, ALegacyCollectionBecomesOneCollectionPackage) {
+  const std::string source = WriteFile(folder + "/Clips.vqc", std::string("<c>") + kObjects + kTemplates + "</c>");
+  const std::string destination = folder + "/out/Clips.gallery";
+  const ProgramRun run = RunConverter({source, destination});
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_TRUE(fs::exists(destination));
+
+  CGalleryManifest* manifest = nullptr;
+  ASSERT_EQ(CreateGalleryManifest(&manifest), S_OK);
+  ASSERT_EQ(manifest->Open(Path(destination), nullptr, false), S_OK);
+  EXPECT_EQ(std::u16string(CGalleryObject::GetTitleText(manifest)), u"Clips");
+  ASSERT_EQ(manifest->GetOrganizations()->GetCount(), 1u);
+  const CGalleryFolderList* folders = manifest->GetOrganizations()->GetAt(0)->GetFolders();
+  ASSERT_EQ(folders->GetCount(), 1u);
+  const CGalleryItemList* items = folders->GetAt(0)->GetItems();
+  ASSERT_EQ(items->GetCount(), 5u);
+  const char16_t* expected[] = {
+      u"Clips_annotation_galleryitem_0.galleryitem", u"Clips_annotation_galleryitem_1.galleryitem",
+      u"Clips_annotation_galleryitem_2.galleryitem", u"Clips_template_galleryitem_0.galleryitem",
+      u"Clips_template_galleryitem_1.galleryitem"};
+  for (uint32_t i = 0; i < 5; ++i) {
+    const CGalleryItem* item = items->GetAt(i);
+    EXPECT_EQ(std::u16string(item->GetHref()), expected[i]);
+    EXPECT_TRUE(FileExists(item->GetFilePath())) << i;
+    const CGalleryFormatInfo format(item->metadata->GetFormat());
+    EXPECT_EQ(format.kind, i < 3 ? kGalleryKindOrdinary : kGalleryKindTemplate) << i;
+  }
+  ReleaseGalleryManifest(&manifest);
 }
 
 }  // namespace
