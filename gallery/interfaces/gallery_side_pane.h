@@ -25,6 +25,9 @@ struct CGallerySidePaneHost {
   std::function<bool()> toolbarAtBottom;
   // Inserts gallery item files into the open document; the main window's result.
   std::function<HRESULT(const std::vector<QString>&)> insertFiles;
+  // The viewer was started with "/admin" (the options menu then offers the content locations to a
+  // user who may write the machine store).
+  std::function<bool()> administrator;
 };
 
 class IGallerySidePane {
@@ -43,6 +46,8 @@ class IGallerySidePane {
   // A WM_KEYDOWN while the pane has the focus; true when the pane took it.
   virtual bool KeyDown(UINT key) = 0;
   virtual void ApplyLanguage() = 0;
+  // The document's current page becomes an item of My Content (an error box tells of a failure).
+  virtual HRESULT AddCurrentPageToMyContent() = 0;
 };
 
 std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost host);
