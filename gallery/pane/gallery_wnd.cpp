@@ -136,11 +136,6 @@ int CGalleryWnd::SetPendingFile(const QString& path) {
   return 0;
 }
 
-bool CGalleryWnd::FilterMessage(MSG* msg) {
-  // An open properties window takes its dialog keys first.
-  return m_properties && m_properties->PreTranslateMessage(msg);
-}
-
 // --- Layout and the splitter -----------------------------------------------------------------
 
 int CGalleryWnd::LayoutRow(const CRect& client, bool withCaption, bool rowAtBottom) {

@@ -197,6 +197,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
  private:
   void HandleGalleryEvent(int event, const CGalleryNodeList& nodes);
   void CloseProperties();
+  // The properties window (the dialog or the sheet), or null.
+  HWND PropertiesWindow() const;
   // The document's current page model (and its name), or null.
   INotePageModel* CurrentPageModel(QString* pageName = nullptr) const;
   // A temporary file with the document's content added to My Content and deleted again.

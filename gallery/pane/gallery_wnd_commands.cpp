@@ -50,6 +50,7 @@
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/ole.h"
+#include "platform/ui/property_sheet.h"
 #include "platform/ui/winuser.h"
 
 namespace {
@@ -580,6 +581,26 @@ HRESULT CGalleryWnd::RunUpdateApplication(int index) {
 }
 
 // --- Properties ------------------------------------------------------------------------------
+
+HWND CGalleryWnd::PropertiesWindow() const {
+  if (auto* dialog = dynamic_cast<CGalleryItemProperties*>(m_properties.get())) return dialog->GetSafeHwnd();
+  if (auto* editor = dynamic_cast<CGalleryMetadataEditor*>(m_properties.get()))
+    return editor->GetSheet() ? editor->GetSheet()->GetSafeHwnd() : nullptr;
+  return nullptr;
+}
+
+bool CGalleryWnd::FilterMessage(MSG* msg) {
+  if (!m_properties || !msg) return false;
+  if (m_properties->PreTranslateMessage(msg)) return true;
+  // Keys typed into the modeless properties window are its own: the main window's keys (Home and
+  // End turn pages, Ctrl+A selects the page's objects) must not take them first.
+  const bool key = msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR;
+  const HWND window = PropertiesWindow();
+  if (!key || !window || !msg->hwnd || (msg->hwnd != window && !::IsChild(window, msg->hwnd))) return false;
+  ::TranslateMessage(msg);
+  ::DispatchMessageW(msg);
+  return true;
+}
 
 void CGalleryWnd::ShowProperties(CGalleryObject* node) {
   if (m_properties && !m_properties->IsOpen()) CloseProperties();

@@ -159,6 +159,8 @@ TEST_F(GalleryPaneCommandsTest, RenameFromTheMenuEditsTheTileInPlaceAndWritesThe
                              QString(c));
   testing_support::SendKey(widget, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   EXPECT_FALSE(editor->IsEditing());
+  // The keys go to the item view again, not to the hidden editor.
+  EXPECT_EQ(::GetFocus(), m_pane->View().GetSafeHwnd());
   const CGalleryLockHolder lock;
   EXPECT_EQ(QString::fromUtf16(CGalleryObject::GetTitleText(item)), QStringLiteral("Puppy"));
   QFile manifest(QString::fromUtf16(GetMyContentManifest()->GetPath()));
