@@ -168,6 +168,22 @@ TEST_F(GalleryPaneCommandsTest, RenameFromTheMenuEditsTheTileInPlaceAndWritesThe
   EXPECT_TRUE(manifest.readAll().contains("Puppy"));
 }
 
+TEST_F(GalleryPaneCommandsTest, NewFolderInTheTreeMakesTheFolderAndStartsRenamingIt) {
+  MakePane();
+  CGalleryFolder* root = GetMyContentFolder();
+  CGalleryCommandStates states;
+  states.Compute(kGalleryContextTree, root, {root}, false);
+  ASSERT_TRUE(IsGalleryCommandEnabled(states[kGallerySlotNewFolder]));
+  EXPECT_EQ(m_pane->RunContextCommand(kGalleryCmdNewFolder, states, {root}), S_OK);
+  {
+    const CGalleryLockHolder lock;
+    ASSERT_EQ(root->GetSubfolders()->GetCount(), 1u);
+    EXPECT_EQ(m_pane->TreeCtrl().GetCurrentNode(), root->GetSubfolders()->GetAt(0));
+  }
+  ASSERT_NE(m_pane->TreeCtrl().RenameEditor(), nullptr);
+  EXPECT_TRUE(m_pane->TreeCtrl().RenameEditor()->IsEditing());
+}
+
 TEST_F(GalleryPaneCommandsTest, TheContentLocationsEntryNeedsTheSwitchAndTheMachineStore) {
   struct Case {
     bool administrator;
