@@ -14,6 +14,7 @@
 #include "fakes/document_parent_fake.h"
 #include "gallery/display/gallery_display.h"
 #include "gallery/pane/dialogs/gallery_item_properties.h"
+#include "gallery/pane/dialogs/gallery_metadata_editor.h"
 #include "gallery/pane/dialogs/gallery_pane_command_ids.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_repository_info.h"
@@ -105,6 +106,30 @@ TEST_F(GalleryPaneCommandsTest, TheItemMenuFollowsTheStatesAndPropertiesOpensThe
   EXPECT_EQ(dialog->GetDlgItemText(CGalleryItemProperties::kTitleId), QStringLiteral("Fox"));
   // Without a node there is no menu.
   EXPECT_EQ(m_pane->ShowContextMenu(kGalleryContextBrowse, &m_pane->View(), CPoint(), nullptr, {}), E_INVALIDARG);
+}
+
+TEST_F(GalleryPaneCommandsTest, WithTheContentCreatorToolsPropertiesOpensTheMetadataSheet) {
+  const QString key = QString::fromUtf16(kGallerySettingsKey);
+  const QString name = QString::fromUtf16(kContentCreatorToolsValue);
+  ASSERT_EQ(SetSettingInt(0, key, name, 1), 0u);
+  MakeBrowsingPane();
+  CGalleryItem* item = AddPackagedItem(GetMyContentFolder(), u"hen.galleryitem", u"Hen");
+  ShowWithSelection(item);
+  EXPECT_EQ(ContextMenuOnItem(item, [](const std::vector<CMenuItemSnapshot>&) { return kGalleryCmdProperties; }), S_OK);
+  DeleteSetting(0, key, name);
+  auto* editor = dynamic_cast<CGalleryMetadataEditor*>(m_pane->Properties());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_EQ(editor->GetNode(), item);
+  // Its keys reach it through the pane's filter, as the main window hands them over.
+  ASSERT_NE(editor->GetSheet(), nullptr);
+  MSG msg{};
+  msg.hwnd = editor->GetSheet()->GetSafeHwnd();
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_HOME;
+  EXPECT_TRUE(m_pane->FilterMessage(&msg));
+  msg.hwnd = m_pane->GetSafeHwnd();
+  EXPECT_FALSE(m_pane->FilterMessage(&msg));
 }
 
 TEST_F(GalleryPaneCommandsTest, DeleteAsksFirstAndOnlyYesDeletes) {
