@@ -292,6 +292,8 @@ BOOL CMainWindow::OnCommandMap(UINT id, int code, void* extra, AFX_CMDHANDLERINF
       M::Update(cmd::kExportPdf, &CMainWindow::OnUpdateNeedsDocument),
       M::Update(cmd::kExportPowerPoint, &CMainWindow::OnUpdateNeedsDocument),
       M::Update(cmd::kSavePageAsGalleryItem, &CMainWindow::OnUpdateNeedsDocument),
+      M::Command(cmd::kAddPageToGallery, &CMainWindow::OnAddPageToGallery),
+      M::Update(cmd::kAddPageToGallery, &CMainWindow::OnUpdateAddPageToGallery),
       M::Command(cmd::kExit, &CMainWindow::OnExit),
       M::Command(cmd::kUndo, &CMainWindow::OnEditUndo),
       M::Command(cmd::kUndoAlternate, &CMainWindow::OnEditUndo),
@@ -538,6 +540,7 @@ void CMainWindow::StartGalleryPane() {
   };
   host.soundMask = GetSoundFormatMask();
   host.videoMask = GetVideoFormatMask();
+  host.administrator = [] { return AppSettings().admin; };
   if (m_sideBar->CreateGalleryPane(std::move(host)) && !m_pendingGalleryFile.isEmpty())
     m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
 }
@@ -655,6 +658,14 @@ void CMainWindow::OnToggleAutoHide() {
 
 void CMainWindow::OnShowGallery() {
   if (m_sideBar) m_sideBar->Bar().ShowGallery();
+}
+
+void CMainWindow::OnAddPageToGallery() {
+  if (m_document && m_sideBar && m_sideBar->Gallery()) m_sideBar->Gallery()->AddCurrentPageToMyContent();
+}
+
+void CMainWindow::OnUpdateAddPageToGallery(CCmdUI* ui) {
+  ui->Enable(m_document && m_sideBar && m_sideBar->Gallery());
 }
 
 void CMainWindow::OnUpdateSideBarTab(CCmdUI* ui) {

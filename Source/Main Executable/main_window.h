@@ -341,6 +341,8 @@ class CMainWindow : public CFrameWnd,
   void OnShowPageSorter();
   void OnShowAttachments();
   void OnShowGallery();
+  void OnAddPageToGallery();
+  void OnUpdateAddPageToGallery(CCmdUI* ui);
   void OnToggleAutoHide();
   void OnUpdateSideBarTab(CCmdUI* ui);
   void OnUpdateAutoHide(CCmdUI* ui);

@@ -528,8 +528,9 @@ void CPagoraSidePageSorter::RunPageCommand(UINT id) {
       if (main) main->SendMessage(WM_COMMAND, kShowAllLinks);
       break;
     case kAddToGallery:
-      // The side bar holds no gallery pane that could take the page.
+      // The main window hands the page to the side bar's gallery pane.
       Log("s", "Add page to gallery");
+      if (main) main->SendMessage(WM_COMMAND, kAddToGallery);
       break;
     default: break;
   }

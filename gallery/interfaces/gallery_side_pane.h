@@ -28,6 +28,9 @@ struct CGallerySidePaneHost {
   // The converters' sound and video format masks, for content dropped on a gallery folder.
   DWORD soundMask = 0;
   DWORD videoMask = 0;
+  // The viewer was started with "/admin" (the options menu then offers the content locations to a
+  // user who may write the machine store).
+  std::function<bool()> administrator;
 };
 
 class IGallerySidePane {
@@ -46,6 +49,8 @@ class IGallerySidePane {
   // A WM_KEYDOWN while the pane has the focus; true when the pane took it.
   virtual bool KeyDown(UINT key) = 0;
   virtual void ApplyLanguage() = 0;
+  // The document's current page becomes an item of My Content (an error box tells of a failure).
+  virtual HRESULT AddCurrentPageToMyContent() = 0;
 };
 
 std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost host);

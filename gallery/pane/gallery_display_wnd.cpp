@@ -7,12 +7,14 @@
 #include "core/ui/window_helpers.h"
 #include "core/zd/zd_backing_store.h"
 #include "core/zd/zd_pen.h"
+#include "exchange/data_object_formats.h"
 #include "gallery/display/gallery_browse_display.h"
 #include "gallery/display/gallery_convert_display.h"
 #include "gallery/display/gallery_display_resources.h"
 #include "gallery/display/gallery_unsuccessful_online_display.h"
 #include "gallery/display/gallery_unsuccessful_search_display.h"
 #include "gallery/display/gallery_wait_display.h"
+#include "gallery/pane/dialogs/gallery_rename_inline.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
 #include "gallery/store/gallery_item.h"
@@ -573,8 +575,45 @@ void CGalleryDisplayWnd::OpenControlPanel(const QString&) {
   // The desktop has no control panel program to start.
 }
 
-void CGalleryDisplayWnd::BeginRename(CGalleryObject*, const Gdiplus::RectF&) {
-  // The in-place rename editor joins with the pane's commands.
+void CGalleryDisplayWnd::BeginRename(CGalleryObject* node, const Gdiplus::RectF& rect) {
+  if (!node || !IsGalleryCommandEnabled(GetCommandStates()[kGallerySlotRename])) return;
+  LogGalleryUsage(m_pane, "Rename", "si", 1);
+  if (!m_rename) {
+    CGalleryDialogServices services;
+    services.resources = m_pane ? m_pane->Resources() : nullptr;
+    auto editor = std::make_unique<CGalleryRenameInline>(EGalleryRenameKind::kItemView, this, std::move(services));
+    if (!editor->Create(CGalleryRenameInline::kTemplateId, this)) return;
+    m_rename = std::move(editor);
+  }
+  const int top = static_cast<int>(rect.Y) - GetScrollPos(SB_VERT);
+  const RECT client{static_cast<int>(rect.X), top, static_cast<int>(rect.X + rect.Width),
+                    top + static_cast<int>(rect.Height)};
+  if (m_rename->Start(node, client)) m_rename->SelectAllText();
+}
+
+void CGalleryDisplayWnd::BeginRenameSelection() {
+  if (!m_current) return;
+  Gdiplus::RectF rect;
+  if (CGalleryObject* node = m_current->GetRenameTarget(&rect)) BeginRename(node, rect);
+}
+
+void CGalleryDisplayWnd::OnNodeRenamed(CGalleryObject* node) { UpdateNode(node); }
+
+CGalleryCommandStates CGalleryDisplayWnd::GetCommandStates() const {
+  CGalleryCommandStates states;
+  const int context = CommandContext();
+  CGalleryNodeList selection;
+  if (m_current) m_current->GetSelection(selection);
+  bool clipboard = false;
+  if (context != kGalleryContextNone) {
+    IDataObject* data = nullptr;
+    if (SUCCEEDED(OleGetClipboard(&data)) && data) {
+      clipboard = FindFirstImportableFormat(data) != 0;
+      data->Release();
+    }
+  }
+  states.Compute(context, m_shownNode, selection, clipboard);
+  return states;
 }
 
 // --- Events and drops ------------------------------------------------------------------------

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "gallery/display/gallery_display_wnd.h"
+#include "gallery/pane/dialogs/gallery_rename_host.h"
+#include "gallery/pane/dialogs/gallery_rename_inline.h"
 #include "gallery/pane/gallery_drop_target.h"
 #include "gallery/pane/gallery_pane_host.h"
 #include "platform/ui/wnd.h"
@@ -39,7 +41,8 @@ int GalleryWheelTarget(int position, int delta, int maximum, int page);
 class CGalleryDisplayWnd final : public CWnd,
                                  public IGalleryDisplayWnd,
                                  public IGalleryObserver,
-                                 public IGalleryDropClient {
+                                 public IGalleryDropClient,
+                                 public IGalleryRenameHost {
  public:
   static constexpr UINT kSpinnerTimer = 0;
   static constexpr UINT kSpinnerInterval = 84;
@@ -61,6 +64,11 @@ class CGalleryDisplayWnd final : public CWnd,
   bool HasFocus() const;
   // The context of the commands: the browse page, the search page or none.
   int CommandContext() const;
+  // The command states of the shown node and the selection.
+  CGalleryCommandStates GetCommandStates() const;
+  // Renames the current display's rename target in place.
+  void BeginRenameSelection();
+  CGalleryRenameInline* RenameEditor() const { return m_rename.get(); }
 
   // Keys the pane routes here while the view has the focus.
   bool KeyDown(UINT key);
@@ -104,6 +112,9 @@ class CGalleryDisplayWnd final : public CWnd,
   HRESULT OnDragOver(DWORD keys, POINTL point, DWORD* effect) override;
   HRESULT OnDragLeave() override;
   HRESULT OnDrop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+
+  // IGalleryRenameHost
+  void OnNodeRenamed(CGalleryObject* node) override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -158,4 +169,5 @@ class CGalleryDisplayWnd final : public CWnd,
   DWORD m_dropEffect = DROPEFFECT_NONE;
   int m_contentHeight = 0;
   CGalleryDropTarget m_dropTarget{this};
+  std::unique_ptr<CGalleryRenameInline> m_rename;  // made on the first rename
 };

@@ -11,6 +11,7 @@
 
 #include "core/stats/stat_collector.h"
 #include "gallery/store/gallery_model.h"
+#include "gallery/tasks/gallery_command_states.h"
 #include "platform/ui/ole.h"
 #include "platform/ui/wnd.h"
 
@@ -21,13 +22,10 @@ class CGalleryTreeCtrl;
 // wParam the event code, lParam the node list (CGalleryNodeList*), valid while the sender waits.
 inline constexpr UINT kGalleryEventMessage = WM_USER + 502;
 
-// Command contexts of menus and command states.
-enum EGalleryCommandContext : int {
-  kGalleryContextNone = 0,
-  kGalleryContextBrowse = 1,
-  kGalleryContextSearch = 2,
-  kGalleryContextTree = 3,
-};
+// Command contexts of menus and command states (the command states' own), with the names the
+// item view uses for its two pages.
+inline constexpr int32_t kGalleryContextBrowse = kGalleryContextFolderView;
+inline constexpr int32_t kGalleryContextSearch = kGalleryContextSearchView;
 
 class IGalleryPaneHost {
  public:

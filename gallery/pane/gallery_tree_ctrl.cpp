@@ -8,12 +8,15 @@
 #include "core/ui/window_helpers.h"
 #include "core/zd/zd_image.h"
 #include "gallery/display/gallery_display_resources.h"
+#include "gallery/pane/dialogs/gallery_rename_inline.h"
 #include "gallery/store/gallery_content_location.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_item.h"
 #include "gallery/store/gallery_lock.h"
 #include "gallery/store/gallery_manifest.h"
 #include "gallery/store/gallery_node_operations.h"
+#include "gallery/tasks/gallery_editing.h"
+#include "gallery/tasks/gallery_events.h"
 #include "gallery/tasks/gallery_interface.h"
 #include "gallery/tasks/gallery_node_ref.h"
 #include "gallery/tasks/gallery_root_nodes.h"
@@ -323,6 +326,60 @@ void CGalleryTreeCtrl::OnContextMenu(CWnd*, CPoint screenPoint) {
   if (item && item != GetSelectedItem()) SelectItem(item);
   if (m_currentNode && m_pane)
     m_pane->ShowContextMenu(kGalleryContextTree, this, client, m_currentNode, {m_currentNode});
+}
+
+// --- Renaming and new folders ----------------------------------------------------------------
+
+namespace {
+// The command state of one slot for the tree's current node.
+bool TreeCommandEnabled(CGalleryObject* node, int32_t slot) {
+  if (!node) return false;
+  CGalleryCommandStates states;
+  states.Compute(kGalleryContextTree, node, {node}, false);
+  return IsGalleryCommandEnabled(states[slot]);
+}
+}  // namespace
+
+bool CGalleryTreeCtrl::BeginRename() {
+  HTREEITEM item = GetSelectedItem();
+  if (!item || !TreeCommandEnabled(m_currentNode, kGallerySlotRename)) return false;
+  LogGalleryUsage(m_pane, "Rename", "si", 3);
+  if (!m_rename) {
+    CGalleryDialogServices services;
+    services.resources = m_pane ? m_pane->Resources() : nullptr;
+    auto editor = std::make_unique<CGalleryRenameInline>(EGalleryRenameKind::kTree, this, std::move(services));
+    if (!editor->Create(CGalleryRenameInline::kTemplateId, this)) return false;
+    m_rename = std::move(editor);
+  }
+  // Over the label's text, a little taller and as wide as the label with its menu box.
+  CRect rect;
+  if (!GetItemRect(item, &rect, TRUE)) return false;
+  const int box = rect.Height();
+  rect.bottom += 3;
+  rect.right += box;
+  if (!m_rename->Start(m_currentNode, rect)) return false;
+  m_rename->SelectAllText();
+  return true;
+}
+
+HRESULT CGalleryTreeCtrl::NewFolder(CGalleryObject* parent) {
+  if (!TreeCommandEnabled(m_currentNode, kGallerySlotNewFolder)) return S_FALSE;
+  SelectNode(parent, false);
+  CGalleryFolder* folder = nullptr;
+  const HRESULT hr = AddNewGalleryFolder(parent, &folder);
+  if (FAILED(hr) || !folder) {
+    MessageBeep(MB_ICONHAND);
+    return FAILED(hr) ? hr : E_FAIL;
+  }
+  Rebuild();
+  SelectNode(folder, false);
+  BeginRename();
+  return S_OK;
+}
+
+void CGalleryTreeCtrl::OnRenamed(CGalleryObject* node) {
+  NotifyGalleryObservers(kGalleryEventNodeChanged, {node});
+  SelectNode(node, false);
 }
 
 // --- Events -----------------------------------------------------------------------------------

@@ -14,13 +14,19 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <string>
 
+#include "gallery/pane/dialogs/gallery_rename_host.h"
+#include "gallery/pane/dialogs/gallery_rename_inline.h"
 #include "gallery/pane/gallery_drop_target.h"
 #include "gallery/pane/gallery_pane_host.h"
 #include "platform/ui/controls/tree_view.h"
 
-class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public IGalleryDropClient {
+class CGalleryTreeCtrl final : public CTreeCtrl,
+                               public IGalleryObserver,
+                               public IGalleryDropClient,
+                               public IGalleryRenameHost {
  public:
   static constexpr UINT kDragTimer = 1;
   static constexpr UINT kDragFirstDelay = 500;
@@ -44,6 +50,13 @@ class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public
   bool HasFocus() const;
   bool KeyDown(UINT key);
   bool Refresh();
+  // Renames the current node in place, when its commands allow it; false when not started.
+  bool BeginRename();
+  // A new folder in parent, selected and then renamed in place.
+  HRESULT NewFolder(CGalleryObject* parent);
+  // A node the editor renamed: the observers hear of it (event 3) and the tree selects it.
+  void OnRenamed(CGalleryObject* node);
+  CGalleryRenameInline* RenameEditor() const { return m_rename.get(); }
   // The item that shows the node, depth first from the first root item; null for none.
   HTREEITEM FindItem(const CGalleryObject* node) const;
   // The label of a node as the tree shows it (without the room left for the menu box).
@@ -61,6 +74,9 @@ class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public
   HRESULT OnDragOver(DWORD keys, POINTL point, DWORD* effect) override;
   HRESULT OnDragLeave() override;
   HRESULT OnDrop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+
+  // IGalleryRenameHost
+  void OnNodeRenamed(CGalleryObject* node) override { OnRenamed(node); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -95,4 +111,5 @@ class CGalleryTreeCtrl final : public CTreeCtrl, public IGalleryObserver, public
   IDataObject* m_dragData = nullptr;
   std::u16string m_shownSearchText;
   CGalleryDropTarget m_dropTarget{this};
+  std::unique_ptr<CGalleryRenameInline> m_rename;  // made on the first rename
 };

@@ -128,6 +128,7 @@ bool CGalleryWnd::CreateButtons() {
 }
 
 void CGalleryWnd::OnDestroy() {
+  CloseProperties();
   m_initialized = false;
   SaveSearchHistory();
   CWnd::OnDestroy();
@@ -136,11 +137,6 @@ void CGalleryWnd::OnDestroy() {
 int CGalleryWnd::SetPendingFile(const QString& path) {
   m_pendingFile = path;
   return 0;
-}
-
-bool CGalleryWnd::FilterMessage(MSG*) {
-  // Only an open properties window takes messages first, and none is open.
-  return false;
 }
 
 // --- Layout and the splitter -----------------------------------------------------------------
@@ -377,7 +373,9 @@ BOOL CGalleryWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     case kKeyboardButtonId:
       if (code == BN_CLICKED) LogGalleryUsage(this, "Pen", "s");
       return TRUE;
-    case kOptionsButtonId: return TRUE;
+    case kOptionsButtonId:
+      if (code == BN_CLICKED) ShowOptionsMenu();
+      return TRUE;
     case kSearchBoxId:
       if (code == CBN_SELCHANGE) {
         LogGalleryUsage(this, "SearchFromHistory", "s");
@@ -497,22 +495,20 @@ void CGalleryWnd::NavigateTo(CGalleryObject* node) {
 
 void CGalleryWnd::ShowNode(CGalleryObject* node) { m_view.ShowNode(node); }
 
-void CGalleryWnd::OnSelectionChanged(CGalleryObject*) {
-  // The properties window follows the selection once it exists.
+void CGalleryWnd::OnSelectionChanged(CGalleryObject* node) {
+  // An open properties window follows the selection while it allows properties.
+  if (!m_properties || !m_properties->IsOpen()) return;
+  const CGalleryCommandStates states = m_view.GetCommandStates();
+  if (IsGalleryCommandEnabled(states[kGallerySlotProperties]))
+    ShowProperties(node);
+  else
+    CloseProperties();
 }
 
 HRESULT CGalleryWnd::InsertItemFiles(const std::vector<QString>& paths) {
   if (!paths.empty())
     LogGalleryUsage(this, "Insert", "sis", static_cast<int>(paths.size()), GalleryUsageText(paths.front()));
   return m_services.host.insertFiles ? m_services.host.insertFiles(paths) : E_NOTIMPL;
-}
-
-HRESULT CGalleryWnd::ShowContextMenu(int context, CWnd*, CPoint, CGalleryObject* node, const CGalleryNodeList& list) {
-  const char16_t* identifier = CGalleryObject::GetIdentifier(node);
-  LogGalleryUsage(this, "Shortcut", "siiis", context, node ? CGalleryObject::GetType(node) : 0,
-                  static_cast<int>(list.size()),
-                  GalleryUsageText(identifier ? QString::fromUtf16(identifier) : QString()));
-  return node ? S_OK : E_INVALIDARG;
 }
 
 void CGalleryWnd::OpenLink(const QString& target, const QString& arguments) {

@@ -21,13 +21,19 @@
 #include "dialogs/search_combo_box_ex.h"
 #include "dialogs/xp_toolbar_button_od.h"
 #include "gallery/interfaces/gallery_side_pane.h"
+#include "gallery/pane/dialogs/gallery_dialog_services.h"
+#include "gallery/pane/dialogs/gallery_item_properties_interface.h"
+#include "gallery/pane/dialogs/gallery_update_application.h"
 #include "gallery/pane/gallery_display_wnd.h"
 #include "gallery/pane/gallery_pane_host.h"
 #include "gallery/pane/gallery_tree_ctrl.h"
 #include "gallery/tasks/gallery_navigation_history.h"
 #include "platform/ui/wnd.h"
 
+class CFilePath;
 struct CGalleryFolder;
+struct CGalleryManifest;
+struct INotePageModel;
 
 struct CGalleryPaneServices {
   CGallerySidePaneHost host;
@@ -42,6 +48,13 @@ struct CGalleryPaneServices {
   std::function<std::unique_ptr<CGalleryDisplayResources>()> makeResources;
   // The usage-statistics collector; empty: the program's.
   std::function<IStatCollector*()> stats;
+  // What the pane's dialogs need; operations left empty get the gallery's own (the resources are
+  // always the pane's).
+  CGalleryDialogServices dialogs;
+  // Starts an update program of "Check for Updates..."; empty: the process is started.
+  CGalleryProgramStarter startUpdateProgram;
+  // Starts a repository command's program; empty: the gallery's launcher.
+  std::function<bool(const std::vector<std::u16string>& arguments)> startRepositoryProgram;
   // Whether Create starts the gallery (tests start it themselves).
   bool startGallery = true;
 };
@@ -87,6 +100,37 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   bool Refresh();
   bool IsSearchBoxFocused() const;
   void SetFocusToSearch();
+
+  // The commands of the menus; HRESULTs as COM has them, S_FALSE when the user cancelled or
+  // nothing was to be done.
+  HRESULT ShowOptionsMenu();
+  HRESULT RunContextCommand(UINT id, const CGalleryCommandStates& states, const CGalleryNodeList& list);
+  HRESULT RunOptionsCommand(UINT id);
+  HRESULT CopyToClipboard(const CGalleryNodeList& list);
+  HRESULT PasteInto(CGalleryObject* node);
+  HRESULT DeleteNodes(const CGalleryNodeList& list);
+  HRESULT CopyToMyContent(const CGalleryNodeList& list);
+  HRESULT ExportAsCollection(const CGalleryNodeList& list);
+  HRESULT ImportFiles(const std::vector<QString>& files, CGalleryFolder* folder, bool notify);
+  HRESULT AddFilesToFolder(CGalleryFolder* folder);
+  HRESULT NewManifest(CGalleryObject* node);
+  HRESULT NewRepository(CGalleryObject* location);
+  HRESULT ConnectTeamContent();
+  HRESULT AddRepository();
+  HRESULT Disconnect(CGalleryManifest* manifest);
+  HRESULT RemoveLocation(CGalleryObject* location);
+  HRESULT RefreshSelected();
+  HRESULT AddCurrentPageToMyContent() override;
+  HRESULT AddCurrentFileToMyContent();
+  HRESULT ShowAdministrationDialog();
+  HRESULT RunUpdateApplication(int index);
+  HRESULT RunRepositoryMenuCommand(int index, const CGalleryCommandStates& states);
+  void ShowProperties(CGalleryObject* node);
+  IGalleryItemProperties* Properties() const { return m_properties.get(); }
+  // The dialogs' services with the gallery's operations filled in.
+  CGalleryDialogServices DialogServices();
+  // The content-locations entry: started with "/admin" and the user may write the machine store.
+  bool IsAdministrationOffered() const;
 
   // The search button's action (also Enter in the search box).
   void OnSearchButton();
@@ -154,6 +198,13 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
 
  private:
   void HandleGalleryEvent(int event, const CGalleryNodeList& nodes);
+  void CloseProperties();
+  // The properties window (the dialog or the sheet), or null.
+  HWND PropertiesWindow() const;
+  // The document's current page model (and its name), or null.
+  INotePageModel* CurrentPageModel(QString* pageName = nullptr) const;
+  // A temporary file with the document's content added to My Content and deleted again.
+  HRESULT AddTemporaryFileToMyContent(const CFilePath& file);
   bool CreateButtons();
   void LoadSearchHistory();
   void EnableRow(bool loaded);
@@ -187,6 +238,7 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   int m_treeHeight = kInitialTreeHeight;
   int m_treeTop = 0;
   QString m_pendingFile;
+  std::unique_ptr<IGalleryItemProperties> m_properties;  // from the first Properties command
   bool m_navigating = false;
   bool m_searching = false;
 };

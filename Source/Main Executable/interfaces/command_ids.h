@@ -16,6 +16,8 @@ constexpr UINT kFileOpen = 57601;
 constexpr UINT kFileSave = 57603;
 constexpr UINT kFileSaveAs = 30082;
 constexpr UINT kSavePageAsGalleryItem = 562;
+// The current page added to the gallery's My Content (the page sorter's "Add Page to Gallery").
+constexpr UINT kAddPageToGallery = 30416;
 constexpr UINT kFileImport = 570;
 constexpr UINT kExportWebPage = 567;
 constexpr UINT kExportImageFiles = 568;

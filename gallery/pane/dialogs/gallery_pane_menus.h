@@ -14,32 +14,11 @@
 #include <vector>
 
 #include "gallery/pane/dialogs/gallery_pane_command_ids.h"
+#include "gallery/tasks/gallery_command_states.h"
 #include "platform/ui/menu.h"
 
-// The command-state slots (the order of the states' table).
-enum EGalleryCommandSlot : int {
-  kGallerySlotOpen,
-  kGallerySlotInsert,
-  kGallerySlotOpenContainingFolder,
-  kGallerySlotNewFolder,
-  kGallerySlotCopy,
-  kGallerySlotCut,
-  kGallerySlotPaste,
-  kGallerySlotDelete,
-  kGallerySlotDisconnect,
-  kGallerySlotRefresh,
-  kGallerySlotRemove,
-  kGallerySlotRename,
-  kGallerySlotAddToMyContent,
-  kGallerySlotAddToMyContentChoosing,
-  kGallerySlotExport,
-  kGallerySlotProperties,
-  kGallerySlotNewRepository,
-  kGallerySlotNewManifest,
-  kGallerySlotCount
-};
 // The states of the slots, as the command states compute them.
-using CGalleryCommandSlots = std::array<int32_t, kGallerySlotCount>;
+using CGalleryCommandSlots = std::array<int32_t, kGalleryCommandSlotCount>;
 constexpr int32_t kGalleryStatePlain = 0;
 constexpr int32_t kGalleryStateGreyed = 1;
 constexpr int32_t kGalleryStateDefault = 2;
@@ -50,7 +29,7 @@ struct CGalleryContextMenuEntry {
   int group;
   UINT id;
   const char* text;  // English, translated when shown
-  EGalleryCommandSlot slot;
+  int32_t slot;      // EGalleryCommandSlot
 };
 
 inline constexpr CGalleryContextMenuEntry kGalleryContextMenu[] = {
@@ -68,7 +47,7 @@ inline constexpr CGalleryContextMenuEntry kGalleryContextMenu[] = {
     {2, kGalleryCmdRefresh, "Refresh", kGallerySlotRefresh},
     {2, kGalleryCmdRemove, "Remove", kGallerySlotRemove},
     {3, kGalleryCmdRename, "Rename", kGallerySlotRename},
-    {4, kGalleryCmdAddToMyContentChoosing, "Add to My Content...", kGallerySlotAddToMyContentChoosing},
+    {4, kGalleryCmdAddToMyContentChoosing, "Add to My Content...", kGallerySlotAddToMyContentAt},
     {4, kGalleryCmdAddToMyContent, "Add to My Content", kGallerySlotAddToMyContent},
     {4, kGalleryCmdExport, "Export as Collection File...", kGallerySlotExport},
     {5, kGalleryCmdProperties, "Properties...", kGallerySlotProperties},
@@ -79,7 +58,7 @@ constexpr int kGalleryRepositoryMenuGroup = 4;
 namespace gallery_menu_checks {
 // Every slot has exactly one entry, every id lies in the context range, and groups only rise.
 constexpr bool EachSlotOnce() {
-  for (int slot = 0; slot < kGallerySlotCount; ++slot) {
+  for (int slot = 0; slot < kGalleryCommandSlotCount; ++slot) {
     int n = 0;
     for (const CGalleryContextMenuEntry& e : kGalleryContextMenu) n += e.slot == slot;
     if (n != 1) return false;
@@ -95,7 +74,7 @@ constexpr bool IdsAndGroupsInOrder() {
   return true;
 }
 }  // namespace gallery_menu_checks
-static_assert(std::size(kGalleryContextMenu) == kGallerySlotCount);
+static_assert(std::size(kGalleryContextMenu) == kGalleryCommandSlotCount);
 static_assert(gallery_menu_checks::EachSlotOnce());
 static_assert(gallery_menu_checks::IdsAndGroupsInOrder());
 

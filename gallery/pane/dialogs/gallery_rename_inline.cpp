@@ -87,6 +87,9 @@ void CGalleryRenameInline::End(bool commit) {
   // Cleared first: hiding moves the focus, and the edit's losing it would end the edit again.
   m_editing = false;
   const QString text = GetDlgItemText(EditId());
+  // The keyboard goes back to the tree or the item view: a hidden edit keeping it would take the
+  // window's keys (Alt+F4 among them) where nothing answers them.
+  if (CWnd* parent = GetParent(); parent && ::IsChild(m_hWnd, ::GetFocus())) parent->SetFocus();
   ShowWindow(SW_HIDE);
   if (!commit) return;
   if (CGalleryObject* renamed = CommitUnderLock(text); renamed && m_host) m_host->OnNodeRenamed(renamed);
