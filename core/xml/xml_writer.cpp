@@ -77,6 +77,16 @@ HRESULT CMyWriter::Put(std::string_view bytes) {
 }
 
 HRESULT CMyWriter::PutEscaped(std::string_view text) {
+  // Most values (numbers, point lists, colours) hold nothing to escape: written in one piece.
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && EscapeOf(c).empty();
+  });
+  if (plain) {
+    if (!m_target) return E_FAIL;
+    ULONG written = 0;
+    return m_target->Write(text.data(), static_cast<ULONG>(text.size()), &written);
+  }
   HRESULT hr = S_OK;
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {
