@@ -12,6 +12,18 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v us="$1" 'BEGIN { printf "%.0f", us / 1000 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The program's window is its first visible top-level window, or with window_name set (a pattern
+# of its title) the first whose title matches: a dialog the program shows at start is then passed
+# over.
+window_name=""
+find_window() {
+  if [ -n "$window_name" ]; then
+    xdotool search --all --onlyvisible --pid "$program" --name "$window_name" 2>/dev/null | "$1" -n 1 || true
+  else
+    xdotool search --onlyvisible --pid "$program" 2>/dev/null | "$1" -n 1 || true
+  fi
+}
+
 # Starts the command with fresh settings, temporary and runtime folders; sets program (its id),
 # started (its start, us) and window (empty until program_painted finds it).
 start_program() {
@@ -36,14 +48,14 @@ program_painted() {
       tail -n 20 "$work/log" >&2
       exit 1
     }
-    window=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | head -n 1 || true)
+    window=$(find_window head)
     [ -n "$window" ] || sleep 0.002
   done
   while :; do
     stamp=$(now)
     if ! xwd -silent -id "$window" >"$work/capture" 2>/dev/null; then
       # That window went (a splash or a window made and replaced at start): take the one shown now.
-      window=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | tail -n 1 || true)
+      window=$(find_window tail)
       [ -n "$window" ] || window=0
       continue
     fi

@@ -1,6 +1,7 @@
 // The main window: creation, command routing, keys, closing, documents and the document's host.
 #include "Source/Main Executable/main_window.h"
 
+#include <QtGlobal>
 #include <cstring>
 #include <utility>
 
@@ -78,6 +79,16 @@ QString TrKeys(const char* keys) {
 
 void LogStat(int event, const char* letters, const char* text, int value) {
   if (IStatCollector* collector = GetStatCollector()) collector->Log(event, letters, text, value);
+}
+
+// The delay before the gallery pane is made. PAGORA_TEST_GALLERY_START_MS, a number of
+// milliseconds, replaces it for the start-up benchmark, which puts the pane off beyond its
+// measurement to time the start without the gallery beside the start with it; anything else in
+// it keeps the delay.
+UINT GalleryStartDelayMs() {
+  bool given = false;
+  const int ms = qEnvironmentVariableIntValue("PAGORA_TEST_GALLERY_START_MS", &given);
+  return given && ms >= 0 ? static_cast<UINT>(ms) : kGalleryStartDelayMs;
 }
 
 }  // namespace
@@ -205,7 +216,7 @@ int CMainWindow::ShowAtStartup(int showCommand) {
   ShowWindow(showCommand == SW_MINIMIZE ? SW_SHOWMINIMIZED : maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
   if (AppSettings().startInFullScreen && UIState()) UIState()->SetFullScreen(true);
   SetForegroundWindow();
-  SetTimer(kGalleryStartTimer, kGalleryStartDelayMs);
+  SetTimer(kGalleryStartTimer, GalleryStartDelayMs());
   return 1;
 }
 
