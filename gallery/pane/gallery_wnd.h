@@ -183,6 +183,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   int m_treeHeight = kInitialTreeHeight;
   int m_treeTop = 0;
   QString m_pendingFile;
+  // The gallery has loaded: a file handed over from then on is added at once.
+  bool m_galleryLoaded = false;
   bool m_navigating = false;
   bool m_searching = false;
 };
