@@ -91,6 +91,8 @@ class CMainWindow : public CFrameWnd,
   int ShowAtStartup(int showCommand);
   // Makes the side bar's gallery pane (the start-up timer's step; tests call it at once).
   void StartGalleryPane();
+  // A gallery collection opened with the viewer: added to My Content once the gallery has loaded.
+  void AddGalleryFile(const QString& path);
   HRESULT ProcessCommandLine(const QString& commandLine, bool* openedFile);
   bool RunStartupDialogs(bool noFile);
 

@@ -251,10 +251,7 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
   if (request.kind == CStartFileKind::GalleryItem) {
     m_view->InsertDroppedFiles({request.path});
   } else if (request.kind == CStartFileKind::GalleryCollection) {
-    // The gallery's pane adds the collection to My Content once the gallery has loaded; the pane
-    // is made a moment after the start.
-    m_pendingGalleryFile = request.path;
-    if (m_sideBar && m_sideBar->Gallery()) m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
+    AddGalleryFile(request.path);
   } else if (request.kind == CStartFileKind::Document &&
              (request.printMode == kPrintDefault || request.printMode == kPrintTo)) {
     // The document prints, then the program ends.
@@ -263,6 +260,13 @@ HRESULT CMainWindow::ProcessCommandLine(const QString& commandLine, bool* opened
     return E_ABORT;
   }
   return hr;
+}
+
+void CMainWindow::AddGalleryFile(const QString& path) {
+  // The gallery's pane adds the collection to My Content once the gallery has loaded; the pane
+  // is made a moment after the start.
+  m_pendingGalleryFile = path;
+  if (m_sideBar && m_sideBar->Gallery()) m_sideBar->Bar().OpenGalleryFile(std::exchange(m_pendingGalleryFile, QString()));
 }
 
 int CMainWindow::InsertCapturedPages(const QString& groupFile, int count) {

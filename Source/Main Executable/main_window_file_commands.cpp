@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 
 #include "Source/Main Executable/app_settings.h"
+#include "Source/Main Executable/command_line.h"
 #include "Source/Main Executable/document_commands.h"
 #include "Source/Main Executable/document_pdf.h"
 #include "Source/Main Executable/frame_view_requests.h"
@@ -131,6 +132,12 @@ IPagoraDocument* CMainWindow::CreateDocumentFromFile(const QString& path) {
     if (current == path) return nullptr;
   }
   if (!path.isEmpty() && !HasExtension(path, {".pagora", ".vqk", ".pgr"})) {
+    // A collection handed over by another start goes where it goes at a start: into the gallery,
+    // not onto the page as a file.
+    if (ClassifyStartFile(path) == CStartFileKind::GalleryCollection) {
+      AddGalleryFile(path);
+      return nullptr;
+    }
     if (IsInsertableFile(path)) {
       if (m_document && m_view && m_view->InsertDroppedFiles({path}) > 0) return nullptr;
     } else if (HasExtension(path, {".ppt", ".flp"})) {

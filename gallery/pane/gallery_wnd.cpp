@@ -136,6 +136,8 @@ void CGalleryWnd::OnDestroy() {
 
 int CGalleryWnd::SetPendingFile(const QString& path) {
   m_pendingFile = path;
+  // A file opened while the viewer runs comes after the load: nothing else would add it.
+  if (m_galleryLoaded) AddPendingFile();
   return 0;
 }
 
@@ -456,6 +458,7 @@ void CGalleryWnd::HandleGalleryEvent(int event, const CGalleryNodeList&) {
   switch (event) {
     case kGalleryEventInitialized:
       EnableRow(true);
+      m_galleryLoaded = true;
       AddPendingFile();
       LogGalleryUsage(this, "DepthCheck", "ss", GalleryUsageText(MyContentDepthText()));
       break;
@@ -706,12 +709,13 @@ std::unique_ptr<IGallerySidePane> CreateGallerySidePane(CGallerySidePaneHost hos
   CGalleryPaneServices services;
   services.host = std::move(host);
   // The pending file (a gallery file opened with the viewer) goes into the folder as the
-  // gallery's own adding does it; what it could not add is only logged there.
+  // gallery's own adding does it, a legacy collection through the converter; what it could not
+  // add is only logged there.
   services.importFiles = [](const std::vector<QString>& files, CGalleryFolder* folder) -> HRESULT {
     if (!folder) return E_FAIL;
     std::vector<CFilePath> paths(files.begin(), files.end());
     std::vector<CFilePath> notAdded;
-    return AddFilesToGalleryFolder(folder, paths, &notAdded, true);
+    return ImportFilesToGalleryFolder(folder, paths, &notAdded, true);
   };
   return std::make_unique<CGalleryWnd>(std::move(services));
 }

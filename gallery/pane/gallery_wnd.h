@@ -239,6 +239,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   int m_treeTop = 0;
   QString m_pendingFile;
   std::unique_ptr<IGalleryItemProperties> m_properties;  // from the first Properties command
+  // The gallery has loaded: a file handed over from then on is added at once.
+  bool m_galleryLoaded = false;
   bool m_navigating = false;
   bool m_searching = false;
 };

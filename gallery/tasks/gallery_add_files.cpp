@@ -2,7 +2,9 @@
 #include "gallery/tasks/gallery_add_files.h"
 
 #include "core/files/file_system.h"
+#include "core/files/temp_files.h"
 #include "gallery/store/gallery_buffer.h"
+#include "gallery/store/gallery_converter_launch.h"
 #include "gallery/store/gallery_environment.h"
 #include "gallery/store/gallery_folder.h"
 #include "gallery/store/gallery_folder_list.h"
@@ -159,4 +161,53 @@ HRESULT AddFilesToGalleryFolder(CGalleryFolder* folder, const std::vector<CFileP
 
 HRESULT AddCollectionFileToMyContent(const CFilePath& collection) {
   return AddFilesToGalleryFolder(GetMyContentFolder(), {collection}, nullptr, true);
+}
+
+namespace {
+
+// The collection as a package of its own name in a private folder of the temporary root: a
+// legacy collection converted (the converter titles the collection after the package), a package
+// copied (added from where the user keeps it, a package's folders arrived in the viewer without
+// their items); empty when that fails.
+CFilePath PrivateCollectionPackage(const CFilePath& collection, CFolderPath* folder) {
+  *folder = MakePrivateTempFolder(QStringLiteral("gallery-import"));
+  if (folder->IsEmpty()) return {};
+  const CFilePath package = folder->Combine(collection.GetTitle() + QStringLiteral(".gallery"));
+  if (ExtensionIs(collection, ".gallery")) return CopyFilePath(collection, package, true) ? package : CFilePath();
+  return SUCCEEDED(RunGalleryConverter(collection, package)) ? package : CFilePath();
+}
+
+}  // namespace
+
+HRESULT ImportFilesToGalleryFolder(CGalleryFolder* folder, const std::vector<CFilePath>& files,
+                                   std::vector<CFilePath>* notAdded, bool notify) {
+  // Each file as it is added, and the collection each private package stands for.
+  std::vector<CFilePath> added;
+  std::vector<std::pair<CFilePath, CFilePath>> converted;
+  std::vector<CFolderPath> folders;
+  for (const CFilePath& file : files) {
+    if (!ExtensionIs(file, ".vqc") && !ExtensionIs(file, ".gallery")) {
+      added.push_back(file);
+      continue;
+    }
+    CFolderPath work;
+    const CFilePath package = PrivateCollectionPackage(file, &work);
+    if (!work.IsEmpty()) folders.push_back(work);
+    if (package.IsEmpty()) {
+      if (notAdded) notAdded->push_back(file);
+      continue;
+    }
+    added.push_back(package);
+    converted.emplace_back(package, file);
+  }
+  const bool convertFailed = added.size() < files.size();
+  std::vector<CFilePath> refused;
+  const HRESULT hr = added.empty() ? S_FALSE : AddFilesToGalleryFolder(folder, added, &refused, notify);
+  for (const CFilePath& file : refused) {
+    const auto legacy = std::find_if(converted.begin(), converted.end(),
+                                     [&file](const auto& pair) { return pair.first.ToString() == file.ToString(); });
+    if (notAdded) notAdded->push_back(legacy == converted.end() ? file : legacy->second);
+  }
+  for (const CFolderPath& work : folders) DeleteFolderTree(work);
+  return convertFailed && SUCCEEDED(hr) ? E_FAIL : hr;
 }

@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
-"""Writes a lesson of one page that holds two Flash movies side by side.
+"""Writes a lesson of one page that holds Flash movies side by side.
 
-make_movie_lesson.py EMPTY LESSON MOVIES
+make_movie_lesson.py EMPTY LESSON MOVIES [NAME [NAME]]
 
 EMPTY is a lesson of one empty page (the empty-document maker's). MOVIES is the folder the
-scenario's movie writer filled (scenario_movies): its listener.swf goes at the left of the page,
-its plain.swf at the right, each at its own size (320 x 240), stored in the package as a lesson's
-movies are, one folder each under "flash".
+scenario's movie writer filled (scenario_movies): the first movie named (listener.swf when none is)
+goes at the left of the page, the second (plain.swf when none is named) at the right, each at its
+own size (320 x 240), stored in the package as a lesson's movies are, one folder each under
+"flash".
 """
 import os
 import sys
 import zipfile
 
-MOVIES = (("listener", 40), ("plain", 440))
+PLACES = (40, 440)
 FLASH = ('<flash xmlns:xlink="http://www.w3.org/1999/xlink" x="%d" y="60" width="320" height="240" '
          'xlink:href="flash/%s/%s.swf"/>')
 SVG = (
@@ -22,6 +23,7 @@ SVG = (
 )
 
 empty, lesson, movies = sys.argv[1:4]
+MOVIES = tuple(zip(sys.argv[4:6] or ("listener", "plain"), PLACES))
 page = SVG % "".join(FLASH % (x, name, name) for name, x in MOVIES)
 with zipfile.ZipFile(empty) as source, zipfile.ZipFile(lesson, "w", zipfile.ZIP_DEFLATED) as target:
     for item in source.infolist():

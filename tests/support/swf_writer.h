@@ -1,8 +1,8 @@
 // A tiny writer of Flash movies for tests: the file header, a frame rectangle, and the few tags
 // the tests need (background colour, file attributes, a filled rectangle shape, a button, placing
-// and moving them, frames, and the AVM1 actions fscommand, fscommand of a variable, stop, going to
-// a frame, and actions run unless a variable holds a text). Movies are built in memory and
-// written by the tests themselves; no compiler exists here.
+// and moving them, taking them off, frames, and the AVM1 actions fscommand, fscommand of a
+// variable, stop, going to a frame, and actions run when or unless a variable holds a text).
+// Movies are built in memory and written by the tests themselves; no compiler exists here.
 #pragma once
 
 #include <zlib.h>
@@ -65,6 +65,7 @@ constexpr int kDefineButton = 7;
 constexpr int kSetBackgroundColor = 9;
 constexpr int kDoAction = 12;
 constexpr int kPlaceObject2 = 26;
+constexpr int kRemoveObject2 = 28;
 constexpr int kFileAttributes = 69;
 
 inline QByteArray Background(uint8_t r, uint8_t g, uint8_t b) { return Tag(kSetBackgroundColor, Bytes({r, g, b})); }
@@ -121,6 +122,9 @@ inline QByteArray Place(int depth, int character, int x, int y, bool move = fals
   return Tag(kPlaceObject2, body);
 }
 
+// Takes whatever stands at the depth off the display list.
+inline QByteArray Remove(int depth) { return Tag(kRemoveObject2, U16(depth)); }
+
 inline QByteArray ShowFrame() { return Tag(kShowFrame, {}); }
 
 // Button `id`: the shape in all four states (up, over, down, hit) at its own origin, running the
@@ -156,13 +160,20 @@ inline QByteArray StopAction() { return QByteArray(1, static_cast<char>(0x07)); 
 inline QByteArray GotoAndPlayAction(int frame) { return Bytes({0x81, 2, 0}) + U16(frame) + Bytes({0x06}); }
 // An AVM1 push of one 32-bit integer.
 inline QByteArray PushInteger(int32_t value) { return Bytes({0x96, 5, 0, 7}) + U32(static_cast<uint32_t>(value)); }
+// Pushes whether the variable is a text holding the given text: variable.indexOf(text) > -1.
+inline QByteArray VariableHolds(const QString& variable, const QString& text) {
+  return PushString(text.toUtf8()) + PushInteger(1) + PushString(variable.toUtf8()) + QByteArray(1, 0x1C) +
+         PushString("indexOf") + QByteArray(1, 0x52) + PushInteger(-1) + QByteArray(1, 0x67);  // Greater
+}
 // The actions, run unless the variable is a text holding the given text:
 // if (!(variable.indexOf(text) > -1)) { actions }.
 inline QByteArray UnlessVariableHolds(const QString& variable, const QString& text, const QByteArray& actions) {
-  const QByteArray found = PushString(text.toUtf8()) + PushInteger(1) + PushString(variable.toUtf8()) +
-                           QByteArray(1, 0x1C) + PushString("indexOf") + QByteArray(1, 0x52) + PushInteger(-1) +
-                           QByteArray(1, 0x67);  // Greater
-  return found + Bytes({0x9D, 2, 0}) + U16(static_cast<int>(actions.size())) + actions;
+  return VariableHolds(variable, text) + Bytes({0x9D, 2, 0}) + U16(static_cast<int>(actions.size())) + actions;
+}
+// The actions, run only when the variable is a text holding the given text.
+inline QByteArray WhenVariableHolds(const QString& variable, const QString& text, const QByteArray& actions) {
+  return VariableHolds(variable, text) + QByteArray(1, 0x12) + Bytes({0x9D, 2, 0}) +  // Not, If
+         U16(static_cast<int>(actions.size())) + actions;
 }
 inline QByteArray DoAction(const QByteArray& actions) { return Tag(kDoAction, actions + QByteArray(1, '\0')); }
 

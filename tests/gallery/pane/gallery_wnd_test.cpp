@@ -125,7 +125,7 @@ TEST_F(GalleryPaneTest, TheLoadedGalleryEnablesTheRowAndTheTreeShowsMyContent) {
   EXPECT_EQ(m_pane->TreeCtrl().GetCurrentNode(), GetMyContentFolder());
 }
 
-TEST_F(GalleryPaneTest, APendingFileIsAddedToMyContentOnceTheGalleryHasLoaded) {
+TEST_F(GalleryPaneTest, APendingFileIsAddedToMyContentOnceTheGalleryHasLoadedAndALaterOneAtOnce) {
   std::vector<std::pair<std::vector<QString>, CGalleryFolder*>> imports;
   CGalleryPaneServices services;
   services.makeResources = [] { return std::make_unique<CGalleryDisplayResources>(); };
@@ -145,6 +145,10 @@ TEST_F(GalleryPaneTest, APendingFileIsAddedToMyContentOnceTheGalleryHasLoaded) {
   // It is added once.
   platform::ui::PumpWaitingMessages();
   EXPECT_EQ(imports.size(), 1u);
+  // One handed over once the gallery has loaded (opened while the viewer runs) is added at once.
+  EXPECT_EQ(m_pane->SetPendingFile(QStringLiteral("/tmp/plants.vqc")), 0);
+  ASSERT_EQ(imports.size(), 2u);
+  EXPECT_EQ(imports[1].first, std::vector<QString>{QStringLiteral("/tmp/plants.vqc")});
 }
 
 TEST_F(GalleryPaneTest, AnEventSentOnAWorkerIsHandledOnTheUiThreadWhileTheWorkerWaits) {

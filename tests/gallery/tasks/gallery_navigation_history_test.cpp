@@ -1,10 +1,14 @@
 // The pane's Back history: pushes, going back (past entries whose folders were deleted, one at a
 // time), the trim at 49 entries; and the tasks that add collections to the model: the earlier
-// version's content regrouped, and a collection prepared in a folder and registered.
+// version's content regrouped, a collection prepared in a folder and registered, and legacy
+// collections through the converter.
 #include "gallery/tasks/gallery_navigation_history.h"
 
 #include <QDir>
+#include <QFile>
 
+#include "core/files/temp_files.h"
+#include "core/lang/program_file.h"
 #include "core/settings/settings_store.h"
 #include "gallery/store/gallery_identifiers.h"
 #include "gallery/store/gallery_manifest_list.h"
@@ -205,6 +209,38 @@ TEST_F(GalleryHistoryTest, ACollectionFileIsCopiedIntoMyContent) {
   ASSERT_EQ(m_log.events, std::vector<int>{1});
   EXPECT_EQ(m_log.nodes_of[0], CGalleryNodeList{const_cast<CGalleryFolder*>(copied)});
   EXPECT_TRUE(FileExists(ManifestFile(GetMyContentManifest())));
+}
+
+// Collections opened with the viewer: a legacy one goes in through the converter (here a stand-in
+// that hands over a collection package, or fails on "bad"), a package from a copy; the temporary
+// packages are removed afterwards and the opened files stay; what the converter cannot read is
+// reported by the legacy file's own name.
+TEST_F(GalleryHistoryTest, OpenedCollectionsGoInThroughTemporaryPackagesAndLeaveNone) {
+  const CFilePath package = WriteCollectionPackage("Made", u"cat.galleryitem", u"http://x/cat");
+  const QString program = m_dir.path() + "/program";
+  ASSERT_TRUE(QDir().mkpath(program));
+  const std::string script =
+      "#!/bin/sh\ncase \"$1\" in *bad.vqc) exit 1;; esac\ncp '" + package.ToString().toStdString() + "' \"$2\"\n";
+  const CFilePath converter(program + "/PGRFileConverter");
+  ASSERT_EQ(WriteBufferToFile(converter, script.data(), DWORD(script.size()), false), S_OK);
+  QFile::setPermissions(converter.ToString(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SetModuleFilePath(program + "/Pagora");
+  const CFilePath good(m_dir.path() + "/Shapes.vqc"), bad(m_dir.path() + "/bad.vqc");
+  for (const CFilePath& legacy : {good, bad}) ASSERT_EQ(WriteBufferToFile(legacy, "<c/>", 4, false), S_OK);
+
+  std::vector<CFilePath> notAdded;
+  EXPECT_EQ(ImportFilesToGalleryFolder(GetMyContentFolder(), {good, bad, package}, &notAdded, true), E_FAIL);
+  SetModuleFilePath({});
+  ASSERT_EQ(notAdded.size(), 1u);
+  EXPECT_EQ(notAdded[0].ToString(), bad.ToString());
+  ASSERT_EQ(GetMyContentFolder()->GetSubfolders()->GetCount(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const CGalleryFolder* copied = GetMyContentFolder()->GetSubfolders()->GetAt(i);
+    ASSERT_EQ(copied->GetItems()->GetCount(), 1u);
+    EXPECT_TRUE(FileExists(copied->GetItems()->GetAt(0)->GetFilePath()));
+  }
+  EXPECT_TRUE(QDir(GetTempRootFolder().ToString()).entryList({"gallery-import-*"}, QDir::AllEntries).isEmpty());
+  EXPECT_TRUE(FileExists(good) && FileExists(package));
 }
 
 // The drop importer's hand-over: its collection file reaches My Content and is deleted at once,
