@@ -66,6 +66,19 @@ class CSaveProgress {
 HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) {
   const QString targetText = path.isEmpty() ? m_filePath : path;
   if (targetText.isEmpty()) return E_INVALIDARG;
+  const HRESULT hr = WriteTo(targetText, progress);
+  if (FAILED(hr)) return hr;
+  UnlockFile();
+  if (clearUndo) m_undo.Clear();
+  return S_OK;
+}
+
+HRESULT CPagoraDocument::SaveCopy(const QString& path) {
+  if (path.isEmpty() || path == m_filePath) return E_INVALIDARG;
+  return WriteTo(path, nullptr);
+}
+
+HRESULT CPagoraDocument::WriteTo(const QString& targetText, ILoadSaveProgressNotify* progress) {
   const CFilePath target(targetText);
   // File names differ by case on this system: only the same text is the document's own file.
   const bool ownFile = targetText == m_filePath;
@@ -86,10 +99,7 @@ HRESULT CPagoraDocument::Save(const QString& path, ILoadSaveProgressNotify* prog
     case 2: hr = WriteLegacyXml2(target, progress); break;
     default: return E_UNEXPECTED;
   }
-  if (FAILED(hr)) return hr;
-  UnlockFile();
-  if (clearUndo) m_undo.Clear();
-  return S_OK;
+  return hr;
 }
 
 HRESULT CPagoraDocument::WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress) {

@@ -84,6 +84,10 @@ struct IPagoraDocument {
   // Writes the document in its save format to the path (empty: its file path); the old file stays
   // whole until the new one has replaced it. Path, modified flag and lock are the caller's.
   virtual HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) = 0;
+  // Writes a copy of the document to another file: the document's own file stays held, and its
+  // path, modified flag and undo stay as they are (another program must not change the open
+  // lesson under it). Its own path is refused.
+  virtual HRESULT SaveCopy(const QString& path) = 0;
   // Fills a new document from the file: a package is unpacked into the working folder, any other
   // file goes through the parent's converter. An empty path makes a new document. A package that
   // is damaged or holds no page that reads fails (reported to the parent), leaving no page.
@@ -146,6 +150,7 @@ class CPagoraDocument final : public IPagoraDocument,
   int FollowLink(const QString& link, bool* remove) override;
   void MarkSaved() override;
   HRESULT Save(const QString& path, ILoadSaveProgressNotify* progress, bool clearUndo) override;
+  HRESULT SaveCopy(const QString& path) override;
   HRESULT Open(const QString& path, ILoadSaveProgressNotify* progress, bool probeLock) override;
 
   // Opening (document_open.cpp). The package is unpacked into the working folder and loaded from it.
@@ -236,6 +241,8 @@ class CPagoraDocument final : public IPagoraDocument,
   void ScheduleIdleWrite();
   void WriteCurrentPage();
   // Saving (document_save.cpp).
+  // The document written to the target in its save format; the file lock is left to the caller.
+  HRESULT WriteTo(const QString& targetText, ILoadSaveProgressNotify* progress);
   HRESULT WritePackage(const CFilePath& target, ILoadSaveProgressNotify* progress);
   // The legacy XML document in mode 1 or 2, written beside the target and renamed over it.
   HRESULT WriteLegacyXml(const CFilePath& target, ILoadSaveProgressNotify* progress);

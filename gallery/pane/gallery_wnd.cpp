@@ -562,10 +562,12 @@ HRESULT CGalleryWnd::ImportDataObject(IDataObject* data, CGalleryFolder* folder)
     return CopyNodesInto({own}, folder);
   }
   if (m_services.importData) return m_services.importData(data, folder);
+  return ImportDataIntoGalleryFolder(data, folder, DropImportSetup(), m_hWnd);
+}
+
+CDropImportSetup CGalleryWnd::DropImportSetup() const {
   const CGallerySidePaneHost& host = m_services.host;
-  const CDropImportSetup setup{host.isBoardConnected && host.isBoardConnected(), host.soundMask, host.videoMask,
-                               nullptr};
-  return ImportDataIntoGalleryFolder(data, folder, setup, m_hWnd);
+  return CDropImportSetup{host.isBoardConnected && host.isBoardConnected(), host.soundMask, host.videoMask, nullptr};
 }
 
 HRESULT CGalleryWnd::DragItems(CGalleryObject* source, const CGalleryNodeList& selection) {

@@ -20,6 +20,7 @@
 
 #include "dialogs/search_combo_box_ex.h"
 #include "dialogs/xp_toolbar_button_od.h"
+#include "exchange/interfaces/drop_import.h"
 #include "gallery/interfaces/gallery_side_pane.h"
 #include "gallery/pane/dialogs/gallery_dialog_services.h"
 #include "gallery/pane/dialogs/gallery_item_properties_interface.h"
@@ -167,6 +168,8 @@ class CGalleryWnd final : public CWnd, public IGalleryObserver, public IGalleryP
   HRESULT DragItems(CGalleryObject* source, const CGalleryNodeList& selection) override;
   // Dropped or pasted data added to the folder (the tree's own folder copied there).
   HRESULT ImportDataObject(IDataObject* data, CGalleryFolder* folder);
+  // The content importer's setup: whether a board is connected and the host's sound and video masks.
+  CDropImportSetup DropImportSetup() const;
   void OpenLink(const QString& target, const QString& arguments) override;
   CGalleryDisplayResources* Resources() override { return m_resources.get(); }
   CGalleryTreeCtrl* Tree() override { return &m_tree; }

@@ -28,6 +28,7 @@
 #include "gallery/pane/dialogs/gallery_pane_command_rules.h"
 #include "gallery/pane/dialogs/gallery_pane_menus.h"
 #include "gallery/pane/dialogs/gallery_pane_prompts.h"
+#include "gallery/pane/gallery_content_import.h"
 #include "gallery/pane/gallery_tools.h"
 #include "gallery/pane/gallery_wnd.h"
 #include "gallery/store/gallery_content_location.h"
@@ -340,16 +341,10 @@ HRESULT CGalleryWnd::PasteInto(CGalleryObject* node) {
   IDataObject* data = nullptr;
   if (FAILED(OleGetClipboard(&data)) || !data) return E_FAIL;
   LogGalleryUsage(this, "Paste", "ss", GalleryUsageText(IdentifierText(node)));
-  HRESULT hr = E_FAIL;
-  if (m_services.importData) {
-    hr = m_services.importData(data, folder);
-  } else {
-    // Without the viewer's importer the files on the clipboard are added as they are.
-    std::vector<QString> files;
-    if (SUCCEEDED(GetDroppedFiles(data, &files)) && !files.empty()) hr = ImportFiles(files, folder, true);
-  }
+  // Pasted content is imported as a drop of it is: pictures and pages become item packages, and
+  // the import reports (or beeps over) what it could not add.
+  const HRESULT hr = ImportDataObject(data, folder);
   data->Release();
-  if (FAILED(hr)) MessageBeep(MB_ICONHAND);
   return hr;
 }
 
@@ -399,18 +394,9 @@ HRESULT CGalleryWnd::ExportAsCollection(const CGalleryNodeList& list) {
 
 HRESULT CGalleryWnd::ImportFiles(const std::vector<QString>& files, CGalleryFolder* folder, bool notify) {
   if (!folder || files.empty()) return S_FALSE;
-  std::vector<CFilePath> paths(files.begin(), files.end());
-  std::vector<CFilePath> notAdded;
-  if (!ConfirmGalleryCopy(static_cast<int>(paths.size()), m_hWnd)) return S_FALSE;
-  const HRESULT hr = AddFilesToGalleryFolder(folder, paths, &notAdded, notify);
-  if (!notAdded.empty()) {
-    std::vector<QString> names;
-    for (const CFilePath& path : notAdded) names.push_back(path.ToString());
-    ReportUnaddedObjects(names, m_hWnd);
-  } else if (FAILED(hr)) {
-    MessageBeep(MB_ICONHAND);
-  }
-  return hr;
+  // The files go through the content importer as dropped files do (a picture becomes an item
+  // package); it asks before a large copy and reports what it could not add.
+  return ImportFilesIntoGalleryFolder(files, folder, DropImportSetup(), m_hWnd, notify);
 }
 
 HRESULT CGalleryWnd::AddFilesToFolder(CGalleryFolder* folder) {
@@ -461,7 +447,7 @@ HRESULT CGalleryWnd::AddCurrentFileToMyContent() {
     QString name;
     m_document->GetDisplayName(&name);
     const CFilePath file = MakeUniqueTempPath(QStringLiteral(".pagora"), GalleryPageItemTitle(name));
-    hr = file.IsEmpty() ? E_FAIL : m_document->Save(file.ToString(), nullptr, false);
+    hr = file.IsEmpty() ? E_FAIL : m_document->SaveCopy(file.ToString());
     if (SUCCEEDED(hr)) hr = AddTemporaryFileToMyContent(file);
   }
   if (FAILED(hr)) ShowGalleryError(m_hWnd, "Could not add the current file to the Gallery.");

@@ -73,6 +73,25 @@ TEST_F(DocumentSaveTest, ThePackageHoldsThePagesAndThePackageFiles) {
   EXPECT_EQ(ReadFile(target), saved);
 }
 
+// A copy written elsewhere leaves the document on its own file, still held; its own file is no
+// place for a copy.
+TEST_F(DocumentSaveTest, ACopyElsewhereKeepsTheHoldOnTheDocumentsOwnFile) {
+  const QString lesson = QString::fromStdString(folder + "/lesson.pagora");
+  ASSERT_EQ(document.Save(lesson, nullptr, true), S_OK);
+  document.SetFilePath(lesson);
+  ASSERT_TRUE(document.LockFile(lesson));
+  document.GetNotePageListModel()->InsertNewPage(-1);
+  WriteFile(document.GetWorkingFolder().Combine(u"page3.svg"_qs).FsPath(), "<svg width=\"800\" height=\"600\"/>");
+  const std::string copy = folder + "/copy.pagora";
+  ASSERT_EQ(document.SaveCopy(QString::fromStdString(copy)), S_OK);
+  EXPECT_EQ(Entries(copy).count("page3.svg"), 1u);
+  EXPECT_TRUE(document.HoldsFileLock());
+  std::unique_ptr<IFileLock> otherProgram(CreateFileLock());
+  EXPECT_FALSE(otherProgram->Lock(lesson, kFileLockShareDenyWrite));
+  EXPECT_EQ(document.SaveCopy(lesson), E_INVALIDARG);
+  EXPECT_EQ(document.SaveCopy(QString()), E_INVALIDARG);
+}
+
 TEST_F(DocumentSaveTest, RefusedTargetsAndFailedWritesLeaveTheOldFile) {
   const std::string target = folder + "/other.pagora";
   WriteFile(target, "old");

@@ -9,6 +9,7 @@
 #include "core/files/file_system.h"
 #include "core/files/zip_package.h"
 #include "core/settings/settings_store.h"
+#include "document/file_lock.h"
 #include "document/page_list.h"
 #include "document/pagora_document.h"
 #include "fakes/document_parent_fake.h"
@@ -306,6 +307,29 @@ TEST_F(GalleryPaneCommandsTest, TheCurrentPageBecomesAnItemOfMyContent) {
   EXPECT_TRUE(item->GetFilePath().ToString().startsWith(GetMyContentManifest()->GetFolder().ToString()));
   EXPECT_TRUE(item->GetFilePath().ToString().endsWith(QStringLiteral(".galleryitem")));
   m_pane->SetDocument(nullptr);
+}
+
+// The lesson added to My Content is a copy: the viewer keeps its hold on the lesson's own file,
+// so no other program writes it while it is open, and the lesson's path stays its own.
+TEST_F(GalleryPaneCommandsTest, AddingTheCurrentFileKeepsTheLessonsOwnFileHeld) {
+  CDocumentParentFake parent;
+  CPagoraDocument document(QStringLiteral("Untitled"), &parent, QString(), QString());
+  ASSERT_EQ(document.InitializeNew(), S_OK);
+  const QString lesson = m_home.filePath(QStringLiteral("lesson.pagora"));
+  ASSERT_EQ(document.Save(lesson, nullptr, true), S_OK);
+  document.SetFilePath(lesson);
+  ASSERT_TRUE(document.LockFile(lesson));
+  MakePane();
+  m_pane->SetDocument(&document);
+  EXPECT_EQ(m_pane->AddCurrentFileToMyContent(), S_OK);
+  m_pane->SetDocument(nullptr);
+  ASSERT_EQ(ItemCount(GetMyContentFolder()), 1u);
+  EXPECT_TRUE(document.HoldsFileLock());
+  std::unique_ptr<IFileLock> otherProgram(CreateFileLock());
+  EXPECT_FALSE(otherProgram->Lock(lesson, kFileLockShareDenyWrite));
+  QString path;
+  document.GetFilePath(&path);
+  EXPECT_EQ(path, lesson);
 }
 
 }  // namespace

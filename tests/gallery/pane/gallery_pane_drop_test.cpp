@@ -1,12 +1,14 @@
 // Drops on the gallery: which node accepts which drag (constructed data objects), what a drop
-// on a folder does (files imported as items, the item view's own items copied), and the tree's
-// own drag format.
+// on a folder does (files imported as items, the item view's own items copied), the tree's own
+// drag format, and the paste and the file dialog that import as a drop does.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <functional>
 
+#include "core/files/zip_package.h"
 #include "gallery/pane/gallery_tree_ctrl.h"
 #include "gallery/pane/gallery_wnd.h"
 #include "gallery/store/gallery_manifest.h"
@@ -15,6 +17,7 @@
 #include "gallery_pane_fixture.h"
 #include "platform/com/data_object.h"
 #include "platform/ui/ole.h"
+#include "platform/ui/script.h"
 
 namespace {
 
@@ -191,6 +194,54 @@ TEST_F(GalleryPaneTest, ADropOfNothingAddableFails) {
   EXPECT_TRUE(FAILED(m_pane->DropInto(GetMyContentFolder(), data, 0, &effect)));
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   data->Release();
+}
+
+// A picture pasted on a folder or chosen in "Add to My Content..." goes through the content
+// importer as a dropped one does: the folder gets an item package, not the picture itself.
+TEST_F(GalleryPaneTest, PastedAndChosenPicturesBecomeItemPackages) {
+  MakePane();
+  CGalleryFolder* myContent = GetMyContentFolder();
+  const QString picture = m_home.filePath(QStringLiteral("tree.png"));
+  QImage image(40, 30, QImage::Format_RGB32);
+  image.fill(QColor(20, 140, 40));
+  ASSERT_TRUE(image.save(picture));
+  struct Case {
+    const char* how;
+    const char16_t* folder;
+    const char16_t* title;
+    std::function<HRESULT(CGalleryFolder*)> add;
+  };
+  const Case cases[] = {
+      {"paste", u"pasted", u"tree",
+       [&](CGalleryFolder* folder) {
+         IDataObject* data = FileDrop(picture);
+         EXPECT_EQ(OleSetClipboard(data), S_OK);
+         data->Release();
+         return m_pane->PasteInto(folder);
+       }},
+      {"dialog", u"chosen", u"tree(1)",
+       [&](CGalleryFolder* folder) {
+         platform::ui::CUiScript script;
+         script.OpenFile({picture});
+         return m_pane->AddFilesToFolder(folder);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    CGalleryFolder* folder = AddFolder(myContent, c.folder, c.folder);
+    EXPECT_EQ(c.add(folder), S_OK);
+    // A second picture of the name in the collection is titled "tree(1)".
+    CGalleryItem* item = ItemTitled(folder, QString::fromUtf16(c.title));
+    ASSERT_NE(item, nullptr);
+    const QString package = item->GetFilePath().ToString();
+    EXPECT_TRUE(package.endsWith(QStringLiteral(".galleryitem"))) << package.toStdString();
+    QByteArray metadata;  // a package carries the item's metadata
+    EXPECT_TRUE(ReadZipEntry(item->GetFilePath(), QStringLiteral("metadata.xml"), metadata));
+    const QDir collection = QFileInfo(ManifestOf(folder)).dir();
+    EXPECT_TRUE(collection.entryList({QStringLiteral("Temporary Gallery Files*")}, QDir::Dirs).isEmpty());
+  }
+  EXPECT_TRUE(QFile::exists(picture));
+  OleSetClipboard(nullptr);
 }
 
 }  // namespace
