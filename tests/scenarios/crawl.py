@@ -48,6 +48,8 @@ WORK = os.path.join(ROOT, "crawl")
 MENU_TIMEOUT = 20
 EFFECT_TIMEOUT = 30
 KNOWN_EFFECT_TIMEOUT = 0.5
+# After this long without its menu, a menu's wait looks for a window that holds the menus.
+LATE_WINDOW_LOOK = 0.4
 START_TIMEOUT = 120
 # The scenario's screen (run-scenario's X server).
 SCREEN = (1280, 1024)
@@ -155,6 +157,11 @@ for tool_key in TOOL_KEYS:
 
 
 START = time.monotonic()
+
+
+def debug(text):
+    if os.environ.get("CRAWL_DEBUG"):
+        log("    . " + text)
 
 
 def log(text):
@@ -307,6 +314,13 @@ class Fault(Exception):
         self.kind = kind
 
 
+class LateWindow(Fault):
+    """A window of the viewer showed where a menu was to open."""
+
+    def __init__(self):
+        super().__init__("hang", "a window holds the menus")
+
+
 class Session:
     """A viewer in one state, set up again whenever a choice left that state."""
 
@@ -335,6 +349,7 @@ class Session:
             self.viewer.end()
         self.ready = False
         self.saved = False
+        self.baseline_windows = set()
         self.restarts += 1
         self.viewer = Viewer(self.spec["arguments"]())
         poll(lambda: not self.viewer.alive() or self.viewer.bar(), START_TIMEOUT)
@@ -392,6 +407,7 @@ class Session:
                 return True
             if not self.viewer.alive():
                 return False
+            debug("taking back with %s" % getattr(step, "__name__", step))
             step(self)
             if poll(self.intact, 1):
                 return True
@@ -441,24 +457,31 @@ class Session:
         if self.viewer.menus():
             raise Fault("hang", "the open menus do not close with Escape")
 
-    def open_path(self, path):
+    def open_path(self, path, answer_late=True):
         """Opens the root menu path[0] (roots), then the submenus at the positions path[1:]; the items of
-        the last, or None when an entry of the path is not there or not enabled."""
+        the last, or None when an entry of the path is not there or not enabled. A window that
+        shows meanwhile (a dialog a choice opened late, which holds the menus; a second box after
+        the first) is answered and the path opened again, or with answer_late false raises
+        LateWindow."""
+        for attempt in range(4):
+            try:
+                return self.open_path_once(path, answer_late)
+            except LateWindow:
+                if not answer_late or attempt == 3:
+                    raise
+                self.answer_late_windows()
+        return None
+
+    def open_path_once(self, path, answer_late):
         self.close_menus()
         roots = self.roots()
         if path[0] >= len(roots) or not roots[path[0]][1]:
             return None
+        if not answer_late and self.viewer.windows() != self.baseline_windows:
+            raise LateWindow()
         self.answer_late_windows()
         roots[path[0]][1]()
-        try:
-            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
-        except Fault:
-            # A dialog a choice opened late holds the window: answer it and open the menu again.
-            if self.viewer.windows() == self.baseline_windows:
-                raise
-            self.answer_late_windows()
-            roots[path[0]][1]()
-            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
         for position in path[1:]:
             if position >= len(items) or not items[position]["enabled"] or not items[position]["submenu"]:
                 return None
@@ -483,13 +506,25 @@ class Session:
         return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
 
     def wait_new_menu(self, shown, what):
-        """The items of the menu that opens beside those shown, once its window is on the screen."""
+        """The items of the menu that opens beside those shown, once its window is on the screen.
+        A window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
+        dialog keeps every menu shut, and waiting out the time would only make the crawl slow."""
+        began = time.monotonic()
+
         def new():
             if not self.viewer.alive():
                 return None
             fresh = [m for m in self.viewer.menus() if m["window"] not in shown]
-            return fresh[0] if fresh else None
+            if fresh:
+                return fresh[0]
+            # Menus open within a moment; only a slow one is worth a search of the windows.
+            if self.baseline_windows and time.monotonic() - began > LATE_WINDOW_LOOK and \
+                    self.viewer.windows() - self.baseline_windows:
+                return "late"
+            return None
         menu = poll(new, MENU_TIMEOUT)
+        if menu == "late":
+            raise LateWindow()
         if not menu:
             self.check_crash("opening %s" % what)
             raise Fault("hang", "%s does not open" % what)
@@ -627,10 +662,12 @@ def answer_windows(session, name, before):
             return
         window = sorted(new)[-1]
         window_title = title(window)
+        debug("Escape in \"%s\" (%s of %s)" % (window_title, window, sorted(new)))
         focus(window)
         xdotool("key", "Escape")
         if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), MENU_TIMEOUT):
             # A tool window (a toolbar the choice showed) stays; a box or a dialog must not.
+            debug("the window \"%s\" stays" % window_title)
             if is_dialog(window):
                 raise Fault("stays", "%s: the window \"%s\" stays after Escape" % (name, window_title))
             return
@@ -689,6 +726,7 @@ class Crawl:
                 what = menu_again()
             if not what:
                 what = poll(lambda: effect(session, before), EFFECT_TIMEOUT)
+        debug("effect: %s" % what)
         if what == "crash":
             session.check_crash("after %s" % name)
         if what == "ended" and subject != ID_EXIT:
@@ -705,6 +743,7 @@ class Crawl:
         if known_fault(state, subject, "nothing"):
             self.known_fixed.add((state, name))
         settle(session)
+        debug("settled")
         if session.frame not in session.viewer.windows() and \
                 not poll(lambda: session.frame in session.viewer.windows(), 3):
             # The frame closed (not a search of a busy server that missed it): the viewer is ending.
@@ -722,6 +761,9 @@ class Crawl:
     def run(self, session, subject, name, act, menu_again=None, current=False, back=None):
         """Chooses one item or key (act does it, after taking the picture before) and judges it;
         the state is set up again when the choice left it or a fault ended the viewer."""
+        only = os.environ.get("CRAWL_ONLY")
+        if only and only not in name:
+            return
         self.counts["chosen"] += 1
         try:
             if subject in UNDO_SUBJECTS and session.saved:
@@ -808,7 +850,11 @@ class Crawl:
         def menu_again():
             if not session.viewer.alive() or session.viewer.windows() != before_windows(session):
                 return None
-            items = session.open_path(path)
+            try:
+                items = session.open_path(path, answer_late=False)
+            except LateWindow:
+                # The choice's dialog came while the menu was opened again.
+                return "opened"
             session.close_menus()
             return "changed its menu" if items is not None and menu_states(items) != shown["items"] else None
 
