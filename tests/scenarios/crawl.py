@@ -402,17 +402,18 @@ class Session:
         state's (Undo), each tried while the screen is not the state's; false when none brings
         it back, and the viewer starts again."""
         steps = ([back] if back else []) + list(self.spec.get("back", ()))
+        if self.intact():
+            return True
         for step in steps:
-            if self.intact():
-                return True
             if not self.viewer.alive():
                 return False
             debug("taking back with %s" % getattr(step, "__name__", step))
-            step(self)
+            # A step that found nothing to do (a menu with no check lost) says so: no wait for
+            # a picture it cannot have changed.
+            if step(self) is False:
+                continue
             if poll(self.intact, 1):
                 return True
-        if self.intact():
-            return True
         if os.environ.get("CRAWL_DEBUG"):
             log("  (not taken back: %d pixels differ, windows %s, menus %d)" % (
                 differing_pixels(self.baseline_image, self.picture()), self.viewer.windows() - self.baseline_windows,
@@ -765,6 +766,7 @@ class Crawl:
         if only and only not in name:
             return
         self.counts["chosen"] += 1
+        began = time.monotonic()
         try:
             if subject in UNDO_SUBJECTS and session.saved:
                 session.ready = False
@@ -783,12 +785,15 @@ class Crawl:
                     break
                 log("  %-56s again: a late window held it" % name)
             session.check_crash("after %s" % name)
-            log("  %-56s %s" % (name, what))
+            judged = time.monotonic()
             session.saved = session.saved or lesson_stamp(session) != before.lesson
             if what != "ended" and session.viewer.alive() and not session.viewer.menus() and lost_menu_bar(session):
                 raise Fault("no menu bar", "the menu bar is gone (the window is not full screen)")
             if what != "ended" and not session.take_back(back):
                 session.ready = False
+            # The time of the choice and of taking it back, for a look at where a crawl's time goes.
+            log("  %-56s %-22s %5.1fs %5.1fs%s" % (name, what, judged - began, time.monotonic() - judged,
+                                                    "" if session.ready else ", not taken back"))
         except Fault as fault:
             if fault.kind == "gone":
                 # The walk listed the item in a state a choice had moved on from.
@@ -866,16 +871,18 @@ class Crawl:
             check chosen again, else the item itself when it gained one; Undo by Redo."""
             if subject == ID_UNDO:
                 redo_and_select(session)
-                return
+                return True
+            if "items" not in shown:
+                return False
             items = session.open_path(path)
-            if items is None or "items" not in shown:
-                return
+            if items is None:
+                return False
             was = {i[0]: i[3] for i in shown["items"]}
             lost = [i for i in items if was.get(i["id"]) and not i["checked"] and i["enabled"] and i["id"]]
             again = lost or [i for i in items if i["id"] == subject and i["checked"] and not was.get(subject)]
             if not again:
                 session.close_menus()
-                return
+                return False
             click(*centre(again[0]["rect"]))
             poll(lambda: not session.viewer.menus(), MENU_TIMEOUT)
             park_pointer()
@@ -900,9 +907,12 @@ class Crawl:
                 # A tool key taken back with the Select tool's, Undo by Redo.
                 if key == "ctrl+z":
                     redo_and_select(session)
-                if key in TOOL_KEYS:
+                elif key in TOOL_KEYS:
                     focus(session.frame)
                     xdotool("key", "ctrl+1")
+                else:
+                    return False
+                return True
 
             self.run(session, key, "key %s (command %d)" % (key, entry["id"]), act, back=back)
 
@@ -970,11 +980,12 @@ def stroke(x1, y1, x2, y2):
     def step(session):
         focus(session.frame)
         ox, oy = origin(session)
-        xdotool("mousemove", ox + x1, oy + y1, "mousedown", 1)
+        # One xdotool for the whole stroke: a program started for each of its points made the
+        # stroke, and every object state's set-up and taking back, slow on a loaded machine.
+        moves = []
         for i in range(1, 11):
-            xdotool("mousemove", ox + x1 + (x2 - x1) * i // 10, oy + y1 + (y2 - y1) * i // 10)
-            time.sleep(0.02)
-        xdotool("mouseup", 1)
+            moves += ["mousemove", ox + x1 + (x2 - x1) * i // 10, oy + y1 + (y2 - y1) * i // 10, "sleep", 0.02]
+        xdotool("mousemove", ox + x1, oy + y1, "mousedown", 1, *moves, "mouseup", 1)
     return step
 
 
