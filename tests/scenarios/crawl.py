@@ -8,8 +8,11 @@ the viewer starts (xdg-open and xdg-email are stand-ins that record their calls)
 close. The viewer must never crash (its crash report fails the crawl with its stack) and never
 hang (the next menu must open).
 
-Usage: crawl.py STATE... (or "all"); run by run-scenario's crawl verb, which gives it the display
-and the variables VIEWER, MAKER, ROOT, PREFIX and DATA.
+Usage: crawl.py STATE[/PART]... (or "all"); run by run-scenario's crawl verb, which gives it the
+display and the variables VIEWER, MAKER, ROOT, PREFIX and DATA. A part crawls a share of the state,
+so that its shares run side by side: "menus" (every menu of the bar), "menus:I-J" (the bar's menus I
+to J, from 0; "menus:I-" from I to the last), "keys" (the accelerator table); without one, the
+whole state.
 
 Rules: the menus are read from what the viewer shows: the viewer writes the open menus, their items'
 states and screen rectangles to the file named by PAGORA_TEST_MENU_DUMP (platform/ui/menu_dump.h),
@@ -63,6 +66,9 @@ FVIRTKEY, FSHIFT, FCONTROL, FALT = 0x01, 0x04, 0x08, 0x10
 VIRTUAL_KEYS = {0x0D: "Return", 0x1B: "Escape", 0x21: "Prior", 0x22: "Next", 0x23: "End", 0x24: "Home",
                 0x2E: "Delete"}
 VIRTUAL_KEYS.update({0x70 + n: "F%d" % (n + 1) for n in range(12)})
+
+# More menus than a bar holds: the end of a part "menus:I-".
+MAX_MENUS = 64
 
 # Command ids the crawl needs by name.
 ID_DUAL_PAGE = 645
@@ -804,10 +810,11 @@ class Crawl:
         if not session.ready:
             self.counts["set-ups"] += 1
 
-    def walk_menus(self, session):
+    def walk_menus(self, session, tops=None):
         session.ensure()
         for top, (name, _) in enumerate(session.roots()):
-            self.walk(session, [top], [name])
+            if tops is None or top in tops:
+                self.walk(session, [top], [name])
         session.close_menus()
 
     def walk(self, session, path, names):
@@ -1156,7 +1163,8 @@ def crawl_without_document(crawl, session):
         raise Fault("start", "no Open dialog at the start:\n%s" % viewer.tail())
     focus(dialog[0])
     xdotool("key", "Escape")
-    if not poll(lambda: not viewer.alive(), MENU_TIMEOUT):
+    # Its end includes the leak check of the sanitizer build, slow on a loaded machine.
+    if not poll(lambda: not viewer.alive(), START_TIMEOUT):
         raise Fault("hang", "the viewer does not end after Escape in its Open dialog")
     session.check_crash("ending")
     if viewer.process.returncode != 0:
@@ -1175,25 +1183,46 @@ def make_stand_ins():
         os.chmod(path, 0o755)
 
 
+def part_walks(part):
+    """What a part of a state walks: (the bar's menus to walk, None for all of them, or False for
+    none; whether to press the keys); None for a part not known."""
+    if part is None:
+        return None, True
+    if part == "keys":
+        return False, True
+    if part == "menus":
+        return None, False
+    if part.startswith("menus:"):
+        first, _, last = part[len("menus:"):].partition("-")
+        if first.isdigit() and (last.isdigit() or not last):
+            return set(range(int(first), int(last or MAX_MENUS) + 1)), False
+    return None
+
+
 def main(arguments):
     states = list(STATES) if arguments in ([], ["all"]) else arguments
-    unknown = [s for s in states if s not in STATES]
+    unknown = [s for s in states if s.split("/")[0] not in STATES or
+               ("/" in s and part_walks(s.partition("/")[2]) is None)]
     if unknown:
-        log("FAIL: no state %s (states: %s)" % (", ".join(unknown), ", ".join(STATES)))
+        log("FAIL: no state %s (states: %s; parts: menus, menus:I-J, menus:I-, keys)" % (", ".join(unknown), ", ".join(STATES)))
         return 1
     os.makedirs(WORK, exist_ok=True)
     make_stand_ins()
     crawl = Crawl()
-    for state in states:
-        log("== state %s" % state)
+    for argument in states:
+        state, _, part = argument.partition("/")
+        menus, keys = part_walks(part or None)
+        log("== state %s" % argument)
         session = Session(state)
         try:
             if "crawl" in STATES[state]:
                 STATES[state]["crawl"](crawl, session)
                 continue
             session.restart()
-            crawl.walk_menus(session)
-            crawl.walk_keys(session)
+            if menus is not False:
+                crawl.walk_menus(session, menus)
+            if keys:
+                crawl.walk_keys(session)
         except Fault as fault:
             crawl.faults.append("[%s] %s" % (state, fault))
             log("  FAULT [%s] %s" % (state, fault))
