@@ -48,9 +48,14 @@ DISPLAY = os.environ["DISPLAY"]
 WORK = os.path.join(ROOT, "crawl")
 
 # Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
-MENU_TIMEOUT = 20
+# A menu's wait ends as soon as it shows; a loaded machine may take long.
+MENU_TIMEOUT = 60
+# A window answered with Escape; a tool window stays, and is waited for this long.
+CLOSE_TIMEOUT = 20
 EFFECT_TIMEOUT = 30
 KNOWN_EFFECT_TIMEOUT = 0.5
+# After a change that went again, how long a dialog may take to follow.
+LATE_DIALOG = 3
 # After this long without its menu, a menu's wait looks for a window that holds the menus.
 LATE_WINDOW_LOOK = 0.4
 START_TIMEOUT = 120
@@ -672,7 +677,7 @@ def answer_windows(session, name, before):
         debug("Escape in \"%s\" (%s of %s)" % (window_title, window, sorted(new)))
         focus(window)
         xdotool("key", "Escape")
-        if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), MENU_TIMEOUT):
+        if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), CLOSE_TIMEOUT):
             # A tool window (a toolbar the choice showed) stays; a box or a dialog must not.
             debug("the window \"%s\" stays" % window_title)
             if is_dialog(window):
@@ -718,6 +723,15 @@ class Crawl:
             self.faults.append("[%s] %s: %s" % (state, name, text))
             log("  FAULT [%s] %s: %s" % (state, name, text))
 
+    @staticmethod
+    def changed_still(session, before):
+        """A picture that differed at once, looked at again once the screen holds still: a dialog
+        often shows on the screen before it shows in the window list, and a loaded machine
+        repaints the page where the menu was late (a change that goes again). A window that
+        follows within a moment is what the choice did, else the change stands as before."""
+        settle(session)
+        return effect(session, before) or poll(lambda: effect(session, before), LATE_DIALOG) or "changed"
+
     def judge(self, session, subject, name, before, menu_again, current=False, quiet=False):
         """Waits for the choice's effect; a choice that does nothing is a fault unless allowed."""
         state = session.state
@@ -733,6 +747,8 @@ class Crawl:
                 what = menu_again()
             if not what:
                 what = poll(lambda: effect(session, before), EFFECT_TIMEOUT)
+        if what == "changed":
+            what = self.changed_still(session, before)
         debug("effect: %s" % what)
         if what == "crash":
             session.check_crash("after %s" % name)
