@@ -50,6 +50,8 @@ WORK = os.path.join(ROOT, "crawl")
 # Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
 # A menu's wait ends as soon as it shows; a loaded machine may take long.
 MENU_TIMEOUT = 60
+# A menu not open this long after its click is clicked once more.
+LOST_CLICK_TIMEOUT = 15
 # A window answered with Escape; a tool window stays, and is waited for this long.
 CLOSE_TIMEOUT = 20
 EFFECT_TIMEOUT = 30
@@ -163,6 +165,10 @@ IDLE[(SELECTION, "ctrl+j")] = "the object is unlocked already"
 EDITOR_KEYS_SHOWN = ("ctrl+a", "ctrl+z")
 IDLE[("editing", 30030)] = "no letter of the edited text is selected and the caret is after the last"
 TOOL_KEYS = ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7")
+# Keys taken back with another (or the same) key: a tool with the Select tool's, full screen with
+# its switch again, a tab of the side bar with the page sorter's. Cheaper than a new viewer.
+KEYS_BACK = {key: "ctrl+1" for key in TOOL_KEYS}
+KEYS_BACK.update({"alt+Return": "alt+Return", "alt+2": "alt+1", "alt+3": "alt+1"})
 for tool_key in TOOL_KEYS:
     IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
 
@@ -493,7 +499,12 @@ class Session:
             raise LateWindow()
         self.answer_late_windows()
         roots[path[0]][1]()
-        items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
+        items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0], LOST_CLICK_TIMEOUT)
+        if items is None:
+            # A click a loaded machine lost (the full-screen toolbar's button while the toolbar
+            # was still being laid out): once more, and then the menu must open.
+            roots[path[0]][1]()
+            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
         for position in path[1:]:
             if position >= len(items) or not items[position]["enabled"] or not items[position]["submenu"]:
                 return None
@@ -517,9 +528,9 @@ class Session:
         x, y, _, _ = min(toolbars)[1]
         return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
 
-    def wait_new_menu(self, shown, what):
-        """The items of the menu that opens beside those shown, once its window is on the screen.
-        A window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
+    def wait_new_menu(self, shown, what, lost_click_timeout=None):
+        """The items of the menu that opens beside those shown, once its window is on the screen
+        (None after lost_click_timeout, when one is given, for the click to be made again). A window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
         dialog keeps every menu shut, and waiting out the time would only make the crawl slow."""
         began = time.monotonic()
 
@@ -534,9 +545,11 @@ class Session:
                     self.viewer.windows() - self.baseline_windows:
                 return "late"
             return None
-        menu = poll(new, MENU_TIMEOUT)
+        menu = poll(new, lost_click_timeout or MENU_TIMEOUT)
         if menu == "late":
             raise LateWindow()
+        if not menu and lost_click_timeout and self.viewer.alive():
+            return None
         if not menu:
             self.check_crash("opening %s" % what)
             raise Fault("hang", "%s does not open" % what)
@@ -927,12 +940,12 @@ class Crawl:
                 xdotool("key", key)
 
             def back(session, key=key):
-                # A tool key taken back with the Select tool's, Undo by Redo.
+                # Undo taken back by Redo, the keys of KEYS_BACK by theirs.
                 if key == "ctrl+z":
                     redo_and_select(session)
-                elif key in TOOL_KEYS:
+                elif key in KEYS_BACK:
                     focus(session.frame)
-                    xdotool("key", "ctrl+1")
+                    xdotool("key", KEYS_BACK[key])
                 else:
                     return False
                 return True
