@@ -77,6 +77,10 @@ VIRTUAL_KEYS.update({0x70 + n: "F%d" % (n + 1) for n in range(12)})
 # More menus than a bar holds: the end of a part "menus:I-".
 MAX_MENUS = 64
 
+# The titles of the windows the crawl looks for, in the languages the tests run the viewer in
+# (the second pass of the test command runs it under a German locale, and it speaks German).
+TITLES = {"Open": ("Open", "Öffnen"), "Fonts": ("Fonts", "Schriftarten")}
+
 # Command ids the crawl needs by name.
 ID_DUAL_PAGE = 645
 ID_EXIT = 30008
@@ -1103,7 +1107,7 @@ def windowed(session):
 
 def fonts_shown(session):
     """The text toolbar, which shows while a text is edited."""
-    return any(title(w) == "Fonts" for w in session.viewer.windows())
+    return any(title(w) in TITLES["Fonts"] for w in session.viewer.windows())
 
 
 ID_PROPERTIES = 30476
@@ -1183,7 +1187,7 @@ def crawl_without_document(crawl, session):
     session.viewer = viewer
     crawl.counts["chosen"] += 1
     def open_dialog():
-        return [w for w in viewer.windows() if title(w) == "Open"] if viewer.alive() else None
+        return [w for w in viewer.windows() if title(w) in TITLES["Open"]] if viewer.alive() else None
 
     poll(lambda: not viewer.alive() or open_dialog(), START_TIMEOUT)
     dialog = open_dialog()
