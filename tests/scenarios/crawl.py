@@ -352,6 +352,7 @@ class Session:
         self.frame = None
         self.keys = []
         self.baseline_windows = set()
+        self.toolbar = None
         self.ready = False
         self.paths = {}
         self.restarts = 0
@@ -371,6 +372,7 @@ class Session:
         self.ready = False
         self.saved = False
         self.baseline_windows = set()
+        self.toolbar = None
         self.restarts += 1
         self.viewer = Viewer(self.spec["arguments"]())
         poll(lambda: not self.viewer.alive() or self.viewer.bar(), START_TIMEOUT)
@@ -524,12 +526,16 @@ class Session:
         if bar:
             return [(i["text"], (lambda r=i["rect"]: click(*centre(r))) if i["enabled"] else None) for i in bar["items"]]
         # The full-screen toolbar is the viewer's one window smaller than the screen (the frame
-        # and the window under it fill it).
-        toolbars = [(g[2] * g[3], g) for g in map(geometry, self.viewer.windows() - {self.frame})
-                    if g[2] < SCREEN[0] or g[3] < SCREEN[1]]
-        if not toolbars:
-            return []
-        x, y, _, _ = min(toolbars)[1]
+        # and the window under it fill it) that holds the button; a tooltip a loaded machine
+        # showed late is smaller still, so the toolbar found first is kept while it shows.
+        windows = self.viewer.windows() - {self.frame}
+        if self.toolbar not in windows:
+            toolbars = [(g[2] * g[3], w) for w, g in ((w, geometry(w)) for w in windows)
+                        if (g[2] < SCREEN[0] or g[3] < SCREEN[1]) and g[2] > MORE_OPTIONS[0] and g[3] > MORE_OPTIONS[1]]
+            if not toolbars:
+                return []
+            self.toolbar = min(toolbars)[1]
+        x, y, _, _ = geometry(self.toolbar)
         return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
 
     def wait_new_menu(self, shown, what, lost_click_timeout=None):
