@@ -540,7 +540,8 @@ class Session:
 
     def wait_new_menu(self, shown, what, lost_click_timeout=None):
         """The items of the menu that opens beside those shown, once its window is on the screen
-        (None after lost_click_timeout, when one is given, for the click to be made again). A window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
+        (None after lost_click_timeout, when one is given, for the click to be made again). A
+        window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
         dialog keeps every menu shut, and waiting out the time would only make the crawl slow."""
         began = time.monotonic()
 
