@@ -54,7 +54,11 @@ MENU_TIMEOUT = 60
 LOST_CLICK_TIMEOUT = 15
 # A window answered with Escape; a tool window stays, and is waited for this long.
 CLOSE_TIMEOUT = 20
-EFFECT_TIMEOUT = 30
+# A choice's effect: only a choice that does nothing waits it out, and a file dialog of the
+# sanitizer build took up to half a minute to show on a machine loaded four times over.
+EFFECT_TIMEOUT = 60
+# The screen to hold still after a choice.
+SETTLE_TIMEOUT = 30
 KNOWN_EFFECT_TIMEOUT = 0.5
 # After a change that went again, how long a dialog may take to follow.
 LATE_DIALOG = 3
@@ -687,7 +691,7 @@ def settle(session):
         alike = alike + 1 if differing_pixels(previous, current) < CARET_PIXELS else 0
         previous = current
         return alike >= 2 or not session.viewer.alive()
-    poll(still, EFFECT_TIMEOUT)
+    poll(still, SETTLE_TIMEOUT)
 
 
 def answer_windows(session, name, before):
