@@ -8,8 +8,11 @@ the viewer starts (xdg-open and xdg-email are stand-ins that record their calls)
 close. The viewer must never crash (its crash report fails the crawl with its stack) and never
 hang (the next menu must open).
 
-Usage: crawl.py STATE... (or "all"); run by run-scenario's crawl verb, which gives it the display
-and the variables VIEWER, MAKER, ROOT, PREFIX and DATA.
+Usage: crawl.py STATE[/PART]... (or "all"); run by run-scenario's crawl verb, which gives it the
+display and the variables VIEWER, MAKER, ROOT, PREFIX and DATA. A part crawls a share of the state,
+so that its shares run side by side: "menus" (every menu of the bar), "menus:I-J" (the bar's menus I
+to J, from 0; "menus:I-" from I to the last), "keys" (the accelerator table); without one, the
+whole state.
 
 Rules: the menus are read from what the viewer shows: the viewer writes the open menus, their items'
 states and screen rectangles to the file named by PAGORA_TEST_MENU_DUMP (platform/ui/menu_dump.h),
@@ -45,9 +48,22 @@ DISPLAY = os.environ["DISPLAY"]
 WORK = os.path.join(ROOT, "crawl")
 
 # Waits, in seconds: a menu or window to show, a choice to have an effect, the viewer to start.
-MENU_TIMEOUT = 20
-EFFECT_TIMEOUT = 30
+# A menu's wait ends as soon as it shows; a loaded machine may take long.
+MENU_TIMEOUT = 60
+# A menu not open this long after its click is clicked once more.
+LOST_CLICK_TIMEOUT = 15
+# A window answered with Escape; a tool window stays, and is waited for this long.
+CLOSE_TIMEOUT = 20
+# A choice's effect: only a choice that does nothing waits it out, and a file dialog of the
+# sanitizer build took up to half a minute to show on a machine loaded four times over.
+EFFECT_TIMEOUT = 60
+# The screen to hold still after a choice.
+SETTLE_TIMEOUT = 30
 KNOWN_EFFECT_TIMEOUT = 0.5
+# After a change that went again, how long a dialog may take to follow.
+LATE_DIALOG = 3
+# After this long without its menu, a menu's wait looks for a window that holds the menus.
+LATE_WINDOW_LOOK = 0.4
 START_TIMEOUT = 120
 # The scenario's screen (run-scenario's X server).
 SCREEN = (1280, 1024)
@@ -61,6 +77,13 @@ FVIRTKEY, FSHIFT, FCONTROL, FALT = 0x01, 0x04, 0x08, 0x10
 VIRTUAL_KEYS = {0x0D: "Return", 0x1B: "Escape", 0x21: "Prior", 0x22: "Next", 0x23: "End", 0x24: "Home",
                 0x2E: "Delete"}
 VIRTUAL_KEYS.update({0x70 + n: "F%d" % (n + 1) for n in range(12)})
+
+# More menus than a bar holds: the end of a part "menus:I-".
+MAX_MENUS = 64
+
+# The titles of the windows the crawl looks for, in the languages the tests run the viewer in
+# (the second pass of the test command runs it under a German locale, and it speaks German).
+TITLES = {"Open": ("Open", "Öffnen"), "Fonts": ("Fonts", "Schriftarten")}
 
 # Command ids the crawl needs by name.
 ID_DUAL_PAGE = 645
@@ -150,11 +173,20 @@ IDLE[(SELECTION, "ctrl+j")] = "the object is unlocked already"
 EDITOR_KEYS_SHOWN = ("ctrl+a", "ctrl+z")
 IDLE[("editing", 30030)] = "no letter of the edited text is selected and the caret is after the last"
 TOOL_KEYS = ("ctrl+2", "ctrl+3", "ctrl+4", "ctrl+5", "ctrl+6", "ctrl+7")
+# Keys taken back with another (or the same) key: a tool with the Select tool's, full screen with
+# its switch again, a tab of the side bar with the page sorter's. Cheaper than a new viewer.
+KEYS_BACK = {key: "ctrl+1" for key in TOOL_KEYS}
+KEYS_BACK.update({"alt+Return": "alt+Return", "alt+2": "alt+1", "alt+3": "alt+1"})
 for tool_key in TOOL_KEYS:
     IDLE[("fullscreen", tool_key)] = "in full screen a new tool shows only in the pointer"
 
 
 START = time.monotonic()
+
+
+def debug(text):
+    if os.environ.get("CRAWL_DEBUG"):
+        log("    . " + text)
 
 
 def log(text):
@@ -307,6 +339,13 @@ class Fault(Exception):
         self.kind = kind
 
 
+class LateWindow(Fault):
+    """A window of the viewer showed where a menu was to open."""
+
+    def __init__(self):
+        super().__init__("hang", "a window holds the menus")
+
+
 class Session:
     """A viewer in one state, set up again whenever a choice left that state."""
 
@@ -317,6 +356,7 @@ class Session:
         self.frame = None
         self.keys = []
         self.baseline_windows = set()
+        self.toolbar = None
         self.ready = False
         self.paths = {}
         self.restarts = 0
@@ -335,6 +375,8 @@ class Session:
             self.viewer.end()
         self.ready = False
         self.saved = False
+        self.baseline_windows = set()
+        self.toolbar = None
         self.restarts += 1
         self.viewer = Viewer(self.spec["arguments"]())
         poll(lambda: not self.viewer.alive() or self.viewer.bar(), START_TIMEOUT)
@@ -387,16 +429,18 @@ class Session:
         state's (Undo), each tried while the screen is not the state's; false when none brings
         it back, and the viewer starts again."""
         steps = ([back] if back else []) + list(self.spec.get("back", ()))
-        for step in steps:
-            if self.intact():
-                return True
-            if not self.viewer.alive():
-                return False
-            step(self)
-            if poll(self.intact, 1):
-                return True
         if self.intact():
             return True
+        for step in steps:
+            if not self.viewer.alive():
+                return False
+            debug("taking back with %s" % getattr(step, "__name__", step))
+            # A step that found nothing to do (a menu with no check lost) says so: no wait for
+            # a picture it cannot have changed.
+            if step(self) is False:
+                continue
+            if poll(self.intact, 1):
+                return True
         if os.environ.get("CRAWL_DEBUG"):
             log("  (not taken back: %d pixels differ, windows %s, menus %d)" % (
                 differing_pixels(self.baseline_image, self.picture()), self.viewer.windows() - self.baseline_windows,
@@ -441,22 +485,34 @@ class Session:
         if self.viewer.menus():
             raise Fault("hang", "the open menus do not close with Escape")
 
-    def open_path(self, path):
+    def open_path(self, path, answer_late=True):
         """Opens the root menu path[0] (roots), then the submenus at the positions path[1:]; the items of
-        the last, or None when an entry of the path is not there or not enabled."""
+        the last, or None when an entry of the path is not there or not enabled. A window that
+        shows meanwhile (a dialog a choice opened late, which holds the menus; a second box after
+        the first) is answered and the path opened again, or with answer_late false raises
+        LateWindow."""
+        for attempt in range(4):
+            try:
+                return self.open_path_once(path, answer_late)
+            except LateWindow:
+                if not answer_late or attempt == 3:
+                    raise
+                self.answer_late_windows()
+        return None
+
+    def open_path_once(self, path, answer_late):
         self.close_menus()
         roots = self.roots()
         if path[0] >= len(roots) or not roots[path[0]][1]:
             return None
+        if not answer_late and self.viewer.windows() != self.baseline_windows:
+            raise LateWindow()
         self.answer_late_windows()
         roots[path[0]][1]()
-        try:
-            items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
-        except Fault:
-            # A dialog a choice opened late holds the window: answer it and open the menu again.
-            if self.viewer.windows() == self.baseline_windows:
-                raise
-            self.answer_late_windows()
+        items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0], LOST_CLICK_TIMEOUT)
+        if items is None:
+            # A click a loaded machine lost (the full-screen toolbar's button while the toolbar
+            # was still being laid out): once more, and then the menu must open.
             roots[path[0]][1]()
             items = self.wait_new_menu(set(), "the menu %s" % roots[path[0]][0])
         for position in path[1:]:
@@ -474,22 +530,41 @@ class Session:
         if bar:
             return [(i["text"], (lambda r=i["rect"]: click(*centre(r))) if i["enabled"] else None) for i in bar["items"]]
         # The full-screen toolbar is the viewer's one window smaller than the screen (the frame
-        # and the window under it fill it).
-        toolbars = [(g[2] * g[3], g) for g in map(geometry, self.viewer.windows() - {self.frame})
-                    if g[2] < SCREEN[0] or g[3] < SCREEN[1]]
-        if not toolbars:
-            return []
-        x, y, _, _ = min(toolbars)[1]
+        # and the window under it fill it) that holds the button; a tooltip a loaded machine
+        # showed late is smaller still, so the toolbar found first is kept while it shows.
+        windows = self.viewer.windows() - {self.frame}
+        if self.toolbar not in windows:
+            toolbars = [(g[2] * g[3], w) for w, g in ((w, geometry(w)) for w in windows)
+                        if (g[2] < SCREEN[0] or g[3] < SCREEN[1]) and g[2] > MORE_OPTIONS[0] and g[3] > MORE_OPTIONS[1]]
+            if not toolbars:
+                return []
+            self.toolbar = min(toolbars)[1]
+        x, y, _, _ = geometry(self.toolbar)
         return [("Full screen menu", lambda: click(x + MORE_OPTIONS[0], y + MORE_OPTIONS[1]))]
 
-    def wait_new_menu(self, shown, what):
-        """The items of the menu that opens beside those shown, once its window is on the screen."""
+    def wait_new_menu(self, shown, what, lost_click_timeout=None):
+        """The items of the menu that opens beside those shown, once its window is on the screen
+        (None after lost_click_timeout, when one is given, for the click to be made again). A
+        window beyond the state's that shows instead ends the wait at once (LateWindow): a modal
+        dialog keeps every menu shut, and waiting out the time would only make the crawl slow."""
+        began = time.monotonic()
+
         def new():
             if not self.viewer.alive():
                 return None
             fresh = [m for m in self.viewer.menus() if m["window"] not in shown]
-            return fresh[0] if fresh else None
-        menu = poll(new, MENU_TIMEOUT)
+            if fresh:
+                return fresh[0]
+            # Menus open within a moment; only a slow one is worth a search of the windows.
+            if self.baseline_windows and time.monotonic() - began > LATE_WINDOW_LOOK and \
+                    self.viewer.windows() - self.baseline_windows:
+                return "late"
+            return None
+        menu = poll(new, lost_click_timeout or MENU_TIMEOUT)
+        if menu == "late":
+            raise LateWindow()
+        if not menu and lost_click_timeout and self.viewer.alive():
+            return None
         if not menu:
             self.check_crash("opening %s" % what)
             raise Fault("hang", "%s does not open" % what)
@@ -616,7 +691,7 @@ def settle(session):
         alike = alike + 1 if differing_pixels(previous, current) < CARET_PIXELS else 0
         previous = current
         return alike >= 2 or not session.viewer.alive()
-    poll(still, EFFECT_TIMEOUT)
+    poll(still, SETTLE_TIMEOUT)
 
 
 def answer_windows(session, name, before):
@@ -627,10 +702,12 @@ def answer_windows(session, name, before):
             return
         window = sorted(new)[-1]
         window_title = title(window)
+        debug("Escape in \"%s\" (%s of %s)" % (window_title, window, sorted(new)))
         focus(window)
         xdotool("key", "Escape")
-        if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), MENU_TIMEOUT):
+        if not poll(lambda: window not in session.viewer.windows() or not session.viewer.alive(), CLOSE_TIMEOUT):
             # A tool window (a toolbar the choice showed) stays; a box or a dialog must not.
+            debug("the window \"%s\" stays" % window_title)
             if is_dialog(window):
                 raise Fault("stays", "%s: the window \"%s\" stays after Escape" % (name, window_title))
             return
@@ -674,6 +751,15 @@ class Crawl:
             self.faults.append("[%s] %s: %s" % (state, name, text))
             log("  FAULT [%s] %s: %s" % (state, name, text))
 
+    @staticmethod
+    def changed_still(session, before):
+        """A picture that differed at once, looked at again once the screen holds still: a dialog
+        often shows on the screen before it shows in the window list, and a loaded machine
+        repaints the page where the menu was late (a change that goes again). A window that
+        follows within a moment is what the choice did, else the change stands as before."""
+        settle(session)
+        return effect(session, before) or poll(lambda: effect(session, before), LATE_DIALOG) or "changed"
+
     def judge(self, session, subject, name, before, menu_again, current=False, quiet=False):
         """Waits for the choice's effect; a choice that does nothing is a fault unless allowed."""
         state = session.state
@@ -689,6 +775,9 @@ class Crawl:
                 what = menu_again()
             if not what:
                 what = poll(lambda: effect(session, before), EFFECT_TIMEOUT)
+        if what == "changed":
+            what = self.changed_still(session, before)
+        debug("effect: %s" % what)
         if what == "crash":
             session.check_crash("after %s" % name)
         if what == "ended" and subject != ID_EXIT:
@@ -705,6 +794,7 @@ class Crawl:
         if known_fault(state, subject, "nothing"):
             self.known_fixed.add((state, name))
         settle(session)
+        debug("settled")
         if session.frame not in session.viewer.windows() and \
                 not poll(lambda: session.frame in session.viewer.windows(), 3):
             # The frame closed (not a search of a busy server that missed it): the viewer is ending.
@@ -722,7 +812,11 @@ class Crawl:
     def run(self, session, subject, name, act, menu_again=None, current=False, back=None):
         """Chooses one item or key (act does it, after taking the picture before) and judges it;
         the state is set up again when the choice left it or a fault ended the viewer."""
+        only = os.environ.get("CRAWL_ONLY")
+        if only and only not in name:
+            return
         self.counts["chosen"] += 1
+        began = time.monotonic()
         try:
             if subject in UNDO_SUBJECTS and session.saved:
                 session.ready = False
@@ -741,12 +835,15 @@ class Crawl:
                     break
                 log("  %-56s again: a late window held it" % name)
             session.check_crash("after %s" % name)
-            log("  %-56s %s" % (name, what))
+            judged = time.monotonic()
             session.saved = session.saved or lesson_stamp(session) != before.lesson
             if what != "ended" and session.viewer.alive() and not session.viewer.menus() and lost_menu_bar(session):
                 raise Fault("no menu bar", "the menu bar is gone (the window is not full screen)")
             if what != "ended" and not session.take_back(back):
                 session.ready = False
+            # The time of the choice and of taking it back, for a look at where a crawl's time goes.
+            log("  %-56s %-22s %5.1fs %5.1fs%s" % (name, what, judged - began, time.monotonic() - judged,
+                                                    "" if session.ready else ", not taken back"))
         except Fault as fault:
             if fault.kind == "gone":
                 # The walk listed the item in a state a choice had moved on from.
@@ -757,10 +854,11 @@ class Crawl:
         if not session.ready:
             self.counts["set-ups"] += 1
 
-    def walk_menus(self, session):
+    def walk_menus(self, session, tops=None):
         session.ensure()
         for top, (name, _) in enumerate(session.roots()):
-            self.walk(session, [top], [name])
+            if tops is None or top in tops:
+                self.walk(session, [top], [name])
         session.close_menus()
 
     def walk(self, session, path, names):
@@ -808,7 +906,11 @@ class Crawl:
         def menu_again():
             if not session.viewer.alive() or session.viewer.windows() != before_windows(session):
                 return None
-            items = session.open_path(path)
+            try:
+                items = session.open_path(path, answer_late=False)
+            except LateWindow:
+                # The choice's dialog came while the menu was opened again.
+                return "opened"
             session.close_menus()
             return "changed its menu" if items is not None and menu_states(items) != shown["items"] else None
 
@@ -820,16 +922,18 @@ class Crawl:
             check chosen again, else the item itself when it gained one; Undo by Redo."""
             if subject == ID_UNDO:
                 redo_and_select(session)
-                return
+                return True
+            if "items" not in shown:
+                return False
             items = session.open_path(path)
-            if items is None or "items" not in shown:
-                return
+            if items is None:
+                return False
             was = {i[0]: i[3] for i in shown["items"]}
             lost = [i for i in items if was.get(i["id"]) and not i["checked"] and i["enabled"] and i["id"]]
             again = lost or [i for i in items if i["id"] == subject and i["checked"] and not was.get(subject)]
             if not again:
                 session.close_menus()
-                return
+                return False
             click(*centre(again[0]["rect"]))
             poll(lambda: not session.viewer.menus(), MENU_TIMEOUT)
             park_pointer()
@@ -851,12 +955,15 @@ class Crawl:
                 xdotool("key", key)
 
             def back(session, key=key):
-                # A tool key taken back with the Select tool's, Undo by Redo.
+                # Undo taken back by Redo, the keys of KEYS_BACK by theirs.
                 if key == "ctrl+z":
                     redo_and_select(session)
-                if key in TOOL_KEYS:
+                elif key in KEYS_BACK:
                     focus(session.frame)
-                    xdotool("key", "ctrl+1")
+                    xdotool("key", KEYS_BACK[key])
+                else:
+                    return False
+                return True
 
             self.run(session, key, "key %s (command %d)" % (key, entry["id"]), act, back=back)
 
@@ -924,11 +1031,12 @@ def stroke(x1, y1, x2, y2):
     def step(session):
         focus(session.frame)
         ox, oy = origin(session)
-        xdotool("mousemove", ox + x1, oy + y1, "mousedown", 1)
+        # One xdotool for the whole stroke: a program started for each of its points made the
+        # stroke, and every object state's set-up and taking back, slow on a loaded machine.
+        moves = []
         for i in range(1, 11):
-            xdotool("mousemove", ox + x1 + (x2 - x1) * i // 10, oy + y1 + (y2 - y1) * i // 10)
-            time.sleep(0.02)
-        xdotool("mouseup", 1)
+            moves += ["mousemove", ox + x1 + (x2 - x1) * i // 10, oy + y1 + (y2 - y1) * i // 10, "sleep", 0.02]
+        xdotool("mousemove", ox + x1, oy + y1, "mousedown", 1, *moves, "mouseup", 1)
     return step
 
 
@@ -1010,7 +1118,7 @@ def windowed(session):
 
 def fonts_shown(session):
     """The text toolbar, which shows while a text is edited."""
-    return any(title(w) == "Fonts" for w in session.viewer.windows())
+    return any(title(w) in TITLES["Fonts"] for w in session.viewer.windows())
 
 
 ID_PROPERTIES = 30476
@@ -1090,7 +1198,7 @@ def crawl_without_document(crawl, session):
     session.viewer = viewer
     crawl.counts["chosen"] += 1
     def open_dialog():
-        return [w for w in viewer.windows() if title(w) == "Open"] if viewer.alive() else None
+        return [w for w in viewer.windows() if title(w) in TITLES["Open"]] if viewer.alive() else None
 
     poll(lambda: not viewer.alive() or open_dialog(), START_TIMEOUT)
     dialog = open_dialog()
@@ -1099,7 +1207,8 @@ def crawl_without_document(crawl, session):
         raise Fault("start", "no Open dialog at the start:\n%s" % viewer.tail())
     focus(dialog[0])
     xdotool("key", "Escape")
-    if not poll(lambda: not viewer.alive(), MENU_TIMEOUT):
+    # Its end includes the leak check of the sanitizer build, slow on a loaded machine.
+    if not poll(lambda: not viewer.alive(), START_TIMEOUT):
         raise Fault("hang", "the viewer does not end after Escape in its Open dialog")
     session.check_crash("ending")
     if viewer.process.returncode != 0:
@@ -1118,25 +1227,46 @@ def make_stand_ins():
         os.chmod(path, 0o755)
 
 
+def part_walks(part):
+    """What a part of a state walks: (the bar's menus to walk, None for all of them, or False for
+    none; whether to press the keys); None for a part not known."""
+    if part is None:
+        return None, True
+    if part == "keys":
+        return False, True
+    if part == "menus":
+        return None, False
+    if part.startswith("menus:"):
+        first, _, last = part[len("menus:"):].partition("-")
+        if first.isdigit() and (last.isdigit() or not last):
+            return set(range(int(first), int(last or MAX_MENUS) + 1)), False
+    return None
+
+
 def main(arguments):
     states = list(STATES) if arguments in ([], ["all"]) else arguments
-    unknown = [s for s in states if s not in STATES]
+    unknown = [s for s in states if s.split("/")[0] not in STATES or
+               ("/" in s and part_walks(s.partition("/")[2]) is None)]
     if unknown:
-        log("FAIL: no state %s (states: %s)" % (", ".join(unknown), ", ".join(STATES)))
+        log("FAIL: no state %s (states: %s; parts: menus, menus:I-J, menus:I-, keys)" % (", ".join(unknown), ", ".join(STATES)))
         return 1
     os.makedirs(WORK, exist_ok=True)
     make_stand_ins()
     crawl = Crawl()
-    for state in states:
-        log("== state %s" % state)
+    for argument in states:
+        state, _, part = argument.partition("/")
+        menus, keys = part_walks(part or None)
+        log("== state %s" % argument)
         session = Session(state)
         try:
             if "crawl" in STATES[state]:
                 STATES[state]["crawl"](crawl, session)
                 continue
             session.restart()
-            crawl.walk_menus(session)
-            crawl.walk_keys(session)
+            if menus is not False:
+                crawl.walk_menus(session, menus)
+            if keys:
+                crawl.walk_keys(session)
         except Fault as fault:
             crawl.faults.append("[%s] %s" % (state, fault))
             log("  FAULT [%s] %s" % (state, fault))
