@@ -7,6 +7,7 @@
 #include "annotations/annotation.h"
 #include "annotations/annotation_props.h"
 #include "core/files/file_system.h"
+#include "core/files/path.h"
 #include "core/files/temp_files.h"
 #include "core/win/dib.h"
 #include "core/xml/xml_writer.h"
@@ -66,7 +67,7 @@ void CClipboardContent::TakePicture(IAnnotation4Base* picture) {
   if (SUCCEEDED(SaveImageFile(m_preview.get(), file, nullptr))) m_pictureFile = file;
 }
 
-CClipboardContent::CClipboardContent(INotePageModel* page) : m_bPage(page != nullptr) {
+CClipboardContent::CClipboardContent(INotePageModel* page, const QString& itemName) : m_bPage(page != nullptr) {
   if (!page) return;
   CComPtr<IKAVRAXMLWriter> writer;
   IKAVRAXMLWriter* made = nullptr;
@@ -75,7 +76,9 @@ CClipboardContent::CClipboardContent(INotePageModel* page) : m_bPage(page != nul
   if (SUCCEEDED(page->WritePage(writer, SVGMODE_DOCUMENT, 0))) m_pagePayload = writer->GetString();
   // What other programs and other instances take: the page as a file our importer reads as a
   // page, and a picture of it.
-  const CFilePath file = MakeUniqueTempPath(QStringLiteral(".galleryitem"), QStringLiteral("pagora"));
+  const QString base = RemoveCharsOfSet(itemName).trimmed();
+  const CFilePath file =
+      MakeUniqueTempPath(QStringLiteral(".galleryitem"), base.isEmpty() ? QStringLiteral("pagora") : base);
   if (!file.IsEmpty()) {
     m_temporaryFiles.push_back(file);
     if (SUCCEEDED(page->ExportAsGalleryItem(file))) m_pageFile = file;

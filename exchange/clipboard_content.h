@@ -23,7 +23,9 @@ class ZDBitmap;
 class CClipboardContent {
  public:
   explicit CClipboardContent(const std::vector<IAnnotation4Base*>& annotations);
-  explicit CClipboardContent(INotePageModel* page);
+  // A page: its file for other programs and the gallery is named after itemName ("pagora" when
+  // that leaves nothing), so that an item made of it carries the page's name as its title.
+  explicit CClipboardContent(INotePageModel* page, const QString& itemName = QString());
   ~CClipboardContent();
   CClipboardContent(const CClipboardContent&) = delete;
   CClipboardContent& operator=(const CClipboardContent&) = delete;

@@ -125,11 +125,11 @@ HRESULT CPagoraDataObject::EnumFormatEtc(DWORD, IEnumFORMATETC** formats) {
 
 namespace {
 
-template <class Source>
-HRESULT CreateOver(Source source, IDataObject** object) {
+template <class... Source>
+HRESULT CreateOver(IDataObject** object, const Source&... source) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  auto content = std::unique_ptr<CClipboardContent>(new (std::nothrow) CClipboardContent(source));
+  auto content = std::unique_ptr<CClipboardContent>(new (std::nothrow) CClipboardContent(source...));
   if (!content) return E_OUTOFMEMORY;
   *object = new (std::nothrow) CPagoraDataObject(std::move(content));
   return *object ? S_OK : E_OUTOFMEMORY;
@@ -138,7 +138,9 @@ HRESULT CreateOver(Source source, IDataObject** object) {
 }  // namespace
 
 HRESULT CreateDataObjectForAnnotations(const std::vector<IAnnotation4Base*>& annotations, IDataObject** object) {
-  return CreateOver(annotations, object);
+  return CreateOver(object, annotations);
 }
 
-HRESULT CreateDataObjectForPages(INotePageModel* page, IDataObject** object) { return CreateOver(page, object); }
+HRESULT CreateDataObjectForPages(INotePageModel* page, IDataObject** object, const QString& itemName) {
+  return CreateOver(object, page, itemName);
+}

@@ -49,6 +49,7 @@ class CPagoraDataObject final : public CCountedDataObject {
 };
 
 // A new object over the objects (one reference each is taken) or the page; the caller's
-// reference. E_OUTOFMEMORY with null when it cannot be made.
+// reference. E_OUTOFMEMORY with null when it cannot be made. A page's file is named after
+// itemName (see CClipboardContent).
 HRESULT CreateDataObjectForAnnotations(const std::vector<IAnnotation4Base*>& annotations, IDataObject** object);
-HRESULT CreateDataObjectForPages(INotePageModel* page, IDataObject** object);
+HRESULT CreateDataObjectForPages(INotePageModel* page, IDataObject** object, const QString& itemName = QString());

@@ -429,6 +429,13 @@ void CPagoraSidePageSorter::OnLButtonDown(UINT, CPoint point) {
   if (m_document && m_controller && DetectDrag(m_hWnd)) StartPageDrag();
 }
 
+QString CPagoraSidePageSorter::PageItemName(const QString& pageName) const {
+  INotePageModel* page = m_pages ? m_pages->GetPageModel(pageName) : nullptr;
+  QString lesson;
+  if (m_document) m_document->GetDisplayName(&lesson);
+  return SorterPageItemName(page ? page->GetPageTitle() : QString(), lesson, m_pages ? m_pages->IndexOfPage(pageName) : -1);
+}
+
 void CPagoraSidePageSorter::StartPageDrag() {
   IDocumentUIState* state = UIState();
   auto create = PageTransferServices().createDataObjectForPages;
@@ -436,7 +443,7 @@ void CPagoraSidePageSorter::StartPageDrag() {
   QString name;
   state->GetCurrentPageName(&name);
   IDataObject* data = nullptr;
-  if (FAILED(create(m_pages->GetPageModel(name), &data)) || !data) return;
+  if (FAILED(create(m_pages->GetPageModel(name), &data, PageItemName(name))) || !data) return;
   m_dropTarget->StartDragDropOfDataObject(name, data);
   data->Release();
   // The page list may have changed under the drag; the view shows the dragged page again.
@@ -607,7 +614,8 @@ bool CPagoraSidePageSorter::CopyPage() {
   QString name;
   state->GetCurrentPageName(&name);
   IDataObject* data = nullptr;
-  if (FAILED(services.createDataObjectForPages(m_pages->GetPageModel(name), &data)) || !data) return false;
+  if (FAILED(services.createDataObjectForPages(m_pages->GetPageModel(name), &data, PageItemName(name))) || !data)
+    return false;
   const HRESULT hr = services.setClipboardDataObject ? services.setClipboardDataObject(data) : OleSetClipboard(data);
   data->Release();
   return SUCCEEDED(hr);
@@ -647,7 +655,7 @@ void CPagoraSidePageSorter::ClonePage() {
   QString name;
   state->GetCurrentPageName(&name);
   IDataObject* data = nullptr;
-  if (FAILED(create(m_pages->GetPageModel(name), &data)) || !data) return;
+  if (FAILED(create(m_pages->GetPageModel(name), &data, QString())) || !data) return;
   if (auto import = PageTransferServices().importAsPages)
     import(m_document, data, 21, POINT{0, 0}, GetCurSel(), m_hWnd, ImportSetup());
   data->Release();

@@ -141,6 +141,8 @@ class CPagoraSidePageSorter : public CListBox, public ISidePageSorter, public IS
   void Recreate(int columns);
   void RebuildItems();
   void StartThumbnailTimer();
+  // What a dragged or copied page names the item made of it.
+  QString PageItemName(const QString& pageName) const;
   void StartPageDrag();
   bool HasDocument() const { return m_document != nullptr; }
 

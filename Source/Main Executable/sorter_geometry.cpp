@@ -43,3 +43,9 @@ int SorterTopIndexToShow(int index, bool step, int top, int lastFullyVisible) {
   if (index <= lastFullyVisible) return top;
   return index - span;
 }
+
+QString SorterPageItemName(const QString& pageTitle, const QString& lessonName, int pageIndex) {
+  if (!pageTitle.trimmed().isEmpty()) return pageTitle;
+  if (lessonName.isEmpty() || pageIndex < 0) return QString();
+  return QStringLiteral("%1 %2").arg(lessonName).arg(pageIndex + 1);
+}

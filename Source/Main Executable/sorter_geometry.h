@@ -1,9 +1,12 @@
 // The page sorter's arithmetic: how many thumbnail columns a width holds, when the list window
 // must be made again for another scroll bar, page units under a point of a thumbnail, the last
-// visible items and the top index that brings an item into view.
+// visible items and the top index that brings an item into view; and the name a dragged or
+// copied page gives the item made of it.
 //
 // Rules: pure; pixels; an item is 94 x 83; a page is 800 units wide.
 #pragma once
+
+#include <QString>
 
 #include "platform/win/types.h"
 
@@ -27,3 +30,7 @@ int SorterLastFullyVisibleIndex(int top, int count, int clientHeight, int itemHe
 // The top index that brings the index into view from top t with v the last fully visible index;
 // a step (the drop target's automatic scrolling) always moves.
 int SorterTopIndexToShow(int index, bool step, int top, int lastFullyVisible);
+
+// The page's title; an untitled page is the lesson's name with its page number (index + 1), so
+// that items made of its pages tell apart. Empty when neither is known.
+QString SorterPageItemName(const QString& pageTitle, const QString& lessonName, int pageIndex);

@@ -643,7 +643,11 @@ void CGalleryDisplayWnd::HandleGalleryEvent(int event, const CGalleryNodeList& n
       }
       break;
     case kGalleryEventBrowseFinished:
-      if (CGalleryBrowseThread* browse = GetGalleryBrowseThread()) ShowNode(browse->GetNode());
+      // The task sets its done flag before its event reaches this window, so a ShowNode in
+      // between may already have taken the results and reset the task: a reset task names no
+      // node, and showing that would leave the view empty until the next selection.
+      if (CGalleryBrowseThread* browse = GetGalleryBrowseThread(); browse && browse->GetNode())
+        ShowNode(browse->GetNode());
       break;
     case kGalleryEventLanguageChanged:
       if (m_current) ShowDisplay(m_current);

@@ -114,6 +114,9 @@ std::vector<CArtworkEntry> MakeTable() {
   t.push_back(Icon(772, G::Lock, {16, 32}));
   t.push_back(Icon(773, G::Cloner, {16, 32}));
   t.push_back(Icon(783, G::Notes, {16, 32}));
+  // The gallery's content-locations list: a read-only folder and a writable collection.
+  t.push_back(Icon(13041, G::Open, {16, 32}));
+  t.push_back(Icon(13044, G::Gallery, {16, 32}));
   // The print dialog's layouts: pages per sheet, portrait and landscape (shown at 64 x 64).
   const std::tuple<WORD, WORD, int> layouts[] = {{5909, 5915, 1}, {5910, 5914, 2}, {5911, 5913, 4}, {739, 5912, 6}};
   for (const auto& [portrait, landscape, pages] : layouts) {

@@ -185,6 +185,31 @@ TEST(PagoraDataObjectTest, APageIsItsPayloadAPictureAndAFileThatOutliveThePage) 
   EXPECT_FALSE(FileExists(preview));
 }
 
+// The page's file names the item the gallery makes of it: after the name it is given, without
+// the characters file names may not hold, or "pagora" when that leaves nothing.
+TEST(PagoraDataObjectTest, APagesFileIsNamedAfterItsItemName) {
+  CPagoraDocument document{QStringLiteral("Untitled"), nullptr, QString(), QString()};
+  ASSERT_EQ(document.InitializeNew(), S_OK);
+  const QString page = document.GetPageListController()->AddPage(1);
+  CNotePageModel* model = document.GetNotePageListModel()->GetNotePageModel(page);
+  const struct {
+    const char* name;
+    const char* base;
+  } cases[] = {
+      {"Fractions", "Fractions"}, {"lesson 2", "lesson 2"}, {"a/b:c?", "abc"}, {"", "pagora"}, {"<>", "pagora"}};
+  for (const auto& c : cases) {
+    ComRef<IDataObject> object(nullptr);
+    ASSERT_EQ(CreateDataObjectForPages(model, &object.object, QString::fromUtf8(c.name)), S_OK);
+    std::vector<QString> files;
+    ASSERT_EQ(GetDroppedFiles(object.object, &files), S_OK);
+    ASSERT_EQ(files.size(), 1u);
+    const QString title = CFilePath(files[0]).GetTitle();
+    // The temporary root may already hold the name: then "(n)" follows it.
+    EXPECT_TRUE(title == QString::fromUtf8(c.base) || title.startsWith(QString::fromUtf8(c.base) + "("))
+        << c.name << " -> " << title.toStdString();
+  }
+}
+
 TEST(CoDataObjectTest, OwnedBlocksAndStreams) {
   ComRef object(new CoDataObject);
   HGLOBAL text = CopyBytesToGlobal("hello", 6);

@@ -34,8 +34,9 @@ struct CPageImportSetup {
 };
 
 struct CPageTransferServices {
-  // A data object of the page (one reference for the caller) in the private page format.
-  HRESULT (*createDataObjectForPages)(INotePageModel* page, IDataObject** object) = nullptr;
+  // A data object of the page (one reference for the caller) in the private page format; the
+  // page's file for other programs and the gallery is named after itemName.
+  HRESULT (*createDataObjectForPages)(INotePageModel* page, IDataObject** object, const QString& itemName) = nullptr;
   // Puts the data on the clipboard so that it outlives the document.
   HRESULT (*setClipboardDataObject)(IDataObject* object) = nullptr;
   bool (*isFromThisProcess)(IDataObject* object) = nullptr;

@@ -44,6 +44,20 @@ TEST(SorterGeometry, PointToPageCoordsCorners) {
   EXPECT_EQ(SorterPointToPageCoords({1, 0}, RECT{0, 0, 81, 61}).x, 9);
 }
 
+TEST(SorterGeometry, PageItemNameIsTheTitleOrTheLessonWithThePageNumber) {
+  struct {
+    const char *title, *lesson;
+    int index;
+    const char* name;
+  } const cases[] = {{"Fractions", "lesson", 0, "Fractions"}, {"", "lesson", 0, "lesson 1"},
+                     {"  ", "lesson", 4, "lesson 5"},         {"", "", 2, ""},
+                     {"", "lesson", -1, ""}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SorterPageItemName(QString::fromUtf8(c.title), QString::fromUtf8(c.lesson), c.index),
+              QString::fromUtf8(c.name))
+        << c.title << "|" << c.lesson << "|" << c.index;
+}
+
 TEST(SorterGeometry, VisibleIndexesAndScrollIndexIntoView) {
   EXPECT_EQ(SorterLastVisibleIndex(0, 100, SIZE{188, 400}, 83), 8);  // 4 rows of 2 columns
   EXPECT_EQ(SorterLastVisibleIndex(95, 100, SIZE{188, 400}, 83), 99);

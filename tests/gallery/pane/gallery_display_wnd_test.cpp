@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include "gallery/display/gallery_display.h"
 #include "gallery/store/gallery_object.h"
 #include "gallery/tasks/gallery_browse_thread.h"
@@ -60,6 +62,29 @@ TEST_F(GalleryDisplayWndTest, AFolderShowsTheWaitPageUntilItsBrowseEnds) {
   EXPECT_EQ(View().GetShownNode(), animals);
   EXPECT_EQ(View().GetCurrentDisplay()->GetTiles().size(), 2u);
   EXPECT_EQ(View().CommandContext(), kGalleryContextBrowse);
+}
+
+// A second ShowNode of the folder between the end of its browse and the browse's event takes the
+// results; the late event must not then empty the view.
+TEST_F(GalleryDisplayWndTest, ABrowseEventAfterItsResultsWereTakenKeepsThePage) {
+  MakePane();
+  CGalleryFolder* animals = AddFolder(GetMyContentFolder(), u"animals", u"Animals");
+  AddItem(animals, u"cat", u"Cat");
+  CancelGalleryBrowse();
+  View().ShowNode(animals);
+  CGalleryBrowseThread* browse = GetGalleryBrowseThread();
+  ASSERT_NE(browse, nullptr);
+  // No events are handled meanwhile: the task's event waits for this thread.
+  for (int i = 0; i < 5000 && !browse->IsDone(); ++i) QThread::msleep(1);
+  ASSERT_TRUE(browse->IsDone());
+  View().ShowNode(animals);
+  ASSERT_TRUE(View().IsBrowseShown());
+  // The late event is handled here.
+  testing_support::WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(View().IsBrowseShown());
+  EXPECT_EQ(View().GetShownNode(), animals);
+  ASSERT_NE(View().GetCurrentDisplay(), nullptr);
+  EXPECT_EQ(View().GetCurrentDisplay()->GetTiles().size(), 1u);
 }
 
 TEST_F(GalleryDisplayWndTest, TheSearchNodeWhileSearchingKeepsTheShownNode) {

@@ -53,6 +53,7 @@ const std::vector<CWanted>& Wanted() {
       {{13053}, CArtworkKind::Icon, 32, 32, {16, 32}},
       {{100}, CArtworkKind::Icon, 16, 16, {16, 32}},
       {{772, 773, 783}, CArtworkKind::Icon, 32, 32, {16, 32}},
+      {{13041, 13044}, CArtworkKind::Icon, 16, 16, {16, 32}},
       // The print dialog's layouts, loaded at 64 x 64.
       {{5909, 5910, 5911, 739, 5915, 5914, 5913, 5912}, CArtworkKind::Icon, 64, 64, {32, 64}},
       {{153, 154, 156, 158, 159, 160, 161, 774, 775, 776, 155, 1206, 168, 152, 1205, 170, 151, 1207, 169, 1497},
