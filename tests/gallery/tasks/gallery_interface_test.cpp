@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "../store/gallery_stub_converter.h"
 #include "core/files/file_system.h"
@@ -124,19 +127,29 @@ TEST_F(GalleryStartTest, ANodeReferenceResolvesAfterTheCollectionIsReloaded) {
   ref.Set(GetMyContentFolder());
   EXPECT_EQ(ref.Resolve(), GetMyContentFolder());
 
-  // Another program rewrites the file: the refresh reads it again into new nodes.
+  // Another program rewrites the file: the refresh reads it again into new nodes. The gallery's
+  // polling task may be the one that reads it (one reader at a time; the other finds nothing to
+  // do), so the refresh is asked until the new nodes are there.
   const CFilePath path(QString::fromUtf16(GetMyContentManifest()->GetPath()));
   const auto later = std::filesystem::last_write_time(path.FsPath()) + std::chrono::seconds(5);
-  std::filesystem::last_write_time(path.FsPath(), later);
   CGalleryManifest* before = GetMyContentManifest();
-  {
-    const CGalleryLockHolder lock;
-    EXPECT_TRUE(RefreshChangedGalleryManifest(before));
+  const size_t eventsBefore = m_observer.events.size();
+  std::filesystem::last_write_time(path.FsPath(), later);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    {
+      const CGalleryLockHolder lock;
+      RefreshChangedGalleryManifest(GetMyContentManifest());
+      if (GetMyContentManifest() != before) break;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the changed collection was never read again";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_NE(GetMyContentManifest(), before);
   ASSERT_NE(GetMyContentFolder(), nullptr);
   EXPECT_EQ(ref.Resolve(), GetMyContentFolder());
-  EXPECT_EQ(m_observer.events.back(), kGalleryEventNodesRemoved);
+  const std::vector<int> events(m_observer.events.begin() + static_cast<std::ptrdiff_t>(eventsBefore),
+                                m_observer.events.end());
+  EXPECT_NE(std::find(events.begin(), events.end(), kGalleryEventNodesRemoved), events.end());
   {
     const CGalleryLockHolder lock;
     EXPECT_FALSE(RefreshChangedGalleryManifest(GetMyContentManifest()));  // unchanged now
