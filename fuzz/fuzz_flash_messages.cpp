@@ -94,9 +94,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& xml : set) {
           QString back;
           fuzz::Check(ReadHostMessage(QString::fromStdString(xml), back), "a host message is no well-formed message");
-          // The parser turns line ends into line feeds, as in any text.
+          // The parser turns line ends into line feeds, as in any text, and the writer leaves out
+          // the characters XML cannot hold (controls but tab and line ends, U+FFFE, U+FFFF).
           QString sent = text;
           sent.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+          sent.removeIf([](QChar c) {
+            const char16_t u = c.unicode();
+            return (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
+          });
           fuzz::Check(back == sent, "a host message does not give back its text");
         }
       }
