@@ -106,11 +106,14 @@ namespace {
 
 // Runs the messages sent from other threads, then, while nobody peeks at the queue, one posted
 // message or one queued input message. A program that peeks takes its posted and input messages
-// itself, as it would from the system's queue.
+// itself, as it would from the system's queue. One message a wake lets Qt's own events run between
+// them; what is left asks for a wake of its own, since the wakes of messages that came while the
+// program peeked were spent then (left waiting, a backlog would hold every later message behind it).
 void DeliverWaiting() {
   CQueue& q = Queue();
   DeliverSentMessages();
   MSG msg;
+  bool more = false;
   {
     std::lock_guard lock(q.mutex);
     if (q.peeking > 0) {
@@ -126,7 +129,9 @@ void DeliverWaiting() {
     } else {
       return;
     }
+    more = !q.posted.empty() || !q.input.empty();
   }
+  if (more) Wake();
   if (msg.message == WM_QUIT) {
     QCoreApplication::exit(static_cast<int>(msg.wParam));
     return;

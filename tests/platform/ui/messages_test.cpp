@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -96,6 +98,30 @@ TEST_F(Messages, TheQuitMessageEndsTheLoopAfterWhatWasPostedBefore) {
   PostQuitMessage(3);
   EXPECT_EQ(platform::ui::RunMessageLoop(), 3);
   EXPECT_EQ(w.Count(WM_APP + 3), 1u);
+  w.DestroyWindow();
+}
+
+TEST_F(Messages, WhatWasPostedWhileTheProgramWaitedAllArrivesInTheLoopAfterwards) {
+  CRecordingWnd w;
+  w.only = {WM_APP + 4};
+  ASSERT_TRUE(w.CreateTopLevel());
+  int calls = 0;
+  platform::ui::WaitWithEventsRunning(
+      [&] {
+        if (calls++ == 0)
+          for (WPARAM i = 0; i < 3; ++i) PostMessageW(w, WM_APP + 4, i, 0);
+        return calls > 1;
+      },
+      1000);
+  EXPECT_EQ(w.Count(WM_APP + 4), 0u) << "a waiting program takes its posted messages itself";
+  PostQuitMessage(5);
+  // Stuck behind a backlog, the quit would never come: the loop ends on its own after a while.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  guard.start(5000);
+  EXPECT_EQ(platform::ui::RunMessageLoop(), 5);
+  EXPECT_EQ(w.Count(WM_APP + 4), 3u);
   w.DestroyWindow();
 }
 
