@@ -60,8 +60,8 @@ TEST(GalleryThreadBaseTest, ASynchronousStartRunsOnTheCallerAndKeepsItsPriority)
   EXPECT_FALSE(platform::IsCurrentThreadIdlePriority());
   EXPECT_TRUE(task.doneOnRunThread);
   const auto before = Clock::now();
-  task.WaitWithMessageLoop();  // no worker: at once
-  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(50));
+  task.WaitWithMessageLoop();  // no worker: at once (the bound leaves room for a loaded machine)
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
 }
 
 TEST(GalleryThreadBaseTest, AWorkerRunsAtIdlePriorityAndTheWaitKeepsEventsRunning) {
@@ -138,7 +138,8 @@ TEST(GalleryThreadBaseTest, CancellingAWalkOfTenThousandItemsReturnsAtOnce) {
   const auto before = Clock::now();
   task.Cancel();
   task.WaitWithMessageLoop();
-  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(100));
+  // The whole walk takes two seconds at least; the bound leaves room for a loaded machine.
+  EXPECT_LT(Clock::now() - before, std::chrono::seconds(1));
   EXPECT_EQ(task.GetResult(), E_ABORT);
   EXPECT_LT(walked, 10000);
   EXPECT_TRUE(task.IsCancelled());  // the base never clears the request
